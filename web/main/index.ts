@@ -1,0 +1,2 @@
+// Page entry (placeholder until the app controller lands).
+document.title = 'Pennyfold';
