@@ -1,0 +1,28 @@
+// Fault texts: the failure form of every orvane_ command, "word: message".
+// The page decides by the word (everything before the first colon).
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pf::vault {
+
+// A FaultText, or none when the step went well.
+using Fault = std::optional<std::string>;
+
+inline constexpr std::array<std::string_view, 13> kFaultWords = {
+    "not-connected", "disconnected", "offline", "busy",    "unavailable", "declined", "not-open",
+    "timeout",       "cancelled",    "already", "waiting", "not-allowed", "failed"};
+
+// Texts shared by several steps.
+inline constexpr const char* kNotHttps = "failed: Orvane's address must be https";
+inline constexpr const char* kOffline = "offline: Orvane could not be reached";
+inline constexpr const char* kBusy = "busy: Orvane asked the app to slow down";
+inline constexpr const char* kUnavailableNow = "unavailable: Orvane is not available right now";
+inline constexpr const char* kAnswerUnreadable = "unavailable: Orvane's answer could not be read";
+inline constexpr const char* kRenewedRefused = "unavailable: Orvane did not accept the renewed access";
+inline constexpr const char* kNotConnected = "not-connected: no store is connected";
+inline constexpr const char* kDisconnected = "disconnected: the connection to Orvane was switched off or ran out";
+
+}  // namespace pf::vault

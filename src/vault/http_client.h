@@ -1,0 +1,83 @@
+// The HTTP client of every service request (libcurl), error texts and the
+// small shared helpers (time, random tokens, form encoding, PKCE).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "shell/base/outcome.h"
+
+namespace pf::vault {
+
+enum class ErrorKind { Timeout, Connect, Request, Answer, Other };
+
+// A failed HTTP exchange: its kind, the client's one-line description (no
+// address in it) and the chain of causes below it (outermost first).
+struct HttpError {
+    ErrorKind kind = ErrorKind::Other;
+    std::string message;
+    std::vector<std::string> causes;
+};
+
+struct HttpResponse {
+    long status = 0;
+    // The content-type header when it is plain visible ASCII (and tabs), else "".
+    std::string content_type;
+    // The body as received (not yet made valid UTF-8); empty when not read.
+    std::string body;
+    bool body_read = false;
+};
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+    std::string url;
+    Headers headers;   // besides the user agent
+    std::string body;  // POSTed
+    // Decides from the status whether the body is read; when it says no, the
+    // exchange ends once the head has arrived. Unset: always read.
+    std::function<bool(long status)> read_body;
+};
+
+// One client for one attempt: never shared, never kept.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual std::variant<HttpResponse, HttpError> post(const HttpRequest& request) = 0;
+};
+
+// A new client (connect 6 s, 25 s for the whole request, no redirects, https
+// only, no signals, the app's user agent), or "failed: " + why.
+Outcome<std::unique_ptr<HttpClient>> http_client();
+
+// Posts with up to 3 attempts, each with a new client; an attempt whose
+// connection could not be established (kind Connect) is retried at once after
+// the log line "orvane connection not made, trying a new one: " + detail.
+// Other failures, or the third, give request_fault.
+std::variant<HttpResponse, std::string> post_with_retries(const HttpRequest& request);
+
+std::string error_detail(const HttpError& error);
+// Logs "orvane request failed: " + detail; "offline: ..." or "unavailable: ...".
+std::string request_fault(const HttpError& error);
+std::string drop_url_words(const std::string& text);
+const char* error_kind_name(ErrorKind kind);
+
+std::uint64_t unix_now();
+std::string random_token(std::size_t bytes);
+std::string base64url(const unsigned char* data, std::size_t n);
+std::string form_encode(const std::vector<std::pair<std::string, std::string>>& pairs);
+std::string pkce_challenge(const std::string& verifier);
+
+// Text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string utf8_lossy(const std::string& bytes);
+
+// Test builds: the stand-in's certificate authority (added on top of the
+// compiled-in one, if any) and shorter limits. Only code can set these.
+void set_ca_file_for_tests(const std::string& path);
+void set_http_limits_for_tests(long connect_ms, long total_ms);
+
+}  // namespace pf::vault

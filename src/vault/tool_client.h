@@ -1,0 +1,35 @@
+// The JSON-RPC tools/call client of the service's tool endpoint.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/base/outcome.h"
+
+namespace pf::vault {
+
+using Json = nlohmann::json;
+
+struct ToolOutcome {
+    enum class Kind { Value, Fault, Refused };
+    Kind kind = Kind::Fault;
+    Json value;         // Kind::Value: the answer's result, or null
+    std::string fault;  // Kind::Fault
+};
+
+// One request with the given token (same id across connection retries).
+ToolOutcome send_tool_call(const std::string& base, const std::string& access,
+                           const std::string& tool, const Json& arguments);
+
+// Gets a token, calls, and on a refused token renews once and calls again.
+Outcome<Json> call_tool(const std::string& base, const std::string& tool, const Json& arguments);
+
+// The message answering request `id` among an event stream's data lines.
+std::optional<Json> find_event_stream_message(const std::string& text, std::uint64_t id);
+
+// The next id the process will use (test support; does not advance).
+std::uint64_t peek_rpc_id();
+
+}  // namespace pf::vault
