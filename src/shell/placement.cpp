@@ -1,0 +1,60 @@
+#include "shell/placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pf::shell {
+namespace {
+
+constexpr double kEdgeMargin = 8;  // logical pixels to the monitor's side edges
+constexpr double kIconGap = 4;     // logical pixels between window and icon
+
+bool holds(const MonitorBox& m, double px, double py) {
+    return m.x <= px && px < m.x + m.width && m.y <= py && py < m.y + m.height;
+}
+
+}  // namespace
+
+std::int32_t to_i32(double v) {
+    if (std::isnan(v)) return 0;
+    double r = std::round(v);  // halves away from zero
+    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(r);
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> place_mini(
+    const std::vector<MonitorBox>& monitors, const IconBox& icon,
+    std::optional<std::pair<double, double>> pointer, double mini_w, double mini_h) {
+    if (monitors.empty()) return std::nullopt;
+    const double cx = icon.x + icon.width / 2;
+    const double cy = icon.y + icon.height / 2;
+    const MonitorBox* chosen = nullptr;
+    if (pointer) {
+        for (const auto& m : monitors)
+            if (holds(m, pointer->first, pointer->second)) { chosen = &m; break; }
+    }
+    if (!chosen) {
+        for (const auto& m : monitors)
+            if (holds(m, cx, cy)) { chosen = &m; break; }
+    }
+    if (!chosen) chosen = &monitors.front();
+    const MonitorBox& m = *chosen;
+    const double s = m.scale;
+    const double left = m.x + kEdgeMargin * s;
+    const double right = std::max(m.x + m.width - mini_w * s - kEdgeMargin * s, left);
+    const double x = std::clamp(cx - mini_w * s / 2, left, right);
+    const double y = (icon.y - m.y > m.height / 2) ? icon.y - mini_h * s - kIconGap * s
+                                                   : icon.y + icon.height + kIconGap * s;
+    return std::make_pair(to_i32(x), to_i32(y));
+}
+
+bool needs_maximise(std::uint32_t window_w, std::uint32_t window_h, std::uint32_t work_w,
+                    std::uint32_t work_h) {
+    return window_w > work_w || window_h > work_h;
+}
+
+}  // namespace pf::shell

@@ -1,0 +1,37 @@
+// Pure decisions about where windows go: the small window beside the tray
+// icon, and whether the main window must be maximised to fit its monitor.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pf::shell {
+
+struct MonitorBox {
+    double x = 0, y = 0, width = 0, height = 0;  // whole monitor, physical pixels
+    double scale = 1.0;                          // physical per logical pixel
+};
+
+struct IconBox {
+    double x = 0, y = 0, width = 0, height = 0;  // the tray icon on the screen
+};
+
+// Logical size of the small window when its size cannot be read.
+inline constexpr double kMiniWidth = 380, kMiniHeight = 528;
+
+// The small window's outer position (physical pixels) beside the icon, on the
+// monitor under the pointer, else the one holding the icon's centre, else the
+// first; nullopt when there are no monitors. mini_w/mini_h are logical.
+std::optional<std::pair<std::int32_t, std::int32_t>> place_mini(
+    const std::vector<MonitorBox>& monitors, const IconBox& icon,
+    std::optional<std::pair<double, double>> pointer, double mini_w, double mini_h);
+
+// Strictly wider or taller than the work area; equal sizes do not count.
+bool needs_maximise(std::uint32_t window_w, std::uint32_t window_h, std::uint32_t work_w,
+                    std::uint32_t work_h);
+
+// Rounds half away from zero and saturates to int32; NaN gives 0.
+std::int32_t to_i32(double v);
+
+}  // namespace pf::shell
