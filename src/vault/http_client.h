@@ -75,8 +75,9 @@ std::string pkce_challenge(const std::string& verifier);
 // Text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string utf8_lossy(const std::string& bytes);
 
-// Test builds: the stand-in's certificate authority (added on top of the
-// compiled-in one, if any) and shorter limits. Only code can set these.
+// Test builds: trust only the stand-in's certificate authority (in place of
+// the system's, or of the build's SERVICE_CA_FILE) and shorter limits. Only
+// code can set these.
 void set_ca_file_for_tests(const std::string& path);
 void set_http_limits_for_tests(long connect_ms, long total_ms);
 

@@ -10,13 +10,8 @@ Outcome<Json> not_yet() { return Outcome<Json>::fail("failed: not available in t
 ShellHooks g_hooks;
 }  // namespace
 
-Outcome<Json> orvane_call(const std::optional<std::string>&, const std::string&, const std::optional<Json>&) { return not_yet(); }
 Outcome<Json> orvane_add_store(const std::optional<std::string>&, DropSignalPtr) { return not_yet(); }
-Outcome<Json> orvane_profile(const std::string&, const std::string&) { return not_yet(); }
 Outcome<Json> orvane_connect(DropSignalPtr) { return not_yet(); }
-Outcome<Json> orvane_recheck() { return not_yet(); }
-Outcome<Json> orvane_disconnect() { return not_yet(); }
-Outcome<Json> orvane_status() { return not_yet(); }
 Outcome<Json> orvane_open_link(const std::string&) { return not_yet(); }
 Outcome<Json> orvane_add_cancel() { return not_yet(); }
 

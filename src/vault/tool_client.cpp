@@ -1,0 +1,159 @@
+#include "vault/tool_client.h"
+
+#include <atomic>
+
+#include "vault/faults.h"
+#include "vault/http_client.h"
+#include "vault/strict_json.h"
+#include "vault/token_provider.h"
+
+namespace pf::vault {
+namespace {
+
+std::atomic<std::uint64_t> g_rpc_id{1};
+
+// Length of a Unicode white-space character at the start (or 0).
+size_t space_at(const std::string& s, size_t i) {
+    auto u = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = u(i);
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+    if (c == 0xC2 && i + 1 < s.size() && (u(i + 1) == 0x85 || u(i + 1) == 0xA0)) return 2;
+    if (i + 2 < s.size()) {
+        unsigned a = c, b = u(i + 1), d = u(i + 2);
+        if (a == 0xE1 && b == 0x9A && d == 0x80) return 3;                 // U+1680
+        if (a == 0xE2 && b == 0x80 && (d <= 0x8A || d == 0xA8 || d == 0xA9 || d == 0xAF)) return 3;
+        if (a == 0xE2 && b == 0x81 && d == 0x9F) return 3;                 // U+205F
+        if (a == 0xE3 && b == 0x80 && d == 0x80) return 3;                 // U+3000
+    }
+    return 0;
+}
+
+size_t space_before(const std::string& s, size_t end) {
+    for (size_t len = 1; len <= 3 && len <= end; ++len) {
+        size_t start = end - len;
+        if (len > 1 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) continue;
+        if (space_at(s, start) == len) return len;
+    }
+    return 0;
+}
+
+std::string trim_unicode(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e) {
+        size_t n = space_at(s, b);
+        if (!n || b + n > e) break;
+        b += n;
+    }
+    while (e > b) {
+        size_t n = space_before(s, e);
+        if (!n || e - n < b) break;
+        e -= n;
+    }
+    return s.substr(b, e - b);
+}
+
+bool id_matches(const Json& message, std::uint64_t id) {
+    auto it = message.find("id");
+    if (it == message.end()) return false;
+    if (it->is_number_unsigned()) return it->get<std::uint64_t>() == id;
+    if (it->is_number_integer()) return it->get<std::int64_t>() >= 0 && static_cast<std::uint64_t>(it->get<std::int64_t>()) == id;
+    return false;
+}
+
+}  // namespace
+
+std::uint64_t peek_rpc_id() { return g_rpc_id.load(); }
+
+std::optional<Json> find_event_stream_message(const std::string& text, std::uint64_t id) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        const bool last = end == std::string::npos;
+        std::string line = text.substr(start, last ? std::string::npos : end - start);
+        if (!last && !line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() >= 5 && line.compare(0, 5, "data:") == 0) {
+            if (auto value = parse_json(trim_unicode(line.substr(5)))) {
+                if (value->is_object() && !value->empty() && id_matches(*value, id) &&
+                    (value->contains("result") || value->contains("error")))
+                    return value;
+            }
+        }
+        if (last) break;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+ToolOutcome send_tool_call(const std::string& base, const std::string& access, const std::string& tool,
+                           const Json& arguments) {
+    const std::uint64_t id = g_rpc_id.fetch_add(1);
+    const Json body = {{"id", id},
+                       {"jsonrpc", "2.0"},
+                       {"method", "tools/call"},
+                       {"params", {{"arguments", arguments}, {"name", tool}}}};
+    HttpRequest request;
+    request.url = base + "/mcp";
+    request.headers = {{"authorization", "Bearer " + access},
+                       {"accept", "application/json, text/event-stream"},
+                       {"mcp-protocol-version", "2025-06-18"},
+                       {"content-type", "application/json"}};
+    request.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    request.read_body = [](long status) {
+        return !(status == 429 || status == 401 || status == 403 || status == 421 || status >= 500);
+    };
+    ToolOutcome out;
+    auto result = post_with_retries(request);
+    if (auto* fault = std::get_if<std::string>(&result)) {
+        out.fault = *fault;
+        return out;
+    }
+    const auto& response = std::get<HttpResponse>(result);
+    const long status = response.status;
+    if (status == 429) { out.fault = kBusy; return out; }
+    if (status == 401) { out.kind = ToolOutcome::Kind::Refused; return out; }
+    if (status == 403 || status == 421 || status >= 500) { out.fault = kUnavailableNow; return out; }
+    const std::string text = utf8_lossy(response.body);
+    const std::string unreadable = "unavailable: Orvane's answer could not be read (" + std::to_string(status) + ")";
+    std::optional<Json> message;
+    if (response.content_type.find("text/event-stream") != std::string::npos) {
+        message = find_event_stream_message(text, id);
+    } else {
+        message = parse_json(text);
+    }
+    if (!message) { out.fault = unreadable; return out; }
+    if (message->is_object()) {
+        if (auto err = message->find("error"); err != message->end()) {
+            if (err->is_object()) {
+                auto m = err->find("message");
+                if (m != err->end() && m->is_string()) {
+                    out.fault = "failed: " + m->get<std::string>();
+                    return out;
+                }
+            }
+            out.fault = "failed: Orvane refused the call";
+            return out;
+        }
+        out.kind = ToolOutcome::Kind::Value;
+        if (auto r = message->find("result"); r != message->end()) out.value = *r;
+        return out;
+    }
+    out.kind = ToolOutcome::Kind::Value;
+    out.value = nullptr;
+    return out;
+}
+
+Outcome<Json> call_tool(const std::string& base, const std::string& tool, const Json& arguments) {
+    auto token = valid_access_token(base, std::nullopt);
+    if (!token.is_ok()) return Outcome<Json>::fail(token.error());
+    ToolOutcome first = send_tool_call(base, token.value(), tool, arguments);
+    if (first.kind == ToolOutcome::Kind::Value) return Outcome<Json>::ok(std::move(first.value));
+    if (first.kind == ToolOutcome::Kind::Fault) return Outcome<Json>::fail(first.fault);
+    auto renewed = valid_access_token(base, token.value());
+    if (!renewed.is_ok()) return Outcome<Json>::fail(renewed.error());
+    ToolOutcome second = send_tool_call(base, renewed.value(), tool, arguments);
+    if (second.kind == ToolOutcome::Kind::Value) return Outcome<Json>::ok(std::move(second.value));
+    if (second.kind == ToolOutcome::Kind::Fault) return Outcome<Json>::fail(second.fault);
+    return Outcome<Json>::fail(kRenewedRefused);
+}
+
+}  // namespace pf::vault
