@@ -1,0 +1,132 @@
+#include "shell/run.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "manifest/app_manifest.h"
+#include "platform/platform.h"
+#include "shell/base/lifecycle_log.h"
+#include "shell/context.h"
+#include "shell/dispatcher.h"
+#include "shell/page_files.h"
+#include "shell/setup.h"
+#include "shell/windows.h"
+#include "updates/updates.h"
+
+#ifndef PF_PAGE_DIR
+#define PF_PAGE_DIR "web/dist"
+#endif
+
+namespace pf::shell {
+namespace {
+
+constexpr int kStartFailureCode = 101;
+
+[[noreturn]] void end_process(int code) {
+    // Tasks may still be running on detached threads: end without running
+    // static destructors under them.
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
+[[noreturn]] void start_failure(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    end_process(kStartFailureCode);
+}
+
+struct ManifestJob {
+    std::optional<manifest::AppManifest> manifest;
+};
+
+void* build_manifest_thread(void* arg) {
+    auto* job = static_cast<ManifestJob*>(arg);
+    try {
+        job->manifest = manifest::build_app_manifest();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "thread 'manifest' failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "thread 'manifest' failed\n");
+    }
+    return nullptr;
+}
+
+// Built on a thread with an 8 MiB stack while this thread waits.
+manifest::AppManifest build_manifest_on_own_thread() {
+    ManifestJob job;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    int rc = pthread_attr_setstacksize(&attr, kManifestStackBytes);
+    pthread_t thread{};
+    if (rc == 0) rc = pthread_create(&thread, &attr, build_manifest_thread, &job);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) start_failure(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
+    pthread_join(thread, nullptr);
+    if (!job.manifest)
+        start_failure("the generated application configuration failed during its creation");
+    return std::move(*job.manifest);
+}
+
+}  // namespace
+
+std::string exit_requested_line(std::optional<int> code) {
+    std::string written = code ? "Some(" + std::to_string(*code) + ")" : "None";
+    return "exit requested, code " + written + " (None means the last window closed or the system asked)";
+}
+
+void run(int argc, char** argv) {
+    // Lives for the process: handlers and tasks hold on to it.
+    static updates::Updates updates_state;
+    static manifest::AppManifest app_manifest = build_manifest_on_own_thread();
+
+    // A second start hands over to the running copy before it writes anything.
+    auto guard = platform::acquire_instance_guard(app_manifest.identifier);
+    if (guard && !guard->is_primary()) end_process(0);
+
+    platform::AppConfig config;
+    config.identifier = app_manifest.identifier;
+    config.content_security_policy = app_manifest.content_security_policy;
+    config.grants = manifest::grants_json(app_manifest.grants);
+
+    std::unique_ptr<platform::App> app;
+    try {
+        app = platform::make_gtk_app(config, argc, argv);
+    } catch (const std::exception& e) {
+        start_failure(std::string("Pennyfold could not start: ") + e.what());
+    }
+    if (!app) start_failure("Pennyfold could not start: the desktop could not be reached");
+
+    if (auto data = app->data_dir()) set_log_folder(*data);
+
+    static Shell shell;
+    shell.app = app.get();
+    shell.updates = &updates_state;
+    shell.manifest = &app_manifest;
+
+    if (app_manifest.default_icon) {
+        const auto& icon = *app_manifest.default_icon;
+        app->set_default_icon(icon.rgba, int(icon.width), int(icon.height));
+    }
+    app->set_asset_handler(page_folder_handler(PF_PAGE_DIR, app_manifest.content_security_policy));
+    app->set_command_handler([](const platform::CommandCall& call, platform::ReplyPtr reply) {
+        return invoke_handler(shell, call, std::move(reply));
+    });
+    platform::App* a = app.get();
+    app->set_window_event_handler(
+        [a](const std::string& label, const platform::WindowEvent& e) { on_window_event(*a, label, e); });
+    app->set_exit_requested_handler([](std::optional<int> code) { lifecycle_log(exit_requested_line(code)); });
+    if (guard) guard->set_on_second_start([a] { on_second_instance(*a); });
+
+    int code = app->run([] {
+        create_windows(shell);
+        on_setup(shell);
+    });
+    lifecycle_log("exited");
+    end_process(code);
+}
+
+}  // namespace pf::shell

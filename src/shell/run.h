@@ -1,0 +1,19 @@
+// The process's spine: the manifest built on a thread of its own, the
+// single-instance hand-over, the application with its handlers, and the
+// event loop on the main thread.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace pf::shell {
+
+// Never returns: ends the process with the loop's exit code, or with 101 and
+// a message on standard error when start-up fails.
+[[noreturn]] void run(int argc, char** argv);
+
+// The lifecycle line for an exit request: the code written None or Some(n).
+std::string exit_requested_line(std::optional<int> code);
+
+inline constexpr std::size_t kManifestStackBytes = 8u * 1024 * 1024;
+
+}  // namespace pf::shell

@@ -1,0 +1,24 @@
+// The four update commands as the dispatcher calls them. Without an update
+// configuration in this build they answer {"state":"off"} (restart_app: no
+// update is ever waiting).
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include "shell/base/outcome.h"
+#include "shell/context.h"
+
+namespace pf::shell {
+
+bool updates_configured(const Shell& shell);
+
+nlohmann::json update_status_command(Shell& shell);            // at once
+nlohmann::json check_update_command(Shell& shell);             // task
+nlohmann::json download_update_command(Shell& shell);          // task
+Outcome<nlohmann::json> restart_app_command(Shell& shell);     // task
+
+}  // namespace pf::shell
+
+namespace pf::shell {
+// Starts the background update loop once, as a task that is never awaited.
+void start_update_loop(Shell& shell);
+}  // namespace pf::shell

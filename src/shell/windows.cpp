@@ -1,0 +1,34 @@
+#include "shell/windows.h"
+
+#include "manifest/app_manifest.h"
+#include "shell/base/lifecycle_log.h"
+
+namespace pf::shell {
+
+void show_main_window(platform::App& app) {
+    if (auto* mini = app.window(manifest::kMiniLabel)) mini->hide();
+    auto* main = app.window(manifest::kMainLabel);
+    if (!main) return;
+    main->show();
+    main->unminimize();
+    main->set_focus();
+}
+
+void on_window_event(platform::App& app, const std::string& label, const platform::WindowEvent& event) {
+    using Kind = platform::WindowEventKind;
+    if (event.kind == Kind::CloseRequested && label == manifest::kMainLabel) {
+        if (event.prevent_close) event.prevent_close();
+        if (auto* w = app.window(label)) w->hide();
+        return;
+    }
+    if (event.kind == Kind::FocusChanged && !event.focused && label == manifest::kMiniLabel) {
+        if (auto* w = app.window(label)) w->hide();
+    }
+}
+
+void on_second_instance(platform::App& app) {
+    lifecycle_log(kSecondStartLine);
+    show_main_window(app);
+}
+
+}  // namespace pf::shell

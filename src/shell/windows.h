@@ -1,0 +1,22 @@
+// The app lives in the tray: closing the main window hides it, the small
+// window hides when it loses the focus, and a second start brings the running
+// copy's main window forward.
+#pragma once
+#include <string>
+
+#include "platform/platform.h"
+
+namespace pf::shell {
+
+inline constexpr const char* kSecondStartLine = "started again while running: showed the window instead";
+
+// Hides the small window, then shows, un-minimises and focuses the main one.
+// Window operations that fail are dropped.
+void show_main_window(platform::App& app);
+
+void on_window_event(platform::App& app, const std::string& label, const platform::WindowEvent& event);
+
+// The running copy's side of a second start.
+void on_second_instance(platform::App& app);
+
+}  // namespace pf::shell
