@@ -3,7 +3,8 @@
 // files of assets/ (icons, fonts, models, pictures) beside them.
 import { build } from 'esbuild';
 import { createHash } from 'node:crypto';
-import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -24,6 +25,19 @@ async function bundle(entry, loader) {
     external: ['/fonts/*', '/icons/*', '/painted/*'],
   });
   return result.outputFiles[0].text;
+}
+
+// The art makers (executable art/<name>/make* scripts) write generated files
+// into build/art/, which is copied into the page folder below.
+const artRoot = join(root, 'art');
+if (existsSync(artRoot)) {
+  for (const dir of readdirSync(artRoot, { withFileTypes: true }).filter((d) => d.isDirectory())) {
+    for (const file of readdirSync(join(artRoot, dir.name)).filter((f) => f.startsWith('make')).sort()) {
+      const maker = join(artRoot, dir.name, file);
+      const info = statSync(maker);
+      if (info.isFile() && info.mode & 0o111) execFileSync(maker, { cwd: root, stdio: 'inherit' });
+    }
+  }
 }
 
 rmSync(out, { recursive: true, force: true });
