@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/base/guarded.h"
+#include "updates/http.h"
 #include "updates/prefs.h"
 #include "updates/status.h"
 
@@ -26,6 +27,8 @@ struct UpdaterSettings {
     bool require_signed_version = true;
     std::string app_version;             // the running version, compared against
     std::optional<std::string> ca_file;  // extra trust anchor (test builds)
+    TransferLimits manifest_limits;
+    TransferLimits download_limits;
 };
 
 // What a check found and did not download.
@@ -92,6 +95,7 @@ struct Updates {
 
     EmitHook emit;  // unset: statuses are kept but not sent
     LogHook log;    // unset: pf::lifecycle_log
+    std::function<std::chrono::steady_clock::time_point()> clock;  // unset: steady_clock (tests)
 
     void log_line(const std::string& message);
 };

@@ -1,0 +1,102 @@
+#include "updates/commands.h"
+
+#include <exception>
+#include <future>
+#include <mutex>
+
+#include "shell/base/guarded.h"
+#include "shell/base/runtime.h"
+
+namespace pf::updates {
+namespace {
+
+nlohmann::json answer(const UpdateStatus& status) { return nlohmann::json::parse(status_json(status)); }
+
+}  // namespace
+
+nlohmann::json update_status(Updates& updates, bool configured) {
+    if (!configured) return answer(UpdateStatus::off());
+    auto access = updates.current_status.lock();
+    if (access.poisoned() || !access->has_value()) return answer(UpdateStatus::idle());
+    return answer(**access);
+}
+
+nlohmann::json update_prefs(Updates& updates) { return prefs_value(read_prefs(updates)); }
+
+Outcome<nlohmann::json> set_update_prefs(Updates& updates, const std::optional<std::string>& path,
+                                         const Prefs& prefs) {
+    return store_prefs(updates, path, prefs);
+}
+
+nlohmann::json check_update(Updates& updates, const UpdaterConfig& config) {
+    if (!updater_configured(config.plugin_settings)) return answer(UpdateStatus::off());
+    updates.log_line("checking for updates (asked in Settings)");
+    std::lock_guard<OpLock> hold(updates.op_lock);
+    const Prefs prefs = read_prefs(updates);
+    return answer(perform_check(updates, config, prefs.auto_check && prefs.auto_download));
+}
+
+nlohmann::json download_update(Updates& updates, const UpdaterConfig& config) {
+    if (!updater_configured(config.plugin_settings)) return answer(UpdateStatus::off());
+    updates.log_line("downloading an update (asked)");
+    std::lock_guard<OpLock> hold(updates.op_lock);
+    if (auto version = ready_version(updates)) return answer(set_status(updates, UpdateStatus::ready(*version)));
+    std::optional<FoundUpdate> found;
+    {
+        auto access = updates.found_update.lock();
+        if (!access.poisoned()) found = std::exchange(*access, std::nullopt);
+    }
+    if (found) return answer(perform_download(updates, config, std::move(*found)));
+    return answer(perform_check(updates, config, true));
+}
+
+Outcome<nlohmann::json> restart_app(Updates& updates, Installer& installer) {
+    using Out = Outcome<nlohmann::json>;
+    updates.log_line("restarting to install an update");
+    std::optional<ReadyUpdate> ready;
+    {
+        auto access = updates.ready_update.lock();
+        if (access.poisoned()) return Out::fail(pf::kPoisonedLockText);
+        ready = std::exchange(*access, std::nullopt);
+    }
+    if (!ready) return Out::fail("no update is waiting");
+
+    struct Done {
+        ReadyUpdate ready;
+        Outcome<std::string> result;
+    };
+    auto promise = std::make_shared<std::promise<Done>>();
+    auto future = promise->get_future();
+    auto shared = std::make_shared<ReadyUpdate>(std::move(*ready));
+    pf::runtime::spawn_blocking([promise, shared, &installer] {
+        try {
+            auto result = installer.install(*shared);
+            promise->set_value(Done{std::move(*shared), std::move(result)});
+        } catch (const std::exception& e) {
+            promise->set_exception(std::current_exception());
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+    std::optional<Done> done;
+    try {
+        done.emplace(future.get());
+    } catch (const std::exception& e) {
+        return Out::fail(e.what());  // the update is gone with the task
+    } catch (...) {
+        return Out::fail("the installation task failed");
+    }
+    if (!done->result.is_ok()) {
+        const std::string error = done->result.error();
+        updates.log_line("the update didn't install: " + error);
+        updates.ready_update.with([&](auto& access) {
+            if (!access.poisoned()) *access = std::move(done->ready);
+        });
+        return Out::fail(error);
+    }
+    std::string failed = installer.restart(done->result.value());
+    if (!failed.empty()) return Out::fail(failed);
+    return Out::ok(nullptr);
+}
+
+}  // namespace pf::updates

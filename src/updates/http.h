@@ -1,0 +1,44 @@
+// The updater's own HTTPS GET: https only (redirects too), its own headers,
+// a low-speed limit instead of an overall time limit, and a size cap.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/base/outcome.h"
+
+namespace pf::updates {
+
+struct TransferLimits {
+    long connect_timeout_s = 30;      // connecting and the TLS handshake
+    long low_speed_bytes = 1;         // below this many bytes a second ...
+    long low_speed_time_s = 60;       // ... for this long, the transfer fails
+    std::uint64_t max_bytes = 0;      // body cap; 0: none
+};
+
+struct HttpGet {
+    std::string url;
+    std::string accept;
+    std::string user_agent;
+    std::optional<std::string> ca_file;  // added trust anchor; else the system's
+    TransferLimits limits;
+    // Called for each piece of a 2xx body before the next is read: its length
+    // and the announced size (Content-Length as a whole number, or none).
+    std::function<void(std::size_t, std::optional<std::uint64_t>)> on_piece;
+};
+
+struct HttpAnswer {
+    long status = 0;
+    std::vector<std::uint8_t> body;  // read only for 2xx answers
+};
+
+// Fails on transport errors, the size cap and a stall; a non-2xx status is an
+// answer (its body unread).
+Outcome<HttpAnswer> http_get(const HttpGet& request);
+
+// "404 Not Found" and so on: the standard reason phrase.
+std::string reason_phrase(long status);
+
+}  // namespace pf::updates

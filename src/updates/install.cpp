@@ -1,0 +1,122 @@
+#include "updates/install.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "updates/archive.h"
+#include "updates/minisign.h"
+#include "updates/semver.h"
+
+namespace pf::updates {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sys_error(const fs::path& p) { return p.string() + ": " + std::strerror(errno); }
+
+}  // namespace
+
+Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
+    using Out = Outcome<std::string>;
+    const FoundUpdate& u = ready.update;
+    std::string bad = check_update_signature(u.settings.pubkey, u.signature, ready.bytes,
+                                             u.settings.require_signed_version, u.version);
+    if (!bad.empty()) return Out::fail(bad);
+    // The version names the folder: only the strict semantic form, whose
+    // characters cannot leave the folder.
+    if (!parse_semver(u.version)) return Out::fail("the update's version cannot name a folder: " + u.version);
+
+    const fs::path versions = root_ / "versions";
+    std::error_code ec;
+    fs::create_directories(versions, ec);
+    if (ec) return Out::fail(versions.string() + ": " + ec.message());
+
+    const fs::path final_dir = versions / u.version;
+    const fs::path incoming = versions / (".incoming-" + u.version + "-" + std::to_string(::getpid()));
+    fs::remove_all(incoming, ec);
+    std::string err = unpack_tar(ready.bytes, incoming);
+    if (err.empty()) {
+        struct stat st {};
+        const fs::path program = incoming / kProgram;
+        if (::lstat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IXUSR))
+            err = std::string("the update holds no program at ") + kProgram;
+    }
+    if (!err.empty()) {
+        fs::remove_all(incoming, ec);
+        return Out::fail(err);
+    }
+
+    const fs::path current = root_ / "current";
+    // A folder of the same version left by an earlier attempt is replaced,
+    // unless it is the one running.
+    std::error_code target_ec;
+    const fs::path running = fs::read_symlink(current, target_ec);
+    if (fs::exists(fs::symlink_status(final_dir))) {
+        if (!target_ec && (running == fs::path("versions") / u.version || running == final_dir)) {
+            fs::remove_all(incoming, ec);
+            return Out::fail("version " + u.version + " is already installed");
+        }
+        fs::remove_all(final_dir, ec);
+        if (ec) {
+            fs::remove_all(incoming, ec);
+            return Out::fail(final_dir.string() + ": " + ec.message());
+        }
+    }
+    if (::rename(incoming.c_str(), final_dir.c_str()) != 0) {
+        err = sys_error(final_dir);
+        fs::remove_all(incoming, ec);
+        return Out::fail(err);
+    }
+
+    // Switch the link in one step: a new link beside it renamed over it.
+    const fs::path next = root_ / ("current.next-" + std::to_string(::getpid()));
+    ::unlink(next.c_str());
+    const fs::path link_target = fs::path("versions") / u.version;
+    if (::symlink(link_target.c_str(), next.c_str()) != 0) return Out::fail(sys_error(next));
+    if (::rename(next.c_str(), current.c_str()) != 0) {
+        err = sys_error(current);
+        ::unlink(next.c_str());
+        return Out::fail(err);
+    }
+    return Out::ok((current / kProgram).string());
+}
+
+std::string ArchiveInstaller::restart(const std::string& program) { return exec_program(program); }
+
+fs::path default_install_root(const std::string& identifier) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    fs::path base;
+    if (data && data[0] == '/') {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') return {};
+        base = fs::path(home) / ".local" / "share";
+    }
+    return base / identifier / "app";
+}
+
+std::string exec_program(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // Everything above stderr closes at exec.
+    if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = 3; fd < 65536; ++fd) {
+            int flags = ::fcntl(fd, F_GETFD);
+            if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+        }
+    }
+    ::execv(program.c_str(), argv.data());
+    return program + ": " + std::strerror(errno);
+}
+
+}  // namespace pf::updates

@@ -1,0 +1,93 @@
+#include "updates/passes.h"
+
+#include <mutex>
+
+#include "updates/minisign.h"
+
+namespace pf::updates {
+namespace {
+
+std::chrono::steady_clock::time_point now(Updates& updates) {
+    return updates.clock ? updates.clock() : std::chrono::steady_clock::now();
+}
+
+void keep_find(Updates& updates, std::optional<FoundUpdate> value) {
+    updates.found_update.with([&](auto& access) {
+        if (!access.poisoned()) *access = std::move(value);
+    });
+}
+
+}  // namespace
+
+UpdateStatus perform_check(Updates& updates, const UpdaterConfig& config, bool download) {
+    if (auto version = ready_version(updates)) return set_status(updates, UpdateStatus::ready(*version));
+    auto settings = prepare_updater(config);
+    if (!settings.is_ok()) return set_status(updates, UpdateStatus::failed());
+    set_status(updates, UpdateStatus::checking());
+    auto found = backend_of(config).check(settings.value());
+    if (!found.is_ok()) return set_status(updates, UpdateStatus::failed());
+    if (!found.value()) {
+        keep_find(updates, std::nullopt);
+        return set_status(updates, UpdateStatus::current());
+    }
+    FoundUpdate update = std::move(*found.value());
+    if (download) return perform_download(updates, config, std::move(update));
+    const std::string version = update.version;
+    keep_find(updates, std::move(update));
+    return set_status(updates, UpdateStatus::available(version));
+}
+
+UpdateStatus perform_download(Updates& updates, const UpdaterConfig& config, FoundUpdate update) {
+    const std::string version = update.version;
+    set_status(updates, UpdateStatus::downloading(version, 0, std::nullopt));
+    std::uint64_t received = 0;
+    auto last = now(updates);
+    auto on_piece = [&](std::size_t length, std::optional<std::uint64_t> total) {
+        received += length;
+        const auto t = now(updates);
+        // A clock that went backwards counts as no time passed.
+        if (t > last && t - last >= kProgressEvery) {
+            last = t;
+            publish_status(updates, UpdateStatus::downloading(version, received, total));
+        }
+    };
+    auto bytes = backend_of(config).download(update, on_piece);
+    bool ok = bytes.is_ok();
+    if (ok) {
+        const auto& s = update.settings;
+        ok = check_update_signature(s.pubkey, update.signature, bytes.value(), s.require_signed_version,
+                                    update.version)
+                 .empty();
+    }
+    if (!ok) {
+        keep_find(updates, std::move(update));
+        return set_status(updates, UpdateStatus::download_failed(version));
+    }
+    keep_find(updates, std::nullopt);
+    updates.ready_update.with([&](auto& access) {
+        if (!access.poisoned()) *access = ReadyUpdate{std::move(update), std::move(bytes.value())};
+    });
+    return set_status(updates, UpdateStatus::ready(version));
+}
+
+void update_loop(Updates& updates, const UpdaterConfig& config, const LoopOptions& options) {
+    int passes = 0;
+    while (true) {
+        const Prefs prefs = read_prefs(updates);
+        if (prefs.auto_check) {
+            std::lock_guard<OpLock> hold(updates.op_lock);
+            try {
+                perform_check(updates, config, prefs.auto_download);
+            } catch (...) {
+                // The loop outlives a pass that failed inside; the next one
+                // follows after the wait.
+            }
+        }
+        ++passes;
+        if (options.after_pass) options.after_pass(passes);
+        if (options.keep_going && !options.keep_going()) return;
+        updates.loop_wake.wait_for(options.period);
+    }
+}
+
+}  // namespace pf::updates
