@@ -53,6 +53,9 @@ enum class WindowEventKind { CloseRequested, FocusChanged, Moved, Resized, Destr
 struct WindowEvent {
     WindowEventKind kind;
     bool focused = false;           // FocusChanged
+    // CloseRequested only: calling it keeps the window (not destroyed, still
+    // shown); the handler may then hide it. Without the call the window closes.
+    std::function<void()> prevent_close;
 };
 
 class Window {
@@ -66,7 +69,10 @@ public:
     virtual bool is_minimized() const = 0;
     virtual void set_focus() = 0;
     virtual void maximize() = 0;
-    virtual Rect outer_rect() const = 0;                 // physical pixels
+    virtual bool is_focused() const = 0;
+    virtual bool is_maximized() const = 0;
+    virtual double scale_factor() const = 0;             // physical pixels per logical pixel
+    virtual Rect outer_rect() const = 0;                 // physical pixels, frame included
     virtual void set_position(int x, int y) = 0;         // physical pixels
     virtual std::optional<Monitor> current_monitor() const = 0;
     // Shell -> page event; payload is JSON-encoded, never spliced as raw text.
@@ -119,6 +125,8 @@ using AssetHandler = std::function<AssetResponse(const AssetRequest&)>;
 
 // ---- tray ----------------------------------------------------------------
 
+// Left: the left button released over the icon (a plain click); Right: the
+// right button pressed (the menu opens by itself); Double: a left double click.
 enum class TrayClick { Left, Right, Double };
 struct TrayEvent {
     TrayClick click;
@@ -140,12 +148,54 @@ struct TraySpec {
 
 // ---- the application -----------------------------------------------------
 
+// ---- page grants ---------------------------------------------------------
+//
+// Every call a page makes of a platform operation (not a shell command) is
+// checked against AppConfig::grants:
+//
+//   {
+//     "ops": {                                  // operation name -> entries
+//       "event:listen": [ {"windows": ["main", "mini"], "webviews": [], "origin": "app"} ],
+//       ...
+//     },
+//     "denied": { "op name": [ entries ] }      // optional; a match refuses
+//   }
+//
+// An entry covers a call when the calling window's label (or its web view's
+// label, which is the same here) is one of "windows"/"webviews" (plain
+// labels, compared exactly) and the calling page's origin matches "origin":
+// "app" for the app's own pages (pennyfold://app/), or {"remote": ["https://host/*", ...]}
+// (a trailing "*" matches any rest). Other members are ignored. Shell commands
+// (invoke) are not looked up: they pass for the app's own pages in the app's
+// own windows and are refused everywhere else.
+//
+// Operation names the bridge sends (component ":" operation); any other name
+// in "ops" is checked the same way and, when granted, answered "not supported".
+inline constexpr const char* kOpEventListen = "event:listen";
+inline constexpr const char* kOpEventUnlisten = "event:unlisten";
+inline constexpr const char* kOpEventEmit = "event:emit";
+inline constexpr const char* kOpEventEmitTo = "event:emit_to";
+inline constexpr const char* kOpNotificationIsPermissionGranted = "notification:is_permission_granted";
+inline constexpr const char* kOpNotificationRequestPermission = "notification:request_permission";
+inline constexpr const char* kOpNotificationNotify = "notification:notify";
+inline constexpr const char* kOpWindowStartDragging = "window:start_dragging";
+// The maximise toggle of the drag handling (a double press on a drag area).
+inline constexpr const char* kOpWindowInternalToggleMaximize = "window:internal_toggle_maximize";
+// The general toggle (window.toggleMaximize() from page code).
+inline constexpr const char* kOpWindowToggleMaximize = "window:toggle_maximize";
+
+// The attribute (empty value) that marks a drag area in the page: a left
+// press on the marked element itself moves the window, a double press
+// toggles maximise. Presses on children that are not marked, and on
+// controls (button, input, select, textarea, a, label), never move it.
+inline constexpr const char* kDragAreaAttribute = "data-pennyfold-drag-region";
+
 struct AppConfig {
     std::string identifier;         // "io.dovrin.lumiskpevex": names folders and the single-instance lock
     std::string scheme = "pennyfold"; // custom scheme of the app's own origin
     std::string host = "app";
     std::string content_security_policy;  // the backend does not add it; the asset handler does
-    Json grants;                    // page grants of platform operations, checked by the backend
+    Json grants;                    // page grants of platform operations (shape above)
 };
 
 class App {
@@ -163,9 +213,12 @@ public:
     // Main loop. on_ready runs on the main thread once the loop is ready;
     // run() returns the exit code given to exit().
     virtual int run(std::function<void()> on_ready) = 0;
+    // Ends the loop with this code. Callable from any thread.
     virtual void exit(int code) = 0;
-    // Called on the main thread when the loop is asked to end (signal, exit()).
-    virtual void set_exit_requested_handler(std::function<void(int code)> handler) = 0;
+    // Called on the main thread when the loop is asked to end: with the code
+    // given to exit(), or nullopt when the system asked (SIGTERM, SIGINT),
+    // which ends the loop with code 0. The exit is never prevented.
+    virtual void set_exit_requested_handler(std::function<void(std::optional<int> code)> handler) = 0;
     // Queue work on the main thread; callable from any thread.
     virtual void run_on_main(std::function<void()> work) = 0;
 
@@ -190,13 +243,23 @@ public:
 // nullopt when this is the first copy (the guard then calls on_second_start
 // on the main thread whenever another start hands over); otherwise tells the
 // running copy and returns true when the hand-over worked.
+//
+// The lock is a file lock plus a Unix socket in $XDG_RUNTIME_DIR (else in a
+// private folder /tmp/<identifier>-<uid>); no session bus is needed. Only a
+// peer of the same user is listened to. A hand-over that arrives before an
+// App exists (or before the handler is set) is delivered once both are there.
 class InstanceGuard {
 public:
     virtual ~InstanceGuard() = default;
     virtual bool is_primary() const = 0;
+    // Second copy only: whether the running copy acknowledged the hand-over.
+    virtual bool handed_over() const = 0;
     virtual void set_on_second_start(std::function<void()> handler) = 0;  // main thread
 };
 std::unique_ptr<InstanceGuard> acquire_instance_guard(const std::string& identifier);
+// Same, with the lock folder given (tests).
+std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& folder,
+                                                         const std::string& identifier);
 
 // Credential store (blocking; call from a worker thread).
 struct CredentialError {
@@ -211,12 +274,17 @@ struct CredentialStore {
                        const std::string& secret, std::string* error) = 0;
     virtual bool remove(const std::string& service, const std::string& user, std::string* error) = 0;
 };
-CredentialStore& credential_store();            // the system's (libsecret on Linux)
+// The system's (libsecret: schema "io.pennyfold.Credential", attributes
+// "service" and "user"); or the one given to set_credential_store_for_tests
+// (nullptr restores the system's). Errors are the store's own text.
+CredentialStore& credential_store();
 void set_credential_store_for_tests(CredentialStore* store);
 
 // Start the system browser on an address, without waiting and without a shell.
 // Returns an empty string on success, else the system's error text.
 std::string open_browser(const std::string& url);
+// Tests: replaces what open_browser runs (nullptr restores the system's).
+void set_browser_opener_for_tests(std::function<std::string(const std::string& url)> opener);
 
 // Backends.
 std::unique_ptr<App> make_gtk_app(const AppConfig& config, int& argc, char**& argv);

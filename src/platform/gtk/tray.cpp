@@ -1,0 +1,107 @@
+// GtkStatusIcon is deprecated in GTK3 but still the tray that XEmbed hosts
+// show; its deprecation warnings are silenced here only.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include "platform/gtk/tray.h"
+
+#include "platform/text.h"
+
+namespace pf::platform::gtk {
+
+GdkPixbuf* pixbuf_from_rgba(const std::vector<std::uint8_t>& rgba, int width, int height) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return nullptr;
+    GBytes* bytes = g_bytes_new(rgba.data(), rgba.size());
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, width, height, width * 4);
+    g_bytes_unref(bytes);
+    return pixbuf;
+}
+
+Tray::Tray(TraySpec spec, GdkPixbuf* fallback_icon) : spec_(std::move(spec)) {
+    GdkPixbuf* pixbuf = pixbuf_from_rgba(spec_.icon_rgba, spec_.icon_width, spec_.icon_height);
+    if (pixbuf) {
+        icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
+        g_object_unref(pixbuf);
+    } else if (fallback_icon) {
+        icon_ = gtk_status_icon_new_from_pixbuf(fallback_icon);
+    } else {
+        icon_ = gtk_status_icon_new_from_icon_name("application-x-executable");
+    }
+    gtk_status_icon_set_tooltip_text(icon_, detail::valid_utf8(spec_.tooltip).c_str());
+    g_signal_connect(icon_, "button-press-event", G_CALLBACK(on_press), this);
+    g_signal_connect(icon_, "button-release-event", G_CALLBACK(on_release), this);
+
+    if (!spec_.menu.empty()) {
+        menu_ = gtk_menu_new();
+        g_object_ref_sink(menu_);
+        for (const auto& item : spec_.menu) {
+            GtkWidget* w = gtk_menu_item_new_with_label(detail::valid_utf8(item.text).c_str());
+            g_object_set_data_full(G_OBJECT(w), "pf-id", g_strdup(item.id.c_str()), g_free);
+            g_signal_connect(w, "activate", G_CALLBACK(on_item), this);
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu_), w);
+        }
+        gtk_widget_show_all(menu_);
+    }
+    gtk_status_icon_set_visible(icon_, TRUE);
+}
+
+Tray::~Tray() {
+    if (menu_) {
+        gtk_widget_destroy(menu_);
+        g_object_unref(menu_);
+    }
+    if (icon_) {
+        g_signal_handlers_disconnect_by_data(icon_, this);
+        gtk_status_icon_set_visible(icon_, FALSE);
+        g_object_unref(icon_);
+    }
+}
+
+TrayEvent Tray::make_event(TrayClick click, const GdkEventButton* event) const {
+    TrayEvent out{click, {}, std::nullopt};
+    GdkScreen* screen = nullptr;
+    GdkRectangle area{};
+    GtkOrientation orientation;
+    int scale = 1;
+    if (gtk_status_icon_get_geometry(icon_, &screen, &area, &orientation)) {
+        GdkDisplay* display = screen ? gdk_screen_get_display(screen) : gdk_display_get_default();
+        GdkMonitor* monitor = display ? gdk_display_get_monitor_at_point(display, area.x + area.width / 2,
+                                                                         area.y + area.height / 2)
+                                      : nullptr;
+        if (monitor) scale = gdk_monitor_get_scale_factor(monitor);
+        out.icon = {area.x * scale, area.y * scale, area.width * scale, area.height * scale};
+    }
+    if (event)
+        out.pointer = std::make_pair(static_cast<int>(event->x_root * scale), static_cast<int>(event->y_root * scale));
+    return out;
+}
+
+gboolean Tray::on_press(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+    auto* self = static_cast<Tray*>(data);
+    if (event->button == 1 && event->type == GDK_2BUTTON_PRESS) {
+        if (self->spec_.on_click) self->spec_.on_click(self->make_event(TrayClick::Double, event));
+        return TRUE;
+    }
+    if (event->button == 3 && event->type == GDK_BUTTON_PRESS) {
+        if (self->menu_)
+            gtk_menu_popup(GTK_MENU(self->menu_), nullptr, nullptr, gtk_status_icon_position_menu, self->icon_,
+                           event->button, event->time);
+        if (self->spec_.on_click) self->spec_.on_click(self->make_event(TrayClick::Right, event));
+        return TRUE;
+    }
+    return event->button == 1;
+}
+
+gboolean Tray::on_release(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+    auto* self = static_cast<Tray*>(data);
+    if (event->button != 1) return FALSE;
+    if (self->spec_.on_click) self->spec_.on_click(self->make_event(TrayClick::Left, event));
+    return TRUE;
+}
+
+void Tray::on_item(GtkMenuItem* item, gpointer data) {
+    auto* self = static_cast<Tray*>(data);
+    const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "pf-id"));
+    if (id && self->spec_.on_menu) self->spec_.on_menu(id);
+}
+
+}  // namespace pf::platform::gtk

@@ -1,0 +1,33 @@
+// The tray icon (XEmbed status icon) with its tooltip, clicks and menu.
+#pragma once
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace pf::platform::gtk {
+
+class Tray {
+public:
+    // fallback_icon: used when the spec carries no picture (may be null).
+    Tray(TraySpec spec, GdkPixbuf* fallback_icon);
+    ~Tray();
+    Tray(const Tray&) = delete;
+    Tray& operator=(const Tray&) = delete;
+
+private:
+    static gboolean on_press(GtkStatusIcon* icon, GdkEventButton* event, gpointer self);
+    static gboolean on_release(GtkStatusIcon* icon, GdkEventButton* event, gpointer self);
+    static void on_item(GtkMenuItem* item, gpointer self);
+    TrayEvent make_event(TrayClick click, const GdkEventButton* event) const;
+
+    TraySpec spec_;
+    GtkStatusIcon* icon_ = nullptr;
+    GtkWidget* menu_ = nullptr;
+};
+
+// RGBA bytes -> pixbuf; null when the size does not match.
+GdkPixbuf* pixbuf_from_rgba(const std::vector<std::uint8_t>& rgba, int width, int height);
+
+}  // namespace pf::platform::gtk

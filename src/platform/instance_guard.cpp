@@ -1,0 +1,231 @@
+// Single-instance guard: a file lock says who runs first; the first copy
+// listens on a Unix socket beside it, and a later copy connects and asks it
+// to show itself. No session bus is needed.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/main_dispatch.h"
+#include "platform/platform.h"
+
+namespace pf::platform {
+namespace {
+
+constexpr const char kAsk[] = "show\n";
+constexpr const char kAck[] = "ok\n";
+
+std::string safe_name(const std::string& identifier) {
+    std::string out;
+    for (char c : identifier) out += (c == '/' || c == '\0') ? '_' : c;
+    return out.empty() ? std::string("app") : out;
+}
+
+// A folder only this user can enter, or "" when none can be had.
+std::string lock_folder(const std::string& identifier) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st{};
+    if (runtime && *runtime && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
+        return runtime;
+    std::string dir = "/tmp/" + safe_name(identifier) + "-" + std::to_string(getuid());
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return "";
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return "";
+    if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0) return "";
+    return dir;
+}
+
+bool fill_address(const std::string& path, sockaddr_un& addr) {
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool peer_is_us(int fd) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
+}
+
+// Reads until the text ends in a newline, the peer closes, or the wait ends.
+std::string read_line(int fd, int timeout_ms) {
+    std::string got;
+    char buf[64];
+    while (got.size() < 64) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, timeout_ms) <= 0) break;
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+        if (got.back() == '\n') break;
+    }
+    return got;
+}
+
+// What the listening thread, the main thread and the guard share.
+struct Shared {
+    std::mutex mutex;
+    std::function<void()> handler;
+    int waiting = 0;          // hand-overs that came before the handler
+    bool closed = false;
+};
+
+void deliver(const std::shared_ptr<Shared>& shared) {
+    detail::post_to_main([shared] {
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(shared->mutex);
+            if (shared->closed) return;
+            if (!shared->handler) {
+                ++shared->waiting;
+                return;
+            }
+            handler = shared->handler;
+        }
+        handler();
+    });
+}
+
+class Guard final : public InstanceGuard {
+public:
+    Guard(bool primary, bool handed_over) : primary_(primary), handed_over_(handed_over) {}
+
+    ~Guard() override {
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->closed = true;
+        }
+        if (listener_.joinable()) {
+            char c = 'x';
+            (void)!write(wake_[1], &c, 1);
+            listener_.join();
+        }
+        if (listen_fd_ >= 0) {
+            close(listen_fd_);
+            unlink(socket_path_.c_str());
+        }
+        for (int fd : wake_)
+            if (fd >= 0) close(fd);
+        if (lock_fd_ >= 0) close(lock_fd_);
+    }
+
+    bool is_primary() const override { return primary_; }
+    bool handed_over() const override { return handed_over_; }
+
+    void set_on_second_start(std::function<void()> handler) override {
+        int waiting = 0;
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->handler = std::move(handler);
+            waiting = shared_->waiting;
+            shared_->waiting = 0;
+        }
+        for (int i = 0; i < waiting; ++i) deliver(shared_);
+    }
+
+    // Primary only: listen on the socket.
+    void listen_on(int lock_fd, const std::string& socket_path) {
+        lock_fd_ = lock_fd;
+        socket_path_ = socket_path;
+        sockaddr_un addr{};
+        if (!fill_address(socket_path, addr)) return;
+        unlink(socket_path.c_str());  // a stale socket of a copy that ended; we hold the lock
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0 ||
+            pipe2(wake_, O_CLOEXEC) != 0) {
+            close(fd);
+            return;
+        }
+        chmod(socket_path.c_str(), 0600);
+        listen_fd_ = fd;
+        listener_ = std::thread([this, shared = shared_] { serve(shared); });
+    }
+
+private:
+    void serve(const std::shared_ptr<Shared>& shared) {
+        for (;;) {
+            pollfd p[2] = {{listen_fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            if (poll(p, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (p[1].revents) return;
+            if (!(p[0].revents & POLLIN)) continue;
+            int peer = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (peer < 0) continue;
+            if (peer_is_us(peer) && read_line(peer, 2000) == kAsk) {
+                (void)!write(peer, kAck, sizeof kAck - 1);
+                deliver(shared);
+            }
+            close(peer);
+        }
+    }
+
+    bool primary_;
+    bool handed_over_;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    int lock_fd_ = -1;
+    int listen_fd_ = -1;
+    int wake_[2] = {-1, -1};
+    std::string socket_path_;
+    std::thread listener_;
+};
+
+bool ask_running_copy(const std::string& socket_path) {
+    sockaddr_un addr{};
+    if (!fill_address(socket_path, addr)) return false;
+    // The running copy may hold the lock a moment before it listens.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            bool ok = peer_is_us(fd) && write(fd, kAsk, sizeof kAsk - 1) == static_cast<ssize_t>(sizeof kAsk - 1) &&
+                      read_line(fd, 5000) == kAck;
+            close(fd);
+            return ok;
+        }
+        close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& folder,
+                                                         const std::string& identifier) {
+    // Without a private folder there is no lock to take: run as the only copy.
+    if (folder.empty()) return std::make_unique<Guard>(true, false);
+    std::string base = folder + "/" + safe_name(identifier);
+    std::string lock_path = base + ".lock", socket_path = base + ".sock";
+    int lock_fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_fd < 0) return std::make_unique<Guard>(true, false);
+    if (flock(lock_fd, LOCK_EX | LOCK_NB) == 0) {
+        auto guard = std::make_unique<Guard>(true, false);
+        guard->listen_on(lock_fd, socket_path);
+        return guard;
+    }
+    int error = errno;
+    close(lock_fd);
+    if (error != EWOULDBLOCK) return std::make_unique<Guard>(true, false);
+    return std::make_unique<Guard>(false, ask_running_copy(socket_path));
+}
+
+std::unique_ptr<InstanceGuard> acquire_instance_guard(const std::string& identifier) {
+    return acquire_instance_guard_in(lock_folder(identifier), identifier);
+}
+
+}  // namespace pf::platform

@@ -1,0 +1,112 @@
+#include "platform/page_calls.h"
+
+namespace pf::platform::detail {
+namespace {
+
+const std::string* string_member(const Json& args, const char* name) {
+    auto it = args.find(name);
+    if (it == args.end() || !it->is_string()) return nullptr;
+    return &it->get_ref<const std::string&>();
+}
+
+void run_op(PageHost& host, const Caller& caller, const std::string& op, const Json& args,
+            const ReplyPtr& reply) {
+    auto event_name = [&](const char* member) -> const std::string* {
+        const std::string* name = string_member(args, member);
+        if (!name || !valid_event_name(*name)) {
+            reply->reject(op + ": the event name must be a non-empty text of letters, digits, '-', '/', ':' or '_'");
+            return nullptr;
+        }
+        return name;
+    };
+    auto payload = [&] { return args.contains("payload") ? args["payload"] : Json(nullptr); };
+
+    if (op == kOpEventListen || op == kOpEventUnlisten) {
+        if (event_name("event")) reply->resolve(nullptr);
+    } else if (op == kOpEventEmit) {
+        if (const auto* name = event_name("event")) {
+            host.deliver_event(std::nullopt, *name, payload(), caller.window);
+            reply->resolve(nullptr);
+        }
+    } else if (op == kOpEventEmitTo) {
+        const std::string* target = string_member(args, "target");
+        if (!target || target->empty()) {
+            reply->reject(op + ": the target must be a window label");
+            return;
+        }
+        if (const auto* name = event_name("event")) {
+            host.deliver_event(*target, *name, payload(), caller.window);
+            reply->resolve(nullptr);
+        }
+    } else if (op == kOpNotificationIsPermissionGranted) {
+        reply->resolve(true);
+    } else if (op == kOpNotificationRequestPermission) {
+        reply->resolve("granted");
+    } else if (op == kOpNotificationNotify) {
+        const std::string* title = string_member(args, "title");
+        if (!title) {
+            reply->reject(op + ": the title must be a text");
+            return;
+        }
+        const std::string* body = string_member(args, "body");
+        std::string error = host.show_notification(*title, body ? *body : std::string());
+        if (error.empty()) reply->resolve(nullptr);
+        else reply->reject(error);
+    } else if (op == kOpWindowStartDragging) {
+        std::string error = host.start_dragging(caller.window);
+        if (error.empty()) reply->resolve(nullptr);
+        else reply->reject(error);
+    } else if (op == kOpWindowInternalToggleMaximize || op == kOpWindowToggleMaximize) {
+        std::string error = host.toggle_maximize(caller.window);
+        if (error.empty()) reply->resolve(nullptr);
+        else reply->reject(error);
+    } else {
+        reply->reject(op + " is not supported");
+    }
+}
+
+}  // namespace
+
+bool valid_event_name(const std::string& name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '/' || c == ':' || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void handle_page_message(PageHost& host, const Caller& caller, const Json& message, ReplyPtr reply) {
+    if (!message.is_object() || !message.contains("k") || !message["k"].is_string() ||
+        !message.contains("n") || !message["n"].is_string()) {
+        reply->reject("malformed call from the page");
+        return;
+    }
+    const std::string& kind = message["k"].get_ref<const std::string&>();
+    const std::string& name = message["n"].get_ref<const std::string&>();
+    Json args = message.contains("a") ? message["a"] : Json::object();
+    if (args.is_null()) args = Json::object();
+    if (!args.is_object()) {
+        reply->reject(name + ": the arguments must be one object of named values");
+        return;
+    }
+    if (kind == "invoke") {
+        if (auto refusal = check_command(name, caller)) {
+            reply->reject(*refusal);
+            return;
+        }
+        CommandCall call{name, std::move(args), caller.window};
+        if (!host.dispatch_command(call, reply)) reply->reject("command " + name + " not found");
+    } else if (kind == "op") {
+        if (auto refusal = check_platform_op(host.grants(), name, caller)) {
+            reply->reject(*refusal);
+            return;
+        }
+        run_op(host, caller, name, args, reply);
+    } else {
+        reply->reject("malformed call from the page");
+    }
+}
+
+}  // namespace pf::platform::detail
