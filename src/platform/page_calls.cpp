@@ -67,6 +67,16 @@ void run_op(PageHost& host, const Caller& caller, const std::string& op, const J
 
 }  // namespace
 
+bool run_command_handler(const CommandHandler& handler, const CommandCall& call, const ReplyPtr& reply) {
+    if (!handler) return false;
+    try {
+        return handler(call, reply);
+    } catch (const std::exception& e) {
+        reply->reject("command " + call.name + " failed: " + e.what());
+        return true;
+    }
+}
+
 bool valid_event_name(const std::string& name) {
     if (name.empty()) return false;
     for (unsigned char c : name) {

@@ -28,6 +28,9 @@ public:
 
 void handle_page_message(PageHost& host, const Caller& caller, const Json& message, ReplyPtr reply);
 
+// Runs the shell's command handler; an exception it lets out rejects the call.
+bool run_command_handler(const CommandHandler& handler, const CommandCall& call, const ReplyPtr& reply);
+
 // Event names: letters, digits, '-', '/', ':' and '_'.
 bool valid_event_name(const std::string& name);
 

@@ -107,6 +107,21 @@ private:
 
 class GtkReply;
 
+// GDK gives logical pixels; the shell works in physical ones.
+Monitor describe(GdkMonitor* m) {
+    Monitor out;
+    const char* model = gdk_monitor_get_model(m);
+    out.name = model ? model : "";
+    int s = gdk_monitor_get_scale_factor(m);
+    GdkRectangle g{}, w{};
+    gdk_monitor_get_geometry(m, &g);
+    gdk_monitor_get_workarea(m, &w);
+    out.area = {g.x * s, g.y * s, g.width * s, g.height * s};
+    out.work_area = {w.x * s, w.y * s, w.width * s, w.height * s};
+    out.scale = s;
+    return out;
+}
+
 // What one window's current page has outstanding. Main thread only.
 struct PageLink {
     std::vector<std::weak_ptr<GtkReply>> pending;
@@ -419,13 +434,7 @@ public:
     // ---- PageHost
     const Json& grants() const override { return config_.grants; }
     bool dispatch_command(const CommandCall& call, ReplyPtr reply) override {
-        if (!commands_) return false;
-        try {
-            return commands_(call, reply);
-        } catch (const std::exception& e) {
-            reply->reject("command " + call.name + " failed: " + e.what());
-            return true;
-        }
+        return detail::run_command_handler(commands_, call, reply);
     }
     void deliver_event(const std::optional<std::string>& target, const std::string& event, const Json& payload,
                        const std::string& source_label) override {
@@ -486,20 +495,6 @@ private:
     std::optional<std::string> folder(const char* base) const {
         if (!base || !*base || config_.identifier.empty()) return std::nullopt;
         return std::string(base) + "/" + config_.identifier;
-    }
-
-    static Monitor describe(GdkMonitor* m) {
-        Monitor out;
-        const char* model = gdk_monitor_get_model(m);
-        out.name = model ? model : "";
-        int s = gdk_monitor_get_scale_factor(m);
-        GdkRectangle g{}, w{};
-        gdk_monitor_get_geometry(m, &g);
-        gdk_monitor_get_workarea(m, &w);
-        out.area = {g.x * s, g.y * s, g.width * s, g.height * s};
-        out.work_area = {w.x * s, w.y * s, w.width * s, w.height * s};
-        out.scale = s;
-        return out;
     }
 
     void build_context() {
@@ -698,17 +693,7 @@ std::optional<Monitor> GtkWin::current_monitor() const {
     if (!w) return std::nullopt;
     GdkMonitor* m = gdk_display_get_monitor_at_window(gdk_window_get_display(w), w);
     if (!m) return std::nullopt;
-    Monitor out;
-    const char* model = gdk_monitor_get_model(m);
-    out.name = model ? model : "";
-    int s = gdk_monitor_get_scale_factor(m);
-    GdkRectangle g{}, wa{};
-    gdk_monitor_get_geometry(m, &g);
-    gdk_monitor_get_workarea(m, &wa);
-    out.area = {g.x * s, g.y * s, g.width * s, g.height * s};
-    out.work_area = {wa.x * s, wa.y * s, wa.width * s, wa.height * s};
-    out.scale = s;
-    return out;
+    return describe(m);
 }
 
 void GtkWin::emit(const std::string& event, const Json& payload) {

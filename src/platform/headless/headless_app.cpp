@@ -241,13 +241,7 @@ public:
     // ---- PageHost
     const Json& grants() const override { return config_.grants; }
     bool dispatch_command(const CommandCall& call, ReplyPtr reply) override {
-        if (!commands_) return false;
-        try {
-            return commands_(call, reply);
-        } catch (const std::exception& e) {
-            reply->reject("command " + call.name + " failed: " + e.what());
-            return true;
-        }
+        return detail::run_command_handler(commands_, call, reply);
     }
     void deliver_event(const std::optional<std::string>& target, const std::string& event, const Json& payload,
                        const std::string& source_label) override {
