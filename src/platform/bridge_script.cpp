@@ -68,7 +68,7 @@ constexpr const char* kBridge = R"JS((() => {
     return post('op', 'notification:notify', args);
   };
 
-  const api = Object.freeze({
+  const api = {
     invoke: (cmd, args) => {
       if (typeof cmd !== 'string' || cmd === '') return Promise.reject('invoke needs a command name');
       if (args !== undefined && (args === null || typeof args !== 'object' || Array.isArray(args)))
@@ -90,8 +90,9 @@ constexpr const char* kBridge = R"JS((() => {
       startDragging: () => post('op', 'window:start_dragging', {}).then(() => undefined),
       toggleMaximize: () => post('op', 'window:toggle_maximize', {}).then(() => undefined),
     }),
-  });
+  };
   Object.defineProperty(api, '__dispatch', { value: dispatch });
+  Object.freeze(api);
   Object.defineProperty(window, '__PENNYFOLD__', { value: api, enumerable: true });
 
   // The page's Notification goes through the granted notification calls.

@@ -1,0 +1,71 @@
+// The probe page: exercises the bridge and reports to the shell.
+(async () => {
+  const pf = window.__PENNYFOLD__;
+  const results = {};
+  const list = document.getElementById('results');
+  const note = (name, ok, detail) => {
+    results[name] = { ok, detail };
+    const li = document.createElement('li');
+    li.className = ok ? 'ok' : 'bad';
+    li.textContent = name + (detail === undefined ? '' : ': ' + JSON.stringify(detail));
+    list.appendChild(li);
+  };
+  const rejection = async (p) => { try { await p; return null; } catch (e) { return e; } };
+  try {
+    note('bridge', !!pf && pf.window.label === 'main', pf && pf.window.label);
+    const pong = await pf.invoke('ping', { n: 1, text: '<&>' });
+    note('ping', pong.pong === true && pong.args.text === '<&>' && pong.window === 'main');
+
+    const later = await pf.invoke('ping_later', { n: 2 });
+    note('ping_later', later.pong === true && later.args.n === 2);
+
+    const missing = await rejection(pf.invoke('no_such_command'));
+    note('not_found', typeof missing === 'string' && missing.includes('no_such_command'), missing);
+
+    const failed = await rejection(pf.invoke('fail'));
+    note('reject_text', failed === 'failed on purpose: <b>&"\'', failed);
+
+    const heard = new Promise((resolve) => {
+      pf.event.listen('probe-event', (e) => resolve(e)).then((un) => { window.__unlisten = un; });
+    });
+    await new Promise((r) => setTimeout(r, 50));
+    await pf.invoke('send_event');
+    const ev = await Promise.race([heard, new Promise((r) => setTimeout(() => r(null), 5000))]);
+    note('shell_event', !!ev && ev.payload.text === '<b>&"\'\u2028</b>' && ev.windowLabel === 'main', ev && ev.payload);
+
+    let heardSelf;
+    const self = new Promise((resolve) => { heardSelf = resolve; });
+    await pf.event.listen('probe-self', (e) => heardSelf(e));
+    await pf.event.emit('probe-self', { hi: 1 });
+    const se = await Promise.race([self, new Promise((r) => setTimeout(() => r(null), 5000))]);
+    note('page_event', !!se && se.payload.hi === 1 && se.windowLabel === 'main');
+
+    const refused = await rejection(pf.window.toggleMaximize());
+    note('refused_op', typeof refused === 'string' && refused.includes('window:toggle_maximize'), refused);
+
+    note('notification_permission', (await pf.notification.isPermissionGranted()) === true);
+
+    localStorage.setItem('probe', 'kept');
+    note('local_storage', localStorage.getItem('probe') === 'kept');
+
+    const n = Number(new URLSearchParams(location.search).get('bench') || 0);
+    if (n > 0) {
+      const times = [];
+      const start = performance.now();
+      for (let i = 0; i < n; i++) {
+        const t0 = performance.now();
+        await pf.invoke('ping', { i });
+        times.push(performance.now() - t0);
+      }
+      results.round_trip_mean_ms = (performance.now() - start) / n;
+      times.sort((a, b) => a - b);
+      results.round_trip_median_ms = times[Math.floor(times.length / 2)];
+      results.round_trips = n;
+    }
+  } catch (e) {
+    note('exception', false, String(e));
+  }
+  const ok = Object.values(results).every((r) => typeof r !== 'object' || r.ok);
+  document.title = ok ? 'probe ok' : 'probe failed';
+  await pf.invoke('report', { ok, results });
+})();

@@ -1,0 +1,141 @@
+// Opens one window on a page folder through the GTK backend, answers the
+// commands the probe page calls, and prints what happened:
+//   window_probe <page folder> [--url probe.html] [--report file] [--exit-after-report]
+// Lines on stdout: "PROBE started", "PROBE first-command <ms since start> <epoch ms>",
+// "PROBE report <json>".
+#include <sys/time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <thread>
+#include <sstream>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+using pf::platform::Json;
+
+namespace {
+
+const auto g_start = std::chrono::steady_clock::now();
+
+long long epoch_ms() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+}
+
+std::string content_type(const std::string& path) {
+    static const std::map<std::string, std::string> types = {
+        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},   {".json", "application/json"},
+        {".png", "image/png"},                 {".svg", "image/svg+xml"},
+        {".woff2", "font/woff2"},              {".glb", "model/gltf-binary"},
+        {".mp4", "video/mp4"},                 {".webp", "image/webp"},
+        {".jpg", "image/jpeg"},                {".txt", "text/plain; charset=utf-8"}};
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos) return "application/octet-stream";
+    auto it = types.find(path.substr(dot));
+    return it == types.end() ? "application/octet-stream" : it->second;
+}
+
+long peak_rss_kib() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_probe <page folder> [--url page] [--report file] [--exit-after-report]\n");
+        return 2;
+    }
+    std::string folder = argv[1], url = "probe.html", report_file;
+    bool exit_after = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--url" && i + 1 < argc) url = argv[++i];
+        else if (a == "--report" && i + 1 < argc) report_file = argv[++i];
+        else if (a == "--exit-after-report") exit_after = true;
+    }
+
+    pf::platform::AppConfig config;
+    config.identifier = "io.pennyfold.probe";
+    config.grants = pf::platform::headless::grants_for_tests({"main"});
+    auto app = pf::platform::make_gtk_app(config, argc, argv);
+    if (!app) {
+        std::fprintf(stderr, "window_probe: no display\n");
+        return 3;
+    }
+
+    app->set_asset_handler([folder](const pf::platform::AssetRequest& r) {
+        std::string path = r.path.empty() || r.path == "/" ? "/index.html" : r.path;
+        if (path.find("..") != std::string::npos) return pf::platform::AssetResponse{404, "text/plain", {}, "not found"};
+        std::ifstream in(folder + path, std::ios::binary);
+        if (!in) return pf::platform::AssetResponse{404, "text/plain", {}, "not found"};
+        std::stringstream body;
+        body << in.rdbuf();
+        return pf::platform::AssetResponse{200, content_type(path), {{"Cache-Control", "no-store"}}, body.str()};
+    });
+
+    bool first = true;
+    pf::platform::App* a = app.get();
+    app->set_command_handler([&, a](const pf::platform::CommandCall& call, pf::platform::ReplyPtr reply) {
+        if (first) {
+            first = false;
+            auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count();
+            std::printf("PROBE first-command %.1f %lld\n", ms, epoch_ms());
+            std::fflush(stdout);
+        }
+        if (call.name == "ping") {
+            reply->resolve(Json{{"pong", true}, {"args", call.args}, {"window", call.window_label}});
+        } else if (call.name == "ping_later") {
+            // Answered from another thread, as the shell's tasks do.
+            std::thread([reply, args = call.args] { reply->resolve(Json{{"pong", true}, {"args", args}}); }).detach();
+        } else if (call.name == "fail") {
+            reply->reject("failed on purpose: <b>&\"'");
+        } else if (call.name == "send_event") {
+            a->window(call.window_label)->emit("probe-event", Json{{"text", "<b>&\"'\u2028</b>"}, {"n", 1}});
+            reply->resolve(nullptr);
+        } else if (call.name == "report") {
+            Json out = call.args;
+            out["peak_rss_kib"] = peak_rss_kib();
+            std::string text = out.dump();
+            std::printf("PROBE report %s\n", text.c_str());
+            std::fflush(stdout);
+            if (!report_file.empty()) std::ofstream(report_file) << text << "\n";
+            reply->resolve(nullptr);
+            if (exit_after) a->exit(0);
+        } else {
+            return false;
+        }
+        return true;
+    });
+    app->set_exit_requested_handler([](std::optional<int> code) {
+        std::printf("PROBE exit-requested %s\n", code ? std::to_string(*code).c_str() : "none");
+        std::fflush(stdout);
+    });
+
+    pf::platform::WindowRecord record;
+    record.label = "main";
+    record.url = url;
+    record.title = "Pennyfold probe";
+    record.width = 640;
+    record.height = 420;
+    record.center = true;
+    app->create_window(record);
+    int code = app->run([] {
+        std::printf("PROBE started\n");
+        std::fflush(stdout);
+    });
+    std::printf("PROBE exited %d\n", code);
+    return code;
+}
