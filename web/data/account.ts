@@ -89,10 +89,14 @@ function own<T>(map: Record<string, T>, key: string): T | undefined {
   return Object.prototype.hasOwnProperty.call(map, key) ? map[key] : undefined;
 }
 
-function dict<T>(v: unknown): Record<string, T> {
+function dict<T>(v: unknown, keep: (x: unknown) => boolean): Record<string, T> {
   const out = Object.create(null) as Record<string, T>;
-  if (isObject(v)) for (const k of Object.keys(v)) out[k] = v[k] as T;
+  if (isObject(v)) for (const k of Object.keys(v)) if (keep(v[k])) out[k] = v[k] as T;
   return out;
+}
+
+function isBalance(v: unknown): boolean {
+  return isObject(v) && ['allowance', 'used', 'extra'].every((k) => typeof v[k] === 'number');
 }
 
 function level(v: unknown): Level | null {
@@ -125,10 +129,10 @@ export function readRecord(raw: string | null): AccountRecord {
     stores: v.stores.filter((s): s is StoreRecord => isObject(s) && typeof s.handle === 'string'),
     active: typeof v.active === 'string' ? v.active : null,
     first: typeof v.first === 'string' ? v.first : null,
-    balances: dict<Balance>(v.balances),
-    levels: dict<Level>(v.levels),
-    settingsUrl: dict<string>(v.settingsUrl),
-    infoKnown: dict<boolean>(v.infoKnown),
+    balances: dict<Balance>(v.balances, isBalance),
+    levels: dict<Level>(v.levels, (x) => level(x) !== null),
+    settingsUrl: dict<string>(v.settingsUrl, (x) => typeof x === 'string'),
+    infoKnown: dict<boolean>(v.infoKnown, (x) => typeof x === 'boolean'),
   };
 }
 

@@ -158,7 +158,12 @@ export class SettingsStore {
 
   /** Lays a patch over the record; saves and notifies when anything changed. */
   set(patch: Partial<Settings>): void {
-    this.replace(normaliseSettings({ ...this.current, ...patch }));
+    const next: JsonObject = { ...this.current };
+    if (isRecord(patch)) {
+      // a field given as undefined is no change, not a reset
+      for (const [k, v] of Object.entries(patch)) if (v !== undefined) next[k] = v;
+    }
+    this.replace(normaliseSettings(next));
   }
 
   /** Every field back to its default, except the store type. */

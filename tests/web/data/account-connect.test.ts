@@ -31,6 +31,18 @@ describe('the stored record', () => {
     expect(Object.keys(r.balances)).toEqual([]);
   });
 
+  it('drops map entries that cannot be read', () => {
+    const r = readRecord(JSON.stringify({
+      stores: [store('a')],
+      balances: { a: 'lots', b: { allowance: 1, used: 0, extra: 0 } },
+      levels: { a: 'admin', b: 'read' },
+      infoKnown: { a: 'yes', b: true },
+    }));
+    expect(Object.keys(r.balances)).toEqual(['b']);
+    expect({ ...r.levels }).toEqual({ b: 'read' });
+    expect({ ...r.infoKnown }).toEqual({ b: true });
+  });
+
   it('replaces a damaged record at the next save', async () => {
     h = harness({}, JSON.stringify({ stores: 'x' }));
     const a = new OrvaneAccount(true);

@@ -84,6 +84,13 @@ describe('settings store', () => {
     expect(store.get().volume).toBe(0.2);
   });
 
+  it('a field given as undefined changes nothing', () => {
+    const store = new SettingsStore();
+    store.set({ volume: 0.4 });
+    store.set({ volume: undefined, look: 'village' });
+    expect(store.get()).toMatchObject({ volume: 0.4, look: 'village' });
+  });
+
   it('a flag set in a patch replaces the whole set', () => {
     const store = new SettingsStore();
     store.set({ sounds: { ...SETTINGS_DEFAULTS.sounds, bell: false, coin: false } });

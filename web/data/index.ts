@@ -1,0 +1,13 @@
+// The page's data layer in one import.
+export * from './types';
+export * from './seams';
+export * from './vocabulary';
+export * from './faults';
+export * from './shell';
+export * from './credits';
+export * from './handles';
+export * from './settings';
+export * from './clock';
+export * from './timers';
+export * from './account';
+export * from './feed';
