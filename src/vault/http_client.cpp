@@ -137,8 +137,12 @@ public:
         x.request = &request;
         char errbuf[CURL_ERROR_SIZE] = {0};
         curl_slist* headers = nullptr;
-        for (const auto& [name, value] : request.headers)
+        bool has_accept = false;
+        for (const auto& [name, value] : request.headers) {
             headers = curl_slist_append(headers, (name + ": " + value).c_str());
+            has_accept = has_accept || name == "accept";
+        }
+        if (!has_accept) headers = curl_slist_append(headers, "Accept:");  // no default of the client's
         headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
         curl_easy_setopt(curl_, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(curl_, CURLOPT_POST, 1L);

@@ -422,7 +422,9 @@ class Handler(BaseHTTPRequestHandler):
             except Exception:
                 pass
         entry = self._scripted(path, rpc_id)
-        if entry is not None:
+        if entry is not None and entry.get("pass"):
+            time.sleep(entry.get("delay_ms", 0) / 1000.0)  # then answer as usual
+        elif entry is not None:
             return self._play(entry, rpc_id)
         routes = {("GET", "/authorize"): self._authorize, ("POST", "/token"): self._token,
                   ("POST", "/revoke"): self._revoke, ("POST", "/mcp"): self._mcp,
@@ -632,6 +634,8 @@ class Handler(BaseHTTPRequestHandler):
         s = SERVICE
         try:
             arg = json.loads(body) if body else {}
+            if not isinstance(arg, dict):
+                arg = {}
         except Exception:
             return self._json(400, {"error": "control bodies are JSON"})
         if what == "reset":

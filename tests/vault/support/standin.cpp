@@ -108,7 +108,8 @@ nlohmann::json Standin::control(const std::string& what, const nlohmann::json& a
 
 std::vector<nlohmann::json> Standin::requests(const std::string& path) {
     std::vector<nlohmann::json> out;
-    for (auto& r : control("requests")["requests"])
+    const nlohmann::json all = control("requests");
+    for (const auto& r : all["requests"])
         if (r["path"] == path) out.push_back(r);
     return out;
 }

@@ -111,9 +111,10 @@ std::vector<std::string> VaultTest::log_lines() {
 std::string VaultTest::user() const { return vault::keychain_user(Standin::shared().base()); }
 
 vault::Conn VaultTest::seed_connection(const nlohmann::json& grant_args, std::uint64_t access_exp) {
-    auto g = standin().grant(grant_args);
+    const nlohmann::json args = grant_args.is_object() ? grant_args : nlohmann::json::object();
+    auto g = standin().grant(args);
     vault::Conn c;
-    c.client_id = grant_args.value("client_id", standin().base() + "/clients/pennyfold.json");
+    c.client_id = args.value("client_id", standin().base() + "/clients/pennyfold.json");
     c.access = g["access_token"].get<std::string>();
     c.refresh = g["refresh_token"].get<std::string>();
     c.scope = g.value("scope", "");
