@@ -1,0 +1,29 @@
+# A real window under Xvfb: the probe serves the built page folder plus the
+# probe page through the custom scheme; the page calls a command, hears a
+# shell event and a page event, and reports; the screen must show it.
+source "$(dirname "$0")/harness.sh"
+pf_e2e_init
+
+PROBE="$PF_BINARY_DIR/tests/platform/window_probe"
+[ -x "$PROBE" ] || pf_fail "no probe at $PROBE"
+PAGE="$PF_TMP/page"
+PAGE_OUT="$PAGE" node "$PF_SOURCE_DIR/tools/build-page.mjs" >"$PF_TMP/page-build.out" 2>&1 || pf_fail "page build failed"
+ls "$PAGE"/assets/index-*.js >/dev/null 2>&1 || pf_fail "page build made no hashed script"
+cp "$PF_SOURCE_DIR"/tests/platform/page/* "$PAGE/"
+
+pf_start_display
+pf_start_dbus
+pf_start_wm
+pf_start probe "$PROBE" "$PAGE" --report "$PF_TMP/report.json"
+probe_pid=$PF_PID
+
+pf_wait_for "$PF_TMP/probe.out" '^PROBE report ' 90 || pf_fail "the page never reported"
+grep -q '"ok":true' "$PF_TMP/report.json" || pf_fail "the page saw a fault: $(cat "$PF_TMP/report.json")"
+sleep 1  # let the last frame reach the screen
+shot=$(pf_screenshot smoke)
+pf_not_blank "$shot"
+
+pf_stop "$probe_pid" 15 || pf_fail "the probe did not end on SIGTERM"
+grep -q '^PROBE exit-requested none' "$PF_TMP/probe.out" || pf_fail "SIGTERM did not reach the exit handler"
+grep -q '^PROBE exited 0' "$PF_TMP/probe.out" || pf_fail "the probe did not end its loop with code 0"
+echo "smoke: ok ($shot)"
