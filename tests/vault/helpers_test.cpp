@@ -38,7 +38,7 @@ TEST(ServiceBase, RefusesAnythingButAPlainHttpsOrigin) {
     for (const char* url : bad) {
         auto b = service_base_of(url);
         EXPECT_FALSE(b.is_ok()) << url;
-        if (!b.is_ok()) EXPECT_EQ(b.error(), "failed: Orvane's address must be https") << url;
+        if (!b.is_ok()) { EXPECT_EQ(b.error(), "failed: Orvane's address must be https") << url; }
     }
 }
 
