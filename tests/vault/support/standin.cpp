@@ -36,7 +36,9 @@ Standin::Standin() {
     dir_ = tmpl;
     const std::string script = std::string(PF_SOURCE_DIR) + "/tests/standin/standin.py";
     const std::string ready = dir_ + "/ready.json";
-    std::vector<std::string> args = {"python3", script, "--port", "0", "--cert-dir", dir_ + "/certs",
+    // The system's interpreter starts fastest; any python3 on the path will do.
+    const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    std::vector<std::string> args = {python, script, "--port", "0", "--cert-dir", dir_ + "/certs",
                                      "--ready-file", ready};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -44,7 +46,7 @@ Standin::Standin() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawnp(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         throw std::runtime_error("python3 could not be started");
     }
