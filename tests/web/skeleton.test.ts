@@ -6,8 +6,10 @@ import { join } from 'node:path';
 import { Window } from 'happy-dom';
 import { describe, expect, it } from 'vitest';
 
-const DRAG = 'data-drag-area';
 const source = readFileSync(join(__dirname, '../../web/index.html'), 'utf8');
+// The marker the platform's drag handling looks for.
+const platformHeader = readFileSync(join(__dirname, '../../src/platform/platform.h'), 'utf8');
+const DRAG = /kDragAreaAttribute = "([^"]+)"/.exec(platformHeader)?.[1] ?? 'missing from platform.h';
 const window = new Window({ url: 'pennyfold://app/index.html' });
 const doc = new window.DOMParser().parseFromString(source, 'text/html');
 const byId = (id: string) => {
