@@ -21,7 +21,8 @@ export interface ShellEvent {
 export interface ShellBridge {
   invoke(cmd: string, args?: object): Promise<unknown>;
   event: {
-    listen(name: string, cb: (e: ShellEvent) => void): Promise<() => void>;
+    /** Answers the function that stops listening (it may answer a promise). */
+    listen(name: string, cb: (e: ShellEvent) => void): Promise<() => unknown>;
     emit(name: string, payload: unknown): Promise<void>;
     emitTo(label: string, name: string, payload: unknown): Promise<void>;
   };

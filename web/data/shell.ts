@@ -66,21 +66,32 @@ export function listenShell(name: string, cb: (payload: unknown, e: ShellEvent) 
   const bridge = seams().bridge();
   if (!bridge) return () => {};
   let stopped = false;
-  let unlisten: (() => void) | null = null;
-  bridge.event
-    .listen(name, (e) => {
+  let unlisten: (() => unknown) | null = null;
+  const drop = (u: () => unknown) => {
+    try {
+      Promise.resolve(u()).catch(() => {});
+    } catch {
+      // the shell is going away; nothing left to stop
+    }
+  };
+  let started: Promise<() => unknown>;
+  try {
+    started = bridge.event.listen(name, (e) => {
       if (!stopped) cb(e?.payload, e);
-    })
-    .then(
-      (u) => {
-        if (stopped) u();
-        else unlisten = u;
-      },
-      () => {},
-    );
+    });
+  } catch {
+    return () => {};
+  }
+  started.then(
+    (u) => {
+      if (stopped) drop(u);
+      else unlisten = u;
+    },
+    () => {},
+  );
   return () => {
     if (stopped) return;
     stopped = true;
-    if (unlisten) unlisten();
+    if (unlisten) drop(unlisten);
   };
 }
