@@ -9,60 +9,15 @@
 #include <openssl/evp.h>
 
 #include "shell/base/runtime.h"
+#include "vault/http_client.h"
+#include "vault/loopback_wait.h"
 
 namespace pf::vault::loopback {
 
 // --- Reading a request -----------------------------------------------------
 
-std::string utf8_lossy(std::string_view s) {
-    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        int need = 0;
-        unsigned char lower = 0x80, upper = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            need = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2;
-            if (b == 0xE0) lower = 0xA0;
-            if (b == 0xED) upper = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3;
-            if (b == 0xF0) lower = 0x90;
-            if (b == 0xF4) upper = 0x8F;
-        } else {
-            out += kReplacement;
-            ++i;
-            continue;
-        }
-        // The longest valid start is replaced by one U+FFFD; the byte that
-        // broke it is read again on its own.
-        std::size_t j = i + 1;
-        bool whole = true;
-        for (int k = 0; k < need; ++k, ++j) {
-            if (j >= n) { whole = false; break; }
-            const auto c = static_cast<unsigned char>(s[j]);
-            const unsigned char lo = k == 0 ? lower : 0x80, hi = k == 0 ? upper : 0xBF;
-            if (c < lo || c > hi) { whole = false; break; }
-        }
-        if (whole) out.append(s.substr(i, j - i));
-        else out += kReplacement;
-        i = j;
-    }
-    return out;
-}
-
 std::string request_line_of(std::string_view head) {
-    std::string text = utf8_lossy(head);
+    std::string text = utf8_lossy(std::string(head));
     const auto lf = text.find('\n');
     if (lf == std::string::npos) return text;
     text.resize(lf);
@@ -119,7 +74,7 @@ std::string form_decode(std::string_view raw) {
 }  // namespace
 
 std::vector<std::string> split_white_space(std::string_view text) {
-    const std::string valid = utf8_lossy(text);
+    const std::string valid = utf8_lossy(std::string(text));
     std::vector<std::string> words;
     std::string word;
     std::size_t i = 0;
@@ -427,5 +382,22 @@ void Listener::serve(Judge judge, std::function<void()> returned) {
 }
 
 void Listener::close() { state_->close(); }
+
+// --- Time limits -----------------------------------------------------------
+
+namespace {
+std::mutex g_limits_mutex;
+ReturnLimits g_limits;
+}  // namespace
+
+ReturnLimits return_limits() {
+    std::lock_guard<std::mutex> g(g_limits_mutex);
+    return g_limits;
+}
+
+void set_return_limits_for_tests(const ReturnLimits& limits) {
+    std::lock_guard<std::mutex> g(g_limits_mutex);
+    g_limits = limits;
+}
 
 }  // namespace pf::vault::loopback

@@ -24,9 +24,6 @@ using QueryPairs = std::vector<std::pair<std::string, std::string>>;
 
 // --- Reading a request -----------------------------------------------------
 
-// Bytes as UTF-8, every invalid sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
 // The first line of a request head (lossy UTF-8, without its CR LF).
 std::string request_line_of(std::string_view head);
 
@@ -83,11 +80,13 @@ public:
 
     // Serves connections one after the other on the shared runtime. After the
     // first accepted request's page has been written the port is closed and
-    // `returned` runs once (on a runtime thread).
+    // `returned` runs once (on a runtime thread). `judge` runs under the
+    // listener's lock and must not call close().
     void serve(Judge judge, std::function<void()> returned);
 
     // Closes the port and drops any connection being read; at once, from any
-    // thread, any number of times. Nothing runs afterwards.
+    // thread, any number of times. A callback already under way may still
+    // finish, so callbacks keep what they use alive themselves.
     void close();
 
     struct State;  // the sockets, behind one lock

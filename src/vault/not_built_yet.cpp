@@ -6,14 +6,8 @@
 
 namespace pf::vault {
 namespace {
-Outcome<Json> not_yet() { return Outcome<Json>::fail("failed: not available in this build yet"); }
 ShellHooks g_hooks;
 }  // namespace
-
-Outcome<Json> orvane_add_store(const std::optional<std::string>&, DropSignalPtr) { return not_yet(); }
-Outcome<Json> orvane_connect(DropSignalPtr) { return not_yet(); }
-Outcome<Json> orvane_open_link(const std::string&) { return not_yet(); }
-Outcome<Json> orvane_add_cancel() { return not_yet(); }
 
 Guarded<std::optional<PendingConnect>>& pending_connect() {
     static Guarded<std::optional<PendingConnect>> slot;

@@ -27,20 +27,6 @@ TEST(LoopbackParse, RequestLineIsTheFirstLineWithoutItsEnd) {
     EXPECT_EQ(request_line_of("GET /\xff HTTP/1.1\r\n"), "GET /\xEF\xBF\xBD HTTP/1.1");
 }
 
-TEST(LoopbackParse, LossyUtf8ReplacesEachBrokenSequence) {
-    struct Case { std::string in, out; };
-    const Case cases[] = {
-        {"plain", "plain"},
-        {"\xC3\xA9", "\xC3\xA9"},                           // é stays
-        {"\xC3", "\xEF\xBF\xBD"},                           // cut short
-        {"\xE2\x82x", "\xEF\xBF\xBDx"},                     // broken, next byte read again
-        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong
-    };
-    for (const auto& c : cases) EXPECT_EQ(utf8_lossy(c.in), c.out) << c.in;
-}
-
 TEST(LoopbackParse, FormPairsKeepOrderAndDuplicates) {
     const QueryPairs got = parse_form("state=a&&code=x+y%2Fz&flag&state=b&st%61te=c&bad=%zz%4&e=%C3%A9");
     const QueryPairs want = {{"state", "a"}, {"code", "x y/z"}, {"flag", ""}, {"state", "b"},
@@ -125,12 +111,22 @@ TEST(LoopbackPage, PageHoldsStyleLogoHeadingAndParagraph) {
 }
 
 // A listener that accepts "/callback" with state "s1" and a code, like the
-// sign-in does.
-struct Served {
-    ListenerPtr listener;
+// sign-in does. Its callbacks share what they record: they may still be
+// finishing when a test ends.
+struct Record {
     std::promise<void> returned;
     std::vector<std::string> lines;  // every request line judged
     std::mutex m;
+};
+
+struct Served {
+    ListenerPtr listener;
+    std::shared_ptr<Record> record = std::make_shared<Record>();
+    std::future<void> returned = record->returned.get_future();
+    std::vector<std::string> lines() {
+        std::lock_guard<std::mutex> g(record->m);
+        return record->lines;
+    }
 };
 
 std::unique_ptr<Served> serve_callback(std::chrono::milliseconds head_limit = std::chrono::seconds(10)) {
@@ -138,18 +134,17 @@ std::unique_ptr<Served> serve_callback(std::chrono::milliseconds head_limit = st
     auto bound = Listener::bind(head_limit);
     EXPECT_TRUE(bound.is_ok()) << bound.error();
     s->listener = bound.value();
-    Served* raw = s.get();
     s->listener->serve(
-        [raw](const std::string& line) -> std::optional<std::string> {
+        [record = s->record](const std::string& line) -> std::optional<std::string> {
             {
-                std::lock_guard<std::mutex> g(raw->m);
-                raw->lines.push_back(line);
+                std::lock_guard<std::mutex> g(record->m);
+                record->lines.push_back(line);
             }
             const auto pairs = return_query(line, "/callback");
             if (!pairs || !return_checked(*pairs, "s1", kIssuer) || !query_param(*pairs, "code")) return std::nullopt;
             return loopback_page("Done", "Bye");
         },
-        [raw] { raw->returned.set_value(); });
+        [record = s->record] { record->returned.set_value(); });
     return s;
 }
 
@@ -181,10 +176,9 @@ TEST(LoopbackListener, RefusedRequestsGet404AndTheWaitGoesOn) {
     EXPECT_EQ(status_line(*answer), "HTTP/1.1 200 OK");
     EXPECT_EQ(body_of(*answer), loopback_page("Done", "Bye"));
     EXPECT_NE(answer->find("content-length: " + std::to_string(body_of(*answer).size()) + "\r\n"), std::string::npos);
-    s->returned.get_future().wait();
+    s->returned.wait();
     EXPECT_FALSE(http_exchange(port, get_request("/callback?state=s1&code=c")).has_value());
-    std::lock_guard<std::mutex> g(s->m);
-    EXPECT_EQ(s->lines.front(), "GET /elsewhere?state=s1&code=c HTTP/1.1");
+    EXPECT_EQ(s->lines().front(), "GET /elsewhere?state=s1&code=c HTTP/1.1");
 }
 
 TEST(LoopbackListener, LongHeadIsCutAt8192BytesAndStillAnswered) {
@@ -194,9 +188,9 @@ TEST(LoopbackListener, LongHeadIsCutAt8192BytesAndStillAnswered) {
     c.send("GET /callback?state=s1&code=" + std::string(10000, 'a'));  // no line end, no blank line
     const std::string answer = c.read_all();
     EXPECT_EQ(status_line(answer), "HTTP/1.1 200 OK");
-    std::lock_guard<std::mutex> g(s->m);
-    ASSERT_EQ(s->lines.size(), 1u);
-    EXPECT_EQ(s->lines[0].size(), kHeadLimit);
+    const auto lines = s->lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].size(), kHeadLimit);
 }
 
 TEST(LoopbackListener, HeadClosedEarlyIsJudgedAsItStands) {
@@ -205,8 +199,7 @@ TEST(LoopbackListener, HeadClosedEarlyIsJudgedAsItStands) {
     c.send("GET /callback");
     c.close_sending();
     EXPECT_EQ(status_line(c.read_all()), "HTTP/1.1 404 Not Found");
-    std::lock_guard<std::mutex> g(s->m);
-    EXPECT_EQ(s->lines, std::vector<std::string>{"GET /callback"});
+    EXPECT_EQ(s->lines(), std::vector<std::string>{"GET /callback"});
 }
 
 TEST(LoopbackListener, SlowHeadIsDroppedWithoutAnswerAndTheNextIsServed) {
@@ -217,8 +210,7 @@ TEST(LoopbackListener, SlowHeadIsDroppedWithoutAnswerAndTheNextIsServed) {
     real.send(get_request("/callback?state=s1&code=c"));
     EXPECT_EQ(idle.read_all(), "");  // closed without a byte
     EXPECT_EQ(status_line(real.read_all()), "HTTP/1.1 200 OK");
-    std::lock_guard<std::mutex> g(s->m);
-    EXPECT_EQ(s->lines.size(), 1u);
+    EXPECT_EQ(s->lines().size(), 1u);
 }
 
 TEST(LoopbackListener, CloseShutsThePortAtOnce) {
@@ -230,7 +222,7 @@ TEST(LoopbackListener, CloseShutsThePortAtOnce) {
     s->listener->close();
     EXPECT_FALSE(http_exchange(port, get_request("/callback?state=s1&code=c")).has_value());
     EXPECT_EQ(reading.read_all(), "");
-    EXPECT_EQ(s->returned.get_future().wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    EXPECT_EQ(s->returned.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 }
 
 }  // namespace
