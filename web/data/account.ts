@@ -15,6 +15,7 @@ import type {
   Balance, ConnectError, ConnectState, JsonObject, ProfileAnswer, StoreRecord, StoreType, ToolAnswer,
   WhyCode,
 } from './types';
+import { isObject } from './json';
 
 export const ACCOUNT_KEY = 'pevex.orvane.v1';
 /** How long an add-store attempt waits for the merchant: 31 minutes. */
@@ -75,10 +76,6 @@ interface AddAttempt {
 export interface CallOptions {
   /** A store to pass to the shell without counting the call against it. */
   named?: string | null;
-}
-
-function isObject(v: unknown): v is JsonObject {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 
 function text(v: unknown): string | null {

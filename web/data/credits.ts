@@ -1,16 +1,13 @@
 // Credits: the service's usage metadata read into a Balance, and the
 // arithmetic the panels and the controller show.
-import type { Balance, JsonObject, UsageMeta } from './types';
+import type { Balance, UsageMeta } from './types';
+import { isObject } from './json';
 
 /** The most checks an hour the per-minute gate lets through (60 × 55). */
 export const MAX_CHECKS_PER_HOUR = 3300;
 
 export function emptyBalance(): Balance {
   return { allowance: 0, used: 0, extra: 0, resetsOn: 0, freeResets: -1, freeResetsExpire: null, known: false };
-}
-
-function isObject(v: unknown): v is JsonObject {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 
 function num(v: unknown): v is number {

@@ -1,5 +1,6 @@
 // Fault words of the shell and the page's reading of service tool errors.
 import type { FaultCode, JsonObject, WhyCode, WhyWait } from './types';
+import { isObject } from './json';
 
 export const FAULT_CODES: readonly FaultCode[] = Object.freeze([
   'not-connected', 'disconnected', 'offline', 'busy', 'unavailable', 'declined',
@@ -51,10 +52,6 @@ export function classifyErrorText(text: string): WhyWait {
   }
   if (t.includes(' is no longer on this connection')) return { why: 'store-gone' };
   return { why: 'failed' };
-}
-
-function isObject(v: unknown): v is JsonObject {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 
 /** The failure reason of a tool result with `isError` set. */

@@ -5,6 +5,7 @@ import { seams, type Seams } from './seams';
 import type {
   ActivityEvent, JsonObject, ToolAnswer, TrafficSource, Visitor, VisitorLook, WhyCode,
 } from './types';
+import { isObject } from './json';
 
 export const PAGES_PER_CHECK = 3;
 export const PAGE_SIZE = 500;
@@ -81,10 +82,6 @@ export class PollError extends Error {
     this.why = why;
     if (wait !== undefined) this.wait = wait;
   }
-}
-
-function isObject(v: unknown): v is JsonObject {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 
 function text(v: unknown): string | undefined {

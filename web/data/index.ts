@@ -1,5 +1,6 @@
 // The page's data layer in one import.
 export * from './types';
+export * from './json';
 export * from './seams';
 export * from './vocabulary';
 export * from './faults';

@@ -6,6 +6,7 @@ import {
   STEP_HIDDEN_DEFAULT, STEP_OPEN_DEFAULT, STORE_TYPES,
 } from './vocabulary';
 import type { JsonObject, NotifyKind, Settings, SettingsKey, SoundName } from './types';
+import { isObject as isRecord } from './json';
 
 export const SETTINGS_KEY = 'lumisk-pevex.settings.v1';
 
@@ -47,10 +48,6 @@ export const SETTINGS_FIELDS: readonly SettingsKey[] = Object.freeze(Object.keys
 
 const PRIORITISE = ['everyone', 'cart', 'returning', 'vip'] as const;
 const FEED_FILTERS = ['all', 'order', 'cart', 'problem'] as const;
-
-function isRecord(v: unknown): v is JsonObject {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
-}
 
 function finite(v: unknown): v is number {
   return typeof v === 'number' && Number.isFinite(v);
