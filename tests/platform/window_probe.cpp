@@ -1,7 +1,7 @@
 // Opens one window on a page folder through the GTK backend, answers the
 // commands the probe page calls, and prints what happened:
 //   window_probe <page folder> [--url probe.html] [--report file] [--exit-after-report]
-// Lines on stdout: "PROBE started", "PROBE first-command <ms since start> <epoch ms>",
+// Lines on stdout: "PROBE started <ms since start>", "PROBE first-command <ms since start> <epoch ms>",
 // "PROBE report <json>".
 #include <sys/time.h>
 
@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
     record.center = true;
     app->create_window(record);
     int code = app->run([] {
-        std::printf("PROBE started\n");
+        auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count();
+        std::printf("PROBE started %.1f\n", ms);
         std::fflush(stdout);
     });
     std::printf("PROBE exited %d\n", code);

@@ -48,6 +48,11 @@ public:
             },
             task, [](gpointer d) { delete static_cast<std::function<void()>*>(d); });
     }
+    // At once when called on the main thread, else posted.
+    void run_or_post(std::function<void()> work) {
+        if (std::this_thread::get_id() == main_thread_) work();
+        else post(std::move(work));
+    }
     bool alive() {
         std::lock_guard lock(mutex_);
         return alive_;
@@ -60,6 +65,7 @@ public:
 private:
     std::mutex mutex_;
     bool alive_ = true;
+    const std::thread::id main_thread_ = std::this_thread::get_id();
 };
 
 // A few threads that run the asset handler off the main thread.
@@ -193,7 +199,7 @@ private:
         }
         std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
         JSCContext* context = JSC_CONTEXT(g_object_ref(context_));
-        queue_->post([wk, context, text] {
+        queue_->run_or_post([wk, context, text] {
             JSCValue* value = jsc_value_new_from_json(context, text.c_str());
             webkit_script_message_reply_return_value(wk, value);
             g_object_unref(value);
@@ -486,10 +492,7 @@ public:
             if (w && w->view() == view) return w->label();
         return "";
     }
-    void on_main(std::function<void()> work) {
-        if (std::this_thread::get_id() == main_thread_) work();
-        else queue_->post(std::move(work));
-    }
+    void on_main(std::function<void()> work) { queue_->run_or_post(std::move(work)); }
 
 private:
     std::optional<std::string> folder(const char* base) const {
@@ -577,7 +580,6 @@ private:
     std::string origin_;
     std::shared_ptr<MainQueue> queue_ = std::make_shared<MainQueue>();
     std::unique_ptr<Workers> workers_ = std::make_unique<Workers>(4);
-    std::thread::id main_thread_ = std::this_thread::get_id();
     WebKitWebContext* context_ = nullptr;
     std::mutex handler_mutex_;
     std::shared_ptr<AssetHandler> assets_;
