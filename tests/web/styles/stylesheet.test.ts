@@ -1,8 +1,11 @@
 // The bundled stylesheet: it parses, its tokens are the design's, and every
 // name it refers to (variables, keyframes) exists.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { bundledCss, launch, openView } from './support/page';
+
+// A headless browser on a busy machine can be slow to start and load.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 const tokens: Record<string, string> = {
   '--ink': '#2c2e36',

@@ -1,8 +1,11 @@
 // Precedence, breakpoints, the small view, drawers and reduced motion, checked
 // on the skeleton fixture in headless Chromium.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { box, launch, openView, style } from './support/page';
+
+// A headless browser on a busy machine can be slow to start and load.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let browser: Browser;
 beforeAll(async () => { browser = await launch(); });
@@ -278,5 +281,22 @@ describe('reduced motion', () => {
     const page = await openView(browser, { width: 1280, height: 800, body: 'main' });
     expect(await style(page, '#profile', 'transition-duration')).toBe('0.45s, 0.3s, 0s');
     expect(await style(page, '#profile', 'transition-delay')).toBe('0s, 0s, 0.45s');
+  });
+});
+
+describe('the page\'s own skeleton', () => {
+  it('shows nothing hidden or of the other view at start, in both views', async () => {
+    for (const body of ['main', 'mini']) {
+      const page = await openView(browser, { width: 1280, height: 800, fixture: 'app.html', body });
+      expect(new Set(await displays(page, `[hidden], .${body === 'main' ? 'mini' : 'main'}-only`)), body).toEqual(new Set(['none']));
+      // Closed dialogs are hidden by the browser itself.
+      expect(await displays(page, `.${body}-only:not([hidden]):not(dialog)`), body).not.toContain('none');
+    }
+  });
+
+  it('makes the shop view 356 x 188 in the 380 x 528 small window', async () => {
+    const page = await openView(browser, { width: 380, height: 528, fixture: 'app.html', body: 'mini' });
+    const shot = await box(page, '.shot');
+    expect([shot.width, shot.height]).toEqual([356, 188]);
   });
 });

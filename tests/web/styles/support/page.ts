@@ -1,4 +1,5 @@
-// Loads the built stylesheet into headless Chromium on small fixture pages.
+// Loads the built stylesheet into headless Chromium on small fixture pages
+// (/fixtures/app.html is the page's own web/index.html).
 // Everything is served from memory under http://pf.test/ so the page's
 // absolute paths (/assets, /fonts, /icons) resolve as in the app.
 import { build } from 'esbuild';
@@ -77,6 +78,9 @@ async function sharedPage(browser: Browser): Promise<Page> {
     }
     if (path.startsWith('/icons/') || path.startsWith('/looks/')) {
       return route.fulfill({ contentType: 'image/svg+xml', body: placeholderPicture });
+    }
+    if (path === '/fixtures/app.html') {
+      return route.fulfill({ contentType: 'text/html', body: readFileSync(join(root, 'web', 'index.html')) });
     }
     if (path.startsWith('/fixtures/')) {
       const file = join(fixtures, path.slice('/fixtures/'.length));
