@@ -8,6 +8,8 @@
 namespace pf::updates::testing {
 
 struct TarEntry {
+    TarEntry(std::string n, std::string d, char t = '0', unsigned m = 0644, std::string l = {})
+        : name(std::move(n)), data(std::move(d)), type(t), mode(m), link(std::move(l)) {}
     std::string name;
     std::string data;
     char type = '0';  // '0' file, '5' folder, '2' symlink, ...

@@ -1,0 +1,171 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "support/standin.h"
+#include "support/tar_writer.h"
+#include "updates/archive.h"
+#include "updates/commands.h"
+#include "updates/install.h"
+
+namespace pf::updates {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::make_tar;
+using testing::read_text;
+using testing::TarEntry;
+
+const TarEntry kProgram{"bin/pennyfold", "#!/bin/sh\necho new\n", '0', 0755};
+
+class Install : public ::testing::Test {
+protected:
+    Install() : key_(keys_.path()) {
+        root_ = dir_.path() / "app";
+        // The running version, installed earlier.
+        fs::create_directories(root_ / "versions" / "0.2.0-beta.4" / "bin");
+        testing::write_text(root_ / "versions" / "0.2.0-beta.4" / "bin" / "pennyfold", "old");
+        fs::create_symlink("versions/0.2.0-beta.4", root_ / "current");
+    }
+    ReadyUpdate ready(const std::vector<std::uint8_t>& archive, const std::string& version = "0.3.0",
+                      const std::string& signed_version = "0.3.0") {
+        const fs::path f = keys_.path() / "update.tar";
+        testing::write_text(f, testing::as_text(archive));
+        ReadyUpdate r;
+        r.update.version = version;
+        r.update.signature = key_.sign(f, "timestamp:1\tversion:" + signed_version);
+        r.update.settings.pubkey = key_.pubkey_base64();
+        r.update.settings.require_signed_version = true;
+        r.bytes = archive;
+        return r;
+    }
+    void expect_old_version_untouched() {
+        EXPECT_EQ(fs::read_symlink(root_ / "current"), fs::path("versions/0.2.0-beta.4"));
+        EXPECT_EQ(read_text(root_ / "current" / "bin" / "pennyfold"), "old");
+        EXPECT_FALSE(fs::exists(root_ / "versions" / "0.3.0"));
+        for (const auto& e : fs::directory_iterator(root_ / "versions"))
+            EXPECT_EQ(e.path().filename(), "0.2.0-beta.4") << "left over: " << e.path();
+    }
+    testing::TempDir dir_, keys_;
+    testing::SigningKey key_;
+    fs::path root_;
+};
+
+TEST_F(Install, UnpacksANewVersionAndSwitchesTheLink) {
+    ArchiveInstaller installer(root_);
+    auto archive = make_tar({{"bin", "", '5', 0755}, kProgram, {"share/readme.txt", "hello", '0', 0666}});
+    auto done = installer.install(ready(archive));
+    ASSERT_TRUE(done.is_ok()) << done.error();
+    EXPECT_EQ(done.value(), (root_ / "current" / "bin" / "pennyfold").string());
+    EXPECT_EQ(fs::read_symlink(root_ / "current"), fs::path("versions/0.3.0"));
+    EXPECT_EQ(read_text(root_ / "current" / "bin" / "pennyfold"), kProgram.data);
+    struct stat st {};
+    ASSERT_EQ(::stat((root_ / "current" / "share" / "readme.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);  // never writable by others
+    ASSERT_EQ(::stat(done.value().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    // The old version stays on disk.
+    EXPECT_EQ(read_text(root_ / "versions" / "0.2.0-beta.4" / "bin" / "pennyfold"), "old");
+}
+
+TEST_F(Install, FailuresLeaveTheRunningVersionAlone) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> archive;
+        std::string signed_version;
+        bool tamper;
+    };
+    auto cut = make_tar({kProgram, {"share/big", std::string(3000, 'z')}});
+    cut.resize(1500);
+    auto bad_sum = make_tar({kProgram});
+    bad_sum[0] ^= 1;
+    const std::vector<Case> cases = {
+        {"climbs out", make_tar({kProgram, {"../evil", "x"}}), "0.3.0", false},
+        {"absolute name", make_tar({kProgram, {"/tmp/evil", "x"}}), "0.3.0", false},
+        {"symlink", make_tar({{"bin/pennyfold", "", '2', 0777, "/bin/sh"}}), "0.3.0", false},
+        {"hard link", make_tar({kProgram, {"x", "", '1', 0644, "bin/pennyfold"}}), "0.3.0", false},
+        {"no program", make_tar({{"share/readme.txt", "hello"}}), "0.3.0", false},
+        {"program not executable", make_tar({{"bin/pennyfold", "x", '0', 0644}}), "0.3.0", false},
+        {"cut short", cut, "0.3.0", false},
+        {"damaged header", bad_sum, "0.3.0", false},
+        {"not a tar", std::vector<std::uint8_t>(600, 'q'), "0.3.0", false},
+        {"signed for another version", make_tar({kProgram}), "0.3.1", false},
+        {"changed after signing", make_tar({kProgram}), "0.3.0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiveInstaller installer(root_);
+        ReadyUpdate r = ready(c.archive, "0.3.0", c.signed_version);
+        if (c.tamper) r.bytes[600] ^= 1;
+        auto done = installer.install(r);
+        EXPECT_FALSE(done.is_ok());
+        if (!done.is_ok()) {
+            EXPECT_FALSE(done.error().empty());
+        }
+        expect_old_version_untouched();
+        EXPECT_FALSE(fs::exists(dir_.path() / "evil"));
+    }
+}
+
+TEST_F(Install, RestartAppInstallsOnTheBlockingPoolAndKeepsTheUpdateAfterAFailure) {
+    struct NoExec : ArchiveInstaller {
+        using ArchiveInstaller::ArchiveInstaller;
+        std::string program;
+        std::string restart(const std::string& p) override {
+            program = p;
+            return {};
+        }
+    } installer(root_);
+    Updates updates;
+    std::vector<std::string> lines;
+    updates.log = [&](const std::string& l) { lines.push_back(l); };
+    *updates.ready_update.lock() = ready(make_tar({{"share/x", "no program"}}));
+    auto failed = restart_app(updates, installer);
+    ASSERT_FALSE(failed.is_ok());
+    EXPECT_EQ(lines.back(), "the update didn't install: " + failed.error());
+    EXPECT_EQ(ready_version(updates), "0.3.0");
+    expect_old_version_untouched();
+
+    *updates.ready_update.lock() = ready(make_tar({kProgram}));
+    ASSERT_TRUE(restart_app(updates, installer).is_ok());
+    EXPECT_EQ(installer.program, (root_ / "current" / "bin" / "pennyfold").string());
+    EXPECT_EQ(ready_version(updates), std::nullopt);
+}
+
+TEST(ExecProgram, TheNewProgramDoesNotInheritLocksOrSockets) {
+    testing::TempDir dir;
+    const std::string lock = (dir.path() / "instance.lock").string();
+    pid_t child = ::fork();
+    if (child == 0) {
+        // Hold a lock on a descriptor without close-on-exec, as a single
+        // instance guard might, then restart into a program that wants it.
+        int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(90);
+        exec_program("/usr/bin/flock", {"-n", lock, "true"});
+        ::_exit(91);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // flock got the lock: the old descriptor closed
+}
+
+TEST(ExecProgram, ReportsAProgramThatCannotStart) {
+    EXPECT_NE(exec_program("/nonexistent/pennyfold").find("No such file"), std::string::npos);
+}
+
+TEST(DefaultInstallRoot, UnderTheDataFolder) {
+    ::setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(default_install_root("io.dovrin.lumiskpevex"), fs::path("/data/home/io.dovrin.lumiskpevex/app"));
+    ::setenv("XDG_DATA_HOME", "relative", 1);
+    ::setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(default_install_root("id"), fs::path("/home/u/.local/share/id/app"));
+}
+
+}  // namespace
+}  // namespace pf::updates
