@@ -35,6 +35,7 @@ python3 - "$report" "$(median "${starts[@]}")" "${starts[*]}" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))
 res = r.get("results", {})
+if r.get("ok") is not True: print("(the probe page saw a fault: figures may be off)")
 print(f"start-up to first page command: {sys.argv[2]} ms (median of runs: {sys.argv[3]} ms)")
 print(f"command round trip: median {res.get('round_trip_median_ms')} ms, mean {res.get('round_trip_mean_ms', 0):.3f} ms over {res.get('round_trips')} calls")
 print(f"shell peak resident memory with the page loaded: {r.get('peak_rss_kib', 0) / 1024:.1f} MiB")

@@ -18,7 +18,9 @@ pf_start probe "$PROBE" "$PAGE" --report "$PF_TMP/report.json"
 probe_pid=$PF_PID
 
 pf_wait_for "$PF_TMP/probe.out" '^PROBE report ' 90 || pf_fail "the page never reported"
-grep -q '"ok":true' "$PF_TMP/report.json" || pf_fail "the page saw a fault: $(cat "$PF_TMP/report.json")"
+python3 -c 'import json,sys; sys.exit(0 if json.load(open(sys.argv[1]))["ok"] is True else 1)' "$PF_TMP/report.json" ||
+    pf_fail "the page saw a fault: $(cat "$PF_TMP/report.json")"
+grep -q '^PROBE abandoned' "$PF_TMP/probe.out" || pf_fail "the call left open by the reloaded page was not abandoned"
 sleep 1  # let the last frame reach the screen
 shot=$(pf_screenshot smoke)
 pf_not_blank "$shot"

@@ -1,8 +1,10 @@
 // Opens one window on a page folder through the GTK backend, answers the
 // commands the probe page calls, and prints what happened:
 //   window_probe <page folder> [--url probe.html] [--report file] [--exit-after-report]
+//                [--single-instance] [--keep-on-close]
 // Lines on stdout: "PROBE started <ms since start>", "PROBE first-command <ms since start> <epoch ms>",
-// "PROBE report <json>".
+// "PROBE report <json>", "PROBE abandoned", "PROBE window <label> <close|focus-in|focus-out>",
+// "PROBE second-start", "PROBE second-copy handed-over=<0|1>".
 #include <sys/time.h>
 
 #include <chrono>
@@ -59,12 +61,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1], url = "probe.html", report_file;
-    bool exit_after = false;
+    bool exit_after = false, single = false, keep_on_close = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--url" && i + 1 < argc) url = argv[++i];
         else if (a == "--report" && i + 1 < argc) report_file = argv[++i];
         else if (a == "--exit-after-report") exit_after = true;
+        else if (a == "--single-instance") single = true;
+        else if (a == "--keep-on-close") keep_on_close = true;
+    }
+
+    std::unique_ptr<pf::platform::InstanceGuard> guard;
+    if (single) {
+        guard = pf::platform::acquire_instance_guard("io.pennyfold.probe");
+        if (!guard->is_primary()) {
+            std::printf("PROBE second-copy handed-over=%d\n", guard->handed_over() ? 1 : 0);
+            return 0;
+        }
     }
 
     pf::platform::AppConfig config;
@@ -105,6 +118,19 @@ int main(int argc, char** argv) {
         } else if (call.name == "send_event") {
             a->window(call.window_label)->emit("probe-event", Json{{"text", "<b>&\"'\u2028</b>"}, {"n", 1}});
             reply->resolve(nullptr);
+        } else if (call.name == "hang") {
+            // Kept unanswered: the page reloads and the call must be abandoned.
+            reply->on_abandon([] {
+                std::printf("PROBE abandoned\n");
+                std::fflush(stdout);
+            });
+            static std::vector<pf::platform::ReplyPtr> kept;
+            kept.push_back(reply);
+        } else if (call.name == "drop") {
+            // Dropped unanswered: the page's Promise must stay pending.
+        } else if (call.name == "reload_me") {
+            reply->resolve(nullptr);
+            a->window(call.window_label)->reload();
         } else if (call.name == "report") {
             Json out = call.args;
             out["peak_rss_kib"] = peak_rss_kib();
@@ -123,6 +149,25 @@ int main(int argc, char** argv) {
         std::printf("PROBE exit-requested %s\n", code ? std::to_string(*code).c_str() : "none");
         std::fflush(stdout);
     });
+
+    app->set_window_event_handler([keep_on_close](const std::string& label, const pf::platform::WindowEvent& e) {
+        const char* what = e.kind == pf::platform::WindowEventKind::CloseRequested ? "close"
+                           : e.kind != pf::platform::WindowEventKind::FocusChanged ? nullptr
+                           : e.focused ? "focus-in" : "focus-out";
+        if (!what) return;
+        std::printf("PROBE window %s %s\n", label.c_str(), what);
+        std::fflush(stdout);
+        if (e.kind == pf::platform::WindowEventKind::CloseRequested && keep_on_close) e.prevent_close();
+    });
+    if (guard)
+        guard->set_on_second_start([a] {
+            std::printf("PROBE second-start\n");
+            std::fflush(stdout);
+            if (auto* w = a->window("main")) {
+                w->show();
+                w->set_focus();
+            }
+        });
 
     pf::platform::WindowRecord record;
     record.label = "main";

@@ -2,9 +2,11 @@
 (async () => {
   const pf = window.__PENNYFOLD__;
   const results = {};
+  const checks = {};
+  results.checks = checks;
   const list = document.getElementById('results');
   const note = (name, ok, detail) => {
-    results[name] = { ok, detail };
+    checks[name] = { ok, detail };
     const li = document.createElement('li');
     li.className = ok ? 'ok' : 'bad';
     li.textContent = name + (detail === undefined ? '' : ': ' + JSON.stringify(detail));
@@ -12,6 +14,16 @@
   };
   const rejection = async (p) => { try { await p; return null; } catch (e) { return e; } };
   try {
+    if (!sessionStorage.getItem('probe-reloaded')) {
+      // First load: leave one call unanswered, then have the shell reload us.
+      sessionStorage.setItem('probe-reloaded', '1');
+      pf.invoke('hang');
+      await pf.invoke('reload_me');
+      return;
+    }
+    note('reloaded', true);
+    let dropped = 'pending';
+    pf.invoke('drop').then(() => { dropped = 'resolved'; }, () => { dropped = 'rejected'; });
     note('bridge', !!pf && pf.window.label === 'main', pf && pf.window.label);
     const pong = await pf.invoke('ping', { n: 1, text: '<&>' });
     note('ping', pong.pong === true && pong.args.text === '<&>' && pong.window === 'main');
@@ -45,6 +57,10 @@
 
     note('notification_permission', (await pf.notification.isPermissionGranted()) === true);
 
+    note('dropped_stays_pending', dropped === 'pending', dropped);
+    const bar = document.getElementById('bar').getBoundingClientRect();
+    results.bar = { x: bar.x, y: bar.y, width: bar.width, height: bar.height, dpr: window.devicePixelRatio };
+
     localStorage.setItem('probe', 'kept');
     note('local_storage', localStorage.getItem('probe') === 'kept');
 
@@ -65,7 +81,7 @@
   } catch (e) {
     note('exception', false, String(e));
   }
-  const ok = Object.values(results).every((r) => typeof r !== 'object' || r.ok);
+  const ok = Object.values(checks).every((c) => c.ok);
   document.title = ok ? 'probe ok' : 'probe failed';
   await pf.invoke('report', { ok, results });
 })();
