@@ -48,7 +48,7 @@ TEST(ServiceBase, TestOverrideGoesThroughTheSameCheck) {
     set_service_url_for_tests("https://127.0.0.1:9/");
     EXPECT_EQ(service_base().value(), "https://127.0.0.1:9");
     set_service_url_for_tests("");
-    EXPECT_EQ(service_base().value(), "https://127.0.0.1:18443");  // the test build's compiled address
+    EXPECT_EQ(service_base().value(), service_base_of(PF_SERVICE_URL).value());  // the compiled-in address
 }
 
 TEST(ErrorDetail, Table) {

@@ -148,14 +148,14 @@ TEST_F(ToolClientTest, InvalidUtf8IsReplacedBeforeReading) {
 }
 
 TEST_F(ToolClientTest, StatusesThatEndTheCallWithoutReadingTheBody) {
-    set_http_limits_for_tests(6000, 1500);
+    set_http_limits_for_tests(6000, 5000);
     struct Case { int status; std::string want; };
     const Case cases[] = {
         {429, kBusy}, {403, kUnavailableNow}, {421, kUnavailableNow}, {500, kUnavailableNow}, {503, kUnavailableNow},
     };
     for (const auto& c : cases) {
         // The body stalls: reading it would run into the time limit.
-        script({{"status", c.status}, {"body", "{\"id\":1,"}, {"stall_ms", 4000}});
+        script({{"status", c.status}, {"body", "{\"id\":1,"}, {"stall_ms", 15000}});
         EXPECT_EQ(outcome_text(call()), "fault " + c.want) << c.status;
     }
     EXPECT_TRUE(log_lines().empty());
