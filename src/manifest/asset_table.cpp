@@ -12,7 +12,7 @@ std::optional<std::string> decompress_stream(const unsigned char* data, std::siz
         BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
     if (!state) return std::nullopt;
     std::string out;
-    out.resize(std::max<std::size_t>(size, 64));
+    out.resize(std::max<std::size_t>(size, 1));   // capacity starts at the stream's length
     const std::uint8_t* next_in = data;
     std::size_t avail_in = size;
     std::size_t produced = 0;
