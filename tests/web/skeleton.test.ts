@@ -1,8 +1,8 @@
 // The page skeleton: every id the page script and the styles rely on, in
 // its element, with its start state; no inline script or style; the drag
 // areas and icon placeholders.
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join, relative } from 'node:path';
 import { Window } from 'happy-dom';
 import { describe, expect, it } from 'vitest';
 
@@ -199,5 +199,47 @@ describe('page skeleton', () => {
     }
     for (const wrap of doc.querySelectorAll('.shop-pic, .coin, .animal')) expect(wrap.getAttribute('aria-hidden')).toBe('true');
     expect(doc.querySelectorAll('.coin').length).toBe(2);
+  });
+});
+
+// Every id the page script looks up by a literal name is in the skeleton,
+// unless the script itself makes an element with that id.
+function pageSources(dir: string): string[] {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
+    const p = join(dir, e.name);
+    if (e.isDirectory()) return e.name === 'dist' ? [] : pageSources(p);
+    return e.name.endsWith('.ts') ? [p] : [];
+  });
+}
+
+const LOOKUP = /getElementById\(\s*(['"`])([\w-]+)\1\s*\)|querySelector(?:All)?\(\s*(['"`])#([\w-]+)\3\s*\)/g;
+const MADE = /\.id\s*=\s*(['"`])([\w-]+)\1|\bid=\\?(['"])([\w-]+)\\?\3|setAttribute\(\s*(['"`])id\5\s*,\s*(['"`])([\w-]+)\6|\bid:\s*(['"`])([\w-]+)\8/g;
+
+function unknownLookups(files: ReadonlyArray<readonly [string, string]>, known: (id: string) => boolean): string[] {
+  const made = new Set<string>();
+  for (const [, text] of files) for (const m of text.matchAll(MADE)) made.add(m[2] ?? m[4] ?? m[7] ?? m[9]);
+  const out: string[] = [];
+  for (const [name, text] of files)
+    for (const m of text.matchAll(LOOKUP)) {
+      const id = m[2] ?? m[4];
+      if (!known(id) && !made.has(id)) out.push(`${name}: #${id}`);
+    }
+  return out;
+}
+
+describe('page script against the skeleton', () => {
+  it('looks up only ids that the skeleton holds or the script makes', () => {
+    const web = join(__dirname, '../../web');
+    const files = pageSources(web).map((f) => [relative(web, f), readFileSync(f, 'utf8')] as const);
+    expect(unknownLookups(files, (id) => doc.getElementById(id) !== null)).toEqual([]);
+  });
+
+  it('tells a lookup of a missing id from one the script makes', () => {
+    const files = [
+      ['a.ts', `byId('stage'); document.getElementById("nope"); document.querySelector('#gone');`],
+      ['b.ts', `h.id = 'made'; el.innerHTML = '<h2 id="acc-title">'; document.getElementById('made');`],
+      ['c.ts', `document.getElementById('acc-title'); document.getElementById('stage');`],
+    ] as const;
+    expect(unknownLookups(files, (id) => doc.getElementById(id) !== null)).toEqual(['a.ts: #nope', 'a.ts: #gone']);
   });
 });
