@@ -45,7 +45,8 @@ def make_certificates(folder):
     os.makedirs(folder, exist_ok=True)
     ca_key, ca_pem = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
     key, csr, pem = (os.path.join(folder, n) for n in ("server.key", "server.csr", "server.pem"))
-    if os.path.exists(ca_pem) and os.path.exists(pem) and os.path.exists(key):
+    # Certificates live two days; reuse them only while they are fresh.
+    if all(os.path.exists(p) for p in (ca_pem, pem, key)) and time.time() - os.path.getmtime(pem) < 12 * 3600:
         return ca_pem, pem, key
     ext = os.path.join(folder, "server.ext")
     with open(ext, "w") as f:
@@ -674,7 +675,16 @@ def main():
     ap.add_argument("--port", type=int, default=18443, help="0 lets the system choose")
     ap.add_argument("--cert-dir", default=None, help="where the test authority and certificate go")
     ap.add_argument("--ready-file", default=None, help="written with {port, base, ca} once listening")
+    ap.add_argument("--exit-with-parent", action="store_true", help="stop when the starting process ends")
     opts = ap.parse_args()
+    if opts.exit_with_parent:
+        parent = os.getppid()
+
+        def watch():
+            while os.getppid() == parent:
+                time.sleep(0.5)
+            os._exit(0)
+        threading.Thread(target=watch, daemon=True).start()
     if opts.host not in ("127.0.0.1", "localhost", "::1"):
         sys.exit("the stand-in listens on the loopback interface only")
     cert_dir = opts.cert_dir or tempfile.mkdtemp(prefix="orvane-standin-")

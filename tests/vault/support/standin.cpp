@@ -39,7 +39,7 @@ Standin::Standin() {
     // The system's interpreter starts fastest; any python3 on the path will do.
     const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
     std::vector<std::string> args = {python, script, "--port", "0", "--cert-dir", dir_ + "/certs",
-                                     "--ready-file", ready};
+                                     "--ready-file", ready, "--exit-with-parent"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

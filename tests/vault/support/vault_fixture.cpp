@@ -67,8 +67,13 @@ int FakeCredentialStore::reads() {
 std::string test_log_folder() {
     static const std::string folder = [] {
         char tmpl[] = "/tmp/pf-vault-log-XXXXXX";
-        std::string f = mkdtemp(tmpl) ? tmpl : "/tmp";
+        std::string f = mkdtemp(tmpl) ? tmpl : "/tmp/pf-vault-log";
         set_log_folder(f);
+        static std::string to_remove = f;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(to_remove, ec);
+        });
         return f;
     }();
     return folder;
