@@ -69,7 +69,8 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
     if (line == "\r\n" || line == "\n") {
         long status = 0;
         curl_easy_getinfo(x->curl, CURLINFO_RESPONSE_CODE, &status);
-        if (status >= 100 && status < 200) return len;
+        // Interim answers (1xx) and a proxy's answer to CONNECT (no code yet) are not the head.
+        if (status < 200) return len;
         x->head_done = true;
         x->response.status = status;
         x->response.content_type = is_header_safe(x->content_type_raw) ? x->content_type_raw : "";
