@@ -27,12 +27,14 @@ VIEWS = [
     ('mini', 380, 528, 'mini', 'document.body.dataset.shop = "live";'),
 ]
 
+# The body of an async function: waits for the font and two frames, then
+# measures.
 MEASURE = r'''
-(() => {
+  await document.fonts.load('650 13px "Plus Jakarta Sans"');
+  await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
   const q = (s) => document.querySelector(s);
   const w = (s) => q(s).getBoundingClientRect().width;
   const cs = (s, p, pse) => getComputedStyle(q(s), pse || null).getPropertyValue(p);
-  document.getElementById('update-card').setAttribute('data-x', '1');
   return JSON.stringify({
     rail: w('.rail'), sheet: w('#profile'), stores: w('#stores'),
     shot: [q('.shot').getBoundingClientRect().width, q('.shot').getBoundingClientRect().height],
@@ -45,7 +47,6 @@ MEASURE = r'''
     fontFamily: cs('body', 'font-family'),
     htmlBackground: cs('html', 'background-color'),
   });
-})()
 '''
 
 
@@ -96,16 +97,12 @@ def main():
         if event != WebKit2.LoadEvent.FINISHED:
             return
         name, width, height, body, script = queue[0]
-        js = f'document.body.className = {json.dumps(body)}; {script} document.fonts.ready.then(() => 0); 0'
-        view.evaluate_javascript(js, -1, None, None, None, lambda *_: GLib.timeout_add(900, measure), None)
-
-    def measure():
-        view.evaluate_javascript(MEASURE, -1, None, None, None, measured, None)
-        return False
+        js = f'document.body.className = {json.dumps(body)}; {script}\n' + MEASURE
+        view.call_async_javascript_function(js, -1, None, None, None, None, measured, None)
 
     def measured(_view, result, *_):
         name = queue[0][0]
-        value = view.evaluate_javascript_finish(result)
+        value = view.call_async_javascript_function_finish(result)
         results[name] = json.loads(value.to_string())
         results[name]['window'] = [view.get_allocated_width(), view.get_allocated_height()]
         view.get_snapshot(WebKit2.SnapshotRegion.VISIBLE, WebKit2.SnapshotOptions.NONE, None, shot, None)
