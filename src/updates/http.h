@@ -22,7 +22,7 @@ struct HttpGet {
     std::string url;
     std::string accept;
     std::string user_agent;
-    std::optional<std::string> ca_file;  // added trust anchor; else the system's
+    std::optional<std::string> ca_file;  // trusted instead of the system store
     TransferLimits limits;
     // Called for each piece of a 2xx body before the next is read: its length
     // and the announced size (Content-Length as a whole number, or none).

@@ -61,6 +61,16 @@ bool https_address(const std::string& url) { return url.rfind("https://", 0) == 
 
 }  // namespace
 
+UpdaterConfig make_updater_config(const nlohmann::json& plugin_settings, const std::string& app_version) {
+    UpdaterConfig config;
+    config.plugin_settings = plugin_settings;
+    config.app_version = app_version;
+#ifdef PF_UPDATE_CA_FILE
+    if (std::string(PF_UPDATE_CA_FILE).size()) config.ca_file = PF_UPDATE_CA_FILE;
+#endif
+    return config;
+}
+
 std::vector<std::string> platform_keys() {
     const std::string base = std::string(kSystem) + "-" + kProcessor;
     return {base + "-" + kKind, base};

@@ -48,7 +48,7 @@ public:
 struct UpdaterConfig {
     nlohmann::json plugin_settings;      // the manifest's plugin settings, holding "updater"
     std::string app_version;             // the running version
-    std::optional<std::string> ca_file;  // an added trust anchor (test builds only)
+    std::optional<std::string> ca_file;  // trusted instead of the system store (test builds only)
     TransferLimits manifest_limits{30, 1, 60, 1u << 20};  // the update manifest: 1 MiB at most
     TransferLimits download_limits{30, 1, 60, 1ull << 30};  // the installer: 1 GiB at most
     std::shared_ptr<UpdaterBackend> backend;  // none: HttpsBackend
@@ -60,6 +60,10 @@ struct UpdaterConfig {
 Outcome<UpdaterSettings> prepare_updater(const UpdaterConfig& config);
 
 UpdaterBackend& backend_of(const UpdaterConfig& config);
+
+// The config of this build: the manifest's plugin settings, the running
+// version and, in test builds, the build's UPDATE_CA_FILE.
+UpdaterConfig make_updater_config(const nlohmann::json& plugin_settings, const std::string& app_version);
 
 // Reads an update manifest: the find when its version is greater than the
 // running one, none otherwise; fails when it is unreadable.

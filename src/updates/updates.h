@@ -26,7 +26,7 @@ struct UpdaterSettings {
     std::string pubkey;                  // Base64 of a minisign public-key file
     bool require_signed_version = true;
     std::string app_version;             // the running version, compared against
-    std::optional<std::string> ca_file;  // extra trust anchor (test builds)
+    std::optional<std::string> ca_file;  // trusted instead of the system store (test builds)
     TransferLimits manifest_limits;
     TransferLimits download_limits;
 };

@@ -12,6 +12,7 @@
 #include "updates/archive.h"
 #include "updates/commands.h"
 #include "updates/install.h"
+#include "updates/updater.h"
 
 namespace pf::updates {
 namespace {
@@ -165,6 +166,41 @@ TEST(DefaultInstallRoot, UnderTheDataFolder) {
     ::setenv("XDG_DATA_HOME", "relative", 1);
     ::setenv("HOME", "/home/u", 1);
     EXPECT_EQ(default_install_root("id"), fs::path("/home/u/.local/share/id/app"));
+}
+
+}  // namespace
+}  // namespace pf::updates
+
+namespace pf::updates {
+namespace {
+
+TEST(MakeUpdate, TheScriptsArchiveInstallsWithItsManifestAndSignature) {
+    namespace fs = std::filesystem;
+    testing::TempDir dir;
+    testing::SigningKey key(dir.path());
+    const fs::path tree = dir.path() / "tree";
+    const std::string deep = "share/" + std::string(120, 'd') + "/file.txt";  // needs a long-name header
+    fs::create_directories(tree / "bin");
+    fs::create_directories((tree / deep).parent_path());
+    testing::write_text(tree / "bin" / "pennyfold", "#!/bin/sh\n");
+    fs::permissions(tree / "bin" / "pennyfold", fs::perms::owner_all);
+    testing::write_text(tree / deep, "deep");
+    const fs::path out = dir.path() / "out";
+    testing::run(std::string(PF_SOURCE_DIR) + "/tests/updates/support/make_update.sh '" + tree.string() +
+                 "' 0.3.0 '" + (dir.path() / "key.sec").string() + "' https://h/files '" + out.string() + "'");
+    auto manifest = nlohmann::json::parse(testing::read_text(out / "latest.json"));
+    UpdaterSettings settings;
+    settings.app_version = "0.2.0-beta.4";
+    settings.pubkey = key.pubkey_base64();
+    auto found = read_update_manifest(manifest.dump(), settings);
+    ASSERT_TRUE(found.is_ok()) << found.error();
+    ASSERT_TRUE(found.value().has_value());
+    EXPECT_EQ(found.value()->url, "https://h/files/pennyfold-0.3.0.tar");
+    ReadyUpdate ready{*found.value(), testing::read_bytes(out / "pennyfold-0.3.0.tar")};
+    ArchiveInstaller installer(dir.path() / "app");
+    auto done = installer.install(ready);
+    ASSERT_TRUE(done.is_ok()) << done.error();
+    EXPECT_EQ(testing::read_text(dir.path() / "app" / "current" / deep), "deep");
 }
 
 }  // namespace
