@@ -66,14 +66,17 @@ def main():
     if bad:
         sys.exit('make-font: the source font is unfit: ' + '; '.join(bad))
     os.makedirs(OUT_DIR, exist_ok=True)
-    temp = OUT_FONT + '.tmp'
+    # Unique temporary names: test runs may make the font side by side.
+    temp = f'{OUT_FONT}.{os.getpid()}.tmp'
     font.save(temp)
     check = problems(TTFont(temp))
     if check:
         os.remove(temp)
         sys.exit('make-font: the written font is unfit: ' + '; '.join(check))
     os.replace(temp, OUT_FONT)
-    shutil.copyfile(LICENCE, OUT_LICENCE)
+    licence_temp = f'{OUT_LICENCE}.{os.getpid()}.tmp'
+    shutil.copyfile(LICENCE, licence_temp)
+    os.replace(licence_temp, OUT_LICENCE)
     print(f'font made: {os.path.relpath(OUT_FONT, ROOT)}')
 
 
