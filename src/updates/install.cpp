@@ -103,6 +103,18 @@ fs::path default_install_root(const std::string& identifier) {
     return base / identifier / "app";
 }
 
+std::optional<std::string> newer_installed_program(const fs::path& root, const std::string& running_version) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(root / "current", ec);
+    if (ec || target.parent_path() != fs::path("versions")) return std::nullopt;
+    auto installed = parse_semver(target.filename().string());
+    auto running = parse_semver_loose(running_version);
+    if (!installed || !running || compare_semver(*installed, *running) <= 0) return std::nullopt;
+    const fs::path program = root / "current" / ArchiveInstaller::kProgram;
+    if (::access(program.c_str(), X_OK) != 0) return std::nullopt;
+    return program.string();
+}
+
 std::string exec_program(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

@@ -1,6 +1,7 @@
 // Installing a downloaded update and restarting into it.
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ private:
 // <data folder>/<identifier>/app, the data folder being $XDG_DATA_HOME or
 // ~/.local/share; empty when neither can be named.
 std::filesystem::path default_install_root(const std::string& identifier);
+
+// For start-up: <root>/current/bin/pennyfold when `current` names a version
+// newer than `running_version` (the copy started is an older one, e.g. the
+// packaged program after an update was installed); none otherwise.
+std::optional<std::string> newer_installed_program(const std::filesystem::path& root,
+                                                   const std::string& running_version);
 
 // Replaces this process with `program` (no shell, same environment). Every
 // inherited descriptor is closed first, so locks and sockets held by this

@@ -205,3 +205,35 @@ TEST(MakeUpdate, TheScriptsArchiveInstallsWithItsManifestAndSignature) {
 
 }  // namespace
 }  // namespace pf::updates
+
+namespace pf::updates {
+namespace {
+
+TEST(NewerInstalledProgram, OnlyWhenCurrentIsNewerAndRunnable) {
+    namespace fs = std::filesystem;
+    testing::TempDir dir;
+    const fs::path root = dir.path() / "app";
+    EXPECT_EQ(newer_installed_program(root, "0.2.0-beta.4"), std::nullopt);  // nothing installed
+    for (const char* v : {"0.2.0-beta.3", "0.2.0-beta.4", "0.3.0"}) {
+        fs::create_directories(root / "versions" / v / "bin");
+        testing::write_text(root / "versions" / v / "bin" / "pennyfold", "#!/bin/sh\n");
+        fs::permissions(root / "versions" / v / "bin" / "pennyfold", fs::perms::owner_all);
+    }
+    struct Case {
+        const char* current;
+        std::optional<std::string> want;
+    };
+    const std::string program = (root / "current" / "bin" / "pennyfold").string();
+    const Case cases[] = {{"0.2.0-beta.3", std::nullopt}, {"0.2.0-beta.4", std::nullopt}, {"0.3.0", program}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        fs::remove(root / "current");
+        fs::create_symlink(fs::path("versions") / c.current, root / "current");
+        EXPECT_EQ(newer_installed_program(root, "0.2.0-beta.4"), c.want);
+    }
+    fs::permissions(root / "versions" / "0.3.0" / "bin" / "pennyfold", fs::perms::owner_read);
+    EXPECT_EQ(newer_installed_program(root, "0.2.0-beta.4"), std::nullopt);  // not runnable
+}
+
+}  // namespace
+}  // namespace pf::updates
