@@ -110,14 +110,8 @@ TEST(Commands, CommandsQueueBehindARunningPass) {
     UpdateEnv env;
     auto fake = std::make_shared<testing::FakeBackend>();
     env.config.backend = fake;
-    Gate entered, release;
-    fake->on_check = [&](const UpdaterSettings&) {
-        if (fake->checks == 1) {
-            entered.open();
-            release.wait();
-        }
-        return Outcome<std::optional<FoundUpdate>>::ok(std::nullopt);
-    };
+    fake->hold_first_check();
+    Gate &entered = fake->entered, &release = fake->release;
     *env.updates.prefs.lock() = Prefs{true, true};
     auto first = std::async(std::launch::async, [&] { return check_update(env.updates, env.config); });
     entered.wait();

@@ -45,14 +45,8 @@ TEST(Loop, AWakeDuringAPassGivesExactlyOneMorePass) {
     UpdateEnv env;
     auto fake = std::make_shared<FakeBackend>();
     env.config.backend = fake;
-    Gate entered, release;
-    fake->on_check = [&](const UpdaterSettings&) {
-        if (fake->checks == 1) {
-            entered.open();
-            release.wait();
-        }
-        return Outcome<std::optional<FoundUpdate>>::ok(std::nullopt);
-    };
+    fake->hold_first_check();
+    Gate &entered = fake->entered, &release = fake->release;
     bool permit_after_second = true;
     {
         LoopRun run(env.updates, env.config, 2, [&](int n) {

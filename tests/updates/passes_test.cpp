@@ -63,6 +63,17 @@ TEST(Sequences, OnePassAgainstTheStandinHost) {
              e.host.put("installer.bin", kBody + "!");
          },
          true, {"checking", "downloading", "download-failed"}, "0.3.0", false},
+        {"trusted comment altered after signing",
+         [](UpdateEnv& e) {
+             e.offer("0.3.0", kBody, "0.3.0");
+             auto m = nlohmann::json::parse(testing::read_text(e.host.folder() / "latest.json"));
+             auto& entry = m["platforms"].front();
+             std::string sig = testing::unbase64(entry["signature"]);
+             sig.replace(sig.find("file:pennyfold.tar"), 18, "file:pennyfold.TAR");
+             entry["signature"] = testing::base64(sig);
+             e.host.put("latest.json", m.dump());
+         },
+         true, {"checking", "downloading", "download-failed"}, "0.3.0", false},
         {"endpoint fails", [](UpdateEnv& e) { e.host.route(kLatest, {{"status", 500}}); }, true,
          {"checking", "failed"}, "", false},
         {"manifest not JSON",

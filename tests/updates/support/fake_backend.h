@@ -35,6 +35,19 @@ public:
         [](const FoundUpdate&, const PieceFn&) { return Outcome<std::vector<std::uint8_t>>::fail("no"); };
     std::atomic<int> checks{0};
     std::atomic<int> downloads{0};
+    Gate entered, release;
+
+    // The first check opens `entered`, then waits for `release`, and finds
+    // nothing; later checks find nothing at once.
+    void hold_first_check() {
+        on_check = [this](const UpdaterSettings&) {
+            if (checks == 1) {
+                entered.open();
+                release.wait();
+            }
+            return Outcome<std::optional<FoundUpdate>>::ok(std::nullopt);
+        };
+    }
 
     Outcome<std::optional<FoundUpdate>> check(const UpdaterSettings& s) override {
         ++checks;

@@ -40,6 +40,17 @@ std::string base64(const std::string& bytes) {
     return out;
 }
 
+std::string unbase64(const std::string& text) {
+    if (sodium_init() < 0) return {};
+    std::string out(text.size(), '\0');
+    std::size_t len = 0;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
+                          &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+        return {};
+    out.resize(len);
+    return out;
+}
+
 void run(const std::string& command) {
     int rc = std::system((command + " >/dev/null 2>&1").c_str());
     ASSERT_EQ(rc, 0) << command;

@@ -14,6 +14,7 @@ std::string read_text(const std::filesystem::path& p);
 void write_text(const std::filesystem::path& p, const std::string& text);
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& p);
 std::string base64(const std::string& bytes);
+std::string unbase64(const std::string& text);
 // Runs a command line (test-made arguments only); fails the test when it fails.
 void run(const std::string& command);
 
