@@ -8,6 +8,7 @@
 
 #include "shell/base/lifecycle_log.h"
 #include "shell/selftest.h"
+#include "support/shell_fixture.h"
 
 using pf::shell::selftest_enabled;
 using pf::shell::selftest_full;
@@ -78,19 +79,8 @@ TEST_F(Selftest, FullNeedsTheMode) {
 
 TEST_F(Selftest, NoteLogsPrintableAsciiUpTo500Bytes) {
     namespace fs = std::filesystem;
-    // The log folder is set once per process: this test program's own.
-    char tmpl[] = "/tmp/pf-note-XXXXXX";
-    const std::string folder = mkdtemp(tmpl);
-    pf::set_log_folder(folder);
-    ASSERT_EQ(pf::log_folder().value_or(""), folder) << "another test set the log folder first";
-    const fs::path file = fs::path(folder) / "lifecycle.log";
-    auto lines = [&] {
-        std::ifstream in(file);
-        std::vector<std::string> out;
-        std::string l;
-        while (std::getline(in, l)) out.push_back(l.substr(l.find(' ', l.find("pid=")) + 1));
-        return out;
-    };
+    pf::test::LogTail log;
+    auto lines = [&] { return log.lines(); };
     selftest_note("while off");
     EXPECT_TRUE(lines().empty());
     setenv("PEVEX_SELFTEST", "1", 1);
