@@ -41,6 +41,7 @@ pf_cleanup() {
 pf_e2e_init() {
     PF_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pf-e2e.XXXXXX")
     trap pf_cleanup EXIT
+    trap "exit 130" INT TERM
     mkdir -p "$PF_SCREENSHOTS" "$PF_TMP/home" "$PF_TMP/run"
     chmod 700 "$PF_TMP/run"
     export HOME="$PF_TMP/home"

@@ -1,0 +1,77 @@
+# The window behaviours that need a real X server and window manager: a
+# press on a drag area moves the window, a double press toggles maximise, a
+# prevented close keeps the window, and a second start hands over to the
+# first copy. Driven with xdotool under openbox.
+source "$(dirname "$0")/harness.sh"
+pf_e2e_init
+
+PROBE="$PF_BINARY_DIR/tests/platform/window_probe"
+[ -x "$PROBE" ] || pf_fail "no probe at $PROBE"
+PAGE="$PF_TMP/page"
+mkdir -p "$PAGE"
+cp "$PF_SOURCE_DIR"/tests/platform/page/* "$PAGE/"
+
+pf_start_display
+pf_start_dbus
+pf_start_wm
+pf_start probe "$PROBE" "$PAGE" --report "$PF_TMP/report.json" --single-instance --keep-on-close
+probe_pid=$PF_PID
+pf_wait_for "$PF_TMP/probe.out" '^PROBE report ' 90 || pf_fail "the page never reported"
+
+win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pennyfold probe$' | head -n1)
+[ -n "$win" ] || pf_fail "no probe window on screen"
+geometry() { xdotool getwindowgeometry --shell "$win" | tr '\n' ' '; }
+read -r bx by bw bh < <(python3 -c 'import json,sys; b=json.load(open(sys.argv[1]))["results"]["bar"]; print(int(b["x"]), int(b["y"]), int(b["width"]), int(b["height"]))' "$PF_TMP/report.json")
+eval "$(geometry)"
+x0=$X y0=$Y w0=$WIDTH
+px=$((X + bx + bw / 2)) py=$((Y + by + bh / 2))
+
+# Drag: press on the marked bar, move, release.
+xdotool mousemove "$px" "$py"
+sleep 0.3
+xdotool mousedown 1
+sleep 0.5
+for step in 1 2 3 4 5 6; do xdotool mousemove "$((px + step * 25))" "$((py + step * 10))"; sleep 0.1; done
+xdotool mouseup 1
+sleep 0.5
+eval "$(geometry)"
+dx=$((X - x0)) dy=$((Y - y0))
+[ "$dx" -ge 140 ] && [ "$dx" -le 160 ] && [ "$dy" -ge 50 ] && [ "$dy" -le 70 ] ||
+    pf_fail "dragging the bar moved the window by $dx,$dy instead of 150,60"
+
+# A press outside the drag area (the heading) does not move it.
+eval "$(geometry)"
+x1=$X y1=$Y
+xdotool mousemove "$((X + 60))" "$((Y + 40))" mousedown 1
+sleep 0.3
+xdotool mousemove "$((X + 160))" "$((Y + 140))"
+sleep 0.3
+xdotool mouseup 1
+sleep 0.3
+eval "$(geometry)"
+[ "$X" -eq "$x1" ] && [ "$Y" -eq "$y1" ] || pf_fail "a press outside the drag area moved the window"
+
+# Double press on the bar: maximised (as wide as the screen), then back.
+px=$((X + bx + bw / 2)) py=$((Y + by + bh / 2))
+xdotool mousemove "$px" "$py" click --repeat 2 --delay 60 1
+sleep 1
+eval "$(geometry)"
+[ "$WIDTH" -ge 1400 ] || pf_fail "a double press did not maximise (width $WIDTH)"
+shot=$(pf_screenshot window-maximised)
+pf_not_blank "$shot"
+
+# Close request: the probe prevents it; the window stays.
+xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
+pf_wait_for "$PF_TMP/probe.out" '^PROBE window main close' 10 || pf_fail "the close request never reached the handler"
+sleep 0.5
+xdotool getwindowname "$win" >/dev/null 2>&1 || pf_fail "a prevented close still destroyed the window"
+
+# Second start: hands over and ends; the first copy hears of it.
+"$PROBE" "$PAGE" --single-instance >"$PF_TMP/second.out" 2>&1
+code=$?
+[ "$code" -eq 0 ] || pf_fail "the second copy ended with $code"
+grep -q 'handed-over=1' "$PF_TMP/second.out" || pf_fail "the second copy did not hand over: $(cat "$PF_TMP/second.out")"
+pf_wait_for "$PF_TMP/probe.out" '^PROBE second-start' 10 || pf_fail "the first copy never heard of the second start"
+
+pf_stop "$probe_pid" 15 || pf_fail "the probe did not end on SIGTERM"
+echo "window: ok"
