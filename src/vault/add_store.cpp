@@ -21,8 +21,6 @@
 namespace pf::vault {
 namespace {
 
-constexpr const char* kBackText = "You can close this tab and go back to Pennyfold.";
-constexpr const char* kNextText = "You can close this tab. Pennyfold shows what to do next.";
 constexpr const char* kNoReturnYet = "orvane add_store has no return address yet: the link ends on Orvane's page";
 constexpr const char* kRefused = "orvane add_store return refused: state or issuer did not match";
 constexpr const char* kClosed = "orvane add_store return address closed: cancelled, replaced or timed out";
@@ -224,10 +222,10 @@ std::optional<StoreReturn> read_store_return(const std::string& request_line, co
 }
 
 std::string store_return_page(const StoreReturn& got) {
-    if (got.result == "added") return loopback::loopback_page(got.store.value_or("Your store") + " is added", kBackText);
+    if (got.result == "added") return loopback::loopback_page(got.store.value_or("Your store") + " is added", loopback::kPageBackText);
     if (got.result == "already" || got.result == "home")
-        return loopback::loopback_page(got.store.value_or("That store") + " is already connected", kBackText);
-    return loopback::loopback_page("Not added", kNextText);
+        return loopback::loopback_page(got.store.value_or("That store") + " is already connected", loopback::kPageBackText);
+    return loopback::loopback_page("Not added", loopback::kPageNextText);
 }
 
 nlohmann::json store_added_payload(const StoreReturn& got) {

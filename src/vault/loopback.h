@@ -49,6 +49,10 @@ bool return_checked(const QueryPairs& pairs, std::string_view state, std::string
 inline constexpr std::string_view kOk = "200 OK";
 inline constexpr std::string_view kNotFound = "404 Not Found";
 
+// The pages' paragraphs: all went well / the app tells the user what next.
+inline constexpr const char* kPageBackText = "You can close this tab and go back to Pennyfold.";
+inline constexpr const char* kPageNextText = "You can close this tab. Pennyfold shows what to do next.";
+
 // One whole response: status line, the fixed security headers, body.
 std::string response_text(std::string_view status, std::string_view body);
 

@@ -19,10 +19,6 @@
 namespace pf::vault {
 namespace {
 
-constexpr const char* kConnected = "Your store is connected";
-constexpr const char* kConnectedText = "You can close this tab and go back to Pennyfold.";
-constexpr const char* kNotConnectedHeading = "Not connected";
-constexpr const char* kNotConnectedText = "You can close this tab. Pennyfold shows what to do next.";
 
 Outcome<Json> fail(std::string text) { return Outcome<Json>::fail(std::move(text)); }
 
@@ -57,8 +53,8 @@ std::optional<SignInReturn> read_sign_in_return(const std::string& request_line,
 }
 
 std::string sign_in_page(const SignInReturn& got) {
-    if (got.kind == SignInReturn::Kind::Approved) return loopback::loopback_page(kConnected, kConnectedText);
-    return loopback::loopback_page(kNotConnectedHeading, kNotConnectedText);
+    if (got.kind == SignInReturn::Kind::Approved) return loopback::loopback_page("Your store is connected", loopback::kPageBackText);
+    return loopback::loopback_page("Not connected", loopback::kPageNextText);
 }
 
 std::string approval_address(const std::string& base, const std::string& client_id,

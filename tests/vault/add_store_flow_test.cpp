@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/loopback_browser.h"
+#include "support/loopback_flow.h"
 #include "support/loopback_client.h"
-#include "support/vault_fixture.h"
 #include "vault/add_store.h"
 #include "vault/commands.h"
 #include "vault/loopback_wait.h"
@@ -15,11 +14,9 @@
 namespace pf::vault {
 namespace {
 
-using testing::FakeBrowser;
 using testing::get_request;
 using testing::http_exchange;
 using testing::loopback_port;
-using testing::ShellRecorder;
 using testing::status_line;
 
 constexpr const char* kCameBack = "orvane add_store came back: ";
@@ -27,24 +24,16 @@ constexpr const char* kClosed = "orvane add_store return address closed: cancell
 constexpr const char* kRefused = "orvane add_store return refused: state or issuer did not match";
 constexpr const char* kNoReturn = "orvane add_store has no return address yet: the link ends on Orvane's page";
 
-class AddStoreFlow : public pf::test::VaultTest {
+class AddStoreFlow : public testing::LoopbackFlowTest {
 protected:
     void SetUp() override {
-        VaultTest::SetUp();
-        browser = std::make_unique<FakeBrowser>(standin().ca_file());
-        recorder = std::make_unique<ShellRecorder>();
-        loopback::ReturnLimits limits;
-        limits.add_store = std::chrono::seconds(30);
-        limits.head = std::chrono::seconds(2);
-        loopback::set_return_limits_for_tests(limits);
+        LoopbackFlowTest::SetUp();
         seed_connection();
     }
     void TearDown() override {
         orvane_add_cancel();
         wait_quiet();
-        recorder.reset();
-        loopback::set_return_limits_for_tests({});
-        VaultTest::TearDown();
+        LoopbackFlowTest::TearDown();
     }
 
     // The arguments of the n-th add_store call the service received.
@@ -91,8 +80,6 @@ protected:
         return result["structuredContent"].value("add_store_url", "");
     }
 
-    std::unique_ptr<FakeBrowser> browser;
-    std::unique_ptr<ShellRecorder> recorder;
     std::size_t started = 0;
 };
 
@@ -203,7 +190,7 @@ TEST_F(AddStoreFlow, CancelAndTimeoutCloseTheReturnAddress) {
 TEST_F(AddStoreFlow, BadHandleIsRefusedAndTheWaitingAttemptStays) {
     ASSERT_TRUE(add().is_ok());
     const auto waiting = current_add_store_attempt();
-    for (const std::string bad : {std::string(), std::string("Shop"), std::string(101, 'a')}) {
+    for (const std::string& bad : {std::string(), std::string("Shop"), std::string(101, 'a')}) {
         const auto got = add(bad);
         ASSERT_FALSE(got.is_ok());
         EXPECT_EQ(got.error(), "failed: not a store handle");
@@ -254,7 +241,7 @@ TEST_F(AddStoreFlow, OtherErrorsAreAnsweredUnchangedWithoutAListener) {
 TEST_F(AddStoreFlow, OpenLinkRefusesAnythingButTheLinkPage) {
     browser->set_mode("ignore");
     const std::string base = standin().base();
-    for (const std::string bad : {base + "/link?t=", base + "/link/?t=1", base + "/LINK?t=1", base + "/link?t=1#x",
+    for (const std::string& bad : {base + "/link?t=", base + "/link/?t=1", base + "/LINK?t=1", base + "/link?t=1#x",
                                   "https://user@" + base.substr(8) + "/link?t=1", "http://" + base.substr(8) + "/link?t=1",
                                   std::string("https://evil.test/link?t=1")}) {
         const auto got = orvane_open_link(bad);

@@ -12,7 +12,7 @@ constexpr const char* kBase = "https://orvane.test";
 TEST(AddStoreChecks, StoreNamesAreHandlesOnly) {
     EXPECT_EQ(valid_store_name(std::string("spring-garden-2")), "spring-garden-2");
     EXPECT_EQ(valid_store_name(std::string(100, 'a')), std::string(100, 'a'));
-    for (const std::string bad : {std::string(), std::string(101, 'a'), std::string("Spring"),
+    for (const std::string& bad : {std::string(), std::string(101, 'a'), std::string("Spring"),
                                   std::string("a_b"), std::string("a b"), std::string("caf\xC3\xA9")})
         EXPECT_EQ(valid_store_name(bad), std::nullopt) << bad;
     EXPECT_EQ(valid_store_name(std::nullopt), std::nullopt);

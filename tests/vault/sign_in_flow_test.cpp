@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/loopback_browser.h"
+#include "support/loopback_flow.h"
 #include "support/loopback_client.h"
-#include "support/vault_fixture.h"
 #include "vault/commands.h"
 #include "vault/http_client.h"
 #include "vault/loopback_wait.h"
@@ -15,31 +14,14 @@
 namespace pf::vault {
 namespace {
 
-using testing::FakeBrowser;
 using testing::get_request;
 using testing::http_exchange;
 using testing::loopback_port;
 using testing::query_value;
-using testing::ShellRecorder;
 using testing::status_line;
 
-class SignInFlow : public pf::test::VaultTest {
+class SignInFlow : public testing::LoopbackFlowTest {
 protected:
-    void SetUp() override {
-        VaultTest::SetUp();
-        browser = std::make_unique<FakeBrowser>(standin().ca_file());
-        recorder = std::make_unique<ShellRecorder>();
-        loopback::ReturnLimits limits;
-        limits.sign_in = std::chrono::seconds(30);
-        limits.head = std::chrono::seconds(2);
-        loopback::set_return_limits_for_tests(limits);
-    }
-    void TearDown() override {
-        recorder.reset();
-        loopback::set_return_limits_for_tests({});
-        VaultTest::TearDown();
-    }
-
     std::future<Outcome<Json>> start(DropSignalPtr dropped = nullptr) {
         return std::async(std::launch::async, [dropped] { return orvane_connect(dropped); });
     }
@@ -61,9 +43,6 @@ protected:
         }
         if (fire) fire();
     }
-
-    std::unique_ptr<FakeBrowser> browser;
-    std::unique_ptr<ShellRecorder> recorder;
 };
 
 TEST_F(SignInFlow, ApprovalIsExchangedSavedAndDescribed) {
