@@ -207,25 +207,25 @@ TEST_F(TokenProviderTest, ARenewalThatCannotBeSavedIsUsedFromMemory) {
     EXPECT_EQ(standin().requests("/token").size(), 1u);
 }
 
-TEST_F(TokenProviderTest, ATimeOutIsOfflineWithOneLogLine) {
-    seed_connection({}, unix_now());
+TEST_F(TokenProviderTest, ATimeOutIsOfflineWithOneLogLineAndNoRetry) {
     set_http_limits_for_tests(6000, 700);
-    standin().script({{"route", "/token"}, {"delay_ms", 3000}, {"status", 200}, {"body", "{}"}});
-    EXPECT_EQ(valid_access_token(base(), std::nullopt).error(), kOffline);
-    auto lines = log_lines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_THAT(lines[0], StartsWith("orvane request failed: timeout"));
-    EXPECT_EQ(standin().requests("/token").size(), 1u);  // a time-out is not retried
-}
-
-TEST_F(TokenProviderTest, AStalledBodyIsATimeOutToo) {
-    seed_connection({}, unix_now());
-    set_http_limits_for_tests(6000, 700);
-    standin().script({{"route", "/token"}, {"stall_ms", 3000}, {"status", 200}, {"body", "{\"access"}});
-    EXPECT_EQ(valid_access_token(base(), std::nullopt).error(), kOffline);
-    auto lines = log_lines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_THAT(lines[0], StartsWith("orvane request failed: timeout"));
+    const nlohmann::json slow[] = {
+        {{"route", "/token"}, {"delay_ms", 3000}, {"status", 200}, {"body", "{}"}},             // no head in time
+        {{"route", "/token"}, {"stall_ms", 3000}, {"status", 200}, {"body", "{\"access"}},     // the body stalls
+    };
+    for (const auto& entry : slow) {
+        SCOPED_TRACE(entry.dump());
+        standin().reset();
+        reset_connection_state_for_tests();
+        seed_connection({}, unix_now());
+        const size_t before = log_lines().size();
+        standin().script(entry);
+        EXPECT_EQ(valid_access_token(base(), std::nullopt).error(), kOffline);
+        auto lines = log_lines();
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_THAT(lines.back(), StartsWith("orvane request failed: timeout"));
+        EXPECT_EQ(standin().requests("/token").size(), 1u);
+    }
 }
 
 TEST_F(TokenProviderTest, ThreeRefusedConnectionsLogTwoRetriesAndAreOffline) {

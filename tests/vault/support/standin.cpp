@@ -1,24 +1,15 @@
 #include "standin.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include <curl/curl.h>
 
 #include "vault/http_client.h"
 #include "vault/service_address.h"
-
-extern char** environ;
+#include "child_process.h"
 
 namespace pf::test {
 namespace {
@@ -34,56 +25,20 @@ Standin::Standin() {
     char tmpl[] = "/tmp/pf-standin-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder for the stand-in");
     dir_ = tmpl;
-    const std::string script = std::string(PF_SOURCE_DIR) + "/tests/standin/standin.py";
-    const std::string ready = dir_ + "/ready.json";
     // The system's interpreter starts fastest; any python3 on the path will do.
     const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    std::vector<std::string> args = {python, script, "--port", "0", "--cert-dir", dir_ + "/certs",
-                                     "--ready-file", ready, "--exit-with-parent"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        throw std::runtime_error("python3 could not be started");
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    // Readiness: the ready file appears once the socket listens.
-    for (int i = 0; i < 3000; ++i) {
-        if (std::filesystem::exists(ready)) break;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            throw std::runtime_error("the stand-in ended before it listened");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::ifstream in(ready);
-    if (!in) throw std::runtime_error("the stand-in did not come up");
-    std::stringstream text;
-    text << in.rdbuf();
-    auto info = nlohmann::json::parse(text.str());
-    port_ = info["port"].get<int>();
-    base_ = info["base"].get<std::string>();
-    ca_ = info["ca"].get<std::string>();
+    const std::string ready = dir_ + "/ready.json";
+    Child child = start_child({python, std::string(PF_SOURCE_DIR) + "/tests/standin/standin.py", "--port", "0",
+                               "--cert-dir", dir_ + "/certs", "--ready-file", ready, "--exit-with-parent"},
+                              ready, "the stand-in");
+    pid_ = child.pid;
+    port_ = child.ready["port"].get<int>();
+    base_ = child.ready["base"].get<std::string>();
+    ca_ = child.ready["ca"].get<std::string>();
 }
 
 Standin::~Standin() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 200; ++i) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) { pid_ = -1; break; }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-    }
+    stop_child(pid_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }
