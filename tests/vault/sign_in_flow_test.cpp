@@ -218,6 +218,29 @@ TEST_F(SignInFlow, AlreadyConnectedOpensNothing) {
     EXPECT_TRUE(browser->opened().empty());
 }
 
+TEST_F(SignInFlow, FailedDescriptionStillConnects) {
+    standin().script({{"route", "/mcp"}, {"status", 500}, {"body", ""}});
+    const auto got = start().get();
+    ASSERT_TRUE(got.is_ok()) << got.error();
+    EXPECT_EQ(got.value(), Json::parse(R"({"connection":null,"scope":"mcp:tools"})"));
+    EXPECT_TRUE(stored());
+    browser->wait_visits(1);
+}
+
+TEST_F(SignInFlow, BrowserThatWillNotStartEndsTheSignIn) {
+    std::string asked;
+    platform::set_browser_opener_for_tests([&asked](const std::string& url) {
+        asked = url;
+        return std::string("no browser here");
+    });
+    const auto got = orvane_connect(nullptr);
+    platform::set_browser_opener_for_tests(nullptr);
+    ASSERT_FALSE(got.is_ok());
+    EXPECT_EQ(got.error(), "no browser here");  // passed on without a fault word
+    EXPECT_TRUE(slot_empty());
+    EXPECT_FALSE(http_exchange(loopback_port(query_value(asked, "redirect_uri")), get_request("/callback")));
+}
+
 TEST_F(SignInFlow, RefusedSaveKeepsNothing) {
     store.fail_writes = "the keyring is locked";
     const auto got = start().get();
