@@ -118,8 +118,8 @@ constexpr const char* kBridge = R"JS((() => {
     const t = e.target;
     if (!(t instanceof Element) || !t.hasAttribute(dragAttr) || t.closest(controls)) return;
     e.preventDefault();
-    const op = e.detail === 2 ? 'window:internal_toggle_maximize' : e.detail === 1 ? 'window:start_dragging' : '';
-    if (op) post('op', op, {}).catch((err) => console.warn(err));
+    if (e.detail === 2) post('op', 'window:internal_toggle_maximize', {}).catch((err) => console.warn(err));
+    else if (e.detail === 1) post('op', 'window:start_dragging', { x: e.screenX, y: e.screenY }).catch((err) => console.warn(err));
   }, true);
 })();
 )JS";

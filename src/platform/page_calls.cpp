@@ -53,7 +53,11 @@ void run_op(PageHost& host, const Caller& caller, const std::string& op, const J
         if (error.empty()) reply->resolve(nullptr);
         else reply->reject(error);
     } else if (op == kOpWindowStartDragging) {
-        std::string error = host.start_dragging(caller.window);
+        std::optional<std::pair<int, int>> from;
+        auto x = args.find("x"), y = args.find("y");
+        if (x != args.end() && y != args.end() && x->is_number() && y->is_number())
+            from = std::make_pair(static_cast<int>(x->get<double>()), static_cast<int>(y->get<double>()));
+        std::string error = host.start_dragging(caller.window, from);
         if (error.empty()) reply->resolve(nullptr);
         else reply->reject(error);
     } else if (op == kOpWindowInternalToggleMaximize || op == kOpWindowToggleMaximize) {

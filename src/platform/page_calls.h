@@ -22,7 +22,10 @@ public:
                                const Json& payload, const std::string& source_label) = 0;
     // Empty on success, else the error text.
     virtual std::string show_notification(const std::string& title, const std::string& body) = 0;
-    virtual std::string start_dragging(const std::string& label) = 0;
+    // from: where the press was, in the page's screen coordinates (logical
+    // pixels), when the page says; else the pointer's position now.
+    virtual std::string start_dragging(const std::string& label,
+                                       std::optional<std::pair<int, int>> from) = 0;
     virtual std::string toggle_maximize(const std::string& label) = 0;
 };
 

@@ -291,7 +291,7 @@ public:
         webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                             nullptr, nullptr, nullptr, nullptr);
     }
-    std::string start_dragging();
+    std::string start_dragging(std::optional<std::pair<int, int>> from);
     std::string toggle_maximize();
     bool alive() const { return widget_ != nullptr; }
     WebKitWebView* view() const { return view_; }
@@ -462,9 +462,9 @@ public:
         if (err) g_error_free(err);
         return message;
     }
-    std::string start_dragging(const std::string& label) override {
+    std::string start_dragging(const std::string& label, std::optional<std::pair<int, int>> from) override {
         auto* w = static_cast<GtkWin*>(window(label));
-        return w ? w->start_dragging() : "no such window";
+        return w ? w->start_dragging(from) : "no such window";
     }
     std::string toggle_maximize(const std::string& label) override {
         auto* w = static_cast<GtkWin*>(window(label));
@@ -704,7 +704,7 @@ void GtkWin::emit(const std::string& event, const Json& payload) {
     });
 }
 
-std::string GtkWin::start_dragging() {
+std::string GtkWin::start_dragging(std::optional<std::pair<int, int>> from) {
     GdkWindow* w = gdk_window();
     if (!w) return "";
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(w));
@@ -716,6 +716,9 @@ std::string GtkWin::start_dragging() {
     if (!(mask & GDK_BUTTON1_MASK)) return "";
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
+    // From the press itself, so the window keeps the grip the user took
+    // even when the pointer moved on before this call arrived.
+    if (from) std::tie(x, y) = *from;
     gtk_window_begin_move_drag(GTK_WINDOW(widget_), 1, x, y, GDK_CURRENT_TIME);
     return "";
 }

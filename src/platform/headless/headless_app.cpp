@@ -256,7 +256,7 @@ public:
         log_.push_back("notify");
         return "";
     }
-    std::string start_dragging(const std::string& label) override {
+    std::string start_dragging(const std::string& label, std::optional<std::pair<int, int>>) override {
         std::lock_guard lock(mutex_);
         auto* st = live(label);
         if (!st) return "no such window";
