@@ -106,6 +106,10 @@ void run(int argc, char** argv) {
     shell.app = app.get();
     shell.updates = &updates_state;
     shell.manifest = &app_manifest;
+    shell.updater = std::make_shared<updates::UpdaterConfig>(
+        updates::make_updater_config(app_manifest.plugins, app_manifest.version));
+    shell.installer =
+        std::make_shared<updates::ArchiveInstaller>(updates::default_install_root(app_manifest.identifier));
 
     if (app_manifest.default_icon) {
         const auto& icon = *app_manifest.default_icon;

@@ -1,12 +1,14 @@
 #include "shell/update_commands.h"
 
-#include "shell/base/guarded.h"
-#include "updates/status.h"
+#include "shell/base/runtime.h"
+#include "updates/commands.h"
+#include "updates/passes.h"
 
 namespace pf::shell {
 namespace {
-nlohmann::json status_answer(const updates::UpdateStatus& s) {
-    return nlohmann::json::parse(updates::status_json(s));
+const nlohmann::json& off() {
+    static const nlohmann::json value = {{"state", "off"}};
+    return value;
 }
 }  // namespace
 
@@ -15,33 +17,30 @@ bool updates_configured(const Shell& shell) {
 }
 
 nlohmann::json update_status_command(Shell& shell) {
-    if (!updates_configured(shell) || !shell.updates) return status_answer(updates::UpdateStatus::off());
-    auto current = shell.updates->current_status.lock();
-    if (current.poisoned() || !current->has_value()) return status_answer(updates::UpdateStatus::idle());
-    return status_answer(**current);
+    if (!shell.updates) return off();
+    return updates::update_status(*shell.updates, updates_configured(shell));
 }
 
 nlohmann::json check_update_command(Shell& shell) {
-    if (!updates_configured(shell) || !shell.updates) return status_answer(updates::UpdateStatus::off());
-    return status_answer(updates::UpdateStatus::failed());
+    if (!updates_configured(shell) || !shell.updates || !shell.updater) return off();
+    return updates::check_update(*shell.updates, *shell.updater);
 }
 
 nlohmann::json download_update_command(Shell& shell) {
-    if (!updates_configured(shell) || !shell.updates) return status_answer(updates::UpdateStatus::off());
-    return status_answer(updates::UpdateStatus::failed());
+    if (!updates_configured(shell) || !shell.updates || !shell.updater) return off();
+    return updates::download_update(*shell.updates, *shell.updater);
 }
 
 Outcome<nlohmann::json> restart_app_command(Shell& shell) {
-    if (shell.updates) shell.updates->log_line("restarting to install an update");
-    if (!shell.updates) return Outcome<nlohmann::json>::fail("no update is waiting");
-    auto ready = shell.updates->ready_update.lock();
-    if (ready.poisoned()) return Outcome<nlohmann::json>::fail(kPoisonedLockText);
-    if (!ready->has_value()) return Outcome<nlohmann::json>::fail("no update is waiting");
-    return Outcome<nlohmann::json>::fail("the update didn't install: installing is not available in this build");
+    if (!shell.updates || !shell.installer) return Outcome<nlohmann::json>::fail("no update is waiting");
+    return updates::restart_app(*shell.updates, *shell.installer);
 }
 
-}  // namespace pf::shell
+void start_update_loop(Shell& shell) {
+    if (!shell.updates || !shell.updater) return;
+    updates::Updates* u = shell.updates;
+    auto config = shell.updater;
+    runtime::spawn([u, config] { updates::update_loop(*u, *config); });
+}
 
-namespace pf::shell {
-void start_update_loop(Shell&) {}
 }  // namespace pf::shell

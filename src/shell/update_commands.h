@@ -1,6 +1,6 @@
-// The four update commands as the dispatcher calls them. Without an update
-// configuration in this build they answer {"state":"off"} (restart_app: no
-// update is ever waiting).
+// The update commands and the update loop as the shell starts them. Without
+// an update configuration in this build the commands answer {"state":"off"}
+// and no loop runs.
 #pragma once
 #include <nlohmann/json.hpp>
 
@@ -16,9 +16,7 @@ nlohmann::json check_update_command(Shell& shell);             // task
 nlohmann::json download_update_command(Shell& shell);          // task
 Outcome<nlohmann::json> restart_app_command(Shell& shell);     // task
 
-}  // namespace pf::shell
-
-namespace pf::shell {
 // Starts the background update loop once, as a task that is never awaited.
 void start_update_loop(Shell& shell);
+
 }  // namespace pf::shell

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -32,9 +34,13 @@ std::string slurp(const fs::path& p) {
 
 TEST(LifecycleLog, LineIsSecondsPidBlankMessageLineFeed) {
     TempDir dir;
-    const auto before = std::time(nullptr);
+    auto now = [] {
+        using namespace std::chrono;
+        return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    };
+    const auto before = now();
     pf::lifecycle_log_to(dir.path.string(), "started");
-    const auto after = std::time(nullptr);
+    const auto after = now();
     const std::string text = slurp(dir.path / "lifecycle.log");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(text, m, std::regex("([1-9][0-9]*) pid=([0-9]+) started\n"))) << text;
@@ -63,8 +69,11 @@ TEST(LifecycleLog, SizeLimitKeeps65536AndDeletes65537) {
         const std::string text = slurp(file);
         const bool kept = size == 65536;
         EXPECT_EQ(text.rfind(std::string(size, 'x'), 0) == 0, kept) << size;
-        if (!kept) EXPECT_TRUE(std::regex_match(text, std::regex("[0-9]+ pid=[0-9]+ next\n"))) << size;
-        else EXPECT_GT(text.size(), size);
+        if (kept) {
+            EXPECT_GT(text.size(), size);
+        } else {
+            EXPECT_TRUE(std::regex_match(text, std::regex("[0-9]+ pid=[0-9]+ next\n"))) << size;
+        }
     }
 }
 

@@ -71,7 +71,9 @@ void ShellFixture::SetUp() {
     config.grants = manifest::grants_json(manifest.grants);
     app = platform::headless::make_app(config);
     app->set_folders(config_dir, data_dir);
-    shell = {app.get(), &updates, &manifest};
+    shell = {app.get(), &updates, &manifest,
+             std::make_shared<updates::UpdaterConfig>(updates::make_updater_config(manifest.plugins, manifest.version)),
+             std::make_shared<updates::ArchiveInstaller>(dir.path + "/install")};
     app->set_command_handler([this](const platform::CommandCall& c, platform::ReplyPtr r) {
         return shell::invoke_handler(shell, c, std::move(r));
     });
