@@ -401,8 +401,12 @@ std::string utf8_lossy(const std::string& s) {
 }
 
 void set_ca_file_for_tests(const std::string& path) {
+#ifdef PF_VAULT_TEST_HOOKS
     std::lock_guard<std::mutex> g(g_ca_mutex);
     g_ca_file = path;
+#else
+    (void)path;  // builds for a real service keep the system's trust store
+#endif
 }
 
 void set_http_limits_for_tests(long connect_ms, long total_ms) {

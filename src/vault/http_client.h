@@ -77,7 +77,8 @@ std::string utf8_lossy(const std::string& bytes);
 
 // Test builds: trust only the stand-in's certificate authority (in place of
 // the system's, or of the build's SERVICE_CA_FILE) and shorter limits. Only
-// code can set these.
+// code can set these; the authority only in builds whose SERVICE_URL is on
+// 127.0.0.1.
 void set_ca_file_for_tests(const std::string& path);
 void set_http_limits_for_tests(long connect_ms, long total_ms);
 

@@ -67,8 +67,12 @@ Outcome<std::string> service_base() {
 }
 
 void set_service_url_for_tests(const std::string& url) {
+#ifdef PF_VAULT_TEST_HOOKS
     std::lock_guard<std::mutex> g(g_override_mutex);
     g_override = url;
+#else
+    (void)url;  // builds for a real service keep their address
+#endif
 }
 
 }  // namespace pf::vault
