@@ -1,7 +1,9 @@
 # The window behaviours that need a real X server and window manager: a
 # press on a drag area moves the window, a double press toggles maximise, a
 # prevented close keeps the window, and a second start hands over to the
-# first copy. Driven with xdotool under openbox.
+# first copy; a second, small window built from a fixed, frameless,
+# always-on-top record hears the main page's events and shares its storage.
+# Driven with xdotool under openbox.
 source "$(dirname "$0")/harness.sh"
 pf_e2e_init
 
@@ -14,17 +16,37 @@ cp "$PF_SOURCE_DIR"/tests/platform/page/* "$PAGE/"
 pf_start_display
 pf_start_dbus
 pf_start_wm
-pf_start probe "$PROBE" "$PAGE" --report "$PF_TMP/report.json" --single-instance --keep-on-close
+pf_start probe "$PROBE" "$PAGE" --report "$PF_TMP/report.json" --single-instance --keep-on-close --two-windows
 probe_pid=$PF_PID
 pf_wait_for "$PF_TMP/probe.out" '^PROBE report ' 90 || pf_fail "the page never reported"
+
+# The small window: its record's properties, and what its page heard.
+pf_wait_for "$PF_TMP/probe.out" '^PROBE mini-report ' 30 || pf_fail "the small window's page never reported"
+sed -n 's/^PROBE mini-report //p' "$PF_TMP/probe.out" | python3 -c '
+import json, sys
+r = json.load(sys.stdin)
+want = {"label": "mini", "payload": {"from": "main"}, "windowLabel": "main", "stored": "from-main", "storageEvent": "from-main"}
+bad = {k: r.get(k) for k in want if r.get(k) != want[k]}
+sys.exit("small window heard: %s" % bad if bad else 0)' || pf_fail "the small window missed the main page's event or storage"
+mini=$(timeout 20 xdotool search --sync --name '^Pennyfold mini$' | head -n1)
+[ -n "$mini" ] || pf_fail "no small window"
+props=$(xprop -id "$mini")
+for state in _NET_WM_STATE_ABOVE _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER; do
+    grep -q "_NET_WM_STATE(ATOM) = .*$state" <<<"$props" || pf_fail "small window lacks $state"
+done
+grep -q 'minimum size: 380 by 528' <<<"$props" && grep -q 'maximum size: 380 by 528' <<<"$props" ||
+    pf_fail "the fixed window does not keep its size: $(grep -A3 WM_NORMAL_HINTS <<<"$props")"
+grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0' <<<"$props" || pf_fail "the small window has a frame"
+grep -q '"area":\[0,0,1440,900\]' "$PF_TMP/probe.out" || pf_fail "monitor not reported as 1440x900: $(grep monitors "$PF_TMP/probe.out")"
 
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pennyfold probe$' | head -n1)
 [ -n "$win" ] || pf_fail "no probe window on screen"
 geometry() { xdotool getwindowgeometry --shell "$win" | tr '\n' ' '; }
+xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || pf_fail "the default window icon is missing"
 read -r bx by bw bh < <(python3 -c 'import json,sys; b=json.load(open(sys.argv[1]))["results"]["bar"]; print(int(b["x"]), int(b["y"]), int(b["width"]), int(b["height"]))' "$PF_TMP/report.json")
 eval "$(geometry)"
 x0=$X y0=$Y w0=$WIDTH
-px=$((X + bx + bw / 2)) py=$((Y + by + bh / 2))
+px=$((X + bx + bw / 3)) py=$((Y + by + bh / 2))
 
 # Drag: press on the marked bar, move, release.
 xdotool mousemove "$px" "$py"
@@ -51,8 +73,19 @@ sleep 0.3
 eval "$(geometry)"
 [ "$X" -eq "$x1" ] && [ "$Y" -eq "$y1" ] || pf_fail "a press outside the drag area moved the window"
 
-# Double press on the bar: maximised (as wide as the screen), then back.
-px=$((X + bx + bw / 2)) py=$((Y + by + bh / 2))
+# A press on a button inside the drag area does not move it either.
+read -r cx cy < <(python3 -c 'import json,sys; b=json.load(open(sys.argv[1]))["results"]["button"]; print(int(b["x"]), int(b["y"]))' "$PF_TMP/report.json")
+xdotool mousemove "$((X + cx))" "$((Y + cy))" mousedown 1
+sleep 0.3
+xdotool mousemove "$((X + cx + 100))" "$((Y + cy + 100))"
+sleep 0.3
+xdotool mouseup 1
+sleep 0.3
+eval "$(geometry)"
+[ "$X" -eq "$x1" ] && [ "$Y" -eq "$y1" ] || pf_fail "a press on a button inside the drag area moved the window"
+
+# Double press on the bar: maximised (as wide as the screen).
+px=$((X + bx + bw / 3)) py=$((Y + by + bh / 2))
 xdotool mousemove "$px" "$py" click --repeat 2 --delay 60 1
 sleep 1
 eval "$(geometry)"

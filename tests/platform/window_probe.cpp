@@ -1,10 +1,11 @@
 // Opens one window on a page folder through the GTK backend, answers the
 // commands the probe page calls, and prints what happened:
 //   window_probe <page folder> [--url probe.html] [--report file] [--exit-after-report]
-//                [--single-instance] [--keep-on-close]
+//                [--single-instance] [--keep-on-close] [--two-windows]
 // Lines on stdout: "PROBE started <ms since start>", "PROBE first-command <ms since start> <epoch ms>",
 // "PROBE report <json>", "PROBE abandoned", "PROBE window <label> <close|focus-in|focus-out>",
-// "PROBE second-start", "PROBE second-copy handed-over=<0|1>".
+// "PROBE second-start", "PROBE second-copy handed-over=<0|1>", "PROBE monitors <json>",
+// "PROBE mini-report <json>" (with --two-windows: a small fixed window beside the main one).
 #include <sys/time.h>
 
 #include <chrono>
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1], url = "probe.html", report_file;
-    bool exit_after = false, single = false, keep_on_close = false;
+    bool exit_after = false, single = false, keep_on_close = false, two_windows = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--url" && i + 1 < argc) url = argv[++i];
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         else if (a == "--exit-after-report") exit_after = true;
         else if (a == "--single-instance") single = true;
         else if (a == "--keep-on-close") keep_on_close = true;
+        else if (a == "--two-windows") two_windows = true;
     }
 
     std::unique_ptr<pf::platform::InstanceGuard> guard;
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
 
     pf::platform::AppConfig config;
     config.identifier = "io.pennyfold.probe";
-    config.grants = pf::platform::headless::grants_for_tests({"main"});
+    config.grants = pf::platform::headless::grants_for_tests({"main", "mini"});
     auto app = pf::platform::make_gtk_app(config, argc, argv);
     if (!app) {
         std::fprintf(stderr, "window_probe: no display\n");
@@ -131,6 +133,13 @@ int main(int argc, char** argv) {
         } else if (call.name == "reload_me") {
             reply->resolve(nullptr);
             a->window(call.window_label)->reload();
+        } else if (call.name == "mini_ready") {
+            if (auto* w = a->window("main")) w->emit("mini-ready", Json::object());
+            reply->resolve(nullptr);
+        } else if (call.name == "report_mini") {
+            std::printf("PROBE mini-report %s\n", call.args.dump().c_str());
+            std::fflush(stdout);
+            reply->resolve(nullptr);
         } else if (call.name == "report") {
             Json out = call.args;
             out["peak_rss_kib"] = peak_rss_kib();
@@ -169,6 +178,16 @@ int main(int argc, char** argv) {
             }
         });
 
+    // A 32x32 teal square with a light border as the default window icon.
+    std::vector<std::uint8_t> icon(32 * 32 * 4);
+    for (int i = 0; i < 32 * 32; ++i) {
+        bool edge = i % 32 < 2 || i % 32 > 29 || i / 32 < 2 || i / 32 > 29;
+        std::uint8_t px[4] = {static_cast<std::uint8_t>(edge ? 240 : 29), static_cast<std::uint8_t>(edge ? 240 : 122),
+                              static_cast<std::uint8_t>(edge ? 240 : 116), 255};
+        std::copy(px, px + 4, icon.begin() + i * 4);
+    }
+    app->set_default_icon(icon, 32, 32);
+
     pf::platform::WindowRecord record;
     record.label = "main";
     record.url = url;
@@ -177,7 +196,32 @@ int main(int argc, char** argv) {
     record.height = 420;
     record.center = true;
     app->create_window(record);
-    int code = app->run([] {
+    if (two_windows) {
+        pf::platform::WindowRecord mini;
+        mini.label = "mini";
+        mini.url = "probe.html?role=mini";
+        mini.title = "Pennyfold mini";
+        mini.width = 380;
+        mini.height = 528;
+        mini.resizable = false;
+        mini.decorations = false;
+        mini.always_on_top = true;
+        mini.skip_taskbar = true;
+        mini.transparent = true;
+        mini.focus = false;
+        app->create_window(mini);
+        a->window("mini")->set_position(20, 20);
+    }
+    int code = app->run([a] {
+        Json monitors = Json::array();
+        for (const auto& m : a->monitors())
+            monitors.push_back({{"area", {m.area.x, m.area.y, m.area.width, m.area.height}},
+                                {"work", {m.work_area.x, m.work_area.y, m.work_area.width, m.work_area.height}},
+                                {"scale", m.scale}});
+        auto pointer = a->pointer_position();
+        Json out = {{"monitors", monitors}, {"primary", a->primary_monitor().has_value()},
+                    {"pointer", pointer ? Json{pointer->first, pointer->second} : Json(nullptr)}};
+        std::printf("PROBE monitors %s\n", out.dump().c_str());
         auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count();
         std::printf("PROBE started %.1f\n", ms);
         std::fflush(stdout);

@@ -1,6 +1,7 @@
 // The probe page: exercises the bridge and reports to the shell.
 (async () => {
   const pf = window.__PENNYFOLD__;
+  if (new URLSearchParams(location.search).get('role') === 'mini') return runMini(pf);
   const results = {};
   const checks = {};
   results.checks = checks;
@@ -22,6 +23,10 @@
       return;
     }
     note('reloaded', true);
+    await pf.event.listen('mini-ready', () => {
+      localStorage.setItem('probe-shared', 'from-main');
+      pf.event.emit('probe-cross', { from: 'main' });
+    });
     let dropped = 'pending';
     pf.invoke('drop').then(() => { dropped = 'resolved'; }, () => { dropped = 'rejected'; });
     note('bridge', !!pf && pf.window.label === 'main', pf && pf.window.label);
@@ -60,6 +65,8 @@
     note('dropped_stays_pending', dropped === 'pending', dropped);
     const bar = document.getElementById('bar').getBoundingClientRect();
     results.bar = { x: bar.x, y: bar.y, width: bar.width, height: bar.height, dpr: window.devicePixelRatio };
+    const button = document.getElementById('bar-button').getBoundingClientRect();
+    results.button = { x: button.x + button.width / 2, y: button.y + button.height / 2 };
 
     localStorage.setItem('probe', 'kept');
     note('local_storage', localStorage.getItem('probe') === 'kept');
@@ -85,3 +92,25 @@
   document.title = ok ? 'probe ok' : 'probe failed';
   await pf.invoke('report', { ok, results });
 })();
+
+// The small window: hears the main window's page event and the storage
+// change it made, and reports both.
+async function runMini(pf) {
+  document.title = 'Pennyfold mini';
+  let storageSeen = null;
+  let done = false;
+  window.addEventListener('storage', (e) => { if (e.key === 'probe-shared') storageSeen = e.newValue; });
+  await pf.event.listen('probe-cross', async (e) => {
+    if (done) return;
+    done = true;
+    await new Promise((r) => setTimeout(r, 300));
+    await pf.invoke('report_mini', {
+      label: pf.window.label, payload: e.payload, windowLabel: e.windowLabel,
+      stored: localStorage.getItem('probe-shared'), storageEvent: storageSeen,
+    });
+  });
+  while (!done) {
+    await pf.invoke('mini_ready');
+    await new Promise((r) => setTimeout(r, 500));
+  }
+}
