@@ -105,6 +105,7 @@ Outcome<Json> orvane_connect(DropSignalPtr dropped) {
     const SlotRelease release_slot;
     // A page that goes away ends the wait at once (and, after it, the sign-in).
     if (dropped) dropped->on_fire([race] { race->finish(loopback::WaitEnd::Dropped); });
+    if (race->ended() == loopback::WaitEnd::Dropped) return fail("cancelled: connecting was cancelled");
 
     // 5-8. The values of this sign-in and the approval address.
     const std::string client_id = base + "/clients/pennyfold.json";

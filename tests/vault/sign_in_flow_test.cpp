@@ -180,6 +180,21 @@ TEST_F(SignInFlow, DroppedTaskEmptiesItsSlotAndClosesThePort) {
     EXPECT_TRUE(recorder->events().empty());
 }
 
+TEST_F(SignInFlow, TaskDroppedBeforeItStartsOpensNoBrowser) {
+    int asked = 0;
+    platform::set_browser_opener_for_tests([&asked](const std::string&) {
+        ++asked;
+        return std::string();
+    });
+    auto dropped = std::make_shared<DropSignal>();
+    dropped->fire();
+    const auto got = orvane_connect(dropped);
+    platform::set_browser_opener_for_tests(nullptr);
+    ASSERT_FALSE(got.is_ok());
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(slot_empty());
+}
+
 TEST_F(SignInFlow, NoApprovalInTimeIsATimeout) {
     loopback::ReturnLimits limits;
     limits.sign_in = std::chrono::milliseconds(300);
