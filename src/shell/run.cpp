@@ -78,6 +78,8 @@ std::string exit_requested_line(std::optional<int> code) {
     return "exit requested, code " + written + " (None means the last window closed or the system asked)";
 }
 
+void on_exit_requested(std::optional<int> code) { lifecycle_log(exit_requested_line(code)); }
+
 void run(int argc, char** argv) {
     // Lives for the process: handlers and tasks hold on to it.
     static updates::Updates updates_state;
@@ -122,7 +124,7 @@ void run(int argc, char** argv) {
     platform::App* a = app.get();
     app->set_window_event_handler(
         [a](const std::string& label, const platform::WindowEvent& e) { on_window_event(*a, label, e); });
-    app->set_exit_requested_handler([](std::optional<int> code) { lifecycle_log(exit_requested_line(code)); });
+    app->set_exit_requested_handler(on_exit_requested);
     if (guard) guard->set_on_second_start([a] { on_second_instance(*a); });
 
     int code = app->run([] {

@@ -13,6 +13,8 @@ namespace pf::shell {
 
 // The lifecycle line for an exit request: the code written None or Some(n).
 std::string exit_requested_line(std::optional<int> code);
+// The run-event side: every exit request is logged and never prevented.
+void on_exit_requested(std::optional<int> code);
 
 inline constexpr std::size_t kManifestStackBytes = 8u * 1024 * 1024;
 

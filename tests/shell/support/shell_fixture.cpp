@@ -8,6 +8,7 @@
 
 #include "shell/base/lifecycle_log.h"
 #include "shell/dispatcher.h"
+#include "shell/run.h"
 #include "shell/setup.h"
 #include "shell/windows.h"
 
@@ -80,6 +81,7 @@ void ShellFixture::SetUp() {
     app->set_window_event_handler([this](const std::string& label, const platform::WindowEvent& e) {
         shell::on_window_event(*app, label, e);
     });
+    app->set_exit_requested_handler(shell::on_exit_requested);
     shell::create_windows(shell);
     app->clear_log();
 }

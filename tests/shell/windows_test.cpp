@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell/setup.h"
+#include "shell/tray.h"
+#include "shell/windows.h"
+#include "support/shell_fixture.h"
+#include "vault/shell_hooks.h"
+
+using pf::platform::Monitor;
+using pf::platform::Rect;
+using pf::platform::TrayClick;
+using pf::platform::TrayEvent;
+using Strings = std::vector<std::string>;
+
+namespace {
+class Windows : public pf::test::ShellFixture {};
+}  // namespace
+
+TEST_F(Windows, StartWithMainShownCentredAndMiniHidden) {
+    auto main = app->window_state("main");
+    auto mini = app->window_state("mini");
+    ASSERT_TRUE(main && mini);
+    EXPECT_TRUE(main->visible);
+    EXPECT_FALSE(mini->visible);
+    EXPECT_TRUE(main->record.center);
+    EXPECT_EQ(main->record.url, "index.html");
+    EXPECT_EQ(mini->record.url, "index.html?mini=1");
+    EXPECT_EQ(main->record.title, "Pennyfold");
+    EXPECT_TRUE(mini->record.transparent && mini->record.skip_taskbar && mini->record.always_on_top);
+    EXPECT_FALSE(mini->record.decorations || mini->record.resizable);
+    EXPECT_EQ(main->record.min_width, 900.0);
+}
+
+TEST_F(Windows, ClosingMainOnlyHidesIt) {
+    EXPECT_TRUE(app->request_close("main"));
+    EXPECT_EQ(app->log(), Strings{"main.hide"});
+    ASSERT_TRUE(app->window("main"));
+    EXPECT_FALSE(app->window_state("main")->visible);
+    EXPECT_TRUE(log->lines().empty());
+}
+
+TEST_F(Windows, ClosingMiniIsNotPrevented) {
+    EXPECT_FALSE(app->request_close("mini"));
+    EXPECT_EQ(app->window("mini"), nullptr);
+}
+
+TEST_F(Windows, MiniHidesWhenItLosesTheFocus) {
+    app->window("mini")->show();
+    app->clear_log();
+    app->set_focused("mini", true);
+    EXPECT_TRUE(app->log().empty());
+    app->set_focused("mini", false);
+    EXPECT_EQ(app->log(), Strings{"mini.hide"});
+    app->clear_log();
+    app->set_focused("main", false);
+    EXPECT_TRUE(app->log().empty());
+}
+
+TEST_F(Windows, SecondStartLogsAndBringsMainForward) {
+    app->set_minimized("main", true);
+    app->window("mini")->show();
+    app->clear_log();
+    pf::shell::on_second_instance(*app);
+    EXPECT_EQ(app->log(), (Strings{"mini.hide", "main.show", "main.unminimize", "main.focus"}));
+    EXPECT_EQ(log->lines(), Strings{"started again while running: showed the window instead"});
+    EXPECT_FALSE(app->window_state("main")->minimized);
+}
+
+TEST_F(Windows, ShowMainWindowWithoutMainOnlyHidesMini) {
+    app->request_close("mini");
+    app->clear_log();
+    // A headless app with only the small window.
+    pf::platform::AppConfig config;
+    auto lone = pf::platform::headless::make_app(config);
+    lone->create_window({.label = "mini", .visible = true});
+    lone->clear_log();
+    pf::shell::show_main_window(*lone);
+    EXPECT_EQ(lone->log(), Strings{"mini.hide"});
+}
+
+// ---- tray ----
+
+namespace {
+class Tray : public pf::test::ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        app->set_tray(pf::shell::make_tray_spec(shell));
+        app->set_monitors({Monitor{"m", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0}});
+        app->set_window_rect("mini", {0, 0, 380, 528}, 1.0);
+        app->clear_log();
+    }
+    TrayEvent left_click(Rect icon = {1700, 1050, 24, 24}) { return {TrayClick::Left, icon, std::nullopt}; }
+};
+}  // namespace
+
+TEST_F(Tray, SpecHasTooltipIconAndTwoItems) {
+    const auto* spec = app->tray();
+    ASSERT_NE(spec, nullptr);
+    EXPECT_EQ(spec->tooltip, "Pennyfold");
+    ASSERT_EQ(spec->menu.size(), 2u);
+    EXPECT_EQ(spec->menu[0].id, "open");
+    EXPECT_EQ(spec->menu[0].text, "Open Pennyfold");
+    EXPECT_EQ(spec->menu[1].id, "quit");
+    EXPECT_EQ(spec->menu[1].text, "Quit");
+    EXPECT_EQ(spec->icon_width, 32);
+    EXPECT_EQ(spec->icon_rgba.size(), 4096u);
+}
+
+TEST_F(Tray, LeftClickWithMainShownBringsMainForward) {
+    app->click_tray(left_click());
+    EXPECT_EQ(app->log(), (Strings{"mini.hide", "main.show", "main.unminimize", "main.focus"}));
+}
+
+TEST_F(Tray, LeftClickWithMainHiddenPlacesAndShowsMini) {
+    app->request_close("main");
+    app->set_pointer(std::make_pair(1710, 1060));
+    app->clear_log();
+    app->click_tray(left_click());
+    // Centred on the icon (1712 - 190), above it: 1050 - 528 - 4.
+    EXPECT_EQ(app->log(), (Strings{"mini.position 1522 518", "mini.show", "mini.focus"}));
+}
+
+TEST_F(Tray, LeftClickWhileMiniIsShownHidesIt) {
+    app->request_close("main");
+    app->window("mini")->show();
+    app->clear_log();
+    app->click_tray(left_click());
+    EXPECT_EQ(app->log(), Strings{"mini.hide"});
+}
+
+TEST_F(Tray, WithoutIconRectThePointerStandsIn) {
+    app->request_close("main");
+    app->set_pointer(std::make_pair(960, 10));
+    app->clear_log();
+    app->click_tray(left_click({0, 0, 0, 0}));
+    EXPECT_EQ(app->log(), (Strings{"mini.position 770 14", "mini.show", "mini.focus"}));
+}
+
+TEST_F(Tray, OtherClicksAreIgnored) {
+    app->request_close("main");
+    app->clear_log();
+    app->click_tray({TrayClick::Right, {1700, 1050, 24, 24}, std::nullopt});
+    app->click_tray({TrayClick::Double, {1700, 1050, 24, 24}, std::nullopt});
+    EXPECT_TRUE(app->log().empty());
+}
+
+TEST_F(Tray, MenuOpenAndQuit) {
+    app->request_close("main");
+    app->clear_log();
+    app->choose_tray_menu("open");
+    EXPECT_EQ(app->log(), (Strings{"mini.hide", "main.show", "main.unminimize", "main.focus"}));
+    app->clear_log();
+    app->choose_tray_menu("Quit");
+    EXPECT_TRUE(app->log().empty());
+    app->choose_tray_menu("quit");
+    pump();
+    EXPECT_EQ(app->exit_code(), 0);
+    EXPECT_EQ(log->lines(), (Strings{"quit chosen from the menu-bar menu",
+                                     "exit requested, code Some(0) (None means the last window closed or the system asked)"}));
+}
+
+TEST_F(Tray, SystemExitIsLoggedWithoutCode) {
+    app->system_exit();
+    pump();
+    EXPECT_EQ(log->lines(), Strings{"exit requested, code None (None means the last window closed or the system asked)"});
+}
+
+// ---- setup hook ----
+
+namespace {
+class Setup : public pf::test::ShellFixture {};
+}  // namespace
+
+TEST_F(Setup, LogsStartedSetsHooksAndBuildsTheTray) {
+    pf::shell::on_setup(shell);
+    EXPECT_EQ(log->lines(), Strings{"started"});
+    EXPECT_NE(app->tray(), nullptr);
+    ASSERT_TRUE(bool(pf::vault::shell_hooks().emit));
+    pf::vault::shell_hooks().emit("orvane-returned", {{"ok", true}});
+    pump();
+    auto events = app->events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].event, "orvane-returned");
+}
+
+TEST_F(Setup, MaximiseRuleTable) {
+    struct Case { int work_w, work_h; bool maximised; };
+    const Case cases[] = {{1366, 728, true}, {1920, 1040, false}, {1440, 900, false}, {1439, 900, true}, {1440, 899, true}};
+    for (const auto& c : cases) {
+        app->set_monitors({Monitor{"m", {0, 0, c.work_w, c.work_h + 40}, {0, 0, c.work_w, c.work_h}, 1.0}});
+        app->set_window_rect("main", {0, 0, 1440, 900}, 1.0);
+        app->clear_log();
+        pf::shell::maximise_if_oversized(*app);
+        EXPECT_EQ(app->log() == Strings{"main.maximize"}, c.maximised) << c.work_w << "x" << c.work_h;
+    }
+}
+
+TEST_F(Setup, PrefsAreReadFromTheFile) {
+    struct Case { const char* text; bool check, download; };
+    const Case cases[] = {
+        {nullptr, true, true},
+        {R"({"autoCheck":false})", false, true},
+        {R"({"autoCheck":false} x)", true, true},
+        {" [false,false]\n", false, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(config_dir);
+        if (c.text) {
+            std::filesystem::create_directories(config_dir);
+            std::ofstream(config_dir + "/updates.json") << c.text;
+        }
+        pf::shell::on_setup(shell);
+        auto p = pf::updates::read_prefs(updates);
+        EXPECT_EQ(p.auto_check, c.check) << (c.text ? c.text : "<none>");
+        EXPECT_EQ(p.auto_download, c.download) << (c.text ? c.text : "<none>");
+    }
+}
+
+TEST(SetupRecords, SelftestGivesTheMainPageItsQuery) {
+    const auto m = pf::manifest::build_app_manifest();
+    EXPECT_EQ(pf::shell::to_window_record(m.windows[0], true).url, "index.html?selftest=1");
+    EXPECT_EQ(pf::shell::to_window_record(m.windows[0], false).url, "index.html");
+    EXPECT_EQ(pf::shell::to_window_record(m.windows[1], true).url, "index.html?mini=1");
+}
