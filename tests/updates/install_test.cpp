@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <pthread.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -154,6 +156,25 @@ TEST(ExecProgram, TheNewProgramDoesNotInheritLocksOrSockets) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);  // flock got the lock: the old descriptor closed
+}
+
+TEST(ExecProgram, TheNewProgramStartsWithNoSignalsBlockedOrIgnored) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        sigset_t block;
+        sigemptyset(&block);
+        sigaddset(&block, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &block, nullptr);
+        ::signal(SIGINT, SIG_IGN);
+        // SigBlk and SigIgn list the masks in hex; both must be empty.
+        exec_program("/bin/sh", {"-c", "grep -Eq '^SigBlk:[[:space:]]+0+$' /proc/self/status && "
+                                       "grep -Eq '^SigIgn:[[:space:]]+0+$' /proc/self/status"});
+        ::_exit(91);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ExecProgram, ReportsAProgramThatCannotStart) {
