@@ -9,18 +9,14 @@
 #include <memory>
 
 #include "manifest/app_manifest.h"
+#include "manifest/asset_server.h"
 #include "platform/platform.h"
 #include "shell/base/lifecycle_log.h"
 #include "shell/context.h"
 #include "shell/dispatcher.h"
-#include "shell/page_files.h"
 #include "shell/setup.h"
 #include "shell/windows.h"
 #include "updates/updates.h"
-
-#ifndef PF_PAGE_DIR
-#define PF_PAGE_DIR "web/dist"
-#endif
 
 namespace pf::shell {
 namespace {
@@ -117,7 +113,10 @@ void run(int argc, char** argv) {
         const auto& icon = *app_manifest.default_icon;
         app->set_default_icon(icon.rgba, int(icon.width), int(icon.height));
     }
-    app->set_asset_handler(page_folder_handler(PF_PAGE_DIR, app_manifest.content_security_policy));
+    manifest::AssetServerConfig assets;
+    assets.content_security_policy = app_manifest.content_security_policy;
+    assets.origin = config.scheme + "://" + config.host;
+    app->set_asset_handler(manifest::make_asset_handler(manifest::embedded_asset_table(), assets));
     app->set_command_handler([](const platform::CommandCall& call, platform::ReplyPtr reply) {
         return invoke_handler(shell, call, std::move(reply));
     });

@@ -1,0 +1,69 @@
+# The app itself under Xvfb with a window manager: one running copy (a
+# second start hands over, exits 0 and writes nothing), closing the main
+# window only hides it, and SIGTERM ends with the exit-request line.
+source "$(dirname "$0")/harness.sh"
+pf_e2e_init
+
+APP="$PF_BINARY_DIR/pennyfold"
+[ -x "$APP" ] || pf_fail "no app at $APP"
+LOG="$XDG_DATA_HOME/io.dovrin.lumiskpevex/lifecycle.log"
+
+# Start-up failure: no desktop to show windows on.
+env -u DISPLAY -u WAYLAND_DISPLAY "$APP" >"$PF_TMP/nodisplay.out" 2>&1
+rc=$?
+[ "$rc" -eq 101 ] || pf_fail "without a display the app ended with $rc, not 101"
+grep -q "could not start" "$PF_TMP/nodisplay.out" || pf_fail "no start-up failure on standard error"
+[ ! -e "$LOG" ] || pf_fail "a failed start wrote to the lifecycle log"
+
+pf_start_display
+pf_start_dbus
+pf_start_wm
+
+visible_main() { xdotool search --onlyvisible --name '^Pennyfold$' 2>/dev/null | head -n 1; }
+wait_visible() {  # wait_visible yes|no
+    local i w
+    for (( i=0; i<300; i++ )); do
+        w=$(visible_main)
+        if [ "$1" = yes ] && [ -n "$w" ]; then return 0; fi
+        if [ "$1" = no ] && [ -z "$w" ]; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+pf_start app "$APP"
+pid=$PF_PID
+pf_wait_for "$LOG" "pid=$pid started$" 60 || pf_fail "no started line"
+wait_visible yes || pf_fail "the main window never showed"
+[ "$(grep -c . "$LOG")" -eq 1 ] || pf_fail "more than the started line: $(cat "$LOG")"
+
+# Closing the main window (the window manager's close) only hides it.
+win=$(visible_main)
+xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
+wait_visible no || pf_fail "closing the main window did not hide it"
+kill -0 "$pid" 2>/dev/null || pf_fail "closing the main window ended the app"
+xdotool search --name '^Pennyfold$' >/dev/null || pf_fail "the main window was destroyed"
+
+# A second start hands over and ends with 0, logging nothing of its own.
+"$APP" >"$PF_TMP/second.out" 2>&1 &
+second=$!
+wait "$second"
+rc=$?
+[ "$rc" -eq 0 ] || pf_fail "the second start ended with $rc"
+pf_wait_for "$LOG" "pid=$pid started again while running: showed the window instead$" 30 ||
+    pf_fail "the running copy did not log the second start"
+grep -q "pid=$second " "$LOG" && pf_fail "the second start wrote to the log: $(cat "$LOG")"
+wait_visible yes || pf_fail "the second start did not bring the main window back"
+kill -0 "$pid" 2>/dev/null || pf_fail "the running copy ended"
+shot=$(pf_screenshot shell-main)
+pf_not_blank "$shot"
+
+# SIGTERM: the exit request without a code, then "exited", code 0.
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+[ "$rc" -eq 0 ] || pf_fail "after SIGTERM the app ended with $rc"
+tail -n 2 "$LOG" | sed 's/^[0-9]* pid=[0-9]* //' >"$PF_TMP/last"
+printf '%s\n' "exit requested, code None (None means the last window closed or the system asked)" exited |
+    diff - "$PF_TMP/last" >/dev/null || pf_fail "the log does not end as expected: $(cat "$LOG")"
+echo "shell: ok"
