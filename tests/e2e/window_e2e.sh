@@ -16,9 +16,20 @@ cp "$PF_SOURCE_DIR"/tests/platform/page/* "$PAGE/"
 pf_start_display
 pf_start_dbus
 pf_start_wm
+pf_start notifications /usr/bin/python3 "$(dirname "$0")/fake_notifications.py" "$PF_TMP/notifications.jsonl"
+pf_wait_for "$PF_TMP/notifications.out" '^ready' 20 || pf_fail "the stand-in notification server did not start"
 pf_start probe "$PROBE" "$PAGE" --report "$PF_TMP/report.json" --single-instance --keep-on-close --two-windows
 probe_pid=$PF_PID
 pf_wait_for "$PF_TMP/probe.out" '^PROBE report ' 90 || pf_fail "the page never reported"
+
+# Notifications reach the server with the body escaped, shown as written.
+pf_wait_for "$PF_TMP/notifications.jsonl" 'Constructed' 10 || pf_fail "the page's notifications never arrived"
+python3 - "$PF_TMP/notifications.jsonl" <<'PY' || pf_fail "notifications arrived wrong: $(cat "$PF_TMP/notifications.jsonl")"
+import json, sys
+got = [json.loads(l) for l in open(sys.argv[1])]
+want = [("Order <1>", "&lt;b&gt;Sold&lt;/b&gt; &amp; more"), ("Constructed", "a &lt; b")]
+sys.exit(0 if [(g["summary"], g["body"]) for g in got] == want else 1)
+PY
 
 # The small window: its record's properties, and what its page heard.
 pf_wait_for "$PF_TMP/probe.out" '^PROBE mini-report ' 30 || pf_fail "the small window's page never reported"

@@ -68,6 +68,15 @@
     const button = document.getElementById('bar-button').getBoundingClientRect();
     results.button = { x: button.x + button.width / 2, y: button.y + button.height / 2 };
 
+    // Without a notification server these fail with the system's text.
+    results.notifications = [];
+    for (const send of [
+      () => pf.notification.sendNotification({ title: 'Order <1>', body: '<b>Sold</b> & more' }),
+      () => { new Notification('Constructed', { body: 'a < b' }); return Promise.resolve(null); },
+    ]) {
+      results.notifications.push(await send().then(() => 'sent', (e) => String(e)));
+    }
+
     localStorage.setItem('probe', 'kept');
     note('local_storage', localStorage.getItem('probe') === 'kept');
 
