@@ -228,6 +228,27 @@ TEST_F(TokenProviderTest, ATimeOutIsOfflineWithOneLogLineAndNoRetry) {
     }
 }
 
+TEST_F(TokenProviderTest, AnAnswerCutShortIsUnavailableWithoutTheAddress) {
+    seed_connection({}, unix_now());
+    // The head promises more body than comes before the connection closes.
+    standin().script({{"route", "/token"}, {"stall_ms", 50}, {"status", 200}, {"body", "{\"access_token\""}});
+    auto token = valid_access_token(base(), std::nullopt);
+    ASSERT_FALSE(token.is_ok());
+    EXPECT_THAT(token.error(), StartsWith("unavailable: "));
+    EXPECT_THAT(token.error(), ::testing::Not(HasSubstr("127.0.0.1")));
+    auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], StartsWith("orvane request failed: answer"));
+}
+
+TEST_F(TokenProviderTest, ARenewalWithoutScopeStoresAnEmptyScope) {
+    Conn c = seed_connection({{"scope", ""}}, unix_now());
+    c.scope = "an older scope";
+    store.put(user(), conn_json(c));
+    ASSERT_TRUE(valid_access_token(base(), std::nullopt).is_ok());
+    EXPECT_EQ(stored()->scope, "");
+}
+
 TEST_F(TokenProviderTest, ThreeRefusedConnectionsLogTwoRetriesAndAreOffline) {
     TokenOutcome out = token_request("https://127.0.0.1:" + std::to_string(closed_port()), "grant_type=x");
     EXPECT_EQ(out.kind, TokenOutcome::Kind::Fault);
