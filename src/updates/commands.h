@@ -1,5 +1,12 @@
 // The bodies of the update commands, for the command dispatcher. Answers are
 // JSON values; failures are plain texts.
+//
+// Wiring, once per process: an UpdaterConfig from make_updater_config(the
+// manifest's plugin settings, the app's version); Updates::emit set to the
+// platform's emit to one window; when updater_configured, update_loop started
+// with pf::runtime::spawn; an ArchiveInstaller on
+// default_install_root(identifier) for restart_app. These bodies log their own
+// lines ("checking for updates (asked in Settings)" and the rest).
 #pragma once
 #include <optional>
 #include <string>

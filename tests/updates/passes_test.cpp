@@ -217,6 +217,11 @@ TEST(Sequences, StalledHostAndOversizeEndAsFailuresWithTheFindKept) {
     env.offer("0.3.0", kBody, "0.3.0");
     env.host.route(kLatest, {{"file", "latest.json"}, {"stall_after", 10}, {"chunk", 10}});
     EXPECT_EQ(perform_check(env.updates, env.config, true), UpdateStatus::failed());
+    // So does an update manifest over its cap.
+    UpdateEnv big;
+    big.config.manifest_limits.max_bytes = 100;
+    big.offer("0.3.0", kBody, "0.3.0");
+    EXPECT_EQ(perform_check(big.updates, big.config, true), UpdateStatus::failed());
 }
 
 TEST(Sequences, UnusableConfigurationFailsWithoutRequests) {
