@@ -208,10 +208,10 @@ TEST_F(TokenProviderTest, ARenewalThatCannotBeSavedIsUsedFromMemory) {
 }
 
 TEST_F(TokenProviderTest, ATimeOutIsOfflineWithOneLogLineAndNoRetry) {
-    set_http_limits_for_tests(6000, 700);
+    set_http_limits_for_tests(6000, 2000);
     const nlohmann::json slow[] = {
-        {{"route", "/token"}, {"delay_ms", 3000}, {"status", 200}, {"body", "{}"}},             // no head in time
-        {{"route", "/token"}, {"stall_ms", 3000}, {"status", 200}, {"body", "{\"access"}},     // the body stalls
+        {{"route", "/token"}, {"delay_ms", 8000}, {"status", 200}, {"body", "{}"}},             // no head in time
+        {{"route", "/token"}, {"stall_ms", 8000}, {"status", 200}, {"body", "{\"access"}},     // the body stalls
     };
     for (const auto& entry : slow) {
         SCOPED_TRACE(entry.dump());
