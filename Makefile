@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps page native build run test bench clean
+.PHONY: all deps page native build run test bench install clean
 
 all: build
 
@@ -25,6 +25,10 @@ run: build
 
 test: build
 	@scripts/test-all
+
+# The app, its .desktop entry and its icons (PREFIX=/usr/local by default).
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 bench: build
 	@scripts/bench
