@@ -72,8 +72,6 @@ Outcome<nlohmann::json> restart_app(Updates& updates, Installer& installer) {
         try {
             auto result = installer.install(*shared);
             promise->set_value(Done{std::move(*shared), std::move(result)});
-        } catch (const std::exception& e) {
-            promise->set_exception(std::current_exception());
         } catch (...) {
             promise->set_exception(std::current_exception());
         }

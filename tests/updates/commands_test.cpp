@@ -182,6 +182,20 @@ TEST(Commands, FailedInstallLogsAndPutsTheUpdateBack) {
     EXPECT_EQ(installer.installs, 2);
 }
 
+TEST(Commands, AnInstallTaskThatDiesLosesTheUpdate) {
+    UpdateEnv env;
+    *env.updates.ready_update.lock() = waiting("0.3.0");
+    struct Dies : Installer {
+        Outcome<std::string> install(const ReadyUpdate&) override { throw std::runtime_error("the task died"); }
+        std::string restart(const std::string&) override { return "not reached"; }
+    } installer;
+    auto failed = restart_app(env.updates, installer);
+    ASSERT_FALSE(failed.is_ok());
+    EXPECT_EQ(failed.error(), "the task died");
+    EXPECT_EQ(env.rec.lines(), States{"restarting to install an update"});
+    EXPECT_EQ(ready_version(env.updates), std::nullopt);
+}
+
 TEST(Commands, RestartWithAPoisonedReadyLock) {
     UpdateEnv env;
     *env.updates.ready_update.lock() = waiting("0.3.0");
