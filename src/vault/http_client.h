@@ -57,7 +57,9 @@ Outcome<std::unique_ptr<HttpClient>> http_client();
 // Posts with up to 3 attempts, each with a new client; an attempt whose
 // connection could not be established (kind Connect) is retried at once after
 // the log line "orvane connection not made, trying a new one: " + detail.
-// Other failures, or the third, give request_fault.
+// A connect that runs out of time is of the kind Timeout and is not retried:
+// a dead address fails after one connect limit, not three. Other failures,
+// or the third, give request_fault.
 std::variant<HttpResponse, std::string> post_with_retries(const HttpRequest& request);
 
 std::string error_detail(const HttpError& error);
