@@ -9,18 +9,16 @@
 #include <sstream>
 
 #include "shell/base/lifecycle_log.h"
+#include "support/shell_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// A fresh folder as a path.
 struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/pf-log-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
+    pf::test::TempDir dir;
+    fs::path path{dir.path};
 };
 
 std::string slurp(const fs::path& p) {
