@@ -4,8 +4,8 @@ namespace pf::updates::testing {
 
 namespace {
 StandinHost& shared_host() {
-    static auto* host = new StandinHost();  // ends with the program (its stdin closes)
-    return *host;
+    static StandinHost host;  // stopped and removed when the program ends
+    return host;
 }
 }  // namespace
 
