@@ -39,7 +39,7 @@ struct ManifestJob {
     std::optional<manifest::AppManifest> manifest;
 };
 
-void* build_manifest_thread(void* arg) {
+void build_manifest(void* arg) {
     auto* job = static_cast<ManifestJob*>(arg);
     try {
         job->manifest = manifest::build_app_manifest();
@@ -48,26 +48,43 @@ void* build_manifest_thread(void* arg) {
     } catch (...) {
         std::fprintf(stderr, "thread 'manifest' failed\n");
     }
-    return nullptr;
 }
 
 // Built on a thread with an 8 MiB stack while this thread waits.
 manifest::AppManifest build_manifest_on_own_thread() {
     ManifestJob job;
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    int rc = pthread_attr_setstacksize(&attr, kManifestStackBytes);
-    pthread_t thread{};
-    if (rc == 0) rc = pthread_create(&thread, &attr, build_manifest_thread, &job);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) start_failure(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
-    pthread_join(thread, nullptr);
+    std::string error = run_on_own_thread(kManifestStackBytes, build_manifest, &job);
+    if (!error.empty()) start_failure("unable to create thread with 8MiB stack: " + error);
     if (!job.manifest)
         start_failure("the generated application configuration failed during its creation");
     return std::move(*job.manifest);
 }
 
+struct ThreadJob {
+    void (*work)(void*);
+    void* arg;
+};
+
+void* thread_main(void* p) {
+    auto* job = static_cast<ThreadJob*>(p);
+    job->work(job->arg);
+    return nullptr;
+}
+
 }  // namespace
+
+std::string run_on_own_thread(std::size_t stack_bytes, void (*work)(void*), void* arg) {
+    ThreadJob job{work, arg};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    int rc = pthread_attr_setstacksize(&attr, stack_bytes);
+    pthread_t thread{};
+    if (rc == 0) rc = pthread_create(&thread, &attr, thread_main, &job);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) return std::strerror(rc);
+    pthread_join(thread, nullptr);
+    return "";
+}
 
 std::string exit_requested_line(std::optional<int> code) {
     std::string written = code ? "Some(" + std::to_string(*code) + ")" : "None";

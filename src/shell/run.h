@@ -2,6 +2,7 @@
 // single-instance hand-over, the application with its handlers, and the
 // event loop on the main thread.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -17,5 +18,9 @@ std::string exit_requested_line(std::optional<int> code);
 void on_exit_requested(std::optional<int> code);
 
 inline constexpr std::size_t kManifestStackBytes = 8u * 1024 * 1024;
+
+// Runs work on a new thread with a stack of `stack_bytes` and waits for it.
+// Empty on success; otherwise why the thread could not be made.
+std::string run_on_own_thread(std::size_t stack_bytes, void (*work)(void*), void* arg);
 
 }  // namespace pf::shell
