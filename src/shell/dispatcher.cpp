@@ -189,7 +189,13 @@ bool invoke_handler(Shell& shell, const platform::CommandCall& call, platform::R
         });
         return true;
     }
-    answer(*reply, at_once_body(shell, call.name, call.args));
+    Outcome<Json> out = fail("the command failed inside");
+    try {
+        out = at_once_body(shell, call.name, call.args);
+    } catch (const std::exception& e) {
+        out = fail(std::string("failed: ") + e.what());
+    }
+    answer(*reply, out);
     return true;
 }
 
