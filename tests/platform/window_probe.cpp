@@ -1,11 +1,12 @@
 // Opens one window on a page folder through the GTK backend, answers the
 // commands the probe page calls, and prints what happened:
 //   window_probe <page folder> [--url probe.html] [--report file] [--exit-after-report]
-//                [--single-instance] [--keep-on-close] [--two-windows]
+//                [--single-instance] [--keep-on-close] [--two-windows] [--tray]
 // Lines on stdout: "PROBE started <ms since start>", "PROBE first-command <ms since start> <epoch ms>",
 // "PROBE report <json>", "PROBE abandoned", "PROBE window <label> <close|focus-in|focus-out>",
 // "PROBE second-start", "PROBE second-copy handed-over=<0|1>", "PROBE monitors <json>",
-// "PROBE mini-report <json>" (with --two-windows: a small fixed window beside the main one).
+// "PROBE mini-report <json>" (with --two-windows: a small fixed window beside the main one),
+// "PROBE tray <left|right|double> icon=<x>,<y>,<w>,<h> pointer=<x>,<y>", "PROBE tray-menu <id>".
 #include <sys/time.h>
 
 #include <chrono>
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1], url = "probe.html", report_file;
-    bool exit_after = false, single = false, keep_on_close = false, two_windows = false;
+    bool exit_after = false, single = false, keep_on_close = false, two_windows = false, tray = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--url" && i + 1 < argc) url = argv[++i];
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         else if (a == "--single-instance") single = true;
         else if (a == "--keep-on-close") keep_on_close = true;
         else if (a == "--two-windows") two_windows = true;
+        else if (a == "--tray") tray = true;
     }
 
     std::unique_ptr<pf::platform::InstanceGuard> guard;
@@ -212,7 +214,28 @@ int main(int argc, char** argv) {
         app->create_window(mini);
         a->window("mini")->set_position(20, 20);
     }
-    int code = app->run([a] {
+    int code = app->run([a, tray, icon] {
+        if (tray) {
+            pf::platform::TraySpec spec;
+            spec.tooltip = "Pennyfold probe";
+            spec.icon_rgba = icon;
+            spec.icon_width = spec.icon_height = 32;
+            spec.menu = {{"open", "Open Pennyfold"}, {"quit", "Quit"}};
+            spec.on_click = [](const pf::platform::TrayEvent& e) {
+                const char* kind = e.click == pf::platform::TrayClick::Left    ? "left"
+                                   : e.click == pf::platform::TrayClick::Right ? "right"
+                                                                               : "double";
+                std::printf("PROBE tray %s icon=%d,%d,%d,%d pointer=%d,%d\n", kind, e.icon.x, e.icon.y, e.icon.width,
+                            e.icon.height, e.pointer ? e.pointer->first : -1, e.pointer ? e.pointer->second : -1);
+                std::fflush(stdout);
+            };
+            spec.on_menu = [a](const std::string& id) {
+                std::printf("PROBE tray-menu %s\n", id.c_str());
+                std::fflush(stdout);
+                if (id == "quit") a->exit(0);
+            };
+            a->set_tray(std::move(spec));
+        }
         Json monitors = Json::array();
         for (const auto& m : a->monitors())
             monitors.push_back({{"area", {m.area.x, m.area.y, m.area.width, m.area.height}},
