@@ -5,6 +5,7 @@
 #   pf_start_wm                 openbox, for focus, maximise and move
 #   pf_start NAME PROG ARGS...  starts PROG in the background; output in $PF_TMP/NAME.out; pid in PF_PID
 #   pf_wait_for FILE REGEX [SECONDS]   waits until FILE holds a line matching REGEX
+#   pf_until SECONDS CMD...     runs CMD until it succeeds (fails after SECONDS)
 #   pf_screenshot NAME          the whole screen into $PF_SCREENSHOTS/NAME.png (prints the path)
 #   pf_not_blank FILE           fails when the picture is one flat colour
 #   pf_stop PID [SECONDS]       SIGTERM, then SIGKILL when it does not end
@@ -84,6 +85,16 @@ pf_wait_for() {
     local file=$1 regex=$2 limit=${3:-60} i
     for (( i=0; i<limit*10; i++ )); do
         [ -f "$file" ] && grep -qE "$regex" "$file" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+pf_until() {
+    local limit=$1 i
+    shift
+    for (( i=0; i<limit*10; i++ )); do
+        "$@" && return 0
         sleep 0.1
     done
     return 1

@@ -9,7 +9,11 @@ command -v gnome-keyring-daemon >/dev/null || pf_fail "gnome-keyring-daemon is n
 pf_start_dbus
 printf 'throwaway' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$PF_TMP/keyring.out" 2>&1 &
 PF_PIDS+=($!)
-pf_wait_for "$PF_TMP/keyring.out" 'GNOME_KEYRING_CONTROL|SSH_AUTH_SOCK' 20 || sleep 2
+secrets_on_bus() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
+}
+pf_until 20 secrets_on_bus || pf_fail "the keyring never offered its secret service"
 "$PROBE" >"$PF_TMP/secret.out" 2>&1 || pf_fail "credential store round trip failed: $(cat "$PF_TMP/secret.out")"
 cat "$PF_TMP/secret.out"
 echo "keyring: ok"

@@ -66,11 +66,13 @@ xdotool mousedown 1
 sleep 0.5
 for step in 1 2 3 4 5 6; do xdotool mousemove "$((px + step * 25))" "$((py + step * 10))"; sleep 0.1; done
 xdotool mouseup 1
-sleep 0.5
-eval "$(geometry)"
-dx=$((X - x0)) dy=$((Y - y0))
-[ "$dx" -ge 140 ] && [ "$dx" -le 160 ] && [ "$dy" -ge 50 ] && [ "$dy" -le 70 ] ||
-    pf_fail "dragging the bar moved the window by $dx,$dy instead of 150,60"
+moved_by_drag() {
+    eval "$(geometry)"
+    dx=$((X - x0)) dy=$((Y - y0))
+    [ "$dx" -ge 140 ] && [ "$dx" -le 160 ] && [ "$dy" -ge 50 ] && [ "$dy" -le 70 ]
+}
+pf_until 5 moved_by_drag || pf_fail "dragging the bar moved the window by $dx,$dy instead of 150,60"
+sleep 0.3
 
 # A press outside the drag area (the heading) does not move it.
 eval "$(geometry)"
@@ -98,9 +100,9 @@ eval "$(geometry)"
 # Double press on the bar: maximised (as wide as the screen).
 px=$((X + bx + bw / 3)) py=$((Y + by + bh / 2))
 xdotool mousemove "$px" "$py" click --repeat 2 --delay 60 1
-sleep 1
-eval "$(geometry)"
-[ "$WIDTH" -ge 1400 ] || pf_fail "a double press did not maximise (width $WIDTH)"
+maximised() { eval "$(geometry)"; [ "$WIDTH" -ge 1400 ]; }
+pf_until 5 maximised || pf_fail "a double press did not maximise (width $WIDTH)"
+sleep 0.5
 shot=$(pf_screenshot window-maximised)
 pf_not_blank "$shot"
 
