@@ -35,7 +35,7 @@ void poison_pending_connect() {
 }
 void clear_pending_connect() {
     auto slot = pf::vault::pending_connect().lock();
-    if (slot.poisoned()) ASSERT_TRUE(false) << "use a fresh process for poisoned-slot tests";
+    ASSERT_FALSE(slot.poisoned()) << "use a fresh process for poisoned-slot tests";
     slot->reset();
 }
 
@@ -250,4 +250,34 @@ TEST_F(Dispatcher, TasksAnswerFromTheirOwnThread) {
         r->wait(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(r->answered());
+}
+
+TEST(ArgumentReaders, OptionalStringTakesNullAsAbsent) {
+    using pf::shell::read_optional_string;
+    struct Case { Json args; bool ok; std::optional<std::string> value; };
+    const Case cases[] = {
+        {Json::object(), true, std::nullopt},
+        {{{"store", nullptr}}, true, std::nullopt},
+        {{{"store", "shop-1"}}, true, "shop-1"},
+        {{{"store", ""}}, true, ""},
+        {{{"store", 7}}, false, std::nullopt},
+        {{{"store", Json::object()}}, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto r = read_optional_string("orvane_call", c.args, "store");
+        ASSERT_EQ(r.is_ok(), c.ok) << c.args.dump();
+        if (c.ok) {
+            EXPECT_EQ(r.value(), c.value) << c.args.dump();
+        } else {
+            EXPECT_NE(r.error().find("`store`"), std::string::npos);
+        }
+    }
+}
+
+TEST(ArgumentReaders, OptionalJsonPassesAnythingButNull) {
+    using pf::shell::read_optional_json;
+    EXPECT_FALSE(read_optional_json("orvane_call", {{"args", nullptr}}, "args").value().has_value());
+    EXPECT_FALSE(read_optional_json("orvane_call", Json::object(), "args").value().has_value());
+    EXPECT_EQ(read_optional_json("orvane_call", {{"args", 5}}, "args").value(), Json(5));
+    EXPECT_EQ(read_optional_json("orvane_call", {{"args", {{"a", 1}}}}, "args").value(), Json({{"a", 1}}));
 }

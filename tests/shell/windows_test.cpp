@@ -75,7 +75,10 @@ TEST_F(Windows, ShowMainWindowWithoutMainOnlyHidesMini) {
     // A headless app with only the small window.
     pf::platform::AppConfig config;
     auto lone = pf::platform::headless::make_app(config);
-    lone->create_window({.label = "mini", .visible = true});
+    pf::platform::WindowRecord record;
+    record.label = "mini";
+    lone->create_window(record);
+    lone->window("mini")->show();
     lone->clear_log();
     pf::shell::show_main_window(*lone);
     EXPECT_EQ(lone->log(), Strings{"mini.hide"});
@@ -225,4 +228,12 @@ TEST(SetupRecords, SelftestGivesTheMainPageItsQuery) {
     EXPECT_EQ(pf::shell::to_window_record(m.windows[0], true).url, "index.html?selftest=1");
     EXPECT_EQ(pf::shell::to_window_record(m.windows[0], false).url, "index.html");
     EXPECT_EQ(pf::shell::to_window_record(m.windows[1], true).url, "index.html?mini=1");
+}
+
+TEST_F(Setup, WithoutAnIconTheTrayIsBuiltWithoutOne) {
+    manifest.default_icon.reset();
+    pf::shell::on_setup(shell);
+    ASSERT_NE(app->tray(), nullptr);
+    EXPECT_TRUE(app->tray()->icon_rgba.empty());
+    EXPECT_EQ(app->tray()->menu.size(), 2u);
 }
