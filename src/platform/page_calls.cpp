@@ -9,6 +9,19 @@ const std::string* string_member(const Json& args, const char* name) {
     return &it->get_ref<const std::string&>();
 }
 
+bool implemented(const std::string& op) {
+    for (const char* known : {kOpEventListen, kOpEventUnlisten, kOpEventEmit, kOpEventEmitTo,
+                              kOpNotificationIsPermissionGranted, kOpNotificationRequestPermission,
+                              kOpNotificationNotify, kOpWindowStartDragging, kOpWindowInternalToggleMaximize,
+                              kOpWindowToggleMaximize})
+        if (op == known) return true;
+    return false;
+}
+
+bool named_in_grants(const Json& grants, const std::string& op) {
+    return grants.is_object() && grants.contains("ops") && grants["ops"].is_object() && grants["ops"].contains(op);
+}
+
 void run_op(PageHost& host, const Caller& caller, const std::string& op, const Json& args,
             const ReplyPtr& reply) {
     auto event_name = [&](const char* member) -> const std::string* {
@@ -113,6 +126,10 @@ void handle_page_message(PageHost& host, const Caller& caller, const Json& messa
         CommandCall call{name, std::move(args), caller.window};
         if (!host.dispatch_command(call, reply)) reply->reject("command " + name + " not found");
     } else if (kind == "op") {
+        if (!implemented(name) && !named_in_grants(host.grants(), name)) {
+            reply->reject("unknown operation " + name);
+            return;
+        }
         if (auto refusal = check_platform_op(host.grants(), name, caller)) {
             reply->reject(*refusal);
             return;

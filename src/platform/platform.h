@@ -2,6 +2,18 @@
 // operating system give it. Backends: gtk/ (GTK3 + WebKitGTK 4.1, libsecret,
 // libnotify, xdg-open) and headless/ (records what is asked, for unit tests).
 // Nothing outside src/platform/ includes GTK, GLib or WebKit headers.
+//
+// Threads: call everything on the main thread (inside run(), or before it),
+// except App::run_on_main, App::exit, App::emit_all, Window::emit and Reply,
+// which take any thread. Every handler the backend calls runs on the main
+// thread; only the AssetHandler runs on worker threads.
+//
+// The page side is window.__PENNYFOLD__ (injected at document start into the
+// app's own pages only): invoke(cmd, args) -> shell command (CommandHandler);
+// event.listen/emit/emitTo, notification.*, window.startDragging and
+// window.toggleMaximize -> platform operations (checked against the grants).
+// A listener gets {event, payload, windowLabel}: windowLabel is the sending
+// window's label for page events, the receiving window's for shell events.
 #pragma once
 
 #include <cstdint>
@@ -49,12 +61,16 @@ struct Monitor {
     double scale = 1.0;
 };
 
+// Destroyed follows a close that was not prevented; window(label) is then
+// nullptr. When the last window is gone the loop is asked to end without a
+// code (see set_exit_requested_handler).
 enum class WindowEventKind { CloseRequested, FocusChanged, Moved, Resized, Destroyed };
 struct WindowEvent {
     WindowEventKind kind;
     bool focused = false;           // FocusChanged
-    // CloseRequested only: calling it keeps the window (not destroyed, still
-    // shown); the handler may then hide it. Without the call the window closes.
+    // CloseRequested only, and only during the handler's call: calling it
+    // keeps the window (not destroyed, still shown); the handler may then
+    // hide it. Without the call the window closes.
     std::function<void()> prevent_close;
 };
 
@@ -76,7 +92,9 @@ public:
     virtual void set_position(int x, int y) = 0;         // physical pixels
     virtual std::optional<Monitor> current_monitor() const = 0;
     // Shell -> page event; payload is JSON-encoded, never spliced as raw text.
+    // Lost when the page has no listener for it yet.
     virtual void emit(const std::string& event, const Json& payload) = 0;
+    // Reloads the page; its unanswered calls are abandoned (Reply::on_abandon).
     virtual void reload() = 0;
 };
 
@@ -170,7 +188,10 @@ struct TraySpec {
 // own windows and are refused everywhere else.
 //
 // Operation names the bridge sends (component ":" operation); any other name
-// in "ops" is checked the same way and, when granted, answered "not supported".
+// in "ops" is checked the same way and, when granted, answered "<op> is not
+// supported"; a name neither implemented nor in "ops" gets "unknown operation <op>".
+// A refusal is "<op> not allowed: ...". A shell command the handler does not
+// take is "command <name> not found".
 inline constexpr const char* kOpEventListen = "event:listen";
 inline constexpr const char* kOpEventUnlisten = "event:unlisten";
 inline constexpr const char* kOpEventEmit = "event:emit";
@@ -223,6 +244,8 @@ public:
     virtual void run_on_main(std::function<void()> work) = 0;
 
     // Folders named after the identifier; nullopt when the system names none.
+    // The web views' own data (localStorage, shared by all windows) lives in
+    // <XDG data dir>/<identifier>/webview.
     virtual std::optional<std::string> config_dir() const = 0;
     virtual std::optional<std::string> data_dir() const = 0;
 
@@ -286,7 +309,8 @@ std::string open_browser(const std::string& url);
 // Tests: replaces what open_browser runs (nullptr restores the system's).
 void set_browser_opener_for_tests(std::function<std::string(const std::string& url)> opener);
 
-// Backends.
+// Backends. make_gtk_app returns nullptr when no display can be opened; make
+// one App per process. The headless one is described in headless/headless.h.
 std::unique_ptr<App> make_gtk_app(const AppConfig& config, int& argc, char**& argv);
 std::unique_ptr<App> make_headless_app(const AppConfig& config);
 

@@ -164,6 +164,7 @@ TEST(Headless, PlatformOpsAreCheckedAgainstTheGrants) {
     grants["ops"]["window:show"] = grants["ops"][kOpEventEmit];
     auto granted = make(grants);
     EXPECT_EQ(granted->call_op("main", "window:show", Json::object())->error(), "window:show is not supported");
+    EXPECT_EQ(granted->call_op("main", "window:hide", Json::object())->error(), "unknown operation window:hide");
     EXPECT_FALSE(granted->window_state("mini")->visible);
 }
 
