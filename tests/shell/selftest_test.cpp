@@ -44,7 +44,9 @@ TEST_F(Selftest, ModeIsOnOnlyForExactlyOne) {
         set_or_clear("PEVEX_SELFTEST", value);
         EXPECT_EQ(selftest_enabled(), on) << value.value_or("<unset>");
         EXPECT_EQ(selftest_wanted(), on);
-        if (!on) EXPECT_EQ(selftest_shop(), Json::array({nullptr, nullptr}));
+        if (!on) {
+            EXPECT_EQ(selftest_shop(), Json::array({nullptr, nullptr}));
+        }
     }
 }
 
