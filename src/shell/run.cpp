@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "manifest/app_manifest.h"
 #include "manifest/asset_server.h"
@@ -97,6 +98,12 @@ void run(int argc, char** argv) {
     // Lives for the process: handlers and tasks hold on to it.
     static updates::Updates updates_state;
     static manifest::AppManifest app_manifest = build_manifest_on_own_thread();
+
+    // After an update was installed, a copy started from its package hands
+    // over to the newer installed one (exec returns only when it fails).
+    if (auto newer = updates::newer_installed_program(updates::default_install_root(app_manifest.identifier),
+                                                      app_manifest.version))
+        updates::exec_program(*newer, std::vector<std::string>(argv + 1, argv + argc));
 
     // A second start hands over to the running copy before it writes anything.
     auto guard = platform::acquire_instance_guard(app_manifest.identifier);
