@@ -6,8 +6,9 @@
 
 namespace pf {
 
-// Set once at start-up (the setup hook) with the log folder; until then
-// lifecycle_log writes nothing.
+// Set once at start-up, after the single-instance hand-over, with the log
+// folder (the app's XDG data folder); until then lifecycle_log writes
+// nothing, so a second start never writes a line.
 void set_log_folder(const std::string& folder);
 std::optional<std::string> log_folder();
 
