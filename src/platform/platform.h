@@ -213,6 +213,7 @@ inline constexpr const char* kDragAreaAttribute = "data-pennyfold-drag-region";
 
 struct AppConfig {
     std::string identifier;         // "io.dovrin.lumiskpevex": names folders and the single-instance lock
+    std::string name = "Pennyfold"; // the application's name as notifications and the desktop show it
     std::string scheme = "pennyfold"; // custom scheme of the app's own origin
     std::string host = "app";
     std::string content_security_policy;  // the backend does not add it; the asset handler does

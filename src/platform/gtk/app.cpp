@@ -448,7 +448,7 @@ public:
             if (w && w->alive() && (!target || w->label() == *target)) w->deliver(event, payload, source_label);
     }
     std::string show_notification(const std::string& title, const std::string& body) override {
-        if (!notify_is_initted() && !notify_init(config_.identifier.empty() ? "pennyfold" : config_.identifier.c_str()))
+        if (!notify_is_initted() && !notify_init(config_.name.c_str()))
             return "notifications are not available";
         std::string summary = detail::valid_utf8(title);
         std::string text = detail::escape_markup(detail::valid_utf8(body));
@@ -818,7 +818,11 @@ gboolean GtkWin::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision
 }  // namespace
 
 std::unique_ptr<App> make_gtk_app(const AppConfig& config, int& argc, char**& argv) {
+    // Placing a window and the tray icon need X11 (XWayland on a Wayland
+    // desktop); GDK_BACKEND still decides when it is set.
+    if (!g_getenv("GDK_BACKEND")) gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(&argc, &argv)) return nullptr;
+    if (!config.name.empty()) g_set_application_name(config.name.c_str());
     return std::make_unique<GtkApp>(config);
 }
 
