@@ -1,0 +1,89 @@
+# Helpers for the tests that drive pennyfold-e2e, the shell with the driver
+# page (tests/e2e/page): source after harness.sh and pf_e2e_init.
+#   pf_app_init                 skips (77) without the app; sets PF_APP and PF_LOG
+#   pf_start_keyring            gnome-keyring's secret service on the session bus
+#   pf_start_standin            the stand-in service on a free port (PF_STANDIN, PF_STANDIN_CA)
+#   pf_control WHAT [JSON]      POST /_control/WHAT to the stand-in; prints the answer
+#   pf_use_fake_browser         the test browser first on PATH (folder $PF_TMP/browser)
+#   pf_start_app NAME PHASE SCENARIO   starts the app in self-test mode (pid in PF_PID)
+#   pf_wait_note REGEX [SECONDS]       waits for a note of the last started app matching REGEX
+#   pf_notes                    its "e2e: " notes so far, without the line heads
+#   pf_no_updates               the update choices off, so no update pass runs
+
+pf_app_init() {
+    PF_APP="$PF_BINARY_DIR/pennyfold-e2e"
+    if [ ! -x "$PF_APP" ]; then
+        echo "SKIP: no $PF_APP (only builds for the loopback stand-in have it)"
+        exit 77
+    fi
+    PF_LOG="$XDG_DATA_HOME/io.dovrin.lumiskpevex/lifecycle.log"
+}
+
+pf_start_keyring() {
+    command -v gnome-keyring-daemon >/dev/null || pf_fail "gnome-keyring-daemon is not installed"
+    printf 'throwaway' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$PF_TMP/keyring.out" 2>&1 &
+    PF_PIDS+=($!)
+    local i
+    for (( i=0; i<100; i++ )); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+            string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && return 0
+        sleep 0.1
+    done
+    pf_fail "the secret service did not come up"
+}
+
+pf_start_standin() {
+    pf_start standin python3 "$PF_SOURCE_DIR/tests/standin/standin.py" --port 0 \
+        --cert-dir "$PF_TMP/standin-certs" --ready-file "$PF_TMP/standin.json" --exit-with-parent
+    local i
+    for (( i=0; i<300; i++ )); do
+        [ -f "$PF_TMP/standin.json" ] && break
+        kill -0 "$PF_PID" 2>/dev/null || pf_fail "the stand-in ended"
+        sleep 0.1
+    done
+    [ -f "$PF_TMP/standin.json" ] || pf_fail "the stand-in did not start"
+    PF_STANDIN=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["base"])' "$PF_TMP/standin.json")
+    PF_STANDIN_CA=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["ca"])' "$PF_TMP/standin.json")
+    export PF_E2E_SERVICE_URL="$PF_STANDIN" PF_E2E_SERVICE_CA="$PF_STANDIN_CA"
+}
+
+pf_control() {
+    curl -sS --fail --max-time 20 --cacert "$PF_STANDIN_CA" -H 'content-type: application/json' \
+        -d "${2:-{\}}" "$PF_STANDIN/_control/$1" || pf_fail "stand-in control $1 failed"
+}
+
+pf_use_fake_browser() {
+    PF_BROWSER="$PF_TMP/browser"
+    mkdir -p "$PF_BROWSER"
+    printf '%s\n' "$PF_STANDIN_CA" >"$PF_BROWSER/ca"
+    export PF_FAKE_BROWSER_DIR="$PF_BROWSER"
+    export PATH="$PF_SOURCE_DIR/tests/vault/support/fake-browser:$PATH"
+}
+
+pf_no_updates() {
+    mkdir -p "$XDG_CONFIG_HOME/io.dovrin.lumiskpevex"
+    printf '{"autoCheck":false,"autoDownload":false}' >"$XDG_CONFIG_HOME/io.dovrin.lumiskpevex/updates.json"
+}
+
+pf_start_app() {
+    local name=$1 phase=$2 scenario=$3
+    pf_start "$name" env PEVEX_SELFTEST=1 PEVEX_SELFTEST_LOOK="$phase" PEVEX_SELFTEST_TYPE="$scenario" "$PF_APP"
+    PF_APP_PID=$PF_PID
+}
+
+pf_notes() {
+    [ -f "$PF_LOG" ] || return 0
+    sed -n "s/^[0-9]* pid=${PF_APP_PID:-[0-9]*} selftest e2e: //p" "$PF_LOG"
+}
+
+pf_wait_note() {
+    local regex=$1 limit=${2:-60} i
+    for (( i=0; i<limit*10; i++ )); do
+        pf_notes | grep -qE "$regex" && return 0
+        pf_notes | grep -qE '^(scenario failed|driver done)' && { pf_notes | grep -qE "$regex" && return 0; break; }
+        sleep 0.1
+    done
+    echo "---- notes so far" >&2
+    pf_notes >&2
+    return 1
+}

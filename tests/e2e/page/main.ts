@@ -1,0 +1,185 @@
+// The end-to-end driver page: runs one scenario with the real page data
+// modules against the real shell and reports every step as a self-test note
+// ("e2e: ..." in the lifecycle log). The scenario is the self-test pair's
+// second member (PEVEX_SELFTEST_TYPE), its phase the first (_LOOK).
+import { ActivityFeed, OrvaneAccount, failureText, invokeShell } from '../../../web/data';
+import type { ActivityEvent, Visitor } from '../../../web/data';
+
+type Bridge = { window?: { label?: string } };
+
+const sleep = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
+
+// Notes are printable ASCII of at most 500 bytes; anything else is replaced.
+function printable(text: string): string {
+  return text.replace(/[^\x20-\x7e]/g, '?').slice(0, 480);
+}
+
+async function note(text: string): Promise<void> {
+  try {
+    await invokeShell('selftest_note', { text: printable(`e2e: ${text}`) });
+  } catch {
+    // not in self-test mode: nobody listens
+  }
+}
+
+async function until(what: string, done: () => boolean, ms: number): Promise<boolean> {
+  const end = Date.now() + ms;
+  while (!done()) {
+    if (Date.now() > end) {
+      await note(`timed out waiting for ${what}`);
+      return false;
+    }
+    await sleep(100);
+  }
+  return true;
+}
+
+function handles(account: OrvaneAccount): string {
+  return account
+    .stores()
+    .map((s) => s.handle)
+    .sort()
+    .join(',');
+}
+
+function stateText(account: OrvaneAccount): string {
+  const s = account.state();
+  switch (s.step) {
+    case 'connected':
+      return `connected ${s.store.handle}`;
+    case 'failed':
+      return `failed ${s.error}`;
+    default:
+      return s.step;
+  }
+}
+
+async function signIn(account: OrvaneAccount): Promise<boolean> {
+  await account.connect();
+  await note(`connect ${stateText(account)} stores=${handles(account)}`);
+  return account.state().step === 'connected';
+}
+
+async function addStore(account: OrvaneAccount): Promise<void> {
+  const before = new Set(account.stores().map((s) => s.handle));
+  await account.connect(null);
+  await note(`add ${stateText(account)}`);
+  await until('the added store', () => account.state().step !== 'waiting', 30_000);
+  const fresh = account.stores().filter((s) => !before.has(s.handle)).map((s) => s.handle);
+  await note(`added ${stateText(account)} new=${fresh.join(',')} stores=${handles(account)}`);
+}
+
+async function signInScenario(phase: string | null): Promise<void> {
+  const account = new OrvaneAccount();
+  await account.ready;
+  const status = await invokeShell('orvane_status').catch((e) => `refused ${failureText(e)}`);
+  await note(`status ${JSON.stringify(status)} stores=${handles(account)}`);
+  if (phase !== 'again' && !(await signIn(account))) return;
+  await addStore(account);
+}
+
+function visitorText(v: Visitor): string {
+  const city = v.location ? v.location.city || '-' : '-';
+  return `visitor ${v.id} returning=${v.returning} signedIn=${v.signedIn} device=${v.device} city=${city.replace(/ /g, '_')} look=${v.look.skin}`;
+}
+
+async function reportEvents(poll: number, events: ActivityEvent[], seen: Set<string>): Promise<void> {
+  await note(`feed poll ${poll} events=${events.length}`);
+  for (const e of events) {
+    await note(`ev ${poll} ${e.t} ${e.activity} ${e.visitor.id}`);
+    if (!seen.has(e.visitor.id)) {
+      seen.add(e.visitor.id);
+      await note(visitorText(e.visitor));
+    }
+  }
+}
+
+async function feedScenario(): Promise<void> {
+  const account = new OrvaneAccount();
+  await account.ready;
+  if (account.stores().length === 0 && !(await signIn(account))) return;
+  const store = account.active();
+  if (!store) {
+    await note('feed no store');
+    return;
+  }
+  const feed = new ActivityFeed(account, store.handle);
+  const seen = new Set<string>();
+  for (let poll = 1; poll <= 2; poll++) {
+    try {
+      await reportEvents(poll, await feed.poll(), seen);
+    } catch (e) {
+      await note(`feed poll ${poll} failed ${failureText(e)}`);
+      return;
+    }
+    await note(`feed cursor ${feed.cursor ?? 'none'}`);
+  }
+  await note('feed done');
+}
+
+interface Status {
+  state?: string;
+  version?: string;
+}
+
+async function updateScenario(): Promise<void> {
+  let last = '';
+  let refused = 0;
+  for (let i = 0; i < 600; i++) {
+    const st = (await invokeShell('update_status').catch(() => ({}))) as Status;
+    const text = JSON.stringify(st);
+    if (text !== last) {
+      last = text;
+      await note(`update status ${text}`);
+    }
+    if (st.state === 'download-failed' || st.state === 'failed') {
+      // Nothing was accepted, so nothing may be installed.
+      try {
+        await invokeShell('restart_app');
+        await note('update restart answered');
+      } catch (e) {
+        refused++;
+        await note(`update restart refused ${refused}: ${failureText(e)}`);
+      }
+      await sleep(300);
+      const r = await invokeShell('check_update').catch((e) => `refused ${failureText(e)}`);
+      await note(`update check ${JSON.stringify(r)}`);
+      continue;
+    }
+    if (st.state === 'ready') {
+      await note(`update ready ${st.version ?? ''}`);
+      try {
+        await invokeShell('restart_app');
+        await note('update restart answered');
+      } catch (e) {
+        await note(`update restart failed: ${failureText(e)}`);
+      }
+      return;
+    }
+    if (st.state === 'current' || st.state === 'off') {
+      await note(`update ${st.state}`);
+      return;
+    }
+    await sleep(200);
+  }
+  await note('update gave up');
+}
+
+async function main(): Promise<void> {
+  const bridge = (globalThis as { __PENNYFOLD__?: Bridge }).__PENNYFOLD__;
+  await note(`loaded ${bridge?.window?.label ?? 'no-label'}`);
+  if (bridge?.window?.label !== 'main') return;
+  const pair = await invokeShell('selftest_shop').catch(() => null);
+  const [phase, scenario] = Array.isArray(pair) ? (pair as (string | null)[]) : [null, null];
+  await note(`driver ${scenario ?? 'none'} ${phase ?? 'none'}`);
+  try {
+    if (scenario === 'sign-in') await signInScenario(phase);
+    else if (scenario === 'feed') await feedScenario();
+    else if (scenario === 'update') await updateScenario();
+  } catch (e) {
+    await note(`scenario failed: ${failureText(e)}`);
+  }
+  await note(`driver done ${scenario ?? 'none'}`);
+}
+
+void main();
