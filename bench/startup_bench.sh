@@ -7,11 +7,7 @@ PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
 source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
 pf_e2e_init
 
-PROBE="$PF_BINARY_DIR/tests/platform/window_probe"
-[ -x "$PROBE" ] || pf_fail "no probe at $PROBE (build first)"
-PAGE="$PF_TMP/page"
-PAGE_OUT="$PAGE" node "$PF_SOURCE_DIR/tools/build-page.mjs" >/dev/null 2>&1 || pf_fail "page build failed"
-cp "$PF_SOURCE_DIR"/tests/platform/page/* "$PAGE/"
+pf_probe_page --built
 pf_start_display
 pf_start_dbus
 

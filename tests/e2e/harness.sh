@@ -3,6 +3,8 @@
 #   pf_start_display            Xvfb on a free display (sets DISPLAY)
 #   pf_start_dbus               a private session bus (sets DBUS_SESSION_BUS_ADDRESS)
 #   pf_start_wm                 openbox, for focus, maximise and move
+#   pf_probe_page [--built]     PROBE (the window probe) and PAGE (its page folder, with
+#                               the built app page under it when --built)
 #   pf_start NAME PROG ARGS...  starts PROG in the background; output in $PF_TMP/NAME.out; pid in PF_PID
 #   pf_wait_for FILE REGEX [SECONDS]   waits until FILE holds a line matching REGEX
 #   pf_until SECONDS CMD...     runs CMD until it succeeds (fails after SECONDS)
@@ -71,6 +73,19 @@ pf_start_dbus() {
 pf_start_wm() {
     openbox >"$PF_TMP/openbox.out" 2>&1 &
     PF_PIDS+=($!)
+}
+
+pf_probe_page() {
+    PROBE="$PF_BINARY_DIR/tests/platform/window_probe"
+    [ -x "$PROBE" ] || pf_fail "no probe at $PROBE (build first)"
+    PAGE="$PF_TMP/page"
+    mkdir -p "$PAGE"
+    if [ "${1:-}" = "--built" ]; then
+        PAGE_OUT="$PAGE" node "$PF_SOURCE_DIR/tools/build-page.mjs" >"$PF_TMP/page-build.out" 2>&1 ||
+            pf_fail "page build failed"
+        ls "$PAGE"/assets/index-*.js >/dev/null 2>&1 || pf_fail "page build made no hashed script"
+    fi
+    cp "$PF_SOURCE_DIR"/tests/platform/page/* "$PAGE/"
 }
 
 pf_start() {

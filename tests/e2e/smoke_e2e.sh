@@ -4,12 +4,7 @@
 source "$(dirname "$0")/harness.sh"
 pf_e2e_init
 
-PROBE="$PF_BINARY_DIR/tests/platform/window_probe"
-[ -x "$PROBE" ] || pf_fail "no probe at $PROBE"
-PAGE="$PF_TMP/page"
-PAGE_OUT="$PAGE" node "$PF_SOURCE_DIR/tools/build-page.mjs" >"$PF_TMP/page-build.out" 2>&1 || pf_fail "page build failed"
-ls "$PAGE"/assets/index-*.js >/dev/null 2>&1 || pf_fail "page build made no hashed script"
-cp "$PF_SOURCE_DIR"/tests/platform/page/* "$PAGE/"
+pf_probe_page --built
 
 pf_start_display
 pf_start_dbus

@@ -4,12 +4,8 @@
 source "$(dirname "$0")/harness.sh"
 pf_e2e_init
 
-PROBE="$PF_BINARY_DIR/tests/platform/window_probe"
-[ -x "$PROBE" ] || pf_fail "no probe at $PROBE"
+pf_probe_page
 command -v trayer >/dev/null || pf_fail "trayer is not installed"
-PAGE="$PF_TMP/page"
-mkdir -p "$PAGE"
-cp "$PF_SOURCE_DIR"/tests/platform/page/* "$PAGE/"
 
 pf_start_display
 pf_start_dbus
@@ -19,14 +15,16 @@ pf_start probe "$PROBE" "$PAGE" --tray
 probe_pid=$PF_PID
 pf_wait_for "$PF_TMP/probe.out" '^PROBE report ' 90 || pf_fail "the page never reported"
 
-# The embedded icon: a window of the probe's own inside the tray, not 10x10 (the group leader).
+# The embedded icon: a window of the probe's class (not its main window, not
+# the 10x10 group leader): "<w>x<h>+<x>+<y> +<abs x>+<abs y>".
 icon=""
 for _ in $(seq 1 100); do
-    icon=$(xwininfo -root -tree | awk '$2 == "\"window_probe\":" && $5 !~ /^10x10/ {print $5, $6; exit}')
+    icon=$(xwininfo -root -tree | awk '/\("window_probe" "Window_probe"\)/ && !/"Pennyfold probe"/ {
+        for (i = 1; i < NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/ && $i !~ /^10x10\+/) { print $i, $(i + 1); exit } }')
     [ -n "$icon" ] && break
     sleep 0.1
 done
-[ -n "$icon" ] || pf_fail "the tray icon was never embedded"
+[ -n "$icon" ] || pf_fail "the tray icon was never embedded: $(xwininfo -root -tree | grep -E "window_probe|panel")"
 read -r iw ih ix iy < <(echo "$icon" | sed -E 's/^([0-9]+)x([0-9]+)\+[-0-9]+\+[-0-9]+ \+([-0-9]+)\+([-0-9]+)$/\1 \2 \3 \4/')
 cx=$((ix + iw / 2)) cy=$((iy + ih / 2))
 

@@ -7,11 +7,7 @@
 source "$(dirname "$0")/harness.sh"
 pf_e2e_init
 
-PROBE="$PF_BINARY_DIR/tests/platform/window_probe"
-[ -x "$PROBE" ] || pf_fail "no probe at $PROBE"
-PAGE="$PF_TMP/page"
-mkdir -p "$PAGE"
-cp "$PF_SOURCE_DIR"/tests/platform/page/* "$PAGE/"
+pf_probe_page
 
 pf_start_display
 pf_start_dbus

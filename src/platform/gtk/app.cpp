@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/answer_once.h"
 #include "platform/bridge_script.h"
 #include "platform/gtk/tray.h"
 #include "platform/main_dispatch.h"
@@ -146,11 +147,11 @@ public:
           context_(JSC_CONTEXT(g_object_ref(context))) {}
 
     ~GtkReply() override {
-        WebKitScriptMessageReply* wk = wk_;
-        JSCContext* context = context_;
-        auto link = link_;
         // Unanswered: park the reply with the page so its Promise stays
         // pending (a released reply would answer undefined).
+        WebKitScriptMessageReply* wk = state_.taken() ? nullptr : wk_;
+        JSCContext* context = context_;
+        auto link = link_;
         queue_->post([wk, context, link] {
             if (wk) link->parked.push_back(wk);
             g_object_unref(context);
@@ -159,44 +160,18 @@ public:
 
     void resolve(const Json& value) override { finish(Json{{"ok", true}, {"v", value}}); }
     void reject(const std::string& text) override { finish(Json{{"ok", false}, {"e", detail::valid_utf8(text)}}); }
-
-    void on_abandon(std::function<void()> handler) override {
-        {
-            std::lock_guard lock(mutex_);
-            if (!abandoned_) {
-                abandon_handler_ = std::move(handler);
-                return;
-            }
-        }
-        if (handler) handler();
-    }
+    void on_abandon(std::function<void()> handler) override { state_.on_abandon(std::move(handler)); }
 
     // Main thread: the page went away.
     void abandon() {
-        std::function<void()> handler;
-        WebKitScriptMessageReply* wk = nullptr;
-        {
-            std::lock_guard lock(mutex_);
-            if (done_) return;
-            done_ = abandoned_ = true;
-            handler = std::move(abandon_handler_);
-            wk = wk_;
-            wk_ = nullptr;
-        }
-        if (wk) webkit_script_message_reply_unref(wk);
-        if (handler) handler();
+        if (state_.abandon()) webkit_script_message_reply_unref(wk_);
     }
 
 private:
+    // Whoever takes the state owns wk_ from then on.
     void finish(const Json& envelope) {
-        WebKitScriptMessageReply* wk = nullptr;
-        {
-            std::lock_guard lock(mutex_);
-            if (done_) return;
-            done_ = true;
-            wk = wk_;
-            wk_ = nullptr;
-        }
+        if (!state_.take()) return;
+        WebKitScriptMessageReply* wk = wk_;
         std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
         JSCContext* context = JSC_CONTEXT(g_object_ref(context_));
         queue_->run_or_post([wk, context, text] {
@@ -210,12 +185,9 @@ private:
 
     std::shared_ptr<MainQueue> queue_;
     std::shared_ptr<PageLink> link_;
-    std::mutex mutex_;
     WebKitScriptMessageReply* wk_;
     JSCContext* context_;
-    bool done_ = false;
-    bool abandoned_ = false;
-    std::function<void()> abandon_handler_;
+    detail::AnswerOnce state_;
 };
 
 void PageLink::abandon_all() {

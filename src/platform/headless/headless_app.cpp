@@ -1,6 +1,7 @@
 #include <deque>
 #include <map>
 
+#include "platform/answer_once.h"
 #include "platform/headless/headless.h"
 #include "platform/main_dispatch.h"
 #include "platform/page_calls.h"
@@ -59,44 +60,20 @@ class HeadlessReply final : public Reply {
 public:
     explicit HeadlessReply(CallResultPtr result) : result_(std::move(result)) {}
     void resolve(const Json& value) override {
-        if (take()) result_->set(true, value, "");
+        if (state_.take()) result_->set(true, value, "");
     }
     void reject(const std::string& text) override {
-        if (take()) result_->set(false, nullptr, text);
+        if (state_.take()) result_->set(false, nullptr, text);
     }
-    void on_abandon(std::function<void()> handler) override {
-        {
-            std::lock_guard lock(mutex_);
-            if (!abandoned_) {
-                handler_ = std::move(handler);
-                return;
-            }
-        }
-        if (handler) handler();
-    }
+    void on_abandon(std::function<void()> handler) override { state_.on_abandon(std::move(handler)); }
+    // The page's side learns first, then the shell's handler runs.
     void abandon() {
-        std::function<void()> handler;
-        {
-            std::lock_guard lock(mutex_);
-            if (done_) return;
-            done_ = abandoned_ = true;
-            handler = std::move(handler_);
-        }
-        result_->set_abandoned();
-        if (handler) handler();
+        state_.abandon([this] { result_->set_abandoned(); });
     }
 
 private:
-    bool take() {
-        std::lock_guard lock(mutex_);
-        if (done_) return false;
-        done_ = true;
-        return true;
-    }
     CallResultPtr result_;
-    std::mutex mutex_;
-    bool done_ = false, abandoned_ = false;
-    std::function<void()> handler_;
+    detail::AnswerOnce state_;
 };
 
 class App;
