@@ -108,6 +108,14 @@ pf_wait_for "$PF_TMP/probe.out" '^PROBE window main close' 10 || pf_fail "the cl
 sleep 0.5
 xdotool getwindowname "$win" >/dev/null 2>&1 || pf_fail "a prevented close still destroyed the window"
 
+# The pages' web processes end: the call the main page left open is abandoned.
+before=$(grep -c '^PROBE abandoned' "$PF_TMP/probe.out")
+web=$(ps -o pid=,comm= --ppid "$probe_pid" | awk '$2 ~ /^WebKitWebProces/ {print $1}')
+[ -n "$web" ] || pf_fail "no web process under the probe"
+kill -KILL $web
+abandoned_again() { [ "$(grep -c '^PROBE abandoned' "$PF_TMP/probe.out")" -gt "$before" ]; }
+pf_until 10 abandoned_again || pf_fail "a call open when its web process ended was never abandoned"
+
 # Second start: hands over and ends; the first copy hears of it.
 "$PROBE" "$PAGE" --single-instance >"$PF_TMP/second.out" 2>&1
 code=$?

@@ -100,6 +100,8 @@
   const ok = Object.values(checks).every((c) => c.ok);
   document.title = ok ? 'probe ok' : 'probe failed';
   await pf.invoke('report', { ok, results });
+  // Left open: ends as abandoned when this page's web process goes.
+  pf.invoke('hang');
 })();
 
 // The small window: hears the main window's page event and the storage
