@@ -79,7 +79,8 @@ public:
     // ---- what was asked (every window, tray, notification and exit step, in order):
     // "<label>.show", "<label>.hide", "<label>.unminimize", "<label>.focus",
     // "<label>.maximize", "<label>.unmaximize", "<label>.position <x> <y>", "<label>.reload",
-    // "<label>.drag", "<label>.create", "tray.set", "icon.set", "notify", "exit <code>".
+    // "<label>.drag", "<label>.create", "<label>.destroy", "tray.set", "icon.set <w>x<h>", "notify",
+    // "exit <code>" or "exit none" (the system asked, or the last window closed).
     virtual std::vector<std::string> log() const = 0;
     virtual void clear_log() = 0;
     virtual std::optional<WindowState> window_state(const std::string& label) const = 0;
