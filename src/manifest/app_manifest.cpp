@@ -11,6 +11,10 @@
 #ifndef PF_UPDATER_PUBKEY
 #define PF_UPDATER_PUBKEY ""
 #endif
+// Only the end-to-end tests' newer build sets another version.
+#ifndef PF_APP_VERSION
+#define PF_APP_VERSION kVersion
+#endif
 
 namespace pf::manifest {
 namespace {
@@ -152,7 +156,7 @@ std::string build_updater_pubkey() { return PF_UPDATER_PUBKEY; }
 AppManifest build_app_manifest() {
     AppManifest m;
     m.product_name = kProductName;
-    m.version = kVersion;
+    m.version = PF_APP_VERSION;
     m.identifier = kIdentifier;
     m.windows = {main_window(), mini_window()};
     m.content_security_policy = content_security_policy();

@@ -1,0 +1,105 @@
+# Application updates through the real shell: the app (built with this
+# build's update address and a signing key made at configure time) checks the
+# download host at start, refuses an installer with a changed byte and one
+# signed with another key, then finds, downloads, verifies and installs a
+# newer signed build and restarts into it from its versions folder.
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/app_lib.sh"
+pf_e2e_init
+pf_app_init
+[ -f "$PF_BINARY_DIR/e2e/update.env" ] || pf_fail "no $PF_BINARY_DIR/e2e/update.env (configure the build)"
+source "$PF_BINARY_DIR/e2e/update.env"
+command -v minisign >/dev/null || pf_fail "minisign is not installed"
+
+HOST="$PF_TMP/host"
+BASE="https://127.0.0.1:$PF_UPDATE_PORT/files"
+ROOT="$XDG_DATA_HOME/io.dovrin.lumiskpevex/app"
+mkdir -p "$HOST/files" "$PF_TMP/tree/bin"
+offer() {  # offer FOLDER NAME: its latest.json, naming the installer /files/NAME
+    python3 - "$1/latest.json" "$BASE/$2" >"$HOST/latest.json.next" <<'PY'
+import json, sys
+m = json.load(open(sys.argv[1]))
+for p in m["platforms"].values():
+    p["url"] = sys.argv[2]
+print(json.dumps(m))
+PY
+    mv "$HOST/latest.json.next" "$HOST/latest.json"
+}
+
+# The newer build: this app as version $PF_UPDATE_NEXT, in an install tree.
+NEXT="$PF_BINARY_DIR/pennyfold-e2e-next"
+[ -x "$NEXT" ] || pf_fail "no $NEXT"
+V=$PF_UPDATE_NEXT
+objcopy --strip-debug "$NEXT" "$PF_TMP/tree/bin/pennyfold" || pf_fail "cannot copy the newer build"
+bash "$PF_SOURCE_DIR/tests/updates/support/make_update.sh" "$PF_TMP/tree" "$V" "$PF_UPDATE_KEY" "$BASE" "$PF_TMP/good" ||
+    pf_fail "cannot sign the update"
+cp "$PF_TMP/good/pennyfold-$V.tar" "$HOST/files/pennyfold-$V.tar"
+# The same installer with one byte changed, under the good signature.
+cp "$PF_TMP/good/pennyfold-$V.tar" "$HOST/files/tampered.tar"
+size=$(stat -c %s "$HOST/files/tampered.tar")
+printf '\x5a' | dd of="$HOST/files/tampered.tar" bs=1 seek=$((size / 2)) conv=notrunc status=none
+cmp -s "$HOST/files/tampered.tar" "$PF_TMP/good/pennyfold-$V.tar" && pf_fail "the tampered copy is unchanged"
+# The good installer signed with a key this build does not trust.
+minisign -G -W -p "$PF_TMP/other.pub" -s "$PF_TMP/other.key" >/dev/null || pf_fail "minisign -G failed"
+bash "$PF_SOURCE_DIR/tests/updates/support/make_update.sh" "$PF_TMP/tree" $V "$PF_TMP/other.key" "$BASE" "$PF_TMP/other" ||
+    pf_fail "cannot sign with the other key"
+cp "$PF_TMP/other/pennyfold-$V.tar" "$HOST/files/other-key.tar"
+
+offer "$PF_TMP/good" tampered.tar
+pf_start host python3 "$PF_SOURCE_DIR/tests/e2e/update_host.py" "$PF_UPDATE_PORT" "$HOST" "$PF_UPDATE_CERTS" "$PF_TMP/host.ready"
+pf_wait_for "$PF_TMP/host.ready" . 30 || pf_fail "the download host did not start (port $PF_UPDATE_PORT taken?)"
+
+pf_start_display
+pf_start_dbus
+not_installed() {
+    [ ! -e "$ROOT/current" ] && [ ! -e "$ROOT/versions/$V" ] || pf_fail "$1 was installed: $(ls -la "$ROOT" "$ROOT/versions" 2>&1)"
+    pf_notes | grep -q '^update ready' && pf_fail "$1 was taken as ready: $(pf_notes | grep '^update')"
+    return 0
+}
+refusals() { pf_notes | grep -c '^update restart refused [0-9]*: no update is waiting$'; }
+
+pf_start_app app first update
+pid=$PF_APP_PID
+# The tampered installer is downloaded and refused; nothing waits to be installed.
+pf_wait_note '^update restart refused 1: no update is waiting$' 60 || pf_fail "the tampered installer was not refused"
+grep -q '"path": "/files/tampered.tar"' "$HOST/requests.log" || pf_fail "the tampered installer was never fetched"
+not_installed "the tampered installer"
+
+# Signed with another key: refused too.
+offer "$PF_TMP/other" other-key.tar
+pf_wait_for "$HOST/requests.log" '"path": "/files/other-key.tar"' 30 || pf_fail "the other key's installer was never fetched"
+seen=$(refusals)
+pf_wait_note "^update restart refused $((seen + 1)): " 30 || pf_fail "the installer under another key was not refused"
+not_installed "the installer under another key"
+
+# The good one: ready, installed, and the app restarts into it (the same
+# process, now running the installed program).
+offer "$PF_TMP/good" pennyfold-$V.tar
+pf_wait_note "^update ready $V\$" 60 || pf_fail "the signed update never became ready"
+pf_wait_for "$PF_LOG" "^[0-9]* pid=$pid started$" 5 || pf_fail "no started line"
+for (( i=0; i<300; i++ )); do
+    [ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] && break
+    kill -0 "$pid" 2>/dev/null || pf_fail "the app ended instead of restarting"
+    sleep 0.1
+done
+[ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] || pf_fail "the app did not start again after installing"
+exe=$(readlink "/proc/$pid/exe")
+[ "$exe" = "$ROOT/versions/$V/bin/pennyfold" ] || pf_fail "the restarted app runs $exe"
+[ "$(readlink "$ROOT/current")" = "versions/$V" ] || pf_fail "current names $(readlink "$ROOT/current")"
+cmp -s "$ROOT/versions/$V/bin/pennyfold" "$PF_TMP/tree/bin/pennyfold" || pf_fail "the installed program differs from the signed one"
+[ "$(ls -A "$ROOT/versions")" = "$V" ] || pf_fail "more than the new version under versions: $(ls -A "$ROOT/versions")"
+# The restarted app is the newer version: it checks again and is current.
+pf_wait_note '^update current$' 60 || pf_fail "the restarted app did not find itself current"
+python3 - "$HOST/requests.log" "$V" <<'PY' || pf_fail "the updater's requests were not as documented"
+import json, sys
+reqs = [json.loads(l) for l in open(sys.argv[1])]
+agents = [r["user_agent"] for r in reqs]
+# The old version until the installer was fetched, then the new one's check.
+assert agents[-1] == "pennyfold-updater/" + sys.argv[2] and reqs[-1]["path"].endswith("latest.json"), reqs[-1]
+assert set(agents[:-1]) == {"pennyfold-updater/0.2.0-beta.4"}, set(agents)
+for r in reqs:
+    want = "application/json" if r["path"].endswith("latest.json") else "application/octet-stream"
+    assert r["accept"] == want, r
+PY
+pf_stop "$pid" 15 || pf_fail "the restarted app did not end on SIGTERM"
+echo "update: ok"
