@@ -53,9 +53,16 @@ by_key = {}
 for t, e in raw_events:
     by_key.setdefault(e["visitor_id"], []).append((t, e))
 
-# What the page makes of the stand-in's event types (the others it does not show).
+# What the page makes of the stand-in's raw events (it sends none the page drops).
 ACTIVITY = {"session_start": "enter", "cart_add": "add_to_cart", "page_scrolled": "scroll",
             "quick_view": "product_view", "checkout_clicked": "checkout", "purchase": "order"}
+SURFACE = {"pdp": "product_view", "plp": "collection"}
+def activity_of(e):
+    if e["type"] == "page_view":
+        return SURFACE.get(e.get("surface"))
+    if e["type"] == "search":
+        return "no_results" if e.get("zero_results") or e.get("results") == 0 else "search"
+    return ACTIVITY.get(e["type"])
 
 polls = {1: [], 2: []}
 visitors = {}
@@ -73,7 +80,7 @@ if not first:
     fail("the first poll gave no events")
 
 def matching(t, vid, activity):
-    return [e for rt, e in by_key.get(vid, []) if abs(rt - t) <= 1 and ACTIVITY.get(e["type"]) == activity]
+    return [e for rt, e in by_key.get(vid, []) if abs(rt - t) <= 1 and activity_of(e) == activity]
 
 for poll, events in polls.items():
     times = [t for t, _, _ in events]
@@ -96,7 +103,7 @@ shown = {(t, vid) for t, _, vid in first}
 steps = [t for t, act, _ in first if act != "enter"]
 low, high = min(steps), max(steps)
 for t, e in raw_events:
-    if low <= t <= high and e["type"] in ACTIVITY and e["type"] != "session_start" and (t, e["visitor_id"]) not in shown:
+    if low <= t <= high and activity_of(e) is not None and e["type"] != "session_start" and (t, e["visitor_id"]) not in shown:
         fail("the service's %s of %s at %d is missing" % (e["type"], e["visitor_id"], t))
 
 # Each visitor is made from its session; its look from its id.

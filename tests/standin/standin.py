@@ -104,16 +104,21 @@ class Simulator:
         t = start
         steps = [("session_start", {})]
         for _ in range(rng.randint(1, 5)):
-            kind = rng.choice(["product_viewed", "collection_viewed", "search_submitted", "cart_add",
-                               "page_scrolled", "quick_view"])
-            if kind in ("product_viewed", "cart_add", "quick_view"):
+            # The service's raw vocabulary: page views carry the page kind as
+            # their surface; searches, cart adds and the rest have types of their own.
+            kind = rng.choice(["pdp", "plp", "search", "cart_add", "page_scrolled", "quick_view"])
+            if kind in ("pdp", "cart_add", "quick_view"):
                 h, title, price = rng.choice(PRODUCTS)
-                steps.append((kind, {"product": {"handle": h, "title": title, "price": price,
-                                                 "image": "https://cdn.example.test/%s.jpg" % h}}))
-            elif kind == "collection_viewed":
+                extra = {"product": {"handle": h, "title": title, "price": price,
+                                     "image": "https://cdn.example.test/%s.jpg" % h}}
+                if kind == "pdp":
+                    kind, extra["surface"], extra["path"] = "page_view", "pdp", "/products/" + h
+                steps.append((kind, extra))
+            elif kind == "plp":
                 h, title = rng.choice(COLLECTIONS)
-                steps.append((kind, {"collection": {"handle": h, "title": title}}))
-            elif kind == "search_submitted":
+                steps.append(("page_view", {"surface": "plp", "path": "/collections/" + h,
+                                            "collection": {"handle": h, "title": title}}))
+            elif kind == "search":
                 q, n = rng.choice(QUERIES)
                 steps.append((kind, {"query": q, "results": n, "zero_results": n == 0}))
             else:
@@ -127,7 +132,7 @@ class Simulator:
         for kind, extra in steps:
             t += rng.uniform(2, 20)
             ev = {"id": "e-%s-%d" % (self.store[:8], len(self.events) + 1), "at": iso(t), "type": kind,
-                  "surface": "storefront", "visitor_id": vid, "session_id": "s-" + vid}
+                  "visitor_id": vid, "session_id": "s-" + vid}
             ev.update(extra)
             self.events.append((t, ev))
 

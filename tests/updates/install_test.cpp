@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -159,6 +160,10 @@ TEST(ExecProgram, TheNewProgramDoesNotInheritLocksOrSockets) {
 }
 
 TEST(ExecProgram, TheNewProgramStartsWithNoSignalsBlockedOrIgnored) {
+    // The new program copies its own /proc status (exec'd straight from the
+    // shell, so no forking shell stands between) and the parent reads the masks.
+    const fs::path out = fs::temp_directory_path() /
+                         ("pf-exec-status-" + std::to_string(::getpid()));
     pid_t child = ::fork();
     if (child == 0) {
         sigset_t block;
@@ -166,15 +171,23 @@ TEST(ExecProgram, TheNewProgramStartsWithNoSignalsBlockedOrIgnored) {
         sigaddset(&block, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &block, nullptr);
         ::signal(SIGINT, SIG_IGN);
-        // SigBlk and SigIgn list the masks in hex; both must be empty.
-        exec_program("/bin/sh", {"-c", "grep -Eq '^SigBlk:[[:space:]]+0+$' /proc/self/status && "
-                                       "grep -Eq '^SigIgn:[[:space:]]+0+$' /proc/self/status"});
+        exec_program("/bin/sh", {"-c", "exec cat /proc/self/status > '" + out.string() + "'"});
         ::_exit(91);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(out);
+    std::string line, blocked, ignored;
+    while (std::getline(in, line)) {
+        if (line.rfind("SigBlk:", 0) == 0) blocked = line.substr(7);
+        if (line.rfind("SigIgn:", 0) == 0) ignored = line.substr(7);
+    }
+    fs::remove(out);
+    auto trim = [](std::string v) { return v.erase(0, v.find_first_not_of(" \t")); };
+    EXPECT_EQ(trim(blocked), "0000000000000000");
+    EXPECT_EQ(trim(ignored), "0000000000000000");
 }
 
 TEST(ExecProgram, ReportsAProgramThatCannotStart) {
