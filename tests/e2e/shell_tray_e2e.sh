@@ -50,9 +50,18 @@ pf_wait_for "$LOG" "pid=$pid started$" 60 || pf_fail "no started line"
 # The icon is the app's window embedded in trayer's panel.
 icon=""
 for (( i=0; i<300; i++ )); do
-    icon=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { inpanel = 1; next }
-        inpanel && /"pennyfold"/ { split($NF, a, "+"); split($(NF-1), s, "x"); sub(/\+.*/, "", s[2]); print a[2], a[3], s[1], s[2]; exit }')
-    [ -n "$icon" ] && break
+    # The first window nested deeper than trayer's panel, as "x y w h".
+    icon=$(xwininfo -root -tree | awk '
+        { match($0, /^ */); ind = RLENGTH }
+        /"panel": \("panel" "trayer"\)/ { depth = ind; next }
+        depth && ind > depth && /0x/ {
+            split($NF, a, "+"); split($(NF-1), g, "+"); split(g[1], s, "x")
+            print a[2], a[3], s[1], s[2]; exit }
+        depth && ind <= depth { depth = 0 }')
+    # Until trayer has laid it out (it starts as a 1x1 window).
+    read -r _ _ iw ih <<<"${icon:-0 0 0 0}"
+    [ "${iw:-0}" -ge 8 ] && [ "${ih:-0}" -ge 8 ] && break
+    icon=""
     sleep 0.1
 done
 [ -n "$icon" ] || pf_fail "no tray icon in the tray host"
@@ -77,7 +86,7 @@ PY
 )
 
 xdotool mousemove "$cx" "$cy" click 1
-wait_for mini_shown || pf_fail "a left click on the icon did not show the small window"
+wait_for mini_shown || pf_fail "a left click on the icon ($icon) did not show the small window"
 pos=$(window_at_size 380x528)
 [ "$pos" = "$want_x $want_y" ] || pf_fail "the small window is at $pos, not $want_x $want_y (icon $icon)"
 shot=$(pf_screenshot tray-mini)
