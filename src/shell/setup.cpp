@@ -62,7 +62,12 @@ void on_setup(Shell& shell) {
         [a](const std::string& event, const nlohmann::json& payload) {
             a->run_on_main([a, event, payload] { a->emit_all(event, payload); });
         },
-        [a] { a->run_on_main([a] { show_main_window(*a); }); },
+        [a](const std::string& label, const std::string& event, const nlohmann::json& payload) {
+            a->run_on_main([a, label, event, payload] {
+                if (auto* w = a->window(label)) w->emit(event, payload);
+            });
+        },
+        [a] { a->run_on_main([a] { focus_main_window(*a); }); },
     });
     shell.updates->emit = [a](const std::string& label, const std::string& event,
                               const nlohmann::json& payload) {

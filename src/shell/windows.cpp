@@ -5,13 +5,17 @@
 
 namespace pf::shell {
 
-void show_main_window(platform::App& app) {
-    if (auto* mini = app.window(manifest::kMiniLabel)) mini->hide();
+void focus_main_window(platform::App& app) {
     auto* main = app.window(manifest::kMainLabel);
     if (!main) return;
     main->show();
     main->unminimize();
     main->set_focus();
+}
+
+void show_main_window(platform::App& app) {
+    if (auto* mini = app.window(manifest::kMiniLabel)) mini->hide();
+    focus_main_window(app);
 }
 
 void on_window_event(platform::App& app, const std::string& label, const platform::WindowEvent& event) {

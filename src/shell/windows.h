@@ -14,6 +14,10 @@ inline constexpr const char* kSecondStartLine = "started again while running: sh
 // Window operations that fail are dropped.
 void show_main_window(platform::App& app);
 
+// Shows, un-minimises and focuses the main window, leaving the small one as
+// it is (the browser returning from sign-in or adding a store).
+void focus_main_window(platform::App& app);
+
 void on_window_event(platform::App& app, const std::string& label, const platform::WindowEvent& event);
 
 // The running copy's side of a second start.

@@ -110,8 +110,8 @@ void add_store_listener(loopback::ListenerPtr listener, std::string state, std::
     lifecycle_log("orvane add_store came back: " + got.result + " (store " + (got.store ? "named" : "not named") +
                   "; state and issuer checked)");
     const ShellHooks& hooks = shell_hooks();
-    if (hooks.show_main_window) hooks.show_main_window();
-    if (hooks.emit) hooks.emit("orvane-store-added", store_added_payload(got));
+    if (hooks.focus_main_window) hooks.focus_main_window();
+    if (hooks.emit_to) hooks.emit_to("main", "orvane-store-added", store_added_payload(got));
 }
 
 // Records a new attempt over whatever the slot holds and starts its listener.

@@ -9,10 +9,13 @@
 namespace pf::vault {
 
 struct ShellHooks {
-    // Shell -> page event to every window ("orvane-returned", "orvane-store-added").
+    // Shell -> page event to every window ("orvane-returned").
     std::function<void(const std::string& event, const nlohmann::json& payload)> emit;
-    // Hides the small window, shows, restores and focuses the main one.
-    std::function<void()> show_main_window;
+    // Shell -> page event to one window ("orvane-store-added" goes to "main").
+    std::function<void(const std::string& label, const std::string& event, const nlohmann::json& payload)>
+        emit_to;
+    // Shows, restores and focuses the main window; the small one is left alone.
+    std::function<void()> focus_main_window;
 };
 
 void set_shell_hooks(ShellHooks hooks);

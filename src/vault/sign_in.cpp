@@ -160,7 +160,7 @@ Outcome<Json> orvane_connect(DropSignalPtr dropped) {
 
     // 14. The browser is back: the main window comes forward, the page hears.
     const ShellHooks& hooks = shell_hooks();
-    if (hooks.show_main_window) hooks.show_main_window();
+    if (hooks.focus_main_window) hooks.focus_main_window();
     if (hooks.emit) hooks.emit("orvane-returned", nullptr);
     switch (got.kind) {
         case SignInReturn::Kind::Declined:

@@ -190,6 +190,22 @@ TEST_F(Setup, LogsStartedSetsHooksAndBuildsTheTray) {
     EXPECT_EQ(events[0].event, "orvane-returned");
 }
 
+TEST_F(Setup, StoreAddedGoesToMainAndLeavesTheSmallWindowOpen) {
+    pf::shell::on_setup(shell);
+    app->window("mini")->show();
+    app->window("main")->hide();
+    const auto& hooks = pf::vault::shell_hooks();
+    ASSERT_TRUE(bool(hooks.emit_to) && bool(hooks.focus_main_window));
+    hooks.focus_main_window();
+    hooks.emit_to("main", "orvane-store-added", {{"result", "added"}});
+    pump();
+    auto events = app->events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].target, "main");
+    EXPECT_TRUE(app->window_state("main")->visible);
+    EXPECT_TRUE(app->window_state("mini")->visible);
+}
+
 TEST_F(Setup, MaximiseRuleTable) {
     struct Case { int work_w, work_h; bool maximised; };
     const Case cases[] = {{1366, 728, true}, {1920, 1040, false}, {1440, 900, false}, {1439, 900, true}, {1440, 899, true}};

@@ -112,6 +112,7 @@ TEST_F(AddStoreFlow, AddedStoreComesBackToTheMainWindow) {
     ASSERT_TRUE(recorder->wait_events(1));
     const auto events = recorder->events();
     EXPECT_EQ(events[0].name, "orvane-store-added");
+    EXPECT_EQ(events[0].window, "main");  // the small window does not hear it
     EXPECT_EQ(events[0].payload, Json::parse(R"({"result":"added","store":"new-shop"})"));
     EXPECT_EQ(recorder->shown(), 1);
     ASSERT_TRUE(wait_log(kCameBack));

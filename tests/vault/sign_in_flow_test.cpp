@@ -64,6 +64,7 @@ TEST_F(SignInFlow, ApprovalIsExchangedSavedAndDescribed) {
     const auto events = recorder->events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "orvane-returned");
+    EXPECT_EQ(events[0].window, "*");
     EXPECT_TRUE(events[0].payload.is_null());
     EXPECT_EQ(recorder->shown(), 1);
     EXPECT_TRUE(slot_empty());

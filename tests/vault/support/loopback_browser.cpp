@@ -81,11 +81,18 @@ ShellRecorder::ShellRecorder() {
     hooks.emit = [this](const std::string& name, const nlohmann::json& payload) {
         {
             std::lock_guard<std::mutex> g(m_);
-            events_.push_back({name, payload});
+            events_.push_back({name, payload, "*"});
         }
         cv_.notify_all();
     };
-    hooks.show_main_window = [this] {
+    hooks.emit_to = [this](const std::string& label, const std::string& name, const nlohmann::json& payload) {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            events_.push_back({name, payload, label});
+        }
+        cv_.notify_all();
+    };
+    hooks.focus_main_window = [this] {
         std::lock_guard<std::mutex> g(m_);
         ++shown_;
     };

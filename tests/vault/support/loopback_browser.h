@@ -36,6 +36,7 @@ public:
     struct Event {
         std::string name;
         nlohmann::json payload;
+        std::string window;  // the window it went to; "*" for every window
     };
     std::vector<Event> events();
     int shown();
