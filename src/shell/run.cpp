@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -101,9 +102,19 @@ void run(int argc, char** argv) {
 
     // After an update was installed, a copy started from its package hands
     // over to the newer installed one (exec returns only when it fails).
-    if (auto newer = updates::newer_installed_program(updates::default_install_root(app_manifest.identifier),
-                                                      app_manifest.version))
-        updates::exec_program(*newer, std::vector<std::string>(argv + 1, argv + argc));
+    // A copy that was itself handed over never hands over again, so a program
+    // that misstates its own version cannot start itself over and over.
+    static constexpr const char* kHandedOver = "PENNYFOLD_HANDED_OVER";
+    const bool handed_over = std::getenv(kHandedOver) != nullptr;
+    ::unsetenv(kHandedOver);
+    if (!handed_over) {
+        if (auto newer = updates::newer_installed_program(updates::default_install_root(app_manifest.identifier),
+                                                          app_manifest.version)) {
+            ::setenv(kHandedOver, "1", 1);
+            updates::exec_program(*newer, std::vector<std::string>(argv + 1, argv + argc));
+            ::unsetenv(kHandedOver);  // exec failed: go on as this copy
+        }
+    }
 
     // A second start hands over to the running copy before it writes anything.
     auto guard = platform::acquire_instance_guard(app_manifest.identifier);
