@@ -185,9 +185,15 @@ TEST(ExecProgram, TheNewProgramStartsWithNoSignalsBlockedOrIgnored) {
         if (line.rfind("SigIgn:", 0) == 0) ignored = line.substr(7);
     }
     fs::remove(out);
-    auto trim = [](std::string v) { return v.erase(0, v.find_first_not_of(" \t")); };
-    EXPECT_EQ(trim(blocked), "0000000000000000");
-    EXPECT_EQ(trim(ignored), "0000000000000000");
+    // The C library keeps the signals between 32 and SIGRTMIN for itself and
+    // refuses to change them; whatever the test's parent left there stays.
+    auto mask = [](const std::string& hex) {
+        std::uint64_t m = std::stoull(hex, nullptr, 16);
+        for (int sig = 32; sig < SIGRTMIN; ++sig) m &= ~(std::uint64_t{1} << (sig - 1));
+        return m;
+    };
+    EXPECT_EQ(mask(blocked), 0u) << blocked;
+    EXPECT_EQ(mask(ignored), 0u) << ignored;
 }
 
 TEST(ExecProgram, ReportsAProgramThatCannotStart) {
