@@ -14,8 +14,13 @@ deps:
 page:
 	node tools/build-page.mjs
 
+# Release builds name the service and update host, e.g.
+#   make BUILD=build-release SERVICE_URL=https://… UPDATE_ENDPOINT=https://… UPDATER_PUBKEY=…
+# Without them the build talks to the test stand-ins on 127.0.0.1.
+RELEASE_SETTINGS = $(foreach v,SERVICE_URL UPDATE_ENDPOINT UPDATER_PUBKEY,$(if $($(v)),-D$(v)=$($(v))))
+
 native: page
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(RELEASE_SETTINGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 build: deps native
