@@ -1,2 +1,4 @@
-// Page entry (placeholder until the app controller lands).
-document.title = 'Pennyfold';
+// Page entry. Until the app controller lands it only picks the window's view:
+// the small window's address carries mini=1, every other page is the main view.
+const mini = new URLSearchParams(location.search).get('mini') === '1';
+document.body.classList.add(mini ? 'mini' : 'main');
