@@ -58,11 +58,19 @@ for (( i=0; i<300; i++ )); do
             split($NF, a, "+"); split($(NF-1), g, "+"); split(g[1], s, "x")
             print a[2], a[3], s[1], s[2]; exit }
         depth && ind <= depth { depth = 0 }')
-    # Until trayer has laid it out (it starts as a 1x1 window).
-    read -r _ _ iw ih <<<"${icon:-0 0 0 0}"
-    [ "${iw:-0}" -ge 8 ] && [ "${ih:-0}" -ge 8 ] && break
+    # Until trayer has laid it out: it starts as a 1x1 window, and the panel
+    # grows to its requested width after embedding, so wait for a position
+    # that lies wholly on the screen and holds still for two reads.
+    read -r ix iy iw ih <<<"${icon:-0 0 0 0}"
+    if [ "${iw:-0}" -ge 8 ] && [ "${ih:-0}" -ge 8 ] &&
+       [ $(( ix + iw )) -le 1440 ] && [ $(( iy + ih )) -le 900 ]; then
+        [ "$icon" = "${last_icon:-}" ] && break
+        last_icon=$icon
+    else
+        last_icon=""
+    fi
     icon=""
-    sleep 0.1
+    sleep 0.2
 done
 [ -n "$icon" ] || pf_fail "no tray icon in the tray host"
 read -r ix iy iw ih <<<"$icon"
