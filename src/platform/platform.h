@@ -28,7 +28,7 @@
 
 namespace pf::platform {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // members keep the order they were written in
 
 // ---- windows -------------------------------------------------------------
 

@@ -39,16 +39,26 @@ std::string missing_key(const std::string& command, const std::string& key) {
     return invalid_argument_text(command, key, "command " + command + " misses required key " + key);
 }
 
-void answer(platform::Reply& reply, const Outcome<Json>& out) {
+// Answers are the platform's JSON, whose objects keep their members in the
+// order written (the update status has a fixed member order).
+using Answer = platform::Json;
+
+void answer(platform::Reply& reply, const Outcome<Answer>& out) {
     if (out.is_ok()) reply.resolve(out.value());
     else reply.reject(out.error());
 }
 
-Outcome<Json> ok(Json v) { return Outcome<Json>::ok(std::move(v)); }
-Outcome<Json> fail(std::string text) { return Outcome<Json>::fail(std::move(text)); }
+Outcome<Answer> ok(Answer v) { return Outcome<Answer>::ok(std::move(v)); }
+Outcome<Answer> fail(std::string text) { return Outcome<Answer>::fail(std::move(text)); }
+
+// The bodies elsewhere answer in their own JSON type.
+template <class J>
+Outcome<Answer> lift(const Outcome<J>& out) {
+    return out.is_ok() ? ok(Answer(out.value())) : fail(out.error());
+}
 
 // A body that answers null on success and a text otherwise.
-Outcome<Json> null_or(const std::string& error) { return error.empty() ? ok(nullptr) : fail(error); }
+Outcome<Answer> null_or(const std::string& error) { return error.empty() ? ok(nullptr) : fail(error); }
 
 // The page that asked may go away before a long task ends (reload,
 // navigation): the sign-in and the add-store wait then end early.
@@ -58,10 +68,10 @@ DropSignalPtr drop_signal_for(platform::Reply& reply) {
     return dropped;
 }
 
-using Body = std::function<Outcome<Json>(Shell&, const std::string&, const Json&, platform::Reply&)>;
+using Body = std::function<Outcome<Answer>(Shell&, const std::string&, const Json&, platform::Reply&)>;
 
 // Task bodies: arguments are read inside the task.
-Outcome<Json> task_body(Shell& shell, const std::string& name, const Json& args, platform::Reply& reply) {
+Outcome<Answer> task_body(Shell& shell, const std::string& name, const Json& args, platform::Reply& reply) {
     if (name == "orvane_call") {
         auto store = read_optional_string(name, args, "store");
         if (!store.is_ok()) return fail(store.error());
@@ -69,40 +79,40 @@ Outcome<Json> task_body(Shell& shell, const std::string& name, const Json& args,
         if (!tool.is_ok()) return fail(tool.error());
         auto call_args = read_optional_json(name, args, "args");
         if (!call_args.is_ok()) return fail(call_args.error());
-        return vault::orvane_call(store.value(), tool.value(), call_args.value());
+        return lift(vault::orvane_call(store.value(), tool.value(), call_args.value()));
     }
     if (name == "orvane_add_store") {
         auto store = read_optional_string(name, args, "store");
         if (!store.is_ok()) return fail(store.error());
-        return vault::orvane_add_store(store.value(), drop_signal_for(reply));
+        return lift(vault::orvane_add_store(store.value(), drop_signal_for(reply)));
     }
     if (name == "orvane_profile") {
         auto store = read_string(name, args, "store");
         if (!store.is_ok()) return fail(store.error());
         auto visitor = read_string(name, args, "visitor");
         if (!visitor.is_ok()) return fail(visitor.error());
-        return vault::orvane_profile(store.value(), visitor.value());
+        return lift(vault::orvane_profile(store.value(), visitor.value()));
     }
-    if (name == "orvane_connect") return vault::orvane_connect(drop_signal_for(reply));
-    if (name == "orvane_recheck") return vault::orvane_recheck();
-    if (name == "orvane_disconnect") return vault::orvane_disconnect();
-    if (name == "orvane_status") return vault::orvane_status();
+    if (name == "orvane_connect") return lift(vault::orvane_connect(drop_signal_for(reply)));
+    if (name == "orvane_recheck") return lift(vault::orvane_recheck());
+    if (name == "orvane_disconnect") return lift(vault::orvane_disconnect());
+    if (name == "orvane_status") return lift(vault::orvane_status());
     if (name == "check_update") return ok(check_update_command(shell));
     if (name == "download_update") return ok(download_update_command(shell));
-    if (name == "restart_app") return restart_app_command(shell);
+    if (name == "restart_app") return lift(restart_app_command(shell));
     return fail("unknown task " + name);
 }
 
 // At-once bodies, on the event-loop thread.
-Outcome<Json> at_once_body(Shell& shell, const std::string& name, const Json& args) {
-    if (name == "orvane_connect_reopen") return orvane_connect_reopen();
+Outcome<Answer> at_once_body(Shell& shell, const std::string& name, const Json& args) {
+    if (name == "orvane_connect_reopen") return lift(orvane_connect_reopen());
     if (name == "orvane_connect_cancel") return ok(orvane_connect_cancel());
     if (name == "orvane_open_link") {
         auto url = read_string(name, args, "url");
         if (!url.is_ok()) return fail(url.error());
-        return vault::orvane_open_link(url.value());
+        return lift(vault::orvane_open_link(url.value()));
     }
-    if (name == "orvane_add_cancel") return vault::orvane_add_cancel();
+    if (name == "orvane_add_cancel") return lift(vault::orvane_add_cancel());
     if (name == "open_url") {
         auto url = read_string(name, args, "url");
         if (!url.is_ok()) return fail(url.error());
@@ -114,7 +124,7 @@ Outcome<Json> at_once_body(Shell& shell, const std::string& name, const Json& ar
     }
     if (name == "update_status") return ok(update_status_command(shell));
     if (name == "update_prefs") return ok(update_prefs(shell));
-    if (name == "set_update_prefs") return set_update_prefs(shell, args);
+    if (name == "set_update_prefs") return lift(set_update_prefs(shell, args));
     if (name == "selftest_wanted") return ok(selftest_wanted());
     if (name == "selftest_shop") return ok(selftest_shop());
     if (name == "selftest_full") return ok(selftest_full());
@@ -178,7 +188,7 @@ bool invoke_handler(Shell& shell, const platform::CommandCall& call, platform::R
         // never holds up another command.
         Shell* s = &shell;
         runtime::spawn([s, name = call.name, args = call.args, reply = std::move(reply)] {
-            Outcome<Json> out = fail("the command failed inside");
+            Outcome<Answer> out = fail("the command failed inside");
             try {
                 out = task_body(*s, name, args, *reply);
             } catch (const std::exception& e) {
@@ -189,7 +199,7 @@ bool invoke_handler(Shell& shell, const platform::CommandCall& call, platform::R
         });
         return true;
     }
-    Outcome<Json> out = fail("the command failed inside");
+    Outcome<Answer> out = fail("the command failed inside");
     try {
         out = at_once_body(shell, call.name, call.args);
     } catch (const std::exception& e) {
@@ -203,11 +213,12 @@ Outcome<Json> orvane_connect_reopen() {
     std::string url;
     {
         auto slot = vault::pending_connect().lock();
-        if (slot.poisoned()) return fail(std::string("failed: ") + kPoisonedLockText);
+        if (slot.poisoned()) return Outcome<Json>::fail(std::string("failed: ") + kPoisonedLockText);
         if (slot->has_value()) url = (*slot)->url;
     }
-    if (url.empty()) return fail(kNoConnectionBeingMade);
-    return null_or(open_external(url));
+    if (url.empty()) return Outcome<Json>::fail(kNoConnectionBeingMade);
+    const std::string error = open_external(url);
+    return error.empty() ? Outcome<Json>::ok(nullptr) : Outcome<Json>::fail(error);
 }
 
 Json orvane_connect_cancel() {
@@ -233,10 +244,10 @@ Json update_prefs(Shell& shell) {
 Outcome<Json> set_update_prefs(Shell& shell, const Json& args) {
     const std::string name = "set_update_prefs";
     auto it = args.is_object() ? args.find("prefs") : args.end();
-    if (!args.is_object() || it == args.end()) return fail(missing_key(name, "prefs"));
+    if (!args.is_object() || it == args.end()) return Outcome<Json>::fail(missing_key(name, "prefs"));
     auto prefs = updates::prefs_from_value(*it);
-    if (!prefs.is_ok()) return fail(invalid_argument_text(name, "prefs", prefs.error()));
-    if (!shell.updates) return fail("no config folder");
+    if (!prefs.is_ok()) return Outcome<Json>::fail(invalid_argument_text(name, "prefs", prefs.error()));
+    if (!shell.updates) return Outcome<Json>::fail("no config folder");
     std::optional<std::string> config = shell.app ? shell.app->config_dir() : std::nullopt;
     return updates::store_prefs(*shell.updates, updates::prefs_path(config), prefs.value());
 }

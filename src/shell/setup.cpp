@@ -70,7 +70,7 @@ void on_setup(Shell& shell) {
         [a] { a->run_on_main([a] { focus_main_window(*a); }); },
     });
     shell.updates->emit = [a](const std::string& label, const std::string& event,
-                              const nlohmann::json& payload) {
+                              const nlohmann::ordered_json& payload) {
         a->run_on_main([a, label, event, payload] {
             if (auto* w = a->window(label)) w->emit(event, payload);
         });

@@ -6,8 +6,8 @@
 
 namespace pf::shell {
 namespace {
-const nlohmann::json& off() {
-    static const nlohmann::json value = {{"state", "off"}};
+const nlohmann::ordered_json& off() {
+    static const nlohmann::ordered_json value = {{"state", "off"}};
     return value;
 }
 }  // namespace
@@ -16,23 +16,23 @@ bool updates_configured(const Shell& shell) {
     return shell.manifest && updates::updater_configured(shell.manifest->plugins);
 }
 
-nlohmann::json update_status_command(Shell& shell) {
+nlohmann::ordered_json update_status_command(Shell& shell) {
     if (!shell.updates) return off();
     return updates::update_status(*shell.updates, updates_configured(shell));
 }
 
-nlohmann::json check_update_command(Shell& shell) {
+nlohmann::ordered_json check_update_command(Shell& shell) {
     if (!updates_configured(shell) || !shell.updates || !shell.updater) return off();
     return updates::check_update(*shell.updates, *shell.updater);
 }
 
-nlohmann::json download_update_command(Shell& shell) {
+nlohmann::ordered_json download_update_command(Shell& shell) {
     if (!updates_configured(shell) || !shell.updates || !shell.updater) return off();
     return updates::download_update(*shell.updates, *shell.updater);
 }
 
-Outcome<nlohmann::json> restart_app_command(Shell& shell) {
-    if (!shell.updates || !shell.installer) return Outcome<nlohmann::json>::fail("no update is waiting");
+Outcome<nlohmann::ordered_json> restart_app_command(Shell& shell) {
+    if (!shell.updates || !shell.installer) return Outcome<nlohmann::ordered_json>::fail("no update is waiting");
     return updates::restart_app(*shell.updates, *shell.installer);
 }
 

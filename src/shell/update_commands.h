@@ -11,10 +11,10 @@ namespace pf::shell {
 
 bool updates_configured(const Shell& shell);
 
-nlohmann::json update_status_command(Shell& shell);            // at once
-nlohmann::json check_update_command(Shell& shell);             // task
-nlohmann::json download_update_command(Shell& shell);          // task
-Outcome<nlohmann::json> restart_app_command(Shell& shell);     // task
+nlohmann::ordered_json update_status_command(Shell& shell);            // at once
+nlohmann::ordered_json check_update_command(Shell& shell);             // task
+nlohmann::ordered_json download_update_command(Shell& shell);          // task
+Outcome<nlohmann::ordered_json> restart_app_command(Shell& shell);     // task
 
 // Starts the background update loop once, as a task that is never awaited.
 void start_update_loop(Shell& shell);

@@ -10,25 +10,27 @@
 namespace pf::updates {
 namespace {
 
-nlohmann::json answer(const UpdateStatus& status) { return nlohmann::json::parse(status_json(status)); }
+nlohmann::ordered_json answer(const UpdateStatus& status) { return status_value(status); }
 
 }  // namespace
 
-nlohmann::json update_status(Updates& updates, bool configured) {
+nlohmann::ordered_json update_status(Updates& updates, bool configured) {
     if (!configured) return answer(UpdateStatus::off());
     auto access = updates.current_status.lock();
     if (access.poisoned() || !access->has_value()) return answer(UpdateStatus::idle());
     return answer(**access);
 }
 
-nlohmann::json update_prefs(Updates& updates) { return prefs_value(read_prefs(updates)); }
+nlohmann::ordered_json update_prefs(Updates& updates) { return prefs_value(read_prefs(updates)); }
 
-Outcome<nlohmann::json> set_update_prefs(Updates& updates, const std::optional<std::string>& path,
-                                         const Prefs& prefs) {
-    return store_prefs(updates, path, prefs);
+Outcome<nlohmann::ordered_json> set_update_prefs(Updates& updates, const std::optional<std::string>& path,
+                                                 const Prefs& prefs) {
+    auto stored = store_prefs(updates, path, prefs);
+    if (!stored.is_ok()) return Outcome<nlohmann::ordered_json>::fail(stored.error());
+    return Outcome<nlohmann::ordered_json>::ok(stored.value());
 }
 
-nlohmann::json check_update(Updates& updates, const UpdaterConfig& config) {
+nlohmann::ordered_json check_update(Updates& updates, const UpdaterConfig& config) {
     if (!updater_configured(config.plugin_settings)) return answer(UpdateStatus::off());
     updates.log_line("checking for updates (asked in Settings)");
     std::lock_guard<OpLock> hold(updates.op_lock);
@@ -36,7 +38,7 @@ nlohmann::json check_update(Updates& updates, const UpdaterConfig& config) {
     return answer(perform_check(updates, config, prefs.auto_check && prefs.auto_download));
 }
 
-nlohmann::json download_update(Updates& updates, const UpdaterConfig& config) {
+nlohmann::ordered_json download_update(Updates& updates, const UpdaterConfig& config) {
     if (!updater_configured(config.plugin_settings)) return answer(UpdateStatus::off());
     updates.log_line("downloading an update (asked)");
     std::lock_guard<OpLock> hold(updates.op_lock);
@@ -50,8 +52,8 @@ nlohmann::json download_update(Updates& updates, const UpdaterConfig& config) {
     return answer(perform_check(updates, config, true));
 }
 
-Outcome<nlohmann::json> restart_app(Updates& updates, Installer& installer) {
-    using Out = Outcome<nlohmann::json>;
+Outcome<nlohmann::ordered_json> restart_app(Updates& updates, Installer& installer) {
+    using Out = Outcome<nlohmann::ordered_json>;
     updates.log_line("restarting to install an update");
     std::optional<ReadyUpdate> ready;
     {

@@ -24,25 +24,25 @@ namespace pf::updates {
 
 // At once: {"state":"off"} on a build without update configuration, else the
 // status last published, or "idle".
-nlohmann::json update_status(Updates& updates, bool configured);
+nlohmann::ordered_json update_status(Updates& updates, bool configured);
 
 // At once: the choices in their written form.
-nlohmann::json update_prefs(Updates& updates);
+nlohmann::ordered_json update_prefs(Updates& updates);
 
 // At once, after the dispatcher read `prefs` (parse_prefs / prefs_from_value):
 // see store_prefs. `path` is prefs_path(config folder).
-Outcome<nlohmann::json> set_update_prefs(Updates& updates, const std::optional<std::string>& path,
+Outcome<nlohmann::ordered_json> set_update_prefs(Updates& updates, const std::optional<std::string>& path,
                                          const Prefs& prefs);
 
 // Tasks (they wait on op_lock and the network). Never fail: every failure is
 // a status.
-nlohmann::json check_update(Updates& updates, const UpdaterConfig& config);
-nlohmann::json download_update(Updates& updates, const UpdaterConfig& config);
+nlohmann::ordered_json check_update(Updates& updates, const UpdaterConfig& config);
+nlohmann::ordered_json download_update(Updates& updates, const UpdaterConfig& config);
 
 // Task: installs the waiting update on the blocking pool and restarts into
 // it, so it returns only on failure ("no update is waiting", the poisoned
 // lock text, or the installer's text). A restart hook that returns without
 // an error (tests) gives an ok null.
-Outcome<nlohmann::json> restart_app(Updates& updates, Installer& installer);
+Outcome<nlohmann::ordered_json> restart_app(Updates& updates, Installer& installer);
 
 }  // namespace pf::updates

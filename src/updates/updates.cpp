@@ -84,7 +84,7 @@ UpdateStatus publish_status(Updates& updates, const UpdateStatus& status) {
     }
     if (updates.emit) {
         try {
-            updates.emit(kMainWindow, kStatusEvent, nlohmann::json::parse(status_json(status)));
+            updates.emit(kMainWindow, kStatusEvent, status_value(status));
         } catch (...) {
             // A failure to emit is ignored.
         }

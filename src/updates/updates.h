@@ -79,7 +79,7 @@ private:
 // Where a status goes: window label, event name, payload. Set by the shell
 // (the platform's emit to one window); failures are the hook's to swallow.
 using EmitHook = std::function<void(const std::string& window_label, const std::string& event,
-                                    const nlohmann::json& payload)>;
+                                    const nlohmann::ordered_json& payload)>;
 using LogHook = std::function<void(const std::string& message)>;
 
 inline constexpr const char* kStatusEvent = "pevex-update-status";

@@ -92,9 +92,16 @@ TEST(Headless, CommandsReachTheHandlerWithTheCallingWindow) {
             std::thread([reply] { reply->reject("not-connected: no store"); }).detach();
             return true;
         }
+        if (call.name == "ordered") {
+            reply->resolve(Json{{"state", "downloading"}, {"received", 1}, {"total", nullptr}});
+            return true;
+        }
         if (call.name == "throws") throw std::runtime_error("boom");
         return false;
     });
+    // Answers keep their members in the order written (the update status relies on it).
+    EXPECT_EQ(app->call("main", "ordered", Json::object())->value().dump(),
+              R"({"state":"downloading","received":1,"total":null})");
     auto echo = app->call("mini", "echo", {{"x", 1}});
     ASSERT_TRUE(echo->answered());
     EXPECT_EQ(echo->value(), (Json{{"args", {{"x", 1}}}, {"window", "mini"}}));

@@ -136,14 +136,14 @@ TEST(Progress, PublishedAtMostEvery250msOnlyWhenAPieceArrives) {
     clock.set_ms(0);
     EXPECT_EQ(perform_download(env.updates, env.config, update), UpdateStatus::ready("0.3.0"));
     const auto p = [](int received) {
-        return nlohmann::json::parse(status_json(UpdateStatus::downloading("0.3.0", received, 8))).dump();
+        return status_json(UpdateStatus::downloading("0.3.0", received, 8));
     };
     const std::vector<std::string> want = {
-        nlohmann::json::parse(status_json(UpdateStatus::downloading("0.3.0", 0, std::nullopt))).dump(),
+        status_json(UpdateStatus::downloading("0.3.0", 0, std::nullopt)),
         p(3),   // 260 ms
         p(6),   // 510 ms; 509 was 249 ms after 260
         p(10),  // 760 ms; the clock going back to 400 counted as no time
-        nlohmann::json::parse(status_json(UpdateStatus::ready("0.3.0"))).dump(),
+        status_json(UpdateStatus::ready("0.3.0")),
     };
     EXPECT_EQ(env.rec.payloads(), want);
     EXPECT_EQ(env.rec.lines().size(), 2u);  // progress is not logged
@@ -169,7 +169,7 @@ TEST(Progress, UpdateStatusAnswersTheLatestProgressDuringADownload) {
     auto pass = std::async(std::launch::async, [&] { return perform_download(env.updates, env.config, update); });
     half.wait();
     EXPECT_EQ(update_status(env.updates, true).dump(),
-              nlohmann::json::parse(R"({"state":"downloading","version":"0.3.0","received":40,"total":null})").dump());
+              R"({"state":"downloading","version":"0.3.0","received":40,"total":null})");
     go_on.open();
     EXPECT_EQ(pass.get(), UpdateStatus::download_failed("0.3.0"));
 }

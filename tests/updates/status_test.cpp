@@ -45,10 +45,10 @@ TEST(Publish, SetStatusLogsKeepsAndEmitsToMainOnly) {
         EXPECT_EQ(e.window, "main");
         EXPECT_EQ(e.event, "pevex-update-status");
     }
-    EXPECT_EQ(events[1].payload, nlohmann::json::parse(R"({"state":"downloading","version":"0.3.0","received":7,"total":null})").dump());
+    EXPECT_EQ(events[1].payload, R"({"state":"downloading","version":"0.3.0","received":7,"total":null})");
     // Progress reaches update_status but not the log.
     EXPECT_EQ(rec.lines(), std::vector<std::string>{R"(update: {"state":"available","version":"0.3.0"})"});
-    EXPECT_EQ(update_status(updates, true), nlohmann::json::parse(R"({"state":"downloading","version":"0.3.0","received":7,"total":null})"));
+    EXPECT_EQ(update_status(updates, true).dump(), R"({"state":"downloading","version":"0.3.0","received":7,"total":null})");
     EXPECT_EQ(update_status(updates, false).dump(), R"({"state":"off"})");
 }
 

@@ -3,7 +3,7 @@
 namespace pf::updates::testing {
 
 Recorder::Recorder(Updates& updates) {
-    updates.emit = [this](const std::string& window, const std::string& event, const nlohmann::json& payload) {
+    updates.emit = [this](const std::string& window, const std::string& event, const nlohmann::ordered_json& payload) {
         std::lock_guard<std::mutex> g(m_);
         events_.push_back({window, event, payload.dump()});
     };
