@@ -10,7 +10,7 @@ namespace pf::platform::gtk {
 
 class Tray {
 public:
-    // fallback_icon: used when the spec carries no picture (may be null).
+    // fallback_icon: used when the tray record carries no picture (may be null).
     Tray(TraySpec spec, GdkPixbuf* fallback_icon);
     ~Tray();
     Tray(const Tray&) = delete;
