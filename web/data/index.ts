@@ -12,3 +12,6 @@ export * from './clock';
 export * from './timers';
 export * from './account';
 export * from './feed';
+export * from './pictures';
+export * from './picture-finder';
+export * from './brand-colour';
