@@ -15,3 +15,4 @@ export * from './feed';
 export * from './pictures';
 export * from './picture-finder';
 export * from './brand-colour';
+export * from './places';
