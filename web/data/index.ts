@@ -16,3 +16,4 @@ export * from './pictures';
 export * from './picture-finder';
 export * from './brand-colour';
 export * from './places';
+export * from './live-stats';
