@@ -17,3 +17,4 @@ export * from './picture-finder';
 export * from './brand-colour';
 export * from './places';
 export * from './live-stats';
+export * from './summary';
