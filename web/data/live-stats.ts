@@ -411,7 +411,10 @@ export class LiveStats {
       days: keys.map((k) => ({ day: k, v: days[k].v, o: days[k].o ?? 0 })),
       monthOrders: keys.filter((k) => k.startsWith(month)).reduce((sum, k) => sum + (days[k].o ?? 0), 0),
       zones: highest([...zoneCounts], ([, n]) => n, 3).map(([zone, n]) => ({ zone, n })),
-      here: [...this.present.keys()].filter((id) => this.where.has(id)).map((id) => this.where.get(id)!),
+      here: [...this.present.keys()].flatMap((id) => {
+        const at = this.where.get(id);
+        return at ? [[at[0], at[1]] as [number, number]] : [];
+      }),
       present: this.present.size,
       lastSeen: this.last,
       lastOrder: this.lastOrder,

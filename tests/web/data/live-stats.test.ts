@@ -80,6 +80,22 @@ describe('live statistics: counting', () => {
     ]);
   });
 
+  it('counts every repeat once the remembered searches and asks are full', () => {
+    const s = stats();
+    for (let i = 0; i < 20_000; i++) {
+      s.note(ev(T0, `v${i}`, 'search', { query: 'hat' }));
+      s.note(ev(T0, `v${i}`, 'sold_out', { handle: 'hat' }));
+    }
+    for (let i = 0; i < 2; i++) {
+      s.note(ev(T0, 'late', 'search', { query: 'scarf' }));
+      s.note(ev(T0, 'late', 'sold_out', { handle: 'scarf' }));
+    }
+    const d = s.data();
+    expect(d.asked.find((a) => a.words === 'scarf')?.n).toBe(2);
+    expect(d.soldOut.find((x) => x.key === 'scarf')?.n).toBe(2);
+    expect(d.asked[0]).toEqual({ words: 'hat', n: 20_000, none: false });
+  });
+
   it('counts a sold-out ask once per visitor and day', () => {
     const s = stats();
     const img = 'https://cdn.example.com/mug.jpg';
