@@ -7,6 +7,7 @@ import {
   LIVE_DAYS_KEPT, newDayStats, normaliseLiveRecord,
   type DayStats, type LiveBests, type LiveStatsRecord, type ProductEntry,
 } from './live-stats-record';
+import { productKeyOf } from './pictures';
 import { placeOf } from './places';
 import { seams } from './seams';
 import type { ActivityEvent } from './types';
@@ -229,7 +230,7 @@ export class LiveStats {
     }
     let changed = this.present.size !== before;
 
-    const productKey = e.handle || e.product || '';
+    const productKey = productKeyOf(e);
     if (has(LIVE_PRODUCT_WEIGHTS, e.activity) && productKey) {
       const day = this.day(d);
       const p = (day.p ??= {});
