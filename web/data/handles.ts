@@ -5,6 +5,13 @@ import type { StoreType } from './types';
 export const SHOPIFY_ADMIN_HOST = 'admin.shopify.com';
 /** The domain under which every store has a subdomain named by its handle. */
 export const SHOPIFY_STORE_DOMAIN = 'myshopify.com';
+/** The platform's own domain; its image service answers on it and its subdomains. */
+export const SHOPIFY_MAIN_DOMAIN = 'shopify.com';
+/** The platform's content-delivery host for store pictures. */
+export const SHOPIFY_CDN_HOST = 'cdn.shopify.com';
+/** The made-up store the page shows when no real store is watched. */
+export const DEMO_STORE_HANDLE = 'bramble-and-button';
+export const DEMO_STORE_DOMAIN = DEMO_STORE_HANDLE + '.' + SHOPIFY_STORE_DOMAIN;
 
 const STORE_SUFFIX = '.' + SHOPIFY_STORE_DOMAIN;
 const NAME = '[a-z0-9][a-z0-9-]*';

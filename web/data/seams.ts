@@ -56,6 +56,8 @@ export interface Seams {
   bridge(): ShellBridge | null;
   /** Subscribe to the window getting the focus; returns an unsubscribe. */
   onFocus(cb: () => void): () => void;
+  /** Subscribe to the page being hidden or unloaded; returns an unsubscribe. */
+  onPageHide(cb: () => void): () => void;
 }
 
 /** An in-memory storage; also stands in when the browser's storage is refused. */
@@ -143,6 +145,7 @@ function browserSeams(): Seams {
         : null;
     },
     onFocus: (cb) => listenWindow('focus', () => cb()),
+    onPageHide: (cb) => listenWindow('pagehide', () => cb()),
   };
 }
 
