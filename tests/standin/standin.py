@@ -180,6 +180,7 @@ class Service:
             self.access = {}
             self.links = {}
             self.scripts = {}
+            self.faults = []
             self.requests = []
             self.sims = {}
             self.usage = {}
@@ -222,7 +223,7 @@ class Service:
         return {"limit": self.config["credits"], "used": u["used"], "extra_left": 0,
                 "resets_on": first.isoformat(), "free_resets": 1,
                 "free_resets_expire": first.isoformat(), "store": store,
-                "settings_url": "https://admin.shopify.com/store/%s/apps/orvane" % store}
+                "settings_url": settings_url(store)}
 
     def sim(self, store):
         if store not in self.sims:
@@ -233,12 +234,53 @@ class Service:
 SERVICE = Service()
 
 
-def tool_result(structured, usage, is_error=False, text=None, error_kind=None):
-    meta = {"orvane/usage": usage}
-    if error_kind:
-        meta["orvane/error"] = {"kind": error_kind}
+def settings_url(store):
+    """The store's MCP settings page in the service's app inside the shop admin."""
+    return "https://admin.shopify.com/store/%s/apps/orvane/app/settings/mcp" % store
+
+
+def tool_result(structured, usage, is_error=False, text=None):
     return {"content": [{"type": "text", "text": text if text is not None else json.dumps(structured)}],
-            "structuredContent": structured, "isError": is_error, "_meta": meta}
+            "structuredContent": structured, "isError": is_error, "_meta": {"orvane/usage": usage}}
+
+
+# The service's refusals (tests/standin/faults.json, shared with the SDK-built endpoint).
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "faults.json")) as _f:
+    FAULTS = json.load(_f)
+
+
+def tool_fault(name, usage, store, wait=None, resets=None):
+    """A tool result refusing the call the way the service does: isError, the
+    service's text and _meta["orvane/error"] with its reason."""
+    spec = FAULTS["tool"][name]
+    wait = spec.get("wait") if wait is None else wait
+    text = spec["text"].format(wait=wait, store=store, limit=usage.get("limit", 0),
+                               resets=1 if resets is None else resets)
+    error = {"reason": spec["reason"]}
+    if wait is not None:
+        error["retry_after_secs"] = wait
+    if spec["reason"] == "monthly_limit":
+        usage = dict(usage, used=usage.get("limit", 0), extra_left=0)
+        if resets is not None:
+            usage["free_resets"] = resets
+    result = tool_result({}, usage, True, text)
+    result["_meta"]["orvane/error"] = error
+    return result
+
+
+def take_fault(on, tool, store):
+    """The first fault set through /_control/fault for this call, if any (used
+    up as it answers). Called with the service lock held."""
+    for entry in SERVICE.faults:
+        if entry.get("on", "tool") != on:
+            continue
+        if entry.get("tool") not in (None, tool) or entry.get("store") not in (None, store):
+            continue
+        entry["times"] = entry.get("times", 1) - 1
+        if entry["times"] <= 0:
+            SERVICE.faults.remove(entry)
+        return entry
+    return None
 
 
 def run_tool(name, args):
@@ -248,9 +290,12 @@ def run_tool(name, args):
     store = args.get("store") if isinstance(args.get("store"), str) else None
     charged = store or own
     usage = s.charge(charged)
+    fault = take_fault("tool", name, charged)
+    if fault is not None:
+        return tool_fault(fault["fault"], usage, charged, fault.get("retry_after_secs"), fault.get("free_resets"))
     known = [x["store"] for x in s.stores]
     if store is not None and store not in known and name != "add_store":
-        return tool_result({}, usage, True, "Orvane has no store %s on this connection" % store, "store_gone")
+        return tool_fault("store_gone", usage, store)
     now = time.time()
     if name == "get_connection":
         about = store or own
@@ -259,7 +304,7 @@ def run_tool(name, args):
                 "currency": "GBP", "time_zone": "Europe/London", "category": "home"}
         return tool_result({"store": own + ".myshopify.com", "stores": list(s.stores), "store_info": info,
                             "time_zone": "Europe/London", "access_level": level,
-                            "settings_url": "https://admin.shopify.com/store/%s/apps/orvane" % own}, usage)
+                            "settings_url": settings_url(own)}, usage)
     if name == "get_visitor_activity":
         limit = args.get("limit", 500)
         if not isinstance(limit, int) or limit < 1:
@@ -268,7 +313,7 @@ def run_tool(name, args):
         since = args.get("since_minutes", 5)
         page = s.sim(charged).page(now, since if isinstance(since, (int, float)) else 5, cursor, min(limit, 500))
         if page is None:
-            return tool_result({}, usage, True, "that cursor is not valid", "bad_cursor")
+            return tool_fault("bad_cursor", usage, charged)
         return tool_result(page, usage)
     if name == "get_live_signals":
         sim = s.sim(charged)
@@ -352,7 +397,7 @@ class Handler(BaseHTTPRequestHandler):
             return
         with SERVICE.lock:
             SERVICE.requests.append({
-                "method": self.command, "path": parsed.path, "query": parsed.query,
+                "method": self.command, "path": parsed.path, "query": parsed.query, "at": time.time(),
                 "headers": {k.lower(): v for k, v in self.headers.items()},
                 "body": body.decode("utf-8", "replace")})
 
@@ -603,8 +648,14 @@ class Handler(BaseHTTPRequestHandler):
             return self._json(400, {"ok": False, "reason": "bad_request"})
         with s.lock:
             usage = s.charge(store)
-            if store not in [x["store"] for x in s.stores] or visitor.startswith("unknown"):
-                return self._json(404, {"ok": False, "reason": "not_found", "usage": usage})
+            fault = take_fault("profile", None, store)
+            if fault is None and store not in [x["store"] for x in s.stores]:
+                fault = {"fault": "store"}
+            elif fault is None and visitor.startswith("unknown"):
+                fault = {"fault": "not_found"}
+        if fault is not None:
+            refusal = FAULTS["profile"][fault["fault"]]
+            return self._json(refusal["status"], {"ok": False, "reason": refusal["reason"], "usage": usage})
         n = int(hashlib.sha256(visitor.encode()).hexdigest(), 16)
         first = ["Ada", "Ben", "Chloe", "Dev", "Esme", "Finn"][n % 6]
         self._json(200, {"ok": True, "name": first + " " + "TWXYZ"[n % 5] + ".",
@@ -652,6 +703,12 @@ class Handler(BaseHTTPRequestHandler):
         with s.lock:
             if what == "script":
                 s.scripts.setdefault(arg["route"], []).append(arg)
+                return self._json(200, {"ok": True})
+            if what == "fault":
+                known = FAULTS["profile" if arg.get("on") == "profile" else "tool"]
+                if arg.get("fault") not in known:
+                    return self._json(400, {"error": "faults: " + ", ".join(sorted(known))})
+                s.faults.append(dict(arg))
                 return self._json(200, {"ok": True})
             if what == "config":
                 s.config.update(arg)
