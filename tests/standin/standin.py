@@ -19,6 +19,7 @@ import os
 import random
 import re
 import secrets
+import shutil
 import signal
 import ssl
 import subprocess
@@ -41,26 +42,48 @@ HANDLE = re.compile(r"^[a-z0-9-]{1,100}$")
 # ---------------------------------------------------------------- certificates
 
 def make_certificates(folder):
-    """A test authority and a server certificate for 127.0.0.1 (EC P-256)."""
-    os.makedirs(folder, exist_ok=True)
-    ca_key, ca_pem = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
-    key, csr, pem = (os.path.join(folder, n) for n in ("server.key", "server.csr", "server.pem"))
+    """A test authority and a server certificate for 127.0.0.1 (EC P-256).
+
+    Test programs share one folder: certificates that are still fresh are
+    reused, and new ones are made in a folder of their own and then moved into
+    place, so stand-ins starting side by side never read half-written files."""
+    folder = os.path.abspath(folder)
+    names = ("ca.pem", "server.pem", "server.key")
+    ca_pem, pem, key = (os.path.join(folder, n) for n in names)
     # Certificates live two days; reuse them only while they are fresh.
-    if all(os.path.exists(p) for p in (ca_pem, pem, key)) and time.time() - os.path.getmtime(pem) < 12 * 3600:
+    def fresh():
+        return all(os.path.exists(p) for p in (ca_pem, pem, key)) and time.time() - os.path.getmtime(pem) < 12 * 3600
+    if fresh():
         return ca_pem, pem, key
-    ext = os.path.join(folder, "server.ext")
-    with open(ext, "w") as f:
-        f.write("basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
-                "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n")
-    run = lambda *a: subprocess.run(["openssl", *a], check=True, capture_output=True)
-    run("ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", ca_key)
-    run("req", "-x509", "-new", "-key", ca_key, "-sha256", "-days", "2", "-subj",
-        "/CN=Orvane stand-in test authority", "-out", ca_pem,
-        "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    run("ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", key)
-    run("req", "-new", "-key", key, "-subj", "/CN=127.0.0.1", "-out", csr)
-    run("x509", "-req", "-in", csr, "-CA", ca_pem, "-CAkey", ca_key, "-CAcreateserial",
-        "-days", "2", "-sha256", "-extfile", ext, "-out", pem)
+    parent = os.path.dirname(folder)
+    os.makedirs(parent, exist_ok=True)
+    work = tempfile.mkdtemp(prefix=".certs-", dir=parent)
+    try:
+        w_ca_key, w_ca_pem = os.path.join(work, "ca.key"), os.path.join(work, "ca.pem")
+        w_key, w_csr, w_pem = (os.path.join(work, n) for n in ("server.key", "server.csr", "server.pem"))
+        ext = os.path.join(work, "server.ext")
+        with open(ext, "w") as f:
+            f.write("basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
+                    "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n")
+        run = lambda *a: subprocess.run(["openssl", *a], check=True, capture_output=True)
+        run("ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", w_ca_key)
+        run("req", "-x509", "-new", "-key", w_ca_key, "-sha256", "-days", "2", "-subj",
+            "/CN=Orvane stand-in test authority", "-out", w_ca_pem,
+            "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+        run("ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", w_key)
+        run("req", "-new", "-key", w_key, "-subj", "/CN=127.0.0.1", "-out", w_csr)
+        run("x509", "-req", "-in", w_csr, "-CA", w_ca_pem, "-CAkey", w_ca_key, "-CAcreateserial",
+            "-days", "2", "-sha256", "-extfile", ext, "-out", w_pem)
+        try:
+            os.rename(work, folder)  # in place, unless the folder is there already
+        except OSError:
+            if not fresh():  # stale (or unfinished): swap ours in
+                old = tempfile.mkdtemp(prefix=".old-certs-", dir=parent)
+                os.rename(folder, os.path.join(old, "certs"))
+                os.rename(work, folder)
+                shutil.rmtree(old, ignore_errors=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
     return ca_pem, pem, key
 
 
