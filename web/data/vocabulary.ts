@@ -144,3 +144,5 @@ export function formatEvery(seconds: number): string {
   // String() gives the shortest form that reads back as the same number.
   return count === 1 ? `every ${unit}` : `every ${String(count)} ${unit}s`;
 }
+
+export const FONT_STACK = "'Plus Jakarta Sans', system-ui, sans-serif";

@@ -1,0 +1,1 @@
+export let floorW = 16; export let floorD = 12;
