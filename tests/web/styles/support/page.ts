@@ -7,7 +7,8 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
+export { launch } from '../../support/chromium';
 
 export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', '..');
 export const fontFile = join(root, 'build', 'art', 'fonts', 'PlusJakartaSans.ttf');
@@ -37,16 +38,6 @@ export async function bundledCss(): Promise<string> {
 /** Runs the font maker (it does nothing when its output is current). */
 export function makeFont(): void {
   execFileSync(join(root, 'art', 'font', 'make-font.py'), { cwd: root, stdio: 'pipe' });
-}
-
-export async function launch(): Promise<Browser> {
-  return chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--headless=new', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    ],
-  });
 }
 
 // Icons and pictures are not part of this work: a soft placeholder stands in.
