@@ -42,9 +42,10 @@ beforeAll(async () => {
     return route.fulfill({ status: 404, body: '' });
   });
   await page.goto('http://pf.test/');
-  await page.waitForFunction(() => 'drawShop' in window);
+  // software WebGL: prefiltering the environment takes a while
+  await page.waitForFunction(() => 'drawShop' in window, undefined, { timeout: 150000 });
   mkdirSync(shots, { recursive: true });
-}, 60000);
+}, 180000);
 
 afterAll(async () => { await browser?.close(); });
 
@@ -71,7 +72,7 @@ describe('toolkit in WebGL2', () => {
     expect(night.meanLuma).toBeLessThan(day.meanLuma * 0.8);
     expect(dusk.meanLuma).toBeLessThan(day.meanLuma);
     expect(dusk.meanLuma).toBeGreaterThan(night.meanLuma);
-  }, 120000);
+  }, 240000);
 
   it('shows the textures, signs and lamps up close', async () => {
     for (const [night, name] of [[0, 'day'], [1, 'night']] as const) {
@@ -81,5 +82,5 @@ describe('toolkit in WebGL2', () => {
       expect(close.colours).toBeGreaterThan(500);
     }
     expect(problems).toEqual([]);
-  }, 120000);
+  }, 240000);
 });
