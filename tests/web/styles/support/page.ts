@@ -7,8 +7,9 @@ import { build } from 'esbuild';
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import { builtIndex, fontFile } from '../../support/built-page';
+export { launch } from '../../support/chromium';
 
 export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', '..');
 export { fontFile, licenceFile } from '../../support/built-page';
@@ -37,16 +38,6 @@ export async function bundledCss(): Promise<string> {
 /** The font is made by the page build, before the tests run (vitest globalSetup). */
 export function makeFont(): void {
   if (!existsSync(fontFile)) throw new Error(`no font at ${fontFile}: build the page first`);
-}
-
-export async function launch(): Promise<Browser> {
-  return chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--headless=new', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    ],
-  });
 }
 
 // Icons and pictures are not part of this work: a soft placeholder stands in.
