@@ -4,23 +4,26 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps page native build run test bench install clean
+.PHONY: all deps configure page native build run test bench install clean
 
 all: build
 
 deps:
 	@scripts/deps
 
-page:
-	node tools/build-page.mjs
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(RELEASE_SETTINGS) >/dev/null
+
+# The page folder $(BUILD)/page alone; the app's build makes it too.
+page: configure
+	cmake --build $(BUILD) --target pf_page
 
 # Release builds name the service and update host, e.g.
 #   make BUILD=build-release SERVICE_URL=https://… UPDATE_ENDPOINT=https://… UPDATER_PUBKEY=…
 # Without them the build talks to the test stand-ins on 127.0.0.1.
 RELEASE_SETTINGS = $(foreach v,SERVICE_URL UPDATE_ENDPOINT UPDATER_PUBKEY,$(if $($(v)),-D$(v)=$($(v))))
 
-native: page
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(RELEASE_SETTINGS) >/dev/null
+native: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 build: deps native
@@ -39,4 +42,4 @@ bench: build
 	@scripts/bench
 
 clean:
-	rm -rf $(BUILD) web/dist
+	rm -rf $(BUILD)

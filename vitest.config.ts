@@ -4,6 +4,7 @@ export default defineConfig({
   test: {
     include: ['tests/web/**/*.test.ts'],
     environment: 'node',
+    globalSetup: ['tests/web/support/built-page.ts'],
     testTimeout: 20000,
   },
 });

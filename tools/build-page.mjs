@@ -1,15 +1,28 @@
-// Builds the page folder web/dist/: the bundled script and stylesheet under
-// content-hashed names in /assets/, index.html naming them, and the static
-// files of assets/ (icons, fonts, models, pictures) beside them.
+// Builds the page folder: the bundled script and stylesheet under
+// content-hashed names in /assets/, index.html naming them, the static files
+// of assets/ (icons, fonts, models, pictures) and what the art makers draw.
+//
+//   node tools/build-page.mjs --out DIR [--work DIR]
+//
+// The CMake build runs this as a custom command (src/manifest/CMakeLists.txt)
+// with the page folder <build>/page and the work folder <build>/page-work; the
+// page folder ends up holding only what the page loads, nothing of the build.
 import { build } from 'esbuild';
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
-const out = process.env.PAGE_OUT || join(root, 'web', 'dist');
+
+function option(name) {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : undefined;
+}
+
+const out = resolve(option('--out') ?? process.env.PAGE_OUT ?? join(root, 'build', 'page'));
+const work = resolve(option('--work') ?? `${out}-work`);
 const hash = (text) => createHash('sha256').update(text).digest('hex').slice(0, 8);
 
 async function bundle(entry, loader) {
@@ -27,38 +40,75 @@ async function bundle(entry, loader) {
   return result.outputFiles[0].text;
 }
 
-// The art makers (executable art/<name>/make* scripts) write generated files
-// into build/art/, which is copied into the page folder below.
-const artRoot = join(root, 'art');
-if (existsSync(artRoot)) {
-  for (const dir of readdirSync(artRoot, { withFileTypes: true }).filter((d) => d.isDirectory())) {
-    for (const file of readdirSync(join(artRoot, dir.name)).filter((f) => f.startsWith('make')).sort()) {
-      const maker = join(artRoot, dir.name, file);
-      const info = statSync(maker);
-      if (info.isFile() && info.mode & 0o111) execFileSync(maker, { cwd: root, stdio: 'inherit' });
+// The art makers: every executable art/<name>/make* file, run in a fixed
+// order (folder names, then file names, in byte order). Each maker gets
+//   PF_ART_OUT    a folder of its own, emptied before it runs, that it fills
+//                 with page files only (laid out as the page loads them,
+//                 e.g. fonts/X.ttf); it is copied into the page folder;
+//   PF_ART_CACHE  a folder of its own that is kept between builds, for
+//                 stamps, intermediate files and anything else it reuses.
+// Makers run with the source root as their working folder and must write
+// nothing anywhere else. Answers the output folders in the order they ran.
+function runArtMakers() {
+  const artRoot = join(root, 'art');
+  const outs = [];
+  if (!existsSync(artRoot)) return outs;
+  const byName = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
+  const folders = readdirSync(artRoot, { withFileTypes: true }).filter((d) => d.isDirectory()).map((d) => d.name);
+  for (const name of folders.sort(byName)) {
+    const makers = readdirSync(join(artRoot, name))
+      .filter((f) => f.startsWith('make'))
+      .sort(byName)
+      .map((f) => join(artRoot, name, f))
+      .filter((p) => {
+        const info = statSync(p);
+        return info.isFile() && (info.mode & 0o111) !== 0;
+      });
+    if (makers.length === 0) continue;
+    const artOut = join(work, 'art', name);
+    const cache = join(work, 'cache', name);
+    rmSync(artOut, { recursive: true, force: true });
+    mkdirSync(artOut, { recursive: true });
+    mkdirSync(cache, { recursive: true });
+    for (const maker of makers) {
+      execFileSync(maker, {
+        cwd: root,
+        stdio: 'inherit',
+        env: { ...process.env, PF_ART_OUT: artOut, PF_ART_CACHE: cache },
+      });
     }
+    outs.push(artOut);
   }
+  return outs;
 }
 
-rmSync(out, { recursive: true, force: true });
-mkdirSync(join(out, 'assets'), { recursive: true });
+const artOuts = runArtMakers();
+
+// The new folder is made beside the old one and swapped in at the end, so a
+// failed build never leaves half a page behind.
+const fresh = `${out}.new-${process.pid}`;
+rmSync(fresh, { recursive: true, force: true });
+mkdirSync(join(fresh, 'assets'), { recursive: true });
 
 // Static files first, so the built script and stylesheet can never be shadowed.
-for (const folder of [join(root, 'assets'), join(root, 'build', 'art')]) {
-  if (existsSync(folder)) cpSync(folder, out, { recursive: true });
+for (const folder of [join(root, 'assets'), ...artOuts]) {
+  if (existsSync(folder)) cpSync(folder, fresh, { recursive: true });
 }
 
 const js = await bundle('web/main/index.ts');
 const css = existsSync(join(root, 'web/styles/index.css')) ? await bundle('web/styles/index.css', { '.css': 'css' }) : '';
 const jsName = `/assets/index-${hash(js)}.js`;
 const cssName = `/assets/index-${hash(css)}.css`;
-writeFileSync(join(out, jsName), js);
-writeFileSync(join(out, cssName), css);
+writeFileSync(join(fresh, jsName), js);
+writeFileSync(join(fresh, cssName), css);
 
 // web/index.html names "/assets/index.js" and "/assets/index.css"; the built
 // copy names the hashed files.
 const html = readFileSync(join(root, 'web/index.html'), 'utf8')
   .replaceAll('/assets/index.js', jsName)
   .replaceAll('/assets/index.css', cssName);
-writeFileSync(join(out, 'index.html'), html);
-console.log(`page built: ${jsName} ${cssName}`);
+writeFileSync(join(fresh, 'index.html'), html);
+
+rmSync(out, { recursive: true, force: true });
+renameSync(fresh, out);
+console.log(`page built in ${out}: ${jsName} ${cssName}`);

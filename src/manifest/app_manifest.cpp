@@ -1,6 +1,7 @@
 #include "manifest/app_manifest.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <stdexcept>
 
 // Build settings (see the top-level CMakeLists.txt). The signing key has no
@@ -150,7 +151,15 @@ nlohmann::json updater_entry(const std::string& endpoint, const std::string& pub
     return nlohmann::json(entry);
 }
 
+#ifdef PF_UPDATE_ENDPOINT_ENV
+// Test programs only: their download host listens on a port chosen when it starts.
+std::string build_update_endpoint() {
+    const char* v = std::getenv(PF_UPDATE_ENDPOINT_ENV);
+    return v && *v ? v : PF_UPDATE_ENDPOINT;
+}
+#else
 std::string build_update_endpoint() { return PF_UPDATE_ENDPOINT; }
+#endif
 std::string build_updater_pubkey() { return PF_UPDATER_PUBKEY; }
 
 AppManifest build_app_manifest() {

@@ -12,9 +12,14 @@ source "$PF_BINARY_DIR/e2e/update.env"
 command -v minisign >/dev/null || pf_fail "minisign is not installed"
 
 HOST="$PF_TMP/host"
-BASE="https://127.0.0.1:$PF_UPDATE_PORT/files"
 ROOT="$XDG_DATA_HOME/io.dovrin.lumiskpevex/app"
 mkdir -p "$HOST/files" "$PF_TMP/tree/bin"
+# The download host on a port the system picks; the app is told its address.
+pf_start host python3 "$PF_SOURCE_DIR/tests/e2e/update_host.py" 0 "$HOST" "$PF_UPDATE_CERTS" "$PF_TMP/host.ready"
+pf_wait_for "$PF_TMP/host.ready" '^[0-9]+$' 30 || pf_fail "the download host did not start"
+PORT=$(cat "$PF_TMP/host.ready")
+BASE="https://127.0.0.1:$PORT/files"
+export PF_E2E_UPDATE_ENDPOINT="https://127.0.0.1:$PORT/downloads/pennyfold/latest.json"
 offer() {  # offer FOLDER NAME: its latest.json, naming the installer /files/NAME
     python3 - "$1/latest.json" "$BASE/$2" >"$HOST/latest.json.next" <<'PY'
 import json, sys
@@ -46,8 +51,6 @@ bash "$PF_SOURCE_DIR/tests/updates/support/make_update.sh" "$PF_TMP/tree" $V "$P
 cp "$PF_TMP/other/pennyfold-$V.tar" "$HOST/files/other-key.tar"
 
 offer "$PF_TMP/good" tampered.tar
-pf_start host python3 "$PF_SOURCE_DIR/tests/e2e/update_host.py" "$PF_UPDATE_PORT" "$HOST" "$PF_UPDATE_CERTS" "$PF_TMP/host.ready"
-pf_wait_for "$PF_TMP/host.ready" . 30 || pf_fail "the download host did not start (port $PF_UPDATE_PORT taken?)"
 
 pf_start_display
 pf_start_dbus

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The download host of the end-to-end update test: HTTPS on 127.0.0.1 at a
-fixed port (the one the test app is built with), serving a folder.
+"""The download host of the end-to-end update test: HTTPS on 127.0.0.1,
+serving a folder. PORT 0 lets the system choose; READY_FILE gets the port.
 
   GET /downloads/pennyfold/latest.json  FOLDER/latest.json, or 204 without it
   GET /files/NAME                       FOLDER/files/NAME
@@ -68,7 +68,7 @@ def main():
     context.load_cert_chain(pem, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
     with open(ready + ".tmp", "w") as f:
-        f.write(str(port))
+        f.write(str(server.server_address[1]))
     os.replace(ready + ".tmp", ready)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     parent = os.getppid()

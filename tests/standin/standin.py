@@ -19,6 +19,7 @@ import os
 import random
 import re
 import secrets
+import shutil
 import signal
 import ssl
 import subprocess
@@ -41,26 +42,48 @@ HANDLE = re.compile(r"^[a-z0-9-]{1,100}$")
 # ---------------------------------------------------------------- certificates
 
 def make_certificates(folder):
-    """A test authority and a server certificate for 127.0.0.1 (EC P-256)."""
-    os.makedirs(folder, exist_ok=True)
-    ca_key, ca_pem = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
-    key, csr, pem = (os.path.join(folder, n) for n in ("server.key", "server.csr", "server.pem"))
+    """A test authority and a server certificate for 127.0.0.1 (EC P-256).
+
+    Test programs share one folder: certificates that are still fresh are
+    reused, and new ones are made in a folder of their own and then moved into
+    place, so stand-ins starting side by side never read half-written files."""
+    folder = os.path.abspath(folder)
+    names = ("ca.pem", "server.pem", "server.key")
+    ca_pem, pem, key = (os.path.join(folder, n) for n in names)
     # Certificates live two days; reuse them only while they are fresh.
-    if all(os.path.exists(p) for p in (ca_pem, pem, key)) and time.time() - os.path.getmtime(pem) < 12 * 3600:
+    def fresh():
+        return all(os.path.exists(p) for p in (ca_pem, pem, key)) and time.time() - os.path.getmtime(pem) < 12 * 3600
+    if fresh():
         return ca_pem, pem, key
-    ext = os.path.join(folder, "server.ext")
-    with open(ext, "w") as f:
-        f.write("basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
-                "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n")
-    run = lambda *a: subprocess.run(["openssl", *a], check=True, capture_output=True)
-    run("ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", ca_key)
-    run("req", "-x509", "-new", "-key", ca_key, "-sha256", "-days", "2", "-subj",
-        "/CN=Orvane stand-in test authority", "-out", ca_pem,
-        "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    run("ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", key)
-    run("req", "-new", "-key", key, "-subj", "/CN=127.0.0.1", "-out", csr)
-    run("x509", "-req", "-in", csr, "-CA", ca_pem, "-CAkey", ca_key, "-CAcreateserial",
-        "-days", "2", "-sha256", "-extfile", ext, "-out", pem)
+    parent = os.path.dirname(folder)
+    os.makedirs(parent, exist_ok=True)
+    work = tempfile.mkdtemp(prefix=".certs-", dir=parent)
+    try:
+        w_ca_key, w_ca_pem = os.path.join(work, "ca.key"), os.path.join(work, "ca.pem")
+        w_key, w_csr, w_pem = (os.path.join(work, n) for n in ("server.key", "server.csr", "server.pem"))
+        ext = os.path.join(work, "server.ext")
+        with open(ext, "w") as f:
+            f.write("basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
+                    "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n")
+        run = lambda *a: subprocess.run(["openssl", *a], check=True, capture_output=True)
+        run("ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", w_ca_key)
+        run("req", "-x509", "-new", "-key", w_ca_key, "-sha256", "-days", "2", "-subj",
+            "/CN=Orvane stand-in test authority", "-out", w_ca_pem,
+            "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+        run("ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", w_key)
+        run("req", "-new", "-key", w_key, "-subj", "/CN=127.0.0.1", "-out", w_csr)
+        run("x509", "-req", "-in", w_csr, "-CA", w_ca_pem, "-CAkey", w_ca_key, "-CAcreateserial",
+            "-days", "2", "-sha256", "-extfile", ext, "-out", w_pem)
+        try:
+            os.rename(work, folder)  # in place, unless the folder is there already
+        except OSError:
+            if not fresh():  # stale (or unfinished): swap ours in
+                old = tempfile.mkdtemp(prefix=".old-certs-", dir=parent)
+                os.rename(folder, os.path.join(old, "certs"))
+                os.rename(work, folder)
+                shutil.rmtree(old, ignore_errors=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
     return ca_pem, pem, key
 
 
@@ -180,6 +203,7 @@ class Service:
             self.access = {}
             self.links = {}
             self.scripts = {}
+            self.faults = []
             self.requests = []
             self.sims = {}
             self.usage = {}
@@ -222,7 +246,7 @@ class Service:
         return {"limit": self.config["credits"], "used": u["used"], "extra_left": 0,
                 "resets_on": first.isoformat(), "free_resets": 1,
                 "free_resets_expire": first.isoformat(), "store": store,
-                "settings_url": "https://admin.shopify.com/store/%s/apps/orvane" % store}
+                "settings_url": settings_url(store)}
 
     def sim(self, store):
         if store not in self.sims:
@@ -233,12 +257,53 @@ class Service:
 SERVICE = Service()
 
 
-def tool_result(structured, usage, is_error=False, text=None, error_kind=None):
-    meta = {"orvane/usage": usage}
-    if error_kind:
-        meta["orvane/error"] = {"kind": error_kind}
+def settings_url(store):
+    """The store's MCP settings page in the service's app inside the shop admin."""
+    return "https://admin.shopify.com/store/%s/apps/orvane/app/settings/mcp" % store
+
+
+def tool_result(structured, usage, is_error=False, text=None):
     return {"content": [{"type": "text", "text": text if text is not None else json.dumps(structured)}],
-            "structuredContent": structured, "isError": is_error, "_meta": meta}
+            "structuredContent": structured, "isError": is_error, "_meta": {"orvane/usage": usage}}
+
+
+# The service's refusals (tests/standin/faults.json, shared with the SDK-built endpoint).
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "faults.json")) as _f:
+    FAULTS = json.load(_f)
+
+
+def tool_fault(name, usage, store, wait=None, resets=None):
+    """A tool result refusing the call the way the service does: isError, the
+    service's text and _meta["orvane/error"] with its reason."""
+    spec = FAULTS["tool"][name]
+    wait = spec.get("wait") if wait is None else wait
+    text = spec["text"].format(wait=wait, store=store, limit=usage.get("limit", 0),
+                               resets=1 if resets is None else resets)
+    error = {"reason": spec["reason"]}
+    if wait is not None:
+        error["retry_after_secs"] = wait
+    if spec["reason"] == "monthly_limit":
+        usage = dict(usage, used=usage.get("limit", 0), extra_left=0)
+        if resets is not None:
+            usage["free_resets"] = resets
+    result = tool_result({}, usage, True, text)
+    result["_meta"]["orvane/error"] = error
+    return result
+
+
+def take_fault(on, tool, store):
+    """The first fault set through /_control/fault for this call, if any (used
+    up as it answers). Called with the service lock held."""
+    for entry in SERVICE.faults:
+        if entry.get("on", "tool") != on:
+            continue
+        if entry.get("tool") not in (None, tool) or entry.get("store") not in (None, store):
+            continue
+        entry["times"] = entry.get("times", 1) - 1
+        if entry["times"] <= 0:
+            SERVICE.faults.remove(entry)
+        return entry
+    return None
 
 
 def run_tool(name, args):
@@ -248,9 +313,12 @@ def run_tool(name, args):
     store = args.get("store") if isinstance(args.get("store"), str) else None
     charged = store or own
     usage = s.charge(charged)
+    fault = take_fault("tool", name, charged)
+    if fault is not None:
+        return tool_fault(fault["fault"], usage, charged, fault.get("retry_after_secs"), fault.get("free_resets"))
     known = [x["store"] for x in s.stores]
     if store is not None and store not in known and name != "add_store":
-        return tool_result({}, usage, True, "Orvane has no store %s on this connection" % store, "store_gone")
+        return tool_fault("store_gone", usage, store)
     now = time.time()
     if name == "get_connection":
         about = store or own
@@ -259,7 +327,7 @@ def run_tool(name, args):
                 "currency": "GBP", "time_zone": "Europe/London", "category": "home"}
         return tool_result({"store": own + ".myshopify.com", "stores": list(s.stores), "store_info": info,
                             "time_zone": "Europe/London", "access_level": level,
-                            "settings_url": "https://admin.shopify.com/store/%s/apps/orvane" % own}, usage)
+                            "settings_url": settings_url(own)}, usage)
     if name == "get_visitor_activity":
         limit = args.get("limit", 500)
         if not isinstance(limit, int) or limit < 1:
@@ -268,7 +336,7 @@ def run_tool(name, args):
         since = args.get("since_minutes", 5)
         page = s.sim(charged).page(now, since if isinstance(since, (int, float)) else 5, cursor, min(limit, 500))
         if page is None:
-            return tool_result({}, usage, True, "that cursor is not valid", "bad_cursor")
+            return tool_fault("bad_cursor", usage, charged)
         return tool_result(page, usage)
     if name == "get_live_signals":
         sim = s.sim(charged)
@@ -352,7 +420,7 @@ class Handler(BaseHTTPRequestHandler):
             return
         with SERVICE.lock:
             SERVICE.requests.append({
-                "method": self.command, "path": parsed.path, "query": parsed.query,
+                "method": self.command, "path": parsed.path, "query": parsed.query, "at": time.time(),
                 "headers": {k.lower(): v for k, v in self.headers.items()},
                 "body": body.decode("utf-8", "replace")})
 
@@ -603,8 +671,14 @@ class Handler(BaseHTTPRequestHandler):
             return self._json(400, {"ok": False, "reason": "bad_request"})
         with s.lock:
             usage = s.charge(store)
-            if store not in [x["store"] for x in s.stores] or visitor.startswith("unknown"):
-                return self._json(404, {"ok": False, "reason": "not_found", "usage": usage})
+            fault = take_fault("profile", None, store)
+            if fault is None and store not in [x["store"] for x in s.stores]:
+                fault = {"fault": "store"}
+            elif fault is None and visitor.startswith("unknown"):
+                fault = {"fault": "not_found"}
+        if fault is not None:
+            refusal = FAULTS["profile"][fault["fault"]]
+            return self._json(refusal["status"], {"ok": False, "reason": refusal["reason"], "usage": usage})
         n = int(hashlib.sha256(visitor.encode()).hexdigest(), 16)
         first = ["Ada", "Ben", "Chloe", "Dev", "Esme", "Finn"][n % 6]
         self._json(200, {"ok": True, "name": first + " " + "TWXYZ"[n % 5] + ".",
@@ -652,6 +726,12 @@ class Handler(BaseHTTPRequestHandler):
         with s.lock:
             if what == "script":
                 s.scripts.setdefault(arg["route"], []).append(arg)
+                return self._json(200, {"ok": True})
+            if what == "fault":
+                known = FAULTS["profile" if arg.get("on") == "profile" else "tool"]
+                if arg.get("fault") not in known:
+                    return self._json(400, {"error": "faults: " + ", ".join(sorted(known))})
+                s.faults.append(dict(arg))
                 return self._json(200, {"ok": True})
             if what == "config":
                 s.config.update(arg)

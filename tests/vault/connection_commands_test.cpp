@@ -102,8 +102,17 @@ TEST_F(CommandsTest, ErrorResultsArePassedThroughUnchanged) {
     auto r = orvane_call(std::string("not-on-the-connection"), "get_connection", std::nullopt);
     ASSERT_TRUE(r.is_ok()) << r.error();
     EXPECT_EQ(r.value()["isError"], true);
-    EXPECT_EQ(r.value()["_meta"]["orvane/error"]["kind"], "store_gone");
+    EXPECT_EQ(r.value()["_meta"]["orvane/error"], (Json{{"reason", "not_found"}}));
+    EXPECT_EQ(r.value()["content"][0]["text"], "The store not-on-the-connection is no longer on this connection.");
     EXPECT_EQ(r.value()["_meta"]["orvane/usage"]["store"], "not-on-the-connection");
+
+    // A refusal the service makes for its own reasons travels the same way.
+    standin().control("fault", {{"fault", "burst"}, {"tool", "get_daily_summary"}, {"retry_after_secs", 7}});
+    r = orvane_call(std::string("spring-garden"), "get_daily_summary", std::nullopt);
+    ASSERT_TRUE(r.is_ok()) << r.error();
+    EXPECT_EQ(r.value()["isError"], true);
+    EXPECT_EQ(r.value()["_meta"]["orvane/error"], (Json{{"reason", "burst"}, {"retry_after_secs", 7}}));
+    EXPECT_EQ(r.value()["content"][0]["text"], "Too many Orvane requests in a short time. Wait 7 seconds and try again.");
 }
 
 TEST_F(CommandsTest, TheSixToolsAnswer) {
@@ -221,6 +230,13 @@ TEST_F(CommandsTest, ProfileRequestAndAnswers) {
     auto gone = orvane_profile("spring-garden", "unknown-visitor");
     EXPECT_EQ(text(gone), R"({"answer":{"ok":false,"reason":"not_found","usage":)" +
                               gone.value()["answer"]["usage"].dump() + R"(},"status":404})");
+    for (const char* reason : {"store", "not_signed_in", "not_recent"}) {
+        standin().control("fault", {{"on", "profile"}, {"fault", reason}});
+        auto refused = orvane_profile("spring-garden", "v-1");
+        ASSERT_TRUE(refused.is_ok()) << refused.error();
+        EXPECT_EQ(refused.value()["status"], 404) << reason;
+        EXPECT_EQ(refused.value()["answer"]["reason"], reason);
+    }
 
     struct Case { int status; std::string body; std::string content_type; std::string want; };
     const Case cases[] = {

@@ -30,7 +30,8 @@ TEST_F(SdkFramingTest, EventStreamsAndJsonMessagesAreRead) {
         got = send_tool_call(base, "sdk-token", "remove_store", Json{{"store", "gone"}});
         ASSERT_EQ(got.kind, ToolOutcome::Kind::Value) << got.fault;
         EXPECT_EQ(got.value["isError"], true);
-        EXPECT_EQ(got.value["_meta"]["orvane/error"]["kind"], "store_gone");
+        EXPECT_EQ(got.value["_meta"]["orvane/error"], (Json{{"reason", "not_found"}}));
+        EXPECT_EQ(got.value["content"][0]["text"], "The store gone is no longer on this connection.");
 
         got = send_tool_call(base, "another-token", "get_connection", Json::object());
         EXPECT_EQ(got.kind, ToolOutcome::Kind::Refused);

@@ -1,5 +1,5 @@
-// The few outside things the data modules touch: storage, the clock, random
-// numbers, fetch, window focus and the shell bridge. Defaults bind to the
+// The few outside things the page modules touch: storage, the clock, random
+// numbers, fetch, window focus, the shell bridge and 2D canvases. Defaults bind to the
 // browser's; tests install fakes with `installSeams` and put them back after.
 
 export interface StorageLike {
@@ -58,6 +58,8 @@ export interface Seams {
   onFocus(cb: () => void): () => void;
   /** Subscribe to the page being hidden or unloaded; returns an unsubscribe. */
   onPageHide(cb: () => void): () => void;
+  /** A new 2D canvas of that size (textures, signs, glows); Node tests supply their own. */
+  canvas(width: number, height: number): HTMLCanvasElement;
 }
 
 /** An in-memory storage; also stands in when the browser's storage is refused. */
@@ -146,6 +148,13 @@ function browserSeams(): Seams {
     },
     onFocus: (cb) => listenWindow('focus', () => cb()),
     onPageHide: (cb) => listenWindow('pagehide', () => cb()),
+    canvas: (width, height) => {
+      if (typeof document === 'undefined') throw new Error('no document to make a canvas in');
+      const c = document.createElement('canvas');
+      c.width = width;
+      c.height = height;
+      return c;
+    },
   };
 }
 

@@ -117,6 +117,33 @@ async function feedScenario(): Promise<void> {
   await note('feed done');
 }
 
+function answerText(a: { ok: boolean; why?: string; wait?: number }): string {
+  return a.ok ? 'ok' : `why=${a.why ?? '-'} wait=${a.wait ?? '-'}`;
+}
+
+// The service's refusals, set up on the stand-in before the app started,
+// met by the page's own account: what it answers and what it does about them.
+async function faultsScenario(): Promise<void> {
+  const account = new OrvaneAccount();
+  await account.ready;
+  if (account.stores().length === 0 && !(await signIn(account))) return;
+  const own = account.first() ?? '';
+  await note(`faults stores=${handles(account)} base=${account.orvaneBase(own) ?? 'none'}`);
+
+  const gone = await account.call('pine-row', 'get_daily_summary', {});
+  await note(`faults gone ${answerText(gone)} stores=${handles(account)}`);
+
+  const burst = await account.call(own, 'get_live_signals', { signals: ['active_sessions'], window_minutes: 5 });
+  const started = Date.now();
+  const after = await account.call(own, 'get_live_signals', { signals: ['active_sessions'], window_minutes: 5 });
+  await note(`faults burst ${answerText(burst)} then ${answerText(after)} held=${Date.now() - started}`);
+
+  const dropped = await account.profile('oak-lane', 'v-1');
+  await note(`faults profile-store ${answerText(dropped)} stores=${handles(account)}`);
+  const old = await account.profile(own, 'v-2');
+  await note(`faults profile-recent ${answerText(old)}`);
+}
+
 interface Status {
   state?: string;
   version?: string;
@@ -176,6 +203,7 @@ async function main(): Promise<void> {
     if (scenario === 'sign-in') await signInScenario(phase);
     else if (scenario === 'feed') await feedScenario();
     else if (scenario === 'update') await updateScenario();
+    else if (scenario === 'faults') await faultsScenario();
   } catch (e) {
     await note(`scenario failed: ${failureText(e)}`);
   }

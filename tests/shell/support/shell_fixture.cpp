@@ -17,13 +17,20 @@ namespace fs = std::filesystem;
 namespace pf::test {
 
 const std::string& test_log_folder() {
-    static const std::string folder = [] {
-        char tmpl[] = "/tmp/pf-shell-log-XXXXXX";
-        std::string f = mkdtemp(tmpl);
-        pf::set_log_folder(f);
-        return f;
-    }();
-    return folder;
+    // One folder per test program, removed when the program ends.
+    static const struct Folder {
+        std::string path;
+        Folder() {
+            char tmpl[] = "/tmp/pf-shell-log-XXXXXX";
+            path = mkdtemp(tmpl);
+            pf::set_log_folder(path);
+        }
+        ~Folder() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } folder;
+    return folder.path;
 }
 
 namespace {

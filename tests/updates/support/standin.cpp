@@ -83,16 +83,22 @@ std::string SigningKey::sign(const fs::path& file, const std::string& trusted_co
     return base64(read_text(sig));
 }
 
+// The build's test authority and host certificate, made once (by the
+// Orvane stand-in's own maker) and shared by every test program.
+static const fs::path& shared_certs() {
+    static const fs::path certs = [] {
+        const fs::path dir = fs::path(PF_BINARY_DIR) / "test-certs";
+        run("python3 -c 'import sys; sys.dont_write_bytecode = True; sys.path.insert(0, sys.argv[1]); "
+            "import standin; standin.make_certificates(sys.argv[2])' '" +
+            std::string(PF_SOURCE_DIR) + "/tests/standin' '" + dir.string() + "'");
+        return dir;
+    }();
+    return certs;
+}
+
 StandinHost::StandinHost() {
     const fs::path d = dir_.path();
-    const std::string q = "'" + d.string() + "/";
-    run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 -subj /CN=pf-test-authority -keyout " + q +
-        "ca.key' -out " + q + "ca.pem'");
-    run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=127.0.0.1 -keyout " + q + "host.key' -out " + q +
-        "host.csr'");
-    write_text(d / "ext.cnf", "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
-    run("openssl x509 -req -in " + q + "host.csr' -CA " + q + "ca.pem' -CAkey " + q + "ca.key' -CAcreateserial -days 2 -out " +
-        q + "host.pem' -extfile " + q + "ext.cnf'");
+    const fs::path certs = shared_certs();
     write_text(d / "routes.json", "{}");
 
     int in_pipe[2];
@@ -104,7 +110,7 @@ StandinHost::StandinHost() {
         ::dup2(in_pipe[0], 0);
         ::close(in_pipe[0]);
         ::close(in_pipe[1]);
-        ::execlp("python3", "python3", script.c_str(), d.c_str(), (d / "host.pem").c_str(), (d / "host.key").c_str(),
+        ::execlp("python3", "python3", script.c_str(), d.c_str(), (certs / "server.pem").c_str(), (certs / "server.key").c_str(),
                  port_file.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -123,7 +129,7 @@ StandinHost::~StandinHost() {
     }
 }
 
-std::string StandinHost::ca_file() const { return (dir_.path() / "ca.pem").string(); }
+std::string StandinHost::ca_file() const { return (shared_certs() / "ca.pem").string(); }
 
 std::string StandinHost::url(const std::string& path) const {
     return "https://127.0.0.1:" + std::to_string(port_) + path;

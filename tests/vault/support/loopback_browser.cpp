@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -38,16 +39,24 @@ std::vector<std::string> wait_lines(const fs::path& path, std::size_t n) {
 }  // namespace
 
 std::string FakeBrowser::folder() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/pf-fake-browser-XXXXXX";
-        std::string d = mkdtemp(tmpl) ? tmpl : "/tmp/pf-fake-browser";
-        const std::string scripts = std::string(PF_SOURCE_DIR) + "/tests/vault/support/fake-browser";
-        const char* path = std::getenv("PATH");
-        setenv("PATH", (scripts + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
-        setenv("PF_FAKE_BROWSER_DIR", d.c_str(), 1);
-        return d;
-    }();
-    return dir;
+    // One folder per test program, removed when the program ends.
+    static const struct Folder {
+        std::string path;
+        Folder() {
+            char tmpl[] = "/tmp/pf-fake-browser-XXXXXX";
+            if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder for the test browser");
+            path = tmpl;
+            const std::string scripts = std::string(PF_SOURCE_DIR) + "/tests/vault/support/fake-browser";
+            const char* p = std::getenv("PATH");
+            setenv("PATH", (scripts + ":" + (p ? p : "/usr/bin:/bin")).c_str(), 1);
+            setenv("PF_FAKE_BROWSER_DIR", path.c_str(), 1);
+        }
+        ~Folder() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } dir;
+    return dir.path;
 }
 
 FakeBrowser::FakeBrowser(const std::string& ca_file) {

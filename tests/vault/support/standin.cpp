@@ -28,8 +28,10 @@ Standin::Standin() {
     // The system's interpreter starts fastest; any python3 on the path will do.
     const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
     const std::string ready = dir_ + "/ready.json";
+    // The build's test authority, made once and shared by every test program.
+    const std::string certs = std::string(PF_BINARY_DIR) + "/test-certs";
     Child child = start_child({python, std::string(PF_SOURCE_DIR) + "/tests/standin/standin.py", "--port", "0",
-                               "--cert-dir", dir_ + "/certs", "--ready-file", ready, "--exit-with-parent"},
+                               "--cert-dir", certs, "--ready-file", ready, "--exit-with-parent"},
                               ready, "the stand-in");
     pid_ = child.pid;
     port_ = child.ready["port"].get<int>();

@@ -1,11 +1,14 @@
-// A screenshot gallery of both views and the panel fixtures, kept under
-// build/screenshots/ to be looked at by eye.
-import { mkdirSync, statSync } from 'node:fs';
+// A gallery of both views and the panel fixtures: each case checks, measured
+// in the page, that what it must show is visible, inside the window, not
+// covered by its neighbours and not cut off; the screenshots go to
+// build/screenshots/ to be looked at by eye as well.
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { fillIcons, launch, makeFont, openView, root } from './support/page';
 import * as S from './support/scenes';
+import { problemsShown, type Want } from './support/shown';
 
 vi.setConfig({ testTimeout: 90_000, hookTimeout: 60_000 });
 
@@ -47,11 +50,21 @@ async function settle(page: Page) {
   });
 }
 
-async function shoot(page: Page, name: string) {
+// The main view's frame: the top bar's three groups side by side, the rail
+// below the bar.
+const mainFrame: Want = {
+  visible: ['#store-name', '#s-visitors', '#s-revenue', '#credits', '#c-left', '#open-settings', '#feed', '#speed', '#rate'],
+  apart: [['.brand', '.stats', '.tools'], ['.top', '.rail']],
+};
+const withFrame = (want: Want): Want => ({
+  visible: [...mainFrame.visible, ...want.visible],
+  apart: [...(mainFrame.apart ?? []), ...(want.apart ?? [])],
+});
+
+async function shoot(page: Page, name: string, want: Want) {
   await settle(page);
-  const file = join(out, `styles-${name}.png`);
-  await page.screenshot({ path: file });
-  expect(statSync(file).size).toBeGreaterThan(5000);
+  await page.screenshot({ path: join(out, `styles-${name}.png`) });
+  expect(await problemsShown(page, want), name).toEqual([]);
 }
 
 const openDrawer = (page: Page, id: string, html: string, bodyClass = '') =>
@@ -88,7 +101,10 @@ describe('gallery', () => {
       card.querySelector('.uc-size')!.textContent = '14.2 of 29.6 MB';
       card.querySelector('.uc-left')!.textContent = 'About a minute left';
     });
-    await shoot(page, 'main');
+    await shoot(page, 'main', withFrame({
+      visible: ['#update-card', '.uc-title', '.uc-pct', '.uc-size', '.uc-left'],
+      apart: [['.rail', '#update-card']],
+    }));
   });
 
   it('main view: floor menu, tip, cards and toast', async () => {
@@ -117,14 +133,20 @@ describe('gallery', () => {
       $('stamp-toast').innerHTML = '<span class="stamp"><img src="/icons/stamp.png" alt=""></span><span><b>+5</b><small>First order of the day</small></span>';
     });
     await page.hover('.stat');
-    await shoot(page, 'main-floating');
+    await shoot(page, 'main-floating', withFrame({
+      visible: ['#floor', '#floor-menu', '#jobs-badge', '#station-card', '#hover-tag', '#follow-pill', '#stamp-toast'],
+      apart: [['#station-card', '#hover-tag'], ['#follow-pill', '#stamp-toast']],
+    }));
   });
 
   it('profile drawer', async () => {
     const page = await openView(browser, { width: 1280, height: 800, body: 'main has-profile' });
     await mainBase(page);
     await openDrawer(page, 'profile', S.profile);
-    await shoot(page, 'profile');
+    await shoot(page, 'profile', withFrame({
+      visible: ['#profile', '#pf-name', '.pf-acts', '.pf-stats', '.timeline'],
+      apart: [['#profile', '.rail']],
+    }));
   });
 
   it('shop drawer with the arrange bar, narrow', async () => {
@@ -135,14 +157,20 @@ describe('gallery', () => {
       document.getElementById('arrange-bar')!.removeAttribute('hidden');
       document.getElementById('arrange')!.setAttribute('aria-pressed', 'true');
     });
-    await shoot(page, 'shop-arrange-1079');
+    await shoot(page, 'shop-arrange-1079', withFrame({
+      visible: ['#accessories', '#acc-title', '.acc-grid', '#arrange-bar', '#arrange-name', '#arrange-done', '#arrange-reset'],
+      apart: [['#accessories', '#arrange-bar']],
+    }));
   });
 
   it('stores drawer', async () => {
     const page = await openView(browser, { width: 1280, height: 800, body: 'main has-stores' });
     await mainBase(page);
     await openDrawer(page, 'stores', S.stores);
-    await shoot(page, 'stores');
+    await shoot(page, 'stores', {
+      visible: ['#stores', '#stores-title', '.st-list', '.st-add'],
+      apart: [['#stores', '.tools']],
+    });
   });
 
   it('jobs drawer', async () => {
@@ -150,14 +178,17 @@ describe('gallery', () => {
     await mainBase(page);
     await openDrawer(page, 'jobs', S.jobs);
     await page.evaluate(() => document.getElementById('open-jobs')!.setAttribute('aria-pressed', 'true'));
-    await shoot(page, 'jobs');
+    await shoot(page, 'jobs', withFrame({
+      visible: ['#jobs', '#jobs-title', '.jobs-count'],
+      apart: [['#jobs', '.rail']],
+    }));
   });
 
   it('notice dialog', async () => {
     const page = await openView(browser, { width: 1280, height: 800, body: 'main' });
     await mainBase(page);
     await page.evaluate((h) => { const d = document.getElementById('notice') as HTMLDialogElement; d.innerHTML = h; d.showModal(); }, S.notice);
-    await shoot(page, 'notice');
+    await shoot(page, 'notice', { visible: ['#notice', '#notice-title', '#notice-text', '.notice-card .acts'] });
   });
 
   it('settings dialog, wide and narrow', async () => {
@@ -165,7 +196,10 @@ describe('gallery', () => {
       const page = await openView(browser, { width, height: 760, body: 'main' });
       await mainBase(page);
       await page.evaluate((h) => { const d = document.getElementById('settings') as HTMLDialogElement; d.innerHTML = h; d.showModal(); }, S.settings);
-      await shoot(page, `settings-${width}`);
+      await shoot(page, `settings-${width}`, {
+        visible: ['#settings', '.set-tabs', '.set-main', '.set-head h3', '.rate-read', '.panel-lead'],
+        apart: [['.set-nav', '.set-main']],
+      });
     }
   });
 
@@ -173,19 +207,21 @@ describe('gallery', () => {
     const page = await openView(browser, { width: 1280, height: 800, body: 'main welcoming' });
     await mainBase(page);
     await page.evaluate((h) => { const w = document.getElementById('welcome')!; w.innerHTML = h; w.removeAttribute('hidden'); }, S.welcome);
-    await shoot(page, 'welcome');
+    await shoot(page, 'welcome', { visible: ['#welcome', '.wl-card', '.wl-lead', '.wl-go'] });
   });
 
   it('main view at 759 px', async () => {
     const page = await openView(browser, { width: 759, height: 640, body: 'main' });
     await mainBase(page);
-    await shoot(page, 'main-759');
+    await shoot(page, 'main-759', mainFrame);
   });
 
   it('the page\'s own skeleton, unfilled', async () => {
     for (const [body, width, height] of [['main', 1280, 800], ['mini', 380, 528]] as const) {
       const page = await openView(browser, { width, height, fixture: 'app.html', body });
-      await shoot(page, `skeleton-${body}`);
+      await shoot(page, `skeleton-${body}`, body === 'main'
+        ? { visible: ['.top', '#credits', '#feed', '#speed'], apart: [['.top', '.rail']] }
+        : { visible: ['.mini-head', '.mini-stats', '#open', '#m-credits-box'], apart: [['.shot', '.mini-stats', '.mini-foot']] });
     }
   });
 
@@ -203,6 +239,9 @@ describe('gallery', () => {
       $('m-credits').textContent = '1,240';
       $('m-bell').innerHTML = '<i data-icon="bell" data-size="18"></i>';
     }, { stage: S.fakeStage, news: S.news('order', 'Placed an order', '1m') + S.news('cart', 'Added Linen apron', '2m') + S.news('visit', 'Came in', '4m') });
-    await shoot(page, 'mini');
+    await shoot(page, 'mini', {
+      visible: ['.shot', '.mini-stats', '#m-revenue', '#m-news', '#open', '#m-bell', '#m-credits'],
+      apart: [['.shot', '.mini-stats', '#m-news', '.mini-foot']],
+    });
   });
 });

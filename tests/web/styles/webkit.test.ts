@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { bundledCss, fontFile, makeFont, root } from './support/page';
+import { builtIndex } from '../support/built-page';
 
 vi.setConfig({ testTimeout: 180_000, hookTimeout: 180_000 });
 
@@ -23,7 +24,7 @@ describe.skipIf(!existsSync('/usr/bin/xvfb-run'))('in WebKitGTK', () => {
     dir = mkdtempSync(join(tmpdir(), 'pf-webkit-'));
     mkdirSync(join(dir, 'fixtures'));
     writeFileSync(join(dir, 'index.css'), await bundledCss());
-    copyFileSync(join(root, 'web', 'index.html'), join(dir, 'fixtures', 'app.html'));
+    copyFileSync(builtIndex, join(dir, 'fixtures', 'app.html'));
     const shots = join(root, 'build', 'screenshots');
     mkdirSync(shots, { recursive: true });
     const out = execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1440x900x24', 'dbus-run-session', '--',

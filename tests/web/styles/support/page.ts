@@ -1,17 +1,18 @@
-// Loads the built stylesheet into headless Chromium on small fixture pages
-// (/fixtures/app.html is the page's own web/index.html).
+// Loads the built stylesheet into headless Chromium on the built page's
+// index.html (its script is not served: the tests fill the page themselves)
+// and on small fixture pages.
 // Everything is served from memory under http://pf.test/ so the page's
 // absolute paths (/assets, /fonts, /icons) resolve as in the app.
 import { build } from 'esbuild';
-import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
+import { builtIndex, fontFile } from '../../support/built-page';
+export { launch } from '../../support/chromium';
 
 export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', '..');
-export const fontFile = join(root, 'build', 'art', 'fonts', 'PlusJakartaSans.ttf');
-export const licenceFile = join(root, 'build', 'art', 'fonts', 'PlusJakartaSans-OFL.txt');
+export { fontFile, licenceFile } from '../../support/built-page';
 const fixtures = join(root, 'tests', 'web', 'styles', 'fixtures');
 
 let cssText: string | undefined;
@@ -34,19 +35,9 @@ export async function bundledCss(): Promise<string> {
   return cssText;
 }
 
-/** Runs the font maker (it does nothing when its output is current). */
+/** The font is made by the page build, before the tests run (vitest globalSetup). */
 export function makeFont(): void {
-  execFileSync(join(root, 'art', 'font', 'make-font.py'), { cwd: root, stdio: 'pipe' });
-}
-
-export async function launch(): Promise<Browser> {
-  return chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--headless=new', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    ],
-  });
+  if (!existsSync(fontFile)) throw new Error(`no font at ${fontFile}: build the page first`);
 }
 
 // Icons and pictures are not part of this work: a soft placeholder stands in.
@@ -72,16 +63,14 @@ async function sharedPage(browser: Browser): Promise<Page> {
   const css = await bundledCss();
   await context.route('http://pf.test/**', async (route) => {
     const path = new URL(route.request().url()).pathname;
-    if (path === '/assets/index.css') return route.fulfill({ contentType: 'text/css', body: css });
+    if (/^\/assets\/index(-[0-9a-f]+)?\.css$/.test(path)) return route.fulfill({ contentType: 'text/css', body: css });
     if (path.startsWith('/fonts/') && existsSync(fontFile)) {
       return route.fulfill({ contentType: 'font/ttf', body: readFileSync(fontFile) });
     }
     if (path.startsWith('/icons/') || path.startsWith('/looks/')) {
       return route.fulfill({ contentType: 'image/svg+xml', body: placeholderPicture });
     }
-    if (path === '/fixtures/app.html') {
-      return route.fulfill({ contentType: 'text/html', body: readFileSync(join(root, 'web', 'index.html')) });
-    }
+    if (path === '/fixtures/app.html') return route.fulfill({ contentType: 'text/html', body: readFileSync(builtIndex) });
     if (path.startsWith('/fixtures/')) {
       const file = join(fixtures, path.slice('/fixtures/'.length));
       if (existsSync(file)) return route.fulfill({ contentType: 'text/html', body: readFileSync(file) });
@@ -98,7 +87,7 @@ export async function openView(browser: Browser, view: View): Promise<Page> {
   await page.setViewportSize({ width: view.width, height: view.height });
   await page.emulateMedia({ reducedMotion: view.reducedMotion ?? 'no-preference' });
   await page.mouse.move(0, 0);
-  await page.goto(`http://pf.test/fixtures/${view.fixture ?? 'skeleton.html'}`);
+  await page.goto(`http://pf.test/fixtures/${view.fixture ?? 'app.html'}`);
   if (view.body !== undefined) {
     await page.evaluate((cls) => { document.body.className = cls; }, view.body);
   }

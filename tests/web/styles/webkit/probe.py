@@ -7,6 +7,7 @@ usage: probe.py CSS_FILE FONT_FILE FIXTURE_DIR SHOT_DIR
 """
 import json
 import os
+import re
 import sys
 
 import gi
@@ -52,7 +53,7 @@ MEASURE = r'''
 
 def serve(request):
     path = request.get_path()
-    if path == '/assets/index.css':
+    if re.fullmatch(r'/assets/index(-[0-9a-f]+)?\.css', path):
         body, kind = open(CSS, 'rb').read(), 'text/css'
     elif path.startswith('/fonts/'):
         body, kind = open(FONT, 'rb').read(), 'font/ttf'

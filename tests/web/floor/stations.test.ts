@@ -1,0 +1,73 @@
+import { afterAll, describe, expect, it } from 'vitest';
+import { ACTIVITIES, ACTIVITY_NAMES, DEFAULT_STATIONS } from '../../../web/data/vocabulary';
+import { grow, stationSpec } from '../../../web/floor/layout';
+import { occupancy } from '../../../web/floor/occupancy';
+import { PIECES, floorD, floorLook, pieceInLook, setStationLook } from '../../../web/floor/plan';
+import { freshShop, restoreSeams } from './support';
+
+afterAll(restoreSeams);
+
+const stationsNow = (): Record<string, string> =>
+  Object.fromEntries(ACTIVITY_NAMES.map((n) => [n, ACTIVITIES[n].station]));
+
+const VILLAGE_ONLY_TILES = ['2,10', '3,10', '0,5', '0,6', '11,9', '12,9'];
+
+describe('stations by look', () => {
+  // Must stay the first test of the file: it is the plan's first look switch.
+  it('changes nothing on the first soft-clay call', () => {
+    expect(floorLook).toBe('soft-clay');
+    setStationLook('soft-clay');
+    expect(stationsNow()).toEqual(DEFAULT_STATIONS);
+  });
+
+  it.each([
+    ['fashion', 'mirror'],
+    [undefined, 'mirror'],
+    ['toys', 'sample'],
+    ['general', 'sample'],
+  ])('moves the village stations for store type %s (option goes to %s)', (type, option) => {
+    setStationLook('village', type);
+    expect(stationsNow()).toEqual({
+      ...DEFAULT_STATIONS,
+      homepage: 'feature',
+      sold_out: 'soldout',
+      back_in_stock: 'soldout',
+      variant_preview: 'sample',
+      product_click: 'shelves',
+      option,
+    });
+  });
+
+  it('restores every row when going back to soft-clay', () => {
+    setStationLook('village', 'toys');
+    setStationLook('soft-clay', 'toys');
+    expect(stationsNow()).toEqual(DEFAULT_STATIONS);
+    expect(ACTIVITIES.product_click.station).toBe('rack');
+    expect(ACTIVITIES.homepage.station).toBe('doormat');
+  });
+
+  it('leaves the village-only pieces out of soft-clay', () => {
+    freshShop({ look: 'soft-clay' });
+    const villageOnly = PIECES.map((_, i) => i).filter((i) => !pieceInLook(i));
+    expect(villageOnly).toEqual([20, 21, 22]);
+    for (const key of VILLAGE_ONLY_TILES) expect(occupancy[0].has(key)).toBe(false);
+    expect(stationSpec('feature')).toBeUndefined();
+    const used = new Set(Object.values(stationsNow()));
+    for (const s of ['feature', 'sample', 'soldout']) expect(used.has(s)).toBe(false);
+
+    freshShop({ look: 'village' });
+    for (const key of VILLAGE_ONLY_TILES) expect(occupancy[0].has(key)).toBe(true);
+    expect(stationSpec('feature')?.spots[0]).toEqual({ x: 2.3, z: 10.35 });
+  });
+
+  it('keeps the stations in place when the floor grows', () => {
+    freshShop();
+    expect(grow('deep')).toBe(true);
+    expect(floorD).toBe(12);
+    expect(stationSpec('podium')).toEqual({
+      spots: [{ x: 7, z: 10.15 }, { x: 8, z: 10.15 }, { x: 7.5, z: 7.95 }],
+      look: { x: 7.5, z: 9 },
+      floor: 0,
+    });
+  });
+});
