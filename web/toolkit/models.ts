@@ -10,6 +10,7 @@ import {
 import { loadGlb } from './gltf';
 import { hideRegion } from './hide-region';
 import { normaliseModel } from './normalise';
+import { makeTableCard } from './table-card';
 import { buildRoundTable, findTableTop, fitInside } from './tabletop';
 
 /** A person model: its normalised scene and the height it was scaled to. */
@@ -156,6 +157,11 @@ function dressTable(look: LookId, type: string, lookTable: Object3D | undefined,
   fitInside(piece, limit, HERO_TABLE_SHARE * top.width);
   piece.position.set(top.x, top.height, top.z);
   const group = new Group().add(table, piece);
-  if (top.cardBox) hideRegion(table, top.cardBox);
+  if (top.cardBox) {
+    // Whatever the model had standing on its top makes way for the piece; a card tells of it.
+    hideRegion(table, top.cardBox);
+    const card = makeTableCard(table, top.height);
+    if (card) group.add(card);
+  }
   return group;
 }

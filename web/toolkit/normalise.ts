@@ -3,6 +3,8 @@
 import { Box3, Group, Matrix4, Mesh, MeshStandardMaterial, SkinnedMesh, Vector3, type Material, type Object3D } from 'three';
 import type { LookId } from '../data/types';
 import { CLOTH_REGIONS } from './catalogue';
+import { addClothRegion } from './cloth';
+import { registerEmissive } from './night';
 
 /** The materials of a mesh, whether it holds one or a list. */
 export function materialsOf(mesh: Mesh): Material[] {
@@ -48,21 +50,22 @@ export function normaliseModel(scene: Object3D, height: number, yaw: number, loo
   return new Group().add(scene);
 }
 
-/** The village look's painted glow: the baked colours shine faintly by themselves. */
+/** The village look's painted glow: the baked colours shine faintly by themselves and dim at night. */
 export const VILLAGE_MODEL_GLOW = 0.38;
 
 /** Village: matte, lit by its own baked colours; the cloth region takes the brand tint. */
-function finishVillageMaterial(m: MeshStandardMaterial, _region: Box3 | undefined): void {
+function finishVillageMaterial(m: MeshStandardMaterial, region: Box3 | undefined): void {
   if (m.map) {
     m.emissive.set(0xffffff);
     m.emissiveMap = m.map;
-    m.emissiveIntensity = VILLAGE_MODEL_GLOW;
+    registerEmissive(m, VILLAGE_MODEL_GLOW);
   }
   m.metalness = 0;
   m.roughness = 0.9;
   m.metalnessMap = null;
   m.roughnessMap = null;
   m.needsUpdate = true;
+  if (region) addClothRegion(m, region.min, region.max);
 }
 
 /** Soft clay: matte and never metallic; the model's own glow is kept. */

@@ -2,7 +2,7 @@
 // casting rays, fitting the piece onto it, hiding what already stands there
 // and the built round table of the soft-clay look.
 import {
-  Box3, BoxGeometry, CylinderGeometry, Group, Mesh, MeshStandardMaterial, Raycaster, Vector3, type Object3D,
+  Box3, CylinderGeometry, Group, Mesh, MeshStandardMaterial, Raycaster, Vector3, type Object3D,
 } from 'three';
 
 const GRID = 28;
@@ -90,26 +90,4 @@ export function buildRoundTable(): Group {
     tablePart(0.62, 0.66, 0.52, '#f3dcc2', 0.38),
     tablePart(0.7, 0.7, 0.1, '#e3a988', 0.69),
   );
-}
-
-/** The box of a table card, shared by every card. */
-let cardGeometry: BoxGeometry | null = null;
-
-/** A card standing against the table's side, facing out; undefined when no side is in reach. */
-export function placeTableCard(table: Object3D, topHeight: number, material: MeshStandardMaterial): Group | undefined {
-  table.updateMatrixWorld(true);
-  const ray = new Raycaster(new Vector3(3, topHeight - 0.14, 3), new Vector3(-1, 0, -1).normalize());
-  const hit = ray.intersectObject(table, true)[0];
-  if (!hit) return undefined;
-  const normal = hit.face ? hit.face.normal.clone().transformDirection(hit.object.matrixWorld) : new Vector3(1, 0, 1);
-  normal.y = 0;
-  if (normal.lengthSq() < 1e-9) normal.set(1, 0, 1);
-  normal.normalize();
-  cardGeometry ??= new BoxGeometry(0.24, 0.17, 0.018);
-  const card = new Mesh(cardGeometry, material);
-  card.castShadow = true;
-  const group = new Group().add(card);
-  group.position.copy(hit.point).addScaledVector(normal, 0.012);
-  group.rotation.y = Math.atan2(normal.x, normal.z);
-  return group;
 }

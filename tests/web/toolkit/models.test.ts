@@ -1,6 +1,7 @@
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, Mesh, Vector3, type Material, type Object3D } from 'three';
 import { dropModelSets, loadModelSet, loadPerson, loadProp } from '../../../web/toolkit/models';
+import { installNodeCanvas } from './support/canvas';
 import { makeGlb, serveFiles, type Served } from './support/glb';
 
 const boxOf = (o: Object3D): Box3 => {
@@ -36,9 +37,14 @@ beforeAll(async () => {
 });
 
 let restore: (() => void) | null = null;
+let restoreCanvas: () => void;
+beforeEach(() => {
+  restoreCanvas = installNodeCanvas();
+});
 afterEach(() => {
   restore?.();
   restore = null;
+  restoreCanvas();
   dropModelSets();
 });
 
@@ -134,8 +140,12 @@ describe('loadModelSet', () => {
     const own = set.props.get('table')!;
     const base = await loadModelSet('village', 'general');
     expect(base.props.get('table')).not.toBe(own);
-    expect(own.children).toHaveLength(2);
-    const [table, piece] = own.children;
+    expect(own.children).toHaveLength(3);
+    const [table, piece, card] = own.children;
+    // The card leans on the table's front-right side, facing out.
+    expect(card.position.x).toBeGreaterThan(0);
+    expect(card.position.z).toBeGreaterThan(0);
+    expect(card.position.y).toBeCloseTo(0.95 * (0.95 / 1.1) - 0.14, 2);
     const pieceBox = boxOf(piece);
     expect(pieceBox.max.y - pieceBox.min.y).toBeCloseTo(1.5, 3);
     // The file is 1.1 high with the corner box; its top board is at 0.95 of that.
