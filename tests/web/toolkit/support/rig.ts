@@ -2,7 +2,7 @@
 // skinned mesh facing +z with its arms stretched out sideways and the bones
 // named as the figures expect. Each box follows one bone rigidly.
 import {
-  Bone, BoxGeometry, Group, MeshStandardMaterial, Skeleton, SkinnedMesh, Uint16BufferAttribute, Float32BufferAttribute, Vector3,
+  Bone, BoxGeometry, Color, Group, MeshStandardMaterial, Skeleton, SkinnedMesh, Uint16BufferAttribute, Float32BufferAttribute, Vector3,
   type BufferGeometry,
 } from 'three';
 import { mergeGeometries } from 'three/addons/utils/BufferGeometryUtils.js';
@@ -67,9 +67,10 @@ export function makeRig(opts: { mirrored?: boolean; leave?: string[] } = {}): Gr
     const n = g.getAttribute('position').count;
     g.setAttribute('skinIndex', new Uint16BufferAttribute(new Array(n * 4).fill(0).map((_, i) => (i % 4 === 0 ? index : 0)), 4));
     g.setAttribute('skinWeight', new Float32BufferAttribute(new Array(n * 4).fill(0).map((_, i) => (i % 4 === 0 ? 1 : 0)), 4));
-    const c = b.box.colour;
+    // Vertex colours are linear: go through Color so the sRGB hex shows as written.
+    const c = new Color(b.box.colour);
     const colours = new Float32Array(n * 3);
-    for (let i = 0; i < n; i++) colours.set([((c >> 16) & 255) / 255, ((c >> 8) & 255) / 255, (c & 255) / 255], i * 3);
+    for (let i = 0; i < n; i++) colours.set([c.r, c.g, c.b], i * 3);
     g.setAttribute('color', new Float32BufferAttribute(colours, 3));
     parts.push(g);
   });
