@@ -8,7 +8,7 @@ import type { PersonModel } from '../../../web/toolkit/models';
 import { normaliseModel } from '../../../web/toolkit/normalise';
 import { POSES, poseTargets } from '../../../web/toolkit/poses';
 import { SkinnedFigure } from '../../../web/toolkit/skinned-figure';
-import { installNodeCanvas } from './support/canvas';
+import { useNodeCanvas } from './support/node-canvas';
 import { makeRig } from './support/rig';
 
 const visitor = (over: Partial<Visitor> = {}): Visitor => ({
@@ -30,7 +30,7 @@ const inRoot = (f: { root: Object3D }, o: Object3D) => {
 
 let restoreCanvas: () => void;
 beforeEach(() => {
-  restoreCanvas = installNodeCanvas();
+  restoreCanvas = useNodeCanvas();
 });
 afterEach(() => {
   restoreCanvas();

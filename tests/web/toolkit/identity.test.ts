@@ -5,13 +5,13 @@ import {
 } from '../../../web/toolkit/identity';
 import { dropLogos, loadLogoCanvas, trimLogo } from '../../../web/toolkit/logos';
 import { setLook } from '../../../web/toolkit/looks';
-import { installNodeCanvas } from './support/canvas';
+import { useNodeCanvas } from './support/node-canvas';
 import { fakePictures, picture, settle, type FakePictures } from './support/images';
 
 let restoreCanvas: () => void;
 let pics: FakePictures | null = null;
 beforeEach(() => {
-  restoreCanvas = installNodeCanvas();
+  restoreCanvas = useNodeCanvas();
 });
 afterEach(() => {
   pics?.restore();

@@ -5,9 +5,10 @@ import { build } from 'esbuild';
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type Browser } from 'playwright-core';
+import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { LineupReport } from './lineup/page';
+import { launch } from '../support/chromium';
+import type { LineupReport } from './fixtures/lineup';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const shots = join(root, 'build', 'screenshots');
@@ -20,8 +21,8 @@ let script: string;
 beforeAll(async () => {
   const out = await build({
     stdin: {
-      contents: "import { drawLineup } from './page'; (window as any).drawLineup = drawLineup;",
-      resolveDir: join(root, 'tests', 'web', 'toolkit', 'lineup'),
+      contents: "import { drawLineup } from './lineup'; (window as any).drawLineup = drawLineup;",
+      resolveDir: join(root, 'tests', 'web', 'toolkit', 'fixtures'),
       loader: 'ts',
     },
     bundle: true,
@@ -30,13 +31,7 @@ beforeAll(async () => {
     logLevel: 'silent',
   });
   script = out.outputFiles[0].text;
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--headless=new', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    ],
-  });
+  browser = await launch();
   mkdirSync(shots, { recursive: true });
 }, 60000);
 

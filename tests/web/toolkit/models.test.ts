@@ -1,7 +1,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, Mesh, Vector3, type Material, type Object3D } from 'three';
 import { dropModelSets, loadModelSet, loadPerson, loadProp } from '../../../web/toolkit/models';
-import { installNodeCanvas } from './support/canvas';
+import { useNodeCanvas } from './support/node-canvas';
 import { makeGlb, serveFiles, type Served } from './support/glb';
 
 const boxOf = (o: Object3D): Box3 => {
@@ -39,7 +39,7 @@ beforeAll(async () => {
 let restore: (() => void) | null = null;
 let restoreCanvas: () => void;
 beforeEach(() => {
-  restoreCanvas = installNodeCanvas();
+  restoreCanvas = useNodeCanvas();
 });
 afterEach(() => {
   restore?.();

@@ -3,7 +3,7 @@ import { Mesh, MeshStandardMaterial } from 'three';
 import { PicSlot, makePictureCard } from '../../../web/toolkit/pic-slot';
 import { heldPictures } from '../../../web/toolkit/picture-cache';
 import { unitPlane } from '../../../web/toolkit/unit-plane';
-import { installNodeCanvas } from './support/canvas';
+import { useNodeCanvas } from './support/node-canvas';
 import { fakePictures, picture, settle, type FakePictures } from './support/images';
 
 const SIZES: Record<string, [number, number]> = { wide: [1024, 512], tall: [300, 600], small: [40, 30] };
@@ -18,7 +18,7 @@ function serve(hold = false): void {
   }, hold);
 }
 beforeEach(() => {
-  restoreCanvas = installNodeCanvas();
+  restoreCanvas = useNodeCanvas();
 });
 afterEach(() => {
   pics?.restore();
