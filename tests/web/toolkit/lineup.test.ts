@@ -44,6 +44,10 @@ describe('figure line-up', () => {
     const page = await browser.newPage({ viewport: { width: WIDTH, height: HEIGHT } });
     const errors: string[] = [];
     page.on('pageerror', (e) => errors.push(String(e)));
+    page.on('console', (m) => {
+      // SwiftShader's performance notes are no fault of the page; shader errors are.
+      if (m.type() === 'error' && !m.text().includes('GL Driver Message (OpenGL, Performance')) errors.push(m.text());
+    });
     await page.setContent('<!doctype html><html><body style="margin:0;position:relative;background:#ecdccb"></body></html>');
     await page.addScriptTag({ content: script });
     const report = await page.evaluate(
