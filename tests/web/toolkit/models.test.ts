@@ -1,6 +1,8 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { Box3, Mesh, Vector3, type Material, type Object3D } from 'three';
+import { Box3, BoxGeometry, DataTexture, Group, Mesh, MeshStandardMaterial, Vector3, type Material, type Object3D } from 'three';
 import { dropModelSets, loadModelSet, loadPerson, loadProp } from '../../../web/toolkit/models';
+import { baseEmissiveOf } from '../../../web/toolkit/night';
+import { normaliseModel } from '../../../web/toolkit/normalise';
 import { useNodeCanvas } from './support/node-canvas';
 import { makeGlb, serveFiles, type Served } from './support/glb';
 
@@ -191,5 +193,36 @@ describe('loadModelSet', () => {
     const set = await loadModelSet('village', 'music');
     expect(set.props.size).toBe(0);
     expect(set.shoppers).toEqual([]);
+  });
+});
+
+describe('look finish', () => {
+  const texturedScene = () => {
+    const map = new DataTexture(new Uint8Array([200, 180, 160, 255]), 1, 1);
+    const material = new MeshStandardMaterial({ map, metalness: 1, roughness: 0.2, metalnessMap: map });
+    return { scene: new Group().add(new Mesh(new BoxGeometry(2, 1, 1), material)), material, map };
+  };
+
+  it('lets village models glow by their baked colours and follow the night', () => {
+    const { scene, material, map } = texturedScene();
+    normaliseModel(scene, 1.15, 0, 'village', 'counter');
+    expect(material.emissive.getHex()).toBe(0xffffff);
+    expect(material.emissiveMap).toBe(map);
+    expect(baseEmissiveOf(material)).toBe(0.38);
+    expect([material.metalness, material.roughness, material.metalnessMap]).toEqual([0, 0.9, null]);
+    expect(map.anisotropy).toBe(4);
+    // The counter's cloth takes the brand tint.
+    expect(material.customProgramCacheKey()).toBe('village-cloth-' + material.id);
+  });
+
+  it('gives a turned village model no cloth region, and soft-clay models no glow', () => {
+    const turned = texturedScene();
+    normaliseModel(turned.scene, 1.15, Math.PI, 'village', 'counter');
+    expect(turned.material.customProgramCacheKey()).not.toContain('village-cloth');
+    const soft = texturedScene();
+    normaliseModel(soft.scene, 1.2, 0, 'soft-clay', 'counter');
+    expect(soft.material.emissiveMap).toBeNull();
+    expect(baseEmissiveOf(soft.material)).toBeUndefined();
+    expect([soft.material.metalness, soft.material.roughness]).toEqual([0, 0.82]);
   });
 });
