@@ -29,7 +29,8 @@ type Person = Pick<Visitor, 'id' | 'device' | 'vip'>;
 
 const X = new Vector3(1, 0, 0);
 const Z = new Vector3(0, 0, 1);
-const IDENTITY = Object.freeze(new Quaternion());
+// Never written: the parents of the arms, legs and head are not turned.
+const IDENTITY = new Quaternion();
 
 // Scratch values: a pose runs for every figure every frame.
 const qx = new Quaternion();
@@ -120,15 +121,15 @@ export class SkinnedFigure implements Figure {
     const w = easeShare(dt);
     const arm = (side: string, sign: number, x: number, z: number, elbow: number) => {
       qArm.setFromAxisAngle(X, x).multiply(qz.setFromAxisAngle(Z, -ARM_REST_DROP * sign + z));
-      this.aim(side + 'Arm', qArm, IDENTITY as Quaternion, w);
+      this.aim(side + 'Arm', qArm, IDENTITY, w);
       qFore.setFromAxisAngle(X, -elbow).multiply(qArm);
       this.aim(side + 'ForeArm', qFore, qArm, w);
     };
     arm(this.plus, 1, p.armPlusX, p.armPlusZ, p.elbowPlus);
     arm(this.minus, -1, p.armMinusX, p.armMinusZ, p.elbowMinus);
-    this.aim(this.plus + 'UpLeg', qArm.setFromAxisAngle(X, p.legPlus), IDENTITY as Quaternion, w);
-    this.aim(this.minus + 'UpLeg', qArm.setFromAxisAngle(X, p.legMinus), IDENTITY as Quaternion, w);
-    this.aim('Head', qArm.setFromAxisAngle(X, p.headX).multiply(qz.setFromAxisAngle(Z, p.headZ)), IDENTITY as Quaternion, w);
+    this.aim(this.plus + 'UpLeg', qArm.setFromAxisAngle(X, p.legPlus), IDENTITY, w);
+    this.aim(this.minus + 'UpLeg', qArm.setFromAxisAngle(X, p.legMinus), IDENTITY, w);
+    this.aim('Head', qArm.setFromAxisAngle(X, p.headX).multiply(qz.setFromAxisAngle(Z, p.headZ)), IDENTITY, w);
     this.body.position.y = easeTowards(this.body.position.y, p.y, w);
     this.body.rotation.z = easeTowards(this.body.rotation.z, p.lean, w);
     this.followHands();
