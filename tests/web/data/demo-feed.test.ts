@@ -90,15 +90,16 @@ describe('DemoFeed', () => {
     expect([...unknown]).toEqual([]);
     expect(most).toBeLessThanOrEqual(9);
     expect(byVisit.size).toBe(started);
-    for (const list of byVisit.values()) {
-      expect(list[0].activity).toBe('enter');
-      expect(list[list.length - 1].activity).toBe('leave');
-      expect(list.filter((e) => e.activity === 'enter' || e.activity === 'leave')).toHaveLength(2);
-      expect(new Set(list.map((e) => e.visitor)).size).toBe(1);
-    }
-    // every order is what its cart held when it was placed
+    // checked without an expect per visit, so the long run stays quick
+    const bad: string[] = [];
     const orders = [0, 0];
-    for (const list of byVisit.values()) {
+    for (const [id, list] of byVisit) {
+      const ends = list.filter((e) => e.activity === 'enter' || e.activity === 'leave').map((e) => e.activity);
+      if (list[0].activity !== 'enter' || list[list.length - 1].activity !== 'leave' || ends.length !== 2) {
+        bad.push(`${id}: ${list.map((e) => e.activity).join(' ')}`);
+      }
+      if (list.some((e) => e.visitor !== list[0].visitor)) bad.push(`${id}: more than one visitor record`);
+      // every order is what its cart held when it was placed
       let cart: number[] = [];
       let addOn = false;
       for (const e of list) {
@@ -109,15 +110,16 @@ describe('DemoFeed', () => {
           else cart.splice(cart.indexOf(e.price as number), 1);
         }
         if (e.activity === 'order') {
-          expect(e.amount).toBe(cartAmount(cart, addOn));
+          if (e.amount !== cartAmount(cart, addOn)) bad.push(`${id}: order of ${e.amount} for ${cart} ${addOn}`);
           orders[addOn ? 1 : 0]++;
           cart = [];
           addOn = false;
         }
       }
     }
+    expect(bad.slice(0, 5)).toEqual([]);
     expect(Math.min(...orders)).toBeGreaterThan(50);
-  });
+  }, 90_000);
 
   it('follows busy when the caller raises it', () => {
     const feed = new DemoFeed(null);
