@@ -28,8 +28,9 @@ native: configure
 
 build: deps native
 
+# Self-test mode: the page keeps its accounts in memory and shows the demo store.
 run: build
-	$(BUILD)/pennyfold
+	PEVEX_SELFTEST=1 $(BUILD)/pennyfold
 
 test: build
 	@scripts/test-all

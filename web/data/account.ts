@@ -12,7 +12,7 @@ import {
 import { STORE_TYPES } from './vocabulary';
 import { MAX_TIMER_MS, delay } from './timers';
 import type {
-  Balance, ConnectError, ConnectState, JsonObject, ProfileAnswer, StoreRecord, StoreType, ToolAnswer,
+  Account, Balance, ConnectError, ConnectState, JsonObject, ProfileAnswer, StoreRecord, StoreType, ToolAnswer,
   WhyCode,
 } from './types';
 import { isObject } from './json';
@@ -142,7 +142,7 @@ function storeDomainOf(handle: string): string {
   return `${handle}.${SHOPIFY_STORE_DOMAIN}`;
 }
 
-export class OrvaneAccount {
+export class OrvaneAccount implements Account {
   readonly passive: boolean;
   saved: AccountRecord;
   connecting: ConnectState = { step: 'idle' };

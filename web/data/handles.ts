@@ -11,7 +11,7 @@ export const SHOPIFY_MAIN_DOMAIN = 'shopify.com';
 export const SHOPIFY_CDN_HOST = 'cdn.shopify.com';
 /** The made-up store the page shows when no real store is watched. */
 export const DEMO_STORE_HANDLE = 'bramble-and-button';
-export const DEMO_STORE_DOMAIN = DEMO_STORE_HANDLE + '.' + SHOPIFY_STORE_DOMAIN;
+export const DEMO_STORE_DOMAIN = 'bramble-and-button.com';
 
 const STORE_SUFFIX = '.' + SHOPIFY_STORE_DOMAIN;
 const NAME = '[a-z0-9][a-z0-9-]*';

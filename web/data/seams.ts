@@ -1,5 +1,6 @@
 // The few outside things the page modules touch: storage, the clock, random
-// numbers, fetch, window focus, the shell bridge and 2D canvases. Defaults bind to the
+// numbers and ids, fetch, the page address, window focus, visibility, pointer
+// presses, page errors, the shell bridge and 2D canvases. Defaults bind to the
 // browser's; tests install fakes with `installSeams` and put them back after.
 
 export interface StorageLike {
@@ -60,6 +61,16 @@ export interface Seams {
   onPageHide(cb: () => void): () => void;
   /** A new 2D canvas of that size (textures, signs, glows); Node tests supply their own. */
   canvas(width: number, height: number): HTMLCanvasElement;
+  /** A random version-4 UUID in its usual text form. */
+  uuid(): string;
+  /** The page address's query parameters. Read at call time. */
+  query(): URLSearchParams;
+  /** Subscribe to the page being hidden (true) or shown again (false). */
+  onVisibility(cb: (hidden: boolean) => void): () => void;
+  /** Subscribe to pointer presses anywhere in the window, seen before other handlers. */
+  onPointerDown(cb: () => void): () => void;
+  /** Subscribe to uncaught page errors and unhandled failed promises. */
+  onPageError(cb: () => void): () => void;
 }
 
 /** An in-memory storage; also stands in when the browser's storage is refused. */
@@ -101,11 +112,16 @@ export class StorageHub {
   }
 }
 
-type GlobalWithShell = typeof globalThis & {
+type Listenable = {
+  addEventListener?: (name: string, cb: (e: Event) => void, capture?: boolean) => void;
+  removeEventListener?: (name: string, cb: (e: Event) => void, capture?: boolean) => void;
+};
+
+type GlobalWithShell = typeof globalThis & Listenable & {
   __PENNYFOLD__?: ShellBridge;
   localStorage?: Storage;
-  addEventListener?: (name: string, cb: (e: Event) => void) => void;
-  removeEventListener?: (name: string, cb: (e: Event) => void) => void;
+  location?: { search?: string };
+  document?: Listenable & { hidden?: boolean };
 };
 
 const g = globalThis as GlobalWithShell;
@@ -121,10 +137,36 @@ function browserStorage(): StorageLike {
   return fallbackStorage;
 }
 
-function listenWindow(name: string, cb: (e: Event) => void): () => void {
-  if (typeof g.addEventListener !== 'function') return () => {};
-  g.addEventListener(name, cb);
-  return () => g.removeEventListener?.(name, cb);
+function listenOn(target: Listenable | undefined, name: string, cb: (e: Event) => void, capture = false): () => void {
+  if (!target || typeof target.addEventListener !== 'function') return () => {};
+  target.addEventListener(name, cb, capture);
+  return () => target.removeEventListener?.(name, cb, capture);
+}
+
+function listenWindow(name: string, cb: (e: Event) => void, capture = false): () => void {
+  return listenOn(g, name, cb, capture);
+}
+
+/** crypto.randomUUID where there is one; else the same form from random bytes. */
+function randomUuid(): string {
+  const c = globalThis.crypto;
+  if (c && typeof c.randomUUID === 'function') return c.randomUUID();
+  const b = new Uint8Array(16);
+  if (c && typeof c.getRandomValues === 'function') c.getRandomValues(b);
+  else for (let i = 0; i < 16; i++) b[i] = Math.floor(Math.random() * 256);
+  b[6] = (b[6] & 0x0f) | 0x40;
+  b[8] = (b[8] & 0x3f) | 0x80;
+  const h = [...b].map((x) => x.toString(16).padStart(2, '0')).join('');
+  return `${h.slice(0, 8)}-${h.slice(8, 12)}-${h.slice(12, 16)}-${h.slice(16, 20)}-${h.slice(20)}`;
+}
+
+function pageErrors(cb: () => void): () => void {
+  const stopError = listenWindow('error', () => cb());
+  const stopRejection = listenWindow('unhandledrejection', () => cb());
+  return () => {
+    stopError();
+    stopRejection();
+  };
 }
 
 function browserSeams(): Seams {
@@ -155,6 +197,11 @@ function browserSeams(): Seams {
       c.height = height;
       return c;
     },
+    uuid: randomUuid,
+    query: () => new URLSearchParams(g.location?.search ?? ''),
+    onVisibility: (cb) => listenOn(g.document, 'visibilitychange', () => cb(g.document?.hidden === true)),
+    onPointerDown: (cb) => listenWindow('pointerdown', () => cb(), true),
+    onPageError: pageErrors,
   };
 }
 

@@ -172,7 +172,8 @@ export type ProfileAnswer =
   | { ok: false; why: 'not-signed-in' | 'not-recent' | 'cap' | 'unavailable' };
 
 export type ConnectError =
-  | 'declined' | 'not-open' | 'timeout' | 'offline' | 'unavailable' | 'plan' | 'already' | 'not-found';
+  | 'declined' | 'not-open' | 'timeout' | 'offline' | 'unavailable' | 'plan' | 'already' | 'not-found'
+  | 'not-installed';
 
 /** The state of the running sign-in or add-store attempt; replaced as a whole. */
 export type ConnectState =
@@ -180,3 +181,24 @@ export type ConnectState =
   | { step: 'waiting'; address: string | null; returned: boolean }
   | { step: 'connected'; store: StoreRecord }
   | { step: 'failed'; address: string | null; error: ConnectError };
+
+/**
+ * What the controller and the connect screens use of any account: the desktop
+ * one inside the shell, the memory one in a plain browser and the self-test.
+ */
+export interface Account {
+  stores(): StoreRecord[];
+  active(): StoreRecord | null;
+  switchTo(handle: string): void;
+  disconnect(handle: string): void | Promise<void>;
+  connect(address?: string | null): void | Promise<void>;
+  cancel(): void | Promise<void>;
+  reset(): void;
+  state(): ConnectState;
+  chooseType(handle: string, type: StoreType): void;
+  /** Visitors on a store right now, or null when not known. */
+  peek(handle: string): number | null | Promise<number | null>;
+  balance(): Balance;
+  spend(credits: number): void;
+  subscribe(cb: () => void): () => void;
+}

@@ -2,7 +2,10 @@
 // modules against the real shell and reports every step as a self-test note
 // ("e2e: ..." in the lifecycle log). The scenario is the self-test pair's
 // second member (PEVEX_SELFTEST_TYPE), its phase the first (_LOOK).
-import { ActivityFeed, OrvaneAccount, failureText, invokeShell } from '../../../web/data';
+import {
+  ActivityFeed, DemoFeed, MemoryAccount, OrvaneAccount, askNotifyPermission, audioContext, failureText, invokeShell,
+  pickAccount, previewSound, sendDesktopNotification,
+} from '../../../web/data';
 import type { ActivityEvent, Visitor } from '../../../web/data';
 
 type Bridge = { window?: { label?: string } };
@@ -144,6 +147,35 @@ async function faultsScenario(): Promise<void> {
   await note(`faults profile-recent ${answerText(old)}`);
 }
 
+// The self-test's own store: the memory account, the demo feed on a clock of
+// its own, a previewed sound and one desktop notification.
+async function demoScenario(): Promise<void> {
+  const account = pickAccount();
+  const kind = account instanceof MemoryAccount ? `memory${account.memory ? ' in-memory' : ''}` : 'desktop';
+  const store = account.active();
+  await note(`demo account ${kind} store=${store?.handle ?? 'none'} credits=${account.balance().allowance - account.balance().used}`);
+  if (!store) return;
+  const feed = new DemoFeed(store.handle);
+  feed.busy = 24;
+  const start = Date.UTC(2025, 9, 1, 9);
+  const events: ActivityEvent[] = [];
+  for (let t = start; t <= start + 120_000; t += 5_000) events.push(...feed.poll(t));
+  const activities = new Set(events.map((e) => e.activity));
+  const visitors = new Set(events.map((e) => e.visitor.id));
+  const ordered = events.every((e, i) => i === 0 || events[i - 1].t <= e.t);
+  await note(`demo feed events=${events.length} visitors=${visitors.size} kinds=${activities.size} ordered=${ordered}`);
+  try {
+    previewSound('bell');
+    await note(`demo sound ok context=${audioContext()?.state ?? 'none'}`);
+  } catch (e) {
+    await note(`demo sound failed ${failureText(e)}`);
+  }
+  const allowed = await askNotifyPermission();
+  await note(`demo notify allowed=${allowed}`);
+  if (allowed) sendDesktopNotification('New order', `$192.98 · ${store.name}`);
+  await note('demo done');
+}
+
 interface Status {
   state?: string;
   version?: string;
@@ -204,6 +236,7 @@ async function main(): Promise<void> {
     else if (scenario === 'feed') await feedScenario();
     else if (scenario === 'update') await updateScenario();
     else if (scenario === 'faults') await faultsScenario();
+    else if (scenario === 'demo') await demoScenario();
   } catch (e) {
     await note(`scenario failed: ${failureText(e)}`);
   }
