@@ -10,7 +10,7 @@ import { stationSpec } from '../floor/arrangement';
 import { findPath, findPathAcrossFloors, stairHeight, type FloorPoint } from '../floor/paths';
 import { DOOR_Z, OUTSIDE_POINT, UPSTAIRS_Y, floorD, floorW, type Point } from '../floor/plan';
 import { WINDOW_SPOTS, counterQueue } from '../floor/spots';
-import type { AgentFigure } from './agent-figure';
+import type { Figure } from '../toolkit/figure';
 import { seatFinder, takenSeats, takenSpots, type Seat } from './agent-places';
 
 export const WALK_SPEED = 2.4;
@@ -48,7 +48,7 @@ const clamp = (v: number, lo: number, hi: number): number => Math.min(Math.max(v
 
 export class ShopperAgent {
   readonly visitor: Visitor;
-  readonly figure: AgentFigure;
+  readonly figure: Figure;
   readonly staff: boolean;
   readonly root: Object3D;
   history: ActivityEvent[] = [];
@@ -88,7 +88,7 @@ export class ShopperAgent {
   onArrive: (() => void) | null = null;
   now = 0;
 
-  constructor(visitor: Visitor, figure: AgentFigure, staff = false) {
+  constructor(visitor: Visitor, figure: Figure, staff = false) {
     this.visitor = visitor;
     this.figure = figure;
     this.staff = staff;

@@ -4,7 +4,9 @@ import { floorD, floorW, OUTSIDE_POINT } from '../../../web/floor/plan';
 import { counterQueue, WINDOW_SPOTS } from '../../../web/floor/spots';
 import { resetAgentPlaces, setSeatFinder, takenSeats, takenSpots, type Seat } from '../../../web/scene/agent-places';
 import { ShopperAgent, WALK_SPEED } from '../../../web/scene/shopper-agent';
+import { BlockFigure } from '../../../web/toolkit/block-figure';
 import { freshShop, restoreSeams } from '../floor/support';
+import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { event, FakeFigure, runner, visitor } from './support';
 
 let agents: ShopperAgent[] = [];
@@ -285,5 +287,25 @@ describe('resting', () => {
     a.push(event(a.visitor, 'option'));
     run.step(30, () => a.history.length === 3);
     expect(a.rested).toBe(false);
+  });
+});
+
+describe('with the toolkit block figure', () => {
+  it('walks in, poses and carries the bag', () => {
+    const stop = useNodeCanvas();
+    const v = visitor();
+    let figure: BlockFigure;
+    try {
+      figure = new BlockFigure(v, false);
+    } finally {
+      stop();
+    }
+    const a = new ShopperAgent(v, figure);
+    agents.push(a);
+    const run = runner(() => agents);
+    for (const name of ['enter', 'add_to_cart', 'checkout', 'order']) a.push(event(v, name));
+    run.step(120, () => a.bought);
+    expect(a.figure.bag.visible).toBe(true);
+    expect(a.pos.x).toBeGreaterThan(0);
   });
 });

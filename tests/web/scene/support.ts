@@ -1,19 +1,22 @@
 // Shoppers for agent tests: a figure that records what it was told, visitors,
 // events, and a fixed-slice runner over a set of agents.
-import { Object3D } from 'three';
+import { Group, Object3D } from 'three';
 import type { ActivityEvent, Visitor } from '../../../web/data/types';
-import type { AgentFigure, CarryItem } from '../../../web/scene/agent-figure';
+import type { Figure } from '../../../web/toolkit/figure';
 import type { ShopperAgent } from '../../../web/scene/shopper-agent';
 
-export class FakeFigure implements AgentFigure {
-  readonly root = new Object3D();
+export class FakeFigure implements Figure {
+  readonly root = new Group();
   readonly hip = 0.45;
+  readonly body = new Object3D();
+  readonly basket = new Object3D();
+  readonly bag = new Object3D();
   poses: string[] = [];
-  carried = new Set<CarryItem>();
+  carried = new Set<string>();
   pose(name: string): void {
     this.poses.push(name);
   }
-  carry(item: CarryItem, on: boolean): void {
+  carry(item: string, on: boolean): void {
     if (on) this.carried.add(item);
     else this.carried.delete(item);
   }
