@@ -1,13 +1,12 @@
 // The outdoor ground and walking shoppers in a real WebGL2 context, both
 // looks (screenshots under build/screenshots).
-import { build } from 'esbuild';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { LookId } from '../../../web/data/types';
-import { launch } from '../support/chromium';
+import { openFixturePage } from '../support/fixture-page';
 import type { Drawn } from './fixtures/outside';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -15,29 +14,10 @@ const shots = join(here, '..', '..', '..', 'build', 'screenshots');
 
 let browser: Browser;
 let page: Page;
-const problems: string[] = [];
+let problems: string[] = [];
 
 beforeAll(async () => {
-  const bundle = await build({
-    entryPoints: [join(here, 'fixtures', 'outside.ts')], bundle: true, write: false, format: 'esm', logLevel: 'silent',
-  });
-  const script = bundle.outputFiles[0].text;
-  browser = await launch();
-  page = await browser.newPage({ viewport: { width: 960, height: 600 } });
-  page.on('console', (m) => {
-    if ((m.type() === 'error' || m.type() === 'warning') && !m.text().includes('GL Driver Message (OpenGL, Performance')) {
-      problems.push(m.text());
-    }
-  });
-  page.on('pageerror', (e) => problems.push(String(e)));
-  await page.route('http://pf.test/**', (route) => {
-    const path = new URL(route.request().url()).pathname;
-    if (path === '/outside.js') return route.fulfill({ contentType: 'text/javascript', body: script });
-    if (path === '/') return route.fulfill({ contentType: 'text/html', body: readFileSync(join(here, 'fixtures', 'outside.html')) });
-    return route.fulfill({ status: 404, body: '' });
-  });
-  await page.goto('http://pf.test/');
-  await page.waitForFunction(() => 'drawOutside' in window, undefined, { timeout: 60000 });
+  ({ browser, page, problems } = await openFixturePage(join(here, 'fixtures', 'outside.ts'), 'drawOutside'));
   mkdirSync(shots, { recursive: true });
 }, 90000);
 
