@@ -1,6 +1,7 @@
 // Render quality: five levels from full shadows down to a low pixel ratio, a
 // watcher that moves one level at a time by how fast frames come, and the
 // level remembered for seven days.
+import { Mesh, type Object3D } from 'three';
 import { seams } from '../data/seams';
 
 export const QUALITY_KEY = 'pevex.quality.v2';
@@ -111,4 +112,11 @@ export class RenderQuality {
       this.setQuality(this.quality - 1);
     }
   }
+}
+
+/** Stops a figure casting shadows (quality level 1 and beyond). */
+export function plainShadow(root: Object3D): void {
+  root.traverse((o) => {
+    if (o instanceof Mesh) o.castShadow = false;
+  });
 }

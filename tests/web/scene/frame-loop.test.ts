@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { FrameLoop } from '../../../web/scene/frame-loop';
-import { QUALITY_KEY, RenderQuality, type QualityRow } from '../../../web/scene/quality';
+import { Group, Mesh } from 'three';
+import { plainShadow, QUALITY_KEY, RenderQuality, type QualityRow } from '../../../web/scene/quality';
 
 const DAY = 86400000;
 
@@ -170,5 +171,16 @@ describe('render quality', () => {
     expect(s.quality.quality).toBe(0);
     refresh(140, 50);
     expect(s.quality.quality).toBe(1);
+  });
+});
+
+describe('plain shadow', () => {
+  it('turns shadow casting off on every mesh of a figure', () => {
+    const root = new Group();
+    const inner = new Mesh();
+    inner.castShadow = true;
+    root.add(new Group().add(inner));
+    plainShadow(root);
+    expect(inner.castShadow).toBe(false);
   });
 });

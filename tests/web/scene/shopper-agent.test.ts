@@ -65,10 +65,14 @@ describe('shopper agent scenarios at 0.1 s slices', () => {
     a.push(event(a.visitor, 'leave'));
     run.step(0.3);
     expect(a.peeking).toBe(false);
-    run.step(60, () => a.gone);
+    let furthest = -Infinity;
+    run.step(60, () => {
+      furthest = Math.max(furthest, a.pos.x);
+      return a.gone;
+    });
     expect(a.gone).toBe(true);
+    expect(furthest).toBeGreaterThan(1); // through the door to the doormat and back out
     expect(a.history.map((e) => e.activity)).toEqual(['enter', 'leave']);
-    expect(a.history[0].activity).toBe('enter');
     expect(a.bubble?.label).toBe('Left without buying');
   });
 
