@@ -181,6 +181,24 @@ function pageErrors(cb: () => void): () => void {
   };
 }
 
+// Without repaints to follow (Node, a worker) frames come from a timer, about 60 a second.
+const timedFrames = new Map<number, ReturnType<typeof setTimeout>>();
+let lastTimedFrame = 0;
+
+function timedFrame(cb: (time: number) => void): number {
+  const id = ++lastTimedFrame;
+  timedFrames.set(id, setTimeout(() => {
+    timedFrames.delete(id);
+    cb(typeof performance !== 'undefined' ? performance.now() : Date.now());
+  }, 16));
+  return id;
+}
+
+function cancelTimedFrame(id: number): void {
+  clearTimeout(timedFrames.get(id));
+  timedFrames.delete(id);
+}
+
 function browserSeams(): Seams {
   return {
     get storage() {
@@ -216,12 +234,11 @@ function browserSeams(): Seams {
     onPageError: pageErrors,
     requestFrame: (cb) => {
       if (typeof g.requestAnimationFrame === 'function') return g.requestAnimationFrame(cb);
-      // no repaints to follow (a worker, a plain script): about 60 a second
-      return Number(setTimeout(() => cb(typeof performance !== 'undefined' ? performance.now() : Date.now()), 16));
+      return timedFrame(cb);
     },
     cancelFrame: (id) => {
       if (typeof g.cancelAnimationFrame === 'function') g.cancelAnimationFrame(id);
-      else clearTimeout(id);
+      else cancelTimedFrame(id);
     },
     isHidden: () => g.document?.hidden === true,
     hasFocus: () => (typeof g.document?.hasFocus === 'function' ? g.document.hasFocus() : true),
