@@ -10,11 +10,9 @@ import { thingBox, thingSolidBox } from '../../../web/floor/thing-box';
 import { freshShop, restoreSeams } from './support';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 
-let restoreCanvas = () => {};
+const restoreCanvas = useNodeCanvas();
 beforeEach(() => {
   freshShop();
-  restoreCanvas();
-  restoreCanvas = useNodeCanvas();
   startBuildLists();
 });
 afterAll(() => { restoreCanvas(); restoreSeams(); });
