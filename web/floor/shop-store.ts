@@ -1,6 +1,6 @@
 // What the shop's builders read of a store: its name, web address, brand
 // colour and logo.
-import type { LookId } from '../data/types';
+import { brandPalette, type BrandPalette } from '../toolkit/brand';
 
 export interface ShopStore {
   name: string;
@@ -9,23 +9,9 @@ export interface ShopStore {
   logo?: string | null;
 }
 
-export interface BrandColours {
-  base: string;
-  light: string;
-  dark: string;
-}
-
-type BrandFn = (colour: string | null | undefined, look?: LookId) => BrandColours | undefined;
-
-let brandFn: BrandFn = () => undefined;
-
-/** Lets the page give the brand palette maker (the store identity owns it). */
-export function useBrandPalette(fn: BrandFn): void {
-  brandFn = fn;
-}
-
-export function storeBrand(store: ShopStore): BrandColours | undefined {
-  return brandFn(store.color);
+/** The store's brand palette in the current look, when its colour is one. */
+export function storeBrand(store: ShopStore): BrandPalette | undefined {
+  return brandPalette(store.color);
 }
 
 /**
