@@ -17,6 +17,7 @@ import { DOOR_Z, floorD, floorW } from './plan';
 import type { ColourScheme } from './schemes';
 import { drawSign, SIGN_SIZE, type SignFace } from './sign';
 import { type ShopStore, storeBrand } from './shop-store';
+import { mergeBuilt } from './merge-static';
 import { registerMovable } from './things';
 import type { ThingKind } from './outdoors';
 import { adder, solidStretches } from './walls';
@@ -233,5 +234,6 @@ export function buildInterior(
   const mat = makeBox(1, 0.04, 1.5, isVillage() ? '#b08f5f' : '#8a6a58', 0.015);
   adder(group)(mat, -1, 0.03, DOOR_Z, false);
   for (const o of group.children) o.traverse((m) => { if ((m as Mesh).isMesh) m.receiveShadow = true; });
+  mergeBuilt(group, list);
   return group;
 }

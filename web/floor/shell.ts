@@ -11,6 +11,7 @@ import { makePlankFloor, VILLAGE_PLANK_COLOUR } from './planks';
 import { makeRug } from './rugs';
 import type { ColourScheme } from './schemes';
 import { bareHost, type ShopStore, storeBrand } from './shop-store';
+import { mergeBuilt } from './merge-static';
 import { registerMovable } from './things';
 import { adder, addLeftPieces, buildUpperWalls, DOOR_SPAN, WINDOW_Z } from './walls';
 
@@ -65,6 +66,7 @@ export function buildShell(scheme: ColourScheme, store: ShopStore, list: Disposa
   addRugs(group, store, list);
   if (village) {
     buildUpperWalls(add, 0, true);
+    mergeBuilt(group, list);
     return group;
   }
 
@@ -81,5 +83,6 @@ export function buildShell(scheme: ColourScheme, store: ShopStore, list: Disposa
   add(makeBox(0.06, 1.7, 2.6, '#e6f2f3', 0.01, 0.4), -0.15, 1.6, 6.2, false);
   add(makeBox(0.36, 0.09, 1.86, TRIM), -0.15, 2.47, DOOR_Z, false);
   for (const z of [8.7, 10.3]) add(makeBox(0.1, 2.45, 0.1, '#a9adb3'), -0.15, 1.22, z, false);
+  mergeBuilt(group, list);
   return group;
 }

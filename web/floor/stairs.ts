@@ -6,6 +6,7 @@ import { makeBox, makeSphere } from '../toolkit/makers';
 import { brassMaterial } from '../toolkit/materials';
 import { makeSoftShadow } from '../toolkit/shadow';
 import { type Disposables, owned } from './disposables';
+import { mergeBuilt } from './merge-static';
 import { floorW, UPSTAIRS_Y } from './plan';
 import { adder } from './walls';
 import { makeWoodBox } from './wood';
@@ -44,11 +45,12 @@ export function buildStairs(list: Disposables = []): Group {
   owned(list, shadow.geometry);
   shadow.position.set(c, 0.022, 3);
   group.add(shadow);
+  mergeBuilt(group, list);
   return group;
 }
 
 /** The landing between the back wall and the top of the stairs. */
-export function buildStairBay(): Group {
+export function buildStairBay(list: Disposables = []): Group {
   const W = floorW;
   const U = UPSTAIRS_Y;
   const group = new Group();
@@ -61,5 +63,6 @@ export function buildStairBay(): Group {
     for (const z of [0.06, 0.96]) add(makeBox(0.05, 0.96, 0.05, IRON), x, U + 0.48, z);
   }
   for (const x of [W - 1, W - 0.12]) add(makeBox(0.07, 0.5, 0.07, STRINGER), x, U - 0.45, 0.06);
+  mergeBuilt(group, list);
   return group;
 }

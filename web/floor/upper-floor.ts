@@ -9,6 +9,7 @@ import { PALETTE } from '../toolkit/palette';
 import { makeSoftShadow } from '../toolkit/shadow';
 import { type Disposables, owned } from './disposables';
 import { floorD, floorW, UPSTAIRS_Y } from './plan';
+import { mergeBuilt } from './merge-static';
 import { plankMaterial } from './planks';
 import type { ColourScheme } from './schemes';
 import { plankColour } from './shell';
@@ -141,5 +142,6 @@ export function buildUpperFloor(scheme: ColourScheme, list: Disposables = []): G
   backShadow.position.set(W / 2, U + 0.02, 0.1);
   leftShadow.position.set(0.1, U + 0.02, D / 2);
   group.add(backShadow, leftShadow);
+  mergeBuilt(group, list);
   return group;
 }

@@ -9,16 +9,19 @@ import { colourScheme } from '../../../web/floor/schemes';
 import { buildThings, startBuildLists } from '../../../web/floor/things';
 import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
+import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
 
 const restoreCanvas = useNodeCanvas();
+// the parts are read one by one here; merging has tests of its own
+setStaticMerging(false);
 beforeEach(() => {
   setLook('soft-clay');
   freshShop();
   startBuildLists();
 });
-afterAll(() => { setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
+afterAll(() => { setStaticMerging(true); setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
 
 const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example' };
 

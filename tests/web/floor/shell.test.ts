@@ -12,16 +12,19 @@ import { buildThings, startBuildLists } from '../../../web/floor/things';
 import { removeThing } from '../../../web/floor/layout';
 import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
+import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas, pixels } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
 
 const restoreCanvas = useNodeCanvas();
+// the parts are read one by one here; merging has tests of its own
+setStaticMerging(false);
 beforeEach(() => {
   setFloorSize(14, 11);
   freshShop();
   startBuildLists();
 });
-afterAll(() => { setFloorSize(14, 11); setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
+afterAll(() => { setStaticMerging(true); setFloorSize(14, 11); setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
 
 const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example' };
 
