@@ -170,8 +170,15 @@ function onScreen(box: Box3, camera: PerspectiveCamera, w: number, h: number): [
   return [Math.min(...pts.map((p) => p[0])), Math.min(...pts.map((p) => p[1])), Math.max(...pts.map((p) => p[0])), Math.max(...pts.map((p) => p[1]))];
 }
 
-const w = window as unknown as { shopReport?: ShopPageReport };
-showShop(options()).then(
-  (r) => { w.shopReport = r; },
-  (e: unknown) => { w.shopReport = { ok: false, error: String(e), calls: 0, triangles: 0, screen: [0, 0, 0, 0], models: 0 }; },
-);
+type Bridge = { invoke(name: string, args: unknown): Promise<unknown> };
+const w = window as unknown as { shopReport?: ShopPageReport; __PENNYFOLD__?: Bridge };
+
+// In a browser the report waits on the window; in the shell's window probe it goes to the shell too.
+function done(report: ShopPageReport): void {
+  w.shopReport = report;
+  requestAnimationFrame(() => void w.__PENNYFOLD__?.invoke('report', { ok: report.ok, results: report }).catch(() => {}));
+}
+
+showShop(options()).then(done, (e: unknown) => {
+  done({ ok: false, error: String(e), calls: 0, triangles: 0, screen: [0, 0, 0, 0], models: 0 });
+});
