@@ -110,7 +110,8 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   const bg = new Color(LOOKS[o.look].bg);
   scene.background = bg.clone().lerp(new Color('#27304a'), 0.8 * night);
   scene.environment = makeEnvironment(renderer);
-  scene.environmentIntensity = 1 - 0.6 * night;
+  // the scene lights its shop with the room environment at 0.3, dimmed by night
+  scene.environmentIntensity = 0.3 * (1 - 0.6 * night);
   const [sky, sun, target] = makeLights();
   const tint = nightTint(night, new Color());
   sun.color.multiply(tint);
