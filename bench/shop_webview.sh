@@ -25,7 +25,10 @@ for look in soft-clay village; do
                 pid=$PF_PID
                 pf_wait_for "$PF_TMP/shot$n.out" '^PROBE report' 120 || pf_fail "$name: the page did not report"
                 grep -q '"ok":true' "$PF_TMP/report$n.json" || pf_fail "$name: $(cat "$PF_TMP/report$n.json")"
-                shot=$(pf_screenshot "$name")
+                # the window may show its first frame a moment after the page reported
+                shown() { pf_screenshot "$name" >/dev/null && [ "$(identify -format %k "$PF_SCREENSHOTS/$name.png")" -gt 8 ]; }
+                pf_until 30 shown || pf_fail "$name: the window stayed blank"
+                shot="$PF_SCREENSHOTS/$name.png"
                 pf_not_blank "$shot"
                 echo "$shot $(cat "$PF_TMP/report$n.json")"
                 pf_stop "$pid" 5

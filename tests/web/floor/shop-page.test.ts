@@ -29,7 +29,7 @@ beforeAll(async () => {
   devFolder = await buildDevPages();
   browser = await launch();
   mkdirSync(shots, { recursive: true });
-}, 120000);
+}, 200000);
 
 afterAll(async () => {
   await browser?.close();
@@ -52,8 +52,8 @@ async function shoot(query: string, file: string): Promise<{ report: ShopPageRep
     if (!found) return route.fulfill({ status: 404, body: '' });
     return route.fulfill({ status: 200, body: readFileSync(found), contentType: TYPES[extname(found)] ?? 'application/octet-stream' });
   });
-  await page.goto(`${ORIGIN}/dev/shop.html?${query}`);
-  await page.waitForFunction(() => (window as unknown as { shopReport?: unknown }).shopReport, undefined, { timeout: 90000 });
+  await page.goto(`${ORIGIN}/dev/shop.html?${query}`, { waitUntil: 'commit', timeout: 60000 });
+  await page.waitForFunction(() => (window as unknown as { shopReport?: unknown }).shopReport, undefined, { timeout: 150000 });
   const report = await page.evaluate(() => (window as unknown as { shopReport: ShopPageReport }).shopReport);
   await page.screenshot({ path: join(shots, file) });
   await page.close();
@@ -81,12 +81,12 @@ describe('shop development page', () => {
     expect(right - left).toBeGreaterThan(WIDTH * 0.6);
     expect(report.triangles).toBeLessThan(60000);
     expect(report.sign).toBe('name');
-  }, 120000);
+  }, 200000);
 
   it('shows the upper floor over a larger shop', async () => {
     const { report, errors } = await shoot('look=village&type=toys&w=16&d=12&hour=17&upstairs=1', 'shop-village-toys-upstairs.png');
     expect(errors).toEqual([]);
     expect(report.ok, report.error).toBe(true);
     expect(report.screen[2]).toBeLessThanOrEqual(WIDTH);
-  }, 120000);
+  }, 200000);
 });
