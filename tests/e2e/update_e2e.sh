@@ -15,12 +15,13 @@ HOST="$PF_TMP/host"
 BASE="https://127.0.0.1:$PF_UPDATE_PORT/files"
 ROOT="$XDG_DATA_HOME/io.dovrin.lumiskpevex/app"
 mkdir -p "$HOST/files" "$PF_TMP/tree/bin"
-offer() {  # offer FOLDER NAME: its latest.json, naming the installer /files/NAME
-    python3 - "$1/latest.json" "$BASE/$2" >"$HOST/latest.json.next" <<'PY'
+offer() {  # offer FOLDER NAME [PREFIX]: its latest.json, naming the installer /files/NAME, the version written after PREFIX
+    python3 - "$1/latest.json" "$BASE/$2" "${3:-}" >"$HOST/latest.json.next" <<'PY'
 import json, sys
 m = json.load(open(sys.argv[1]))
 for p in m["platforms"].values():
     p["url"] = sys.argv[2]
+m["version"] = sys.argv[3] + m["version"]
 print(json.dumps(m))
 PY
     mv "$HOST/latest.json.next" "$HOST/latest.json"
@@ -72,10 +73,11 @@ seen=$(refusals)
 pf_wait_note "^update restart refused $((seen + 1)): " 30 || pf_fail "the installer under another key was not refused"
 not_installed "the installer under another key"
 
-# The good one: ready, installed, and the app restarts into it (the same
-# process, now running the installed program).
-offer "$PF_TMP/good" pennyfold-$V.tar
-pf_wait_note "^update ready $V\$" 60 || pf_fail "the signed update never became ready"
+# The good one, its version written with a leading "v" as many release tools
+# do: ready, installed under the plain version, and the app restarts into it
+# (the same process, now running the installed program).
+offer "$PF_TMP/good" pennyfold-$V.tar v
+pf_wait_note "^update ready v$V\$" 60 || pf_fail "the signed update never became ready"
 pf_wait_for "$PF_LOG" "^[0-9]* pid=$pid started$" 5 || pf_fail "no started line"
 for (( i=0; i<300; i++ )); do
     [ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] && break
