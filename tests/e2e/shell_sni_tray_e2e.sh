@@ -100,11 +100,5 @@ pf_until 30 eval '! embedded_icon' || pf_fail "the XEmbed icon stayed after the 
 
 # "Quit" from the exported menu.
 "${HOST[@]}" menu "$service" Quit || pf_fail "choosing Quit failed"
-wait "$pid"
-rc=$?
-[ "$rc" -eq 0 ] || pf_fail "Quit ended the app with $rc"
-tail -n 3 "$LOG" | sed 's/^[0-9]* pid=[0-9]* //' >"$PF_TMP/last"
-printf '%s\n' "quit chosen from the menu-bar menu" \
-    "exit requested, code Some(0) (None means the last window closed or the system asked)" exited |
-    diff - "$PF_TMP/last" >/dev/null || pf_fail "the log does not end as expected: $(cat "$LOG")"
+quit_ended "$pid"
 echo "shell sni tray: ok ($shot)"

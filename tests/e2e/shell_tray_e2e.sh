@@ -89,11 +89,5 @@ wait_for mini_hidden || pf_fail "the small window stayed when it lost the focus"
 xdotool mousemove "$cx" "$cy" click 3
 sleep 1  # the menu maps
 xdotool key Down Down Return
-wait "$pid"
-rc=$?
-[ "$rc" -eq 0 ] || pf_fail "Quit ended the app with $rc"
-tail -n 3 "$LOG" | sed 's/^[0-9]* pid=[0-9]* //' >"$PF_TMP/last"
-printf '%s\n' "quit chosen from the menu-bar menu" \
-    "exit requested, code Some(0) (None means the last window closed or the system asked)" exited |
-    diff - "$PF_TMP/last" >/dev/null || pf_fail "the log does not end as expected: $(cat "$LOG")"
+quit_ended "$pid"
 echo "shell tray: ok ($shot)"
