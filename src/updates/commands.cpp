@@ -89,6 +89,7 @@ Outcome<nlohmann::ordered_json> restart_app(Updates& updates, Installer& install
     if (!done->result.is_ok()) {
         const std::string error = done->result.error();
         updates.log_line("the update didn't install: " + error);
+        done->ready.install_failed = true;
         updates.ready_update.with([&](auto& access) {
             if (!access.poisoned()) *access = std::move(done->ready);
         });

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -22,7 +23,28 @@ struct Transfer {
     std::optional<std::uint64_t> content_length;
     bool over_cap = false;
     bool status_known = false;
+    bool too_slow = false;
+    // The window of the rate check under way: when it began and the bytes
+    // received by then.
+    std::chrono::steady_clock::time_point window_start = std::chrono::steady_clock::now();
+    curl_off_t window_bytes = 0;
 };
+
+int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    const TransferLimits& limits = t->request->limits;
+    if (limits.low_speed_bytes <= 0 || limits.low_speed_time_s <= 0) return 0;
+    const auto now = std::chrono::steady_clock::now();
+    const auto window = std::chrono::seconds(limits.low_speed_time_s);
+    if (now - t->window_start < window) return 0;
+    if (received - t->window_bytes < static_cast<curl_off_t>(limits.low_speed_bytes) * limits.low_speed_time_s) {
+        t->too_slow = true;
+        return 1;  // ends the transfer
+    }
+    t->window_start = now;
+    t->window_bytes = received;
+    return 0;
+}
 
 std::string lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -101,8 +123,10 @@ Outcome<HttpAnswer> http_get(const HttpGet& request) {
     curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.limits.connect_timeout_s);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, request.limits.low_speed_bytes);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, request.limits.low_speed_time_s);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    if (request.limits.max_time_s > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, request.limits.max_time_s);
     if (request.limits.max_bytes)
         curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.limits.max_bytes));
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
@@ -110,10 +134,14 @@ Outcome<HttpAnswer> http_get(const HttpGet& request) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
 
+    t.window_start = std::chrono::steady_clock::now();
     CURLcode rc = curl_easy_perform(c);
     if (!t.status_known) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &t.answer.status);
     if (t.over_cap || rc == CURLE_FILESIZE_EXCEEDED)
         return Out::fail("the download is larger than " + std::to_string(request.limits.max_bytes) + " bytes");
+    if (t.too_slow)
+        return Out::fail("the transfer was slower than " + std::to_string(request.limits.low_speed_bytes) +
+                         " bytes a second");
     const bool success_status = t.answer.status >= 200 && t.answer.status <= 299;
     if (rc == CURLE_WRITE_ERROR && !success_status) {
         t.answer.body.clear();

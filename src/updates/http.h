@@ -1,5 +1,6 @@
 // The updater's own HTTPS GET: https only (redirects too), its own headers,
-// a low-speed limit instead of an overall time limit, and a size cap.
+// a minimum average rate, an optional overall time limit and a size cap, so
+// that no host, however slowly it sends, keeps a transfer going for ever.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,9 +14,13 @@ namespace pf::updates {
 
 struct TransferLimits {
     long connect_timeout_s = 30;      // connecting and the TLS handshake
-    long low_speed_bytes = 1;         // below this many bytes a second ...
-    long low_speed_time_s = 60;       // ... for this long, the transfer fails
+    // Every window of low_speed_time_s seconds, counted from the start, must
+    // bring at least low_speed_bytes a second on average, else the transfer
+    // fails: a host that drips a few bytes now and then cannot stretch it.
+    long low_speed_bytes = 1;
+    long low_speed_time_s = 60;
     std::uint64_t max_bytes = 0;      // body cap; 0: none
+    long max_time_s = 0;              // the whole transfer; 0: none
 };
 
 struct HttpGet {

@@ -32,16 +32,18 @@ Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
                                              u.settings.require_signed_version, u.version);
     if (!bad.empty()) return Out::fail(bad);
     // The version names the folder: only the strict semantic form, whose
-    // characters cannot leave the folder.
-    if (!parse_semver(u.version)) return Out::fail("the update's version cannot name a folder: " + u.version);
+    // characters cannot leave the folder. Versions compare without their
+    // leading "v", so "v0.3.0" is 0.3.0 and installs as such.
+    const std::string version(without_v(u.version));
+    if (!parse_semver(version)) return Out::fail("the update's version cannot name a folder: " + u.version);
 
     const fs::path versions = root_ / "versions";
     std::error_code ec;
     fs::create_directories(versions, ec);
     if (ec) return Out::fail(versions.string() + ": " + ec.message());
 
-    const fs::path final_dir = versions / u.version;
-    const fs::path incoming = versions / (".incoming-" + u.version + "-" + std::to_string(::getpid()));
+    const fs::path final_dir = versions / version;
+    const fs::path incoming = versions / (".incoming-" + version + "-" + std::to_string(::getpid()));
     fs::remove_all(incoming, ec);
     std::string err = unpack_tar(ready.bytes, incoming);
     if (err.empty()) {
@@ -61,9 +63,9 @@ Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
     std::error_code target_ec;
     const fs::path running = fs::read_symlink(current, target_ec);
     if (fs::exists(fs::symlink_status(final_dir))) {
-        if (!target_ec && (running == fs::path("versions") / u.version || running == final_dir)) {
+        if (!target_ec && (running == fs::path("versions") / version || running == final_dir)) {
             fs::remove_all(incoming, ec);
-            return Out::fail("version " + u.version + " is already installed");
+            return Out::fail("version " + version + " is already installed");
         }
         fs::remove_all(final_dir, ec);
         if (ec) {
@@ -80,7 +82,7 @@ Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
     // Switch the link in one step: a new link beside it renamed over it.
     const fs::path next = root_ / ("current.next-" + std::to_string(::getpid()));
     ::unlink(next.c_str());
-    const fs::path link_target = fs::path("versions") / u.version;
+    const fs::path link_target = fs::path("versions") / version;
     if (::symlink(link_target.c_str(), next.c_str()) != 0) return Out::fail(sys_error(next));
     if (::rename(next.c_str(), current.c_str()) != 0) {
         err = sys_error(current);

@@ -11,6 +11,15 @@ std::chrono::steady_clock::time_point now(Updates& updates) {
     return updates.clock ? updates.clock() : std::chrono::steady_clock::now();
 }
 
+// The version of a waiting installer that no install has failed on yet. One
+// that failed (say, refused by the installer) must not stop every later
+// pass from looking for a newer update.
+std::optional<std::string> untried_ready_version(Updates& updates) {
+    auto access = updates.ready_update.lock();
+    if (access.poisoned() || !access->has_value() || (*access)->install_failed) return std::nullopt;
+    return (*access)->update.version;
+}
+
 void keep_find(Updates& updates, std::optional<FoundUpdate> value) {
     updates.found_update.with([&](auto& access) {
         if (!access.poisoned()) *access = std::move(value);
@@ -20,7 +29,7 @@ void keep_find(Updates& updates, std::optional<FoundUpdate> value) {
 }  // namespace
 
 UpdateStatus perform_check(Updates& updates, const UpdaterConfig& config, bool download) {
-    if (auto version = ready_version(updates)) return set_status(updates, UpdateStatus::ready(*version));
+    if (auto version = untried_ready_version(updates)) return set_status(updates, UpdateStatus::ready(*version));
     auto settings = prepare_updater(config);
     if (!settings.is_ok()) return set_status(updates, UpdateStatus::failed());
     set_status(updates, UpdateStatus::checking());

@@ -1,14 +1,11 @@
 #include "updates/prefs.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "shell/base/atomic_file.h"
+#include "shell/base/json_text.h"
 #include "updates/updates.h"
 
 namespace pf::updates {
@@ -101,6 +98,7 @@ Outcome<Prefs> parse_prefs(std::string_view text) {
         }
         return true;
     };
+    if (const char* fault = json_text_fault(text); *fault) return Outcome<Prefs>::fail(fault);
     json value;
     try {
         // Strict: one value, only JSON white space (blank, tab, LF, CR) around
@@ -149,21 +147,10 @@ Outcome<nlohmann::json> store_prefs(Updates& updates, const std::optional<std::s
         std::filesystem::create_directories(file.parent_path(), ec);
         if (ec) return Out::fail(ec.message());
     }
-    const std::string text = prefs_json(prefs);
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Out::fail(std::strerror(errno));
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::string err = std::strerror(n < 0 ? errno : EIO);
-            ::close(fd);
-            return Out::fail(err);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) return Out::fail(std::strerror(errno));
+    // By a temporary file renamed over the old one: a crash mid-write must not
+    // leave an empty file that the next start reads as the defaults.
+    if (std::string err = write_file_atomically(file.string(), prefs_json(prefs)); !err.empty())
+        return Out::fail(err);
     {
         auto access = updates.prefs.lock();
         if (!access.poisoned()) *access = prefs;

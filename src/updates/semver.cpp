@@ -81,10 +81,12 @@ std::optional<SemVer> parse_semver(std::string_view text) {
     return v;
 }
 
-std::optional<SemVer> parse_semver_loose(std::string_view text) {
+std::string_view without_v(std::string_view text) {
     while (!text.empty() && text.front() == 'v') text.remove_prefix(1);
-    return parse_semver(text);
+    return text;
 }
+
+std::optional<SemVer> parse_semver_loose(std::string_view text) { return parse_semver(without_v(text)); }
 
 int compare_semver(const SemVer& a, const SemVer& b) {
     if (a.major != b.major) return a.major < b.major ? -1 : 1;

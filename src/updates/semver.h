@@ -21,6 +21,8 @@ struct SemVer {
 std::optional<SemVer> parse_semver(std::string_view text);
 // The same after dropping any leading "v" characters.
 std::optional<SemVer> parse_semver_loose(std::string_view text);
+// The text without its leading "v" characters ("v0.3.0" -> "0.3.0").
+std::string_view without_v(std::string_view text);
 
 // Precedence: negative, zero or positive. A pre-release sorts before its
 // release; numeric identifiers compare as numbers and sort before others;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "shell/base/json_text.h"
 #include "updates/minisign.h"
 #include "updates/semver.h"
 
@@ -29,6 +30,12 @@ bool digits(const std::string& s, std::size_t at, std::size_t n) {
     return true;
 }
 
+int days_in_month(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 // RFC 3339 date-time: 2025-01-31T12:00:00(.fraction)?(Z|+hh:mm|-hh:mm).
 bool rfc3339(const std::string& s) {
     if (!digits(s, 0, 4) || s.size() < 20 || s[4] != '-' || !digits(s, 5, 2) || s[7] != '-' || !digits(s, 8, 2))
@@ -36,8 +43,11 @@ bool rfc3339(const std::string& s) {
     if (s[10] != 'T' && s[10] != 't' && s[10] != ' ') return false;
     if (!digits(s, 11, 2) || s[13] != ':' || !digits(s, 14, 2) || s[16] != ':' || !digits(s, 17, 2)) return false;
     auto num = [&](std::size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); };
+    const int year = num(0) * 100 + num(2);
     int month = num(5), day = num(8), hour = num(11), minute = num(14), second = num(17);
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return false;
+    if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) || hour > 23 || minute > 59 ||
+        second > 60)
+        return false;
     std::size_t i = 19;
     if (i < s.size() && s[i] == '.') {
         std::size_t start = ++i;
@@ -119,6 +129,8 @@ Outcome<UpdaterSettings> prepare_updater(const UpdaterConfig& config) {
 
 Outcome<std::optional<FoundUpdate>> read_update_manifest(const std::string& text, const UpdaterSettings& settings) {
     using Out = Outcome<std::optional<FoundUpdate>>;
+    if (const char* fault = json_text_fault(text); *fault)
+        return Out::fail(std::string("the update manifest is not JSON: ") + fault);
     json doc;
     try {
         doc = json::parse(text);

@@ -49,8 +49,11 @@ struct UpdaterConfig {
     nlohmann::json plugin_settings;      // the manifest's plugin settings, holding "updater"
     std::string app_version;             // the running version
     std::optional<std::string> ca_file;  // trusted instead of the system store (test builds only)
-    TransferLimits manifest_limits{30, 1, 60, 1u << 20};  // the update manifest: 1 MiB at most
-    TransferLimits download_limits{30, 1, 60, 1ull << 30};  // the installer: 1 GiB at most
+    // The update manifest: 1 MiB at most, within 60 s.
+    TransferLimits manifest_limits{30, 1024, 30, 1u << 20, 60};
+    // The installer: 1 GiB at most, at 8 KiB a second at least over every
+    // 30 s, so a pass ends however the host drips.
+    TransferLimits download_limits{30, 8192, 30, 1ull << 30, 0};
     std::shared_ptr<UpdaterBackend> backend;  // none: HttpsBackend
 };
 

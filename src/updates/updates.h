@@ -43,6 +43,9 @@ struct FoundUpdate {
 struct ReadyUpdate {
     FoundUpdate update;
     std::vector<std::uint8_t> bytes;
+    // An install of it was tried and failed. It stays for another try, but no
+    // longer stands in for a check: a pass looks for an update anew.
+    bool install_failed = false;
 };
 
 // Wakes the update loop. A notification while nobody waits stores one permit

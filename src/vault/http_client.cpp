@@ -1,7 +1,9 @@
 #include "vault/http_client.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <optional>
 #include <cstring>
 #include <mutex>
 
@@ -23,6 +25,7 @@ constexpr int kAttempts = 3;
 
 std::atomic<long> g_connect_ms{6000};
 std::atomic<long> g_total_ms{25000};
+std::atomic<std::size_t> g_answer_cap{kMaxAnswerBytes};
 std::mutex g_ca_mutex;
 std::string g_ca_file;
 
@@ -55,6 +58,11 @@ struct Exchange {
     HttpResponse response;
     bool head_done = false;
     bool stopped_after_head = false;
+    bool finished_early = false;  // on_body had the answer it needed
+    bool too_large = false;
+    std::size_t cap = kMaxAnswerBytes;
+    std::size_t received = 0;
+    std::optional<std::uint64_t> announced;  // content-length
     std::string content_type_raw;
 };
 
@@ -64,6 +72,7 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
     std::string line(data, len);
     if (line.rfind("HTTP/", 0) == 0) {  // a new status line (after 1xx, or a proxy's)
         x->content_type_raw.clear();
+        x->announced.reset();
         return len;
     }
     if (line == "\r\n" || line == "\n") {
@@ -78,6 +87,10 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
             x->stopped_after_head = true;
             return 0;  // ends the transfer here
         }
+        if (x->announced && *x->announced > x->cap) {
+            x->too_large = true;
+            return 0;
+        }
         return len;
     }
     auto colon = line.find(':');
@@ -85,14 +98,33 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
         std::string name = line.substr(0, colon);
         for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (name == "content-type") x->content_type_raw = trim_ows(line.substr(colon + 1));
+        if (name == "content-length") {
+            const std::string value = trim_ows(line.substr(colon + 1));
+            std::uint64_t n = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (!value.empty() && ec == std::errc() && end == value.data() + value.size()) x->announced = n;
+        }
     }
     return len;
 }
 
 size_t on_body(char* data, size_t size, size_t n, void* user) {
     auto* x = static_cast<Exchange*>(user);
-    x->response.body.append(data, size * n);
-    return size * n;
+    const size_t len = size * n;
+    if (len > x->cap - x->received) {
+        x->too_large = true;
+        return 0;  // ends the transfer; nothing more is kept
+    }
+    x->received += len;
+    if (x->request->on_body) {
+        if (x->request->on_body(x->response, std::string_view(data, len))) {
+            x->finished_early = true;
+            return 0;
+        }
+        return len;
+    }
+    x->response.body.append(data, len);
+    return len;
 }
 
 ErrorKind kind_of(CURLcode code, bool connected, bool head_done) {
@@ -136,6 +168,7 @@ public:
         Exchange x;
         x.curl = curl_;
         x.request = &request;
+        x.cap = g_answer_cap.load();
         char errbuf[CURL_ERROR_SIZE] = {0};
         curl_slist* headers = nullptr;
         bool has_accept = false;
@@ -157,7 +190,14 @@ public:
         curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errbuf);
         CURLcode code = curl_easy_perform(curl_);
         curl_slist_free_all(headers);
-        if (code == CURLE_WRITE_ERROR && x.stopped_after_head) code = CURLE_OK;
+        if (code == CURLE_WRITE_ERROR && (x.stopped_after_head || x.finished_early)) code = CURLE_OK;
+        if (x.too_large) {
+            HttpError error;
+            error.kind = ErrorKind::Answer;
+            error.message = kAnswerTooLarge;
+            error.causes.push_back("more than " + std::to_string(x.cap) + " bytes");
+            return error;
+        }
         if (code == CURLE_OK) {
             if (!x.head_done) {  // cannot happen for HTTP, but never report a status of 0 as an answer
                 long status = 0;
@@ -364,38 +404,58 @@ std::string pkce_challenge(const std::string& verifier) {
     return base64url(digest, sizeof digest);
 }
 
+namespace {
+// The UTF-8 sequence at p[i] (of n bytes): its length when valid, else the
+// length of its maximal subpart (the bytes one U+FFFD replaces).
+struct Sequence {
+    size_t len;
+    bool valid;
+};
+
+Sequence sequence_at(const unsigned char* p, size_t n, size_t i) {
+    const unsigned char c = p[i];
+    if (c < 0x80) return {1, true};
+    size_t len = 0;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c == 0xE0) { len = 3; lo = 0xA0; }
+    else if (c >= 0xE1 && c <= 0xEC) len = 3;
+    else if (c == 0xED) { len = 3; hi = 0x9F; }
+    else if (c >= 0xEE && c <= 0xEF) len = 3;
+    else if (c == 0xF0) { len = 4; lo = 0x90; }
+    else if (c >= 0xF1 && c <= 0xF3) len = 4;
+    else if (c == 0xF4) { len = 4; hi = 0x8F; }
+    if (len == 0) return {1, false};
+    // Maximal subparts: stop at the first byte that does not continue.
+    for (size_t j = 1; j < len; ++j) {
+        if (i + j >= n) return {j, false};
+        const unsigned b = p[i + j];
+        if (b < (j == 1 ? lo : 0x80) || b > (j == 1 ? hi : 0xBF)) return {j, false};
+    }
+    return {len, true};
+}
+}  // namespace
+
+std::string utf8_lossy(std::string&& s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    for (size_t i = 0; i < s.size();) {
+        const Sequence seq = sequence_at(p, s.size(), i);
+        if (!seq.valid) return utf8_lossy(static_cast<const std::string&>(s));
+        i += seq.len;
+    }
+    return std::move(s);  // already valid: no copy of a large answer
+}
+
 std::string utf8_lossy(const std::string& s) {
     std::string out;
     out.reserve(s.size());
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const size_t n = s.size();
-    size_t i = 0;
     static const char kReplacement[] = "\xEF\xBF\xBD";
-    while (i < n) {
-        unsigned char c = p[i];
-        if (c < 0x80) { out += static_cast<char>(c); ++i; continue; }
-        size_t len = 0;
-        unsigned lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c == 0xE0) { len = 3; lo = 0xA0; }
-        else if (c >= 0xE1 && c <= 0xEC) len = 3;
-        else if (c == 0xED) { len = 3; hi = 0x9F; }
-        else if (c >= 0xEE && c <= 0xEF) len = 3;
-        else if (c == 0xF0) { len = 4; lo = 0x90; }
-        else if (c >= 0xF1 && c <= 0xF3) len = 4;
-        else if (c == 0xF4) { len = 4; hi = 0x8F; }
-        if (len == 0) { out += kReplacement; ++i; continue; }
-        // Maximal subparts: stop at the first byte that does not continue.
-        size_t j = 1;
-        bool ok = true;
-        for (; j < len; ++j) {
-            if (i + j >= n) { ok = false; break; }
-            unsigned b = p[i + j];
-            unsigned l = j == 1 ? lo : 0x80, h = j == 1 ? hi : 0xBF;
-            if (b < l || b > h) { ok = false; break; }
-        }
-        if (ok) { out.append(s, i, len); i += len; }
-        else { out += kReplacement; i += j; }
+    for (size_t i = 0; i < s.size();) {
+        const Sequence seq = sequence_at(p, s.size(), i);
+        if (seq.valid) out.append(s, i, seq.len);
+        else out += kReplacement;
+        i += seq.len;
     }
     return out;
 }
@@ -408,6 +468,8 @@ void set_ca_file_for_tests(const std::string& path) {
     (void)path;  // builds for a real service keep the system's trust store
 #endif
 }
+
+void set_answer_cap_for_tests(std::size_t bytes) { g_answer_cap = bytes; }
 
 void set_http_limits_for_tests(long connect_ms, long total_ms) {
     g_connect_ms = connect_ms;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -41,7 +42,17 @@ struct HttpRequest {
     // Decides from the status whether the body is read; when it says no, the
     // exchange ends once the head has arrived. Unset: always read.
     std::function<bool(long status)> read_body;
+    // Takes the body piece by piece as it arrives (the head, status and
+    // content type, already known), in place of collecting it; answering true
+    // ends the exchange there, as a complete answer: a caller that has what it
+    // needs does not wait for the server to close. Unset: the body is kept.
+    std::function<bool(const HttpResponse& head, std::string_view piece)> on_body;
 };
+
+// No answer of the service comes near this size; a larger one ends the
+// exchange as an unavailable service instead of filling the memory.
+inline constexpr std::size_t kMaxAnswerBytes = std::size_t{32} << 20;
+inline constexpr const char* kAnswerTooLarge = "Orvane's answer is too large";
 
 // One client for one attempt: never shared, never kept.
 class HttpClient {
@@ -74,8 +85,10 @@ std::string base64url(const unsigned char* data, std::size_t n);
 std::string form_encode(const std::vector<std::pair<std::string, std::string>>& pairs);
 std::string pkce_challenge(const std::string& verifier);
 
-// Text with every invalid UTF-8 sequence replaced by U+FFFD.
+// Text with every invalid UTF-8 sequence replaced by U+FFFD. The second form
+// hands valid text back without copying it.
 std::string utf8_lossy(const std::string& bytes);
+std::string utf8_lossy(std::string&& bytes);
 
 // Test builds: trust only the stand-in's certificate authority (in place of
 // the system's, or of the build's SERVICE_CA_FILE) and shorter limits. Only
@@ -83,5 +96,7 @@ std::string utf8_lossy(const std::string& bytes);
 // 127.0.0.1.
 void set_ca_file_for_tests(const std::string& path);
 void set_http_limits_for_tests(long connect_ms, long total_ms);
+// The answer ceiling (kMaxAnswerBytes unless a test lowers it).
+void set_answer_cap_for_tests(std::size_t bytes);
 
 }  // namespace pf::vault

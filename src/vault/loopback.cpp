@@ -1,7 +1,9 @@
 #include "vault/loopback.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
@@ -224,35 +226,53 @@ bool has_blank_line(const Connection& c) {
 }  // namespace
 
 // Every handler takes the lock first; a closed state ignores whatever
-// completes afterwards.
+// completes afterwards. Connections are read side by side: a local program
+// that opens connections and sends nothing cannot hold the browser's return
+// behind them.
 struct Listener::State : std::enable_shared_from_this<State> {
+    // Connections read at the same time; past this the oldest is dropped to
+    // make room, so a flood of idle ones still cannot keep the return out.
+    static constexpr std::size_t kMaxOpen = 32;
+
     explicit State(std::chrono::milliseconds limit)
         : acceptor(pf::runtime::io()), retry(pf::runtime::io()), head_limit(limit) {}
 
     std::mutex m;
     bool closed = false;
+    bool answering = false;  // a page was chosen: no further request is judged
     tcp::acceptor acceptor;
     asio::steady_timer retry;
-    ConnectionPtr conn;
+    std::vector<ConnectionPtr> conns;  // in the order they were accepted
     Judge judge;
     std::function<void()> returned;
     std::chrono::milliseconds head_limit;
 
+    bool open(const ConnectionPtr& c) const { return std::find(conns.begin(), conns.end(), c) != conns.end(); }
+
+    void drop(const ConnectionPtr& c) {
+        c->deadline.cancel();
+        ++c->deadline_round;
+        std::error_code ignored;
+        c->socket.close(ignored);
+        conns.erase(std::remove(conns.begin(), conns.end(), c), conns.end());
+    }
+
     void accept_next() {
         acceptor.async_accept([self = shared_from_this()](std::error_code ec, tcp::socket socket) {
             std::lock_guard<std::mutex> g(self->m);
-            if (self->closed) return;
+            if (self->closed || self->answering) return;
             if (ec) {
                 // A failed accept is dropped; a short pause keeps a lasting
                 // failure (no descriptors left) from spinning.
                 self->retry.expires_after(std::chrono::milliseconds(20));
                 self->retry.async_wait([self](std::error_code) {
                     std::lock_guard<std::mutex> g2(self->m);
-                    if (!self->closed) self->accept_next();
+                    if (!self->closed && !self->answering) self->accept_next();
                 });
                 return;
             }
             self->start(std::move(socket));
+            self->accept_next();
         });
     }
 
@@ -262,7 +282,7 @@ struct Listener::State : std::enable_shared_from_this<State> {
         c->deadline.async_wait([self = shared_from_this(), c, round](std::error_code ec) {
             if (ec) return;  // cancelled
             std::lock_guard<std::mutex> g(self->m);
-            if (self->closed || self->conn != c || c->deadline_round != round) return;
+            if (self->closed || !self->open(c) || c->deadline_round != round) return;
             c->expired = true;
             std::error_code ignored;
             c->socket.close(ignored);
@@ -270,9 +290,11 @@ struct Listener::State : std::enable_shared_from_this<State> {
     }
 
     void start(tcp::socket socket) {
-        conn = std::make_shared<Connection>(std::move(socket));
-        arm_deadline(conn);
-        read_more(conn);
+        if (conns.size() >= kMaxOpen) drop(conns.front());
+        auto c = std::make_shared<Connection>(std::move(socket));
+        conns.push_back(c);
+        arm_deadline(c);
+        read_more(c);
     }
 
     void read_more(const ConnectionPtr& c) {
@@ -281,11 +303,10 @@ struct Listener::State : std::enable_shared_from_this<State> {
             asio::buffer(c->head.data() + c->filled, kHeadLimit - c->filled),
             [self = shared_from_this(), c](std::error_code ec, std::size_t n) {
                 std::lock_guard<std::mutex> g(self->m);
-                if (self->closed || self->conn != c) return;
+                if (self->closed || !self->open(c)) return;
                 if (c->expired) {
                     // No whole head in time: dropped without an answer.
-                    self->conn.reset();
-                    return self->accept_next();
+                    return self->drop(c);
                 }
                 if (ec || n == 0) return self->head_done(c);
                 c->filled += n;
@@ -297,10 +318,17 @@ struct Listener::State : std::enable_shared_from_this<State> {
     void head_done(const ConnectionPtr& c) {
         c->deadline.cancel();
         ++c->deadline_round;
+        if (answering) return drop(c);  // the return was already taken
         const std::string line = request_line_of(std::string_view(c->head.data(), c->filled));
         std::optional<std::string> page = judge ? judge(line) : std::nullopt;
         c->final = page.has_value();
         c->out = page ? response_text(kOk, *page) : response_text(kNotFound, "");
+        if (c->final) {
+            // One return is all the wait needs: the other connections go now.
+            answering = true;
+            for (const auto& other : std::vector<ConnectionPtr>(conns))
+                if (other != c) drop(other);
+        }
         // A peer that does not take the answer cannot hold the wait up: the
         // same limit applies to writing, and a failed write counts as sent.
         arm_deadline(c);
@@ -315,14 +343,11 @@ struct Listener::State : std::enable_shared_from_this<State> {
         Judge old_judge;
         {
             std::lock_guard<std::mutex> g(m);
-            if (closed || conn != c) return;
-            c->deadline.cancel();
-            ++c->deadline_round;
+            if (closed || !open(c)) return;
             std::error_code ignored;
             c->socket.shutdown(tcp::socket::shutdown_send, ignored);
-            c->socket.close(ignored);
-            conn.reset();
-            if (!c->final) return accept_next();
+            drop(c);
+            if (!c->final) return;
             closed = true;
             acceptor.close(ignored);
             retry.cancel();
@@ -342,11 +367,7 @@ struct Listener::State : std::enable_shared_from_this<State> {
             std::error_code ignored;
             acceptor.close(ignored);
             retry.cancel();
-            if (conn) {
-                conn->deadline.cancel();
-                conn->socket.close(ignored);
-                conn.reset();
-            }
+            for (const auto& c : std::vector<ConnectionPtr>(conns)) drop(c);
             old_judge = std::move(judge);
             old_returned = std::move(returned);
         }

@@ -1,7 +1,7 @@
 // The small HTTP/1.1 server on 127.0.0.1 that the service's pages in the
 // system browser come back to (sign-in on "/callback", adding a store on
-// "/added"). Each user binds its own listener, serves requests one at a time
-// and closes it when its wait ends.
+// "/added"). Each user binds its own listener, reads the connections side by
+// side and closes it when its wait ends.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -82,10 +82,11 @@ public:
 
     std::uint16_t port() const { return port_; }
 
-    // Serves connections one after the other on the shared runtime. After the
-    // first accepted request's page has been written the port is closed and
-    // `returned` runs once (on a runtime thread). `judge` runs under the
-    // listener's lock and must not call close().
+    // Serves connections on the shared runtime, reading them side by side
+    // (each within the head limit) and judging one request at a time. Once a
+    // request is given a page, no other is judged; after that page has been
+    // written the port is closed and `returned` runs once (on a runtime
+    // thread). `judge` runs under the listener's lock and must not call close().
     void serve(Judge judge, std::function<void()> returned);
 
     // Closes the port and drops any connection being read; at once, from any

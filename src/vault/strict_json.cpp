@@ -2,12 +2,15 @@
 
 #include <set>
 
+#include "shell/base/json_text.h"
+
 namespace pf::vault {
 namespace {
 struct Duplicate {};
 }  // namespace
 
 std::optional<nlohmann::json> parse_strict_object(const std::string& text) {
+    if (*json_text_fault(text)) return std::nullopt;
     std::set<std::string> seen;
     auto callback = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
         if (event == nlohmann::json::parse_event_t::key && depth == 1) {
@@ -27,6 +30,7 @@ std::optional<nlohmann::json> parse_strict_object(const std::string& text) {
 }
 
 std::optional<nlohmann::json> parse_json(const std::string& text) {
+    if (*json_text_fault(text)) return std::nullopt;
     nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;

@@ -1,6 +1,6 @@
 // JSON reading for records with a fixed shape: a member named twice at the
 // top level, or anything but white space after the value, means "not this
-// record".
+// record". Neither takes a text with a NUL byte or a byte-order mark.
 #pragma once
 #include <optional>
 #include <string>

@@ -1,6 +1,8 @@
 #include "vault/tool_client.h"
 
 #include <atomic>
+#include <optional>
+#include <string_view>
 
 #include "vault/faults.h"
 #include "vault/http_client.h"
@@ -60,28 +62,67 @@ bool id_matches(const Json& message, std::uint64_t id) {
     return false;
 }
 
+bool is_event_stream(const std::string& content_type) {
+    return content_type.find("text/event-stream") != std::string::npos;
+}
+
+// Finds the answer to one request among an event stream's data lines as the
+// stream arrives: only the line under way is kept, and reading ends at the
+// answer, since a server may keep the stream open after it.
+class AnswerLines {
+public:
+    explicit AnswerLines(std::uint64_t id) : id_(id) {}
+
+    // Takes the next piece of the body; true once the answer is found.
+    bool feed(std::string_view piece) {
+        size_t at = 0;
+        while (!found_ && at <= piece.size()) {
+            const size_t lf = piece.find('\n', at);
+            if (lf == std::string_view::npos) {
+                pending_.append(piece.substr(at));
+                break;
+            }
+            pending_.append(piece.substr(at, lf - at));
+            if (!pending_.empty() && pending_.back() == '\r') pending_.pop_back();
+            take_line();
+            at = lf + 1;
+        }
+        return found_.has_value();
+    }
+    // The body has ended: a last line without a line feed counts as it is.
+    void finish() {
+        if (!found_ && !pending_.empty()) take_line();
+    }
+    std::optional<Json> take() { return std::move(found_); }
+
+private:
+    void take_line() {
+        // "data:" is plain ASCII, so it can be looked for before invalid
+        // UTF-8 is replaced.
+        if (pending_.size() >= 5 && pending_.compare(0, 5, "data:") == 0) {
+            if (auto value = parse_json(trim_unicode(utf8_lossy(pending_.substr(5))))) {
+                if (value->is_object() && !value->empty() && id_matches(*value, id_) &&
+                    (value->contains("result") || value->contains("error")))
+                    found_ = std::move(value);
+            }
+        }
+        pending_.clear();
+    }
+
+    std::uint64_t id_;
+    std::string pending_;
+    std::optional<Json> found_;
+};
+
 }  // namespace
 
 std::uint64_t peek_rpc_id() { return g_rpc_id.load(); }
 
 std::optional<Json> find_event_stream_message(const std::string& text, std::uint64_t id) {
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        const bool last = end == std::string::npos;
-        std::string line = text.substr(start, last ? std::string::npos : end - start);
-        if (!last && !line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() >= 5 && line.compare(0, 5, "data:") == 0) {
-            if (auto value = parse_json(trim_unicode(line.substr(5)))) {
-                if (value->is_object() && !value->empty() && id_matches(*value, id) &&
-                    (value->contains("result") || value->contains("error")))
-                    return value;
-            }
-        }
-        if (last) break;
-        start = end + 1;
-    }
-    return std::nullopt;
+    AnswerLines lines(id);
+    lines.feed(text);
+    lines.finish();
+    return lines.take();
 }
 
 ToolOutcome send_tool_call(const std::string& base, const std::string& access, const std::string& tool,
@@ -101,6 +142,18 @@ ToolOutcome send_tool_call(const std::string& base, const std::string& access, c
     request.read_body = [](long status) {
         return !(status == 429 || status == 401 || status == 403 || status == 421 || status >= 500);
     };
+    // The body is taken as it comes: an event stream line by line, ending at
+    // the answer; one JSON message whole (the HTTP client caps its size).
+    std::optional<AnswerLines> lines;
+    std::string whole;
+    request.on_body = [&](const HttpResponse& head, std::string_view piece) {
+        if (is_event_stream(head.content_type)) {
+            if (!lines) lines.emplace(id);
+            return lines->feed(piece);
+        }
+        whole.append(piece);
+        return false;
+    };
     ToolOutcome out;
     auto result = post_with_retries(request);
     if (auto* fault = std::get_if<std::string>(&result)) {
@@ -112,13 +165,14 @@ ToolOutcome send_tool_call(const std::string& base, const std::string& access, c
     if (status == 429) { out.fault = kBusy; return out; }
     if (status == 401) { out.kind = ToolOutcome::Kind::Refused; return out; }
     if (status == 403 || status == 421 || status >= 500) { out.fault = kUnavailableNow; return out; }
-    const std::string text = utf8_lossy(response.body);
     const std::string unreadable = "unavailable: Orvane's answer could not be read (" + std::to_string(status) + ")";
     std::optional<Json> message;
-    if (response.content_type.find("text/event-stream") != std::string::npos) {
-        message = find_event_stream_message(text, id);
+    if (is_event_stream(response.content_type)) {
+        if (!lines) lines.emplace(id);
+        lines->finish();
+        message = lines->take();
     } else {
-        message = parse_json(text);
+        message = parse_json(utf8_lossy(std::move(whole)));
     }
     if (!message) { out.fault = unreadable; return out; }
     if (message->is_object()) {

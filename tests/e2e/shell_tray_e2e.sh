@@ -15,33 +15,12 @@ pf_start_dbus
 pf_start_wm
 pf_start trayer trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true --transparent false
 
-visible() { xdotool search --onlyvisible --name '^Pennyfold$' 2>/dev/null; }
-# The window of size WxH among the visible ones ("x y" of its position).
-window_at_size() {
-    local w
-    for w in $(visible); do
-        xdotool getwindowgeometry "$w" | awk -v want="$1" '
-            /Position:/ { split($2, p, ","); x = p[1]; y = p[2] }
-            /Geometry:/ { if ($2 == want) print x, y }'
-    done
-}
+source "$(dirname "$0")/shell_windows.sh"
 wait_for() {  # wait_for CMD...: until CMD succeeds (safety limit only)
     local i
     for (( i=0; i<300; i++ )); do "$@" && return 0; sleep 0.1; done
     return 1
 }
-mini_shown() { [ -n "$(window_at_size 380x528)" ]; }
-mini_hidden() { [ -z "$(window_at_size 380x528)" ]; }
-# The main window: the visible one wider than 600 px.
-main_window() {
-    local w
-    for w in $(visible); do
-        xdotool getwindowgeometry "$w" | awk '/Geometry:/ { split($2, s, "x"); if (s[1] > 600) ok = 1 } END { exit !ok }' &&
-            { echo "$w"; return; }
-    done
-}
-main_shown() { [ -n "$(main_window)" ]; }
-main_hidden() { [ -z "$(main_window)" ]; }
 
 pf_start app "$APP"
 pid=$PF_PID
@@ -110,11 +89,5 @@ wait_for mini_hidden || pf_fail "the small window stayed when it lost the focus"
 xdotool mousemove "$cx" "$cy" click 3
 sleep 1  # the menu maps
 xdotool key Down Down Return
-wait "$pid"
-rc=$?
-[ "$rc" -eq 0 ] || pf_fail "Quit ended the app with $rc"
-tail -n 3 "$LOG" | sed 's/^[0-9]* pid=[0-9]* //' >"$PF_TMP/last"
-printf '%s\n' "quit chosen from the menu-bar menu" \
-    "exit requested, code Some(0) (None means the last window closed or the system asked)" exited |
-    diff - "$PF_TMP/last" >/dev/null || pf_fail "the log does not end as expected: $(cat "$LOG")"
+quit_ended "$pid"
 echo "shell tray: ok ($shot)"

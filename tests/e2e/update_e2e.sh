@@ -20,12 +20,13 @@ pf_wait_for "$PF_TMP/host.ready" '^[0-9]+$' 30 || pf_fail "the download host did
 PORT=$(cat "$PF_TMP/host.ready")
 BASE="https://127.0.0.1:$PORT/files"
 export PF_E2E_UPDATE_ENDPOINT="https://127.0.0.1:$PORT/downloads/pennyfold/latest.json"
-offer() {  # offer FOLDER NAME: its latest.json, naming the installer /files/NAME
-    python3 - "$1/latest.json" "$BASE/$2" >"$HOST/latest.json.next" <<'PY'
+offer() {  # offer FOLDER NAME [PREFIX]: its latest.json, naming the installer /files/NAME, the version written after PREFIX
+    python3 - "$1/latest.json" "$BASE/$2" "${3:-}" >"$HOST/latest.json.next" <<'PY'
 import json, sys
 m = json.load(open(sys.argv[1]))
 for p in m["platforms"].values():
     p["url"] = sys.argv[2]
+m["version"] = sys.argv[3] + m["version"]
 print(json.dumps(m))
 PY
     mv "$HOST/latest.json.next" "$HOST/latest.json"
@@ -75,10 +76,11 @@ seen=$(refusals)
 pf_wait_note "^update restart refused $((seen + 1)): " 30 || pf_fail "the installer under another key was not refused"
 not_installed "the installer under another key"
 
-# The good one: ready, installed, and the app restarts into it (the same
-# process, now running the installed program).
-offer "$PF_TMP/good" pennyfold-$V.tar
-pf_wait_note "^update ready $V\$" 60 || pf_fail "the signed update never became ready"
+# The good one, its version written with a leading "v" as many release tools
+# do: ready, installed under the plain version, and the app restarts into it
+# (the same process, now running the installed program).
+offer "$PF_TMP/good" pennyfold-$V.tar v
+pf_wait_note "^update ready v$V\$" 60 || pf_fail "the signed update never became ready"
 pf_wait_for "$PF_LOG" "^[0-9]* pid=$pid started$" 5 || pf_fail "no started line"
 for (( i=0; i<300; i++ )); do
     [ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] && break

@@ -18,7 +18,7 @@
 
 #include "platform/answer_once.h"
 #include "platform/bridge_script.h"
-#include "platform/gtk/tray.h"
+#include "platform/gtk/tray_chooser.h"
 #include "platform/main_dispatch.h"
 #include "platform/page_calls.h"
 #include "platform/text.h"
@@ -370,7 +370,7 @@ public:
 
     void set_tray(TraySpec spec) override {
         tray_.reset();
-        tray_ = std::make_unique<gtk::Tray>(std::move(spec), default_icon_);
+        tray_ = std::make_unique<gtk::TrayChooser>(std::move(spec), default_icon_);
     }
     std::vector<Monitor> monitors() const override {
         std::vector<Monitor> out;
@@ -560,7 +560,7 @@ private:
     std::function<void(std::optional<int>)> exit_requested_;
     std::vector<std::unique_ptr<GtkWin>> windows_;
     std::vector<std::unique_ptr<GtkWin>> graveyard_;
-    std::unique_ptr<gtk::Tray> tray_;
+    std::unique_ptr<gtk::TrayChooser> tray_;
     GdkPixbuf* default_icon_ = nullptr;
     bool running_ = false;
     bool quit_ = false;

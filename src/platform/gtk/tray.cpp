@@ -16,6 +16,30 @@ GdkPixbuf* pixbuf_from_rgba(const std::vector<std::uint8_t>& rgba, int width, in
     return pixbuf;
 }
 
+GtkWidget* tray_menu_new(const std::vector<TrayMenuItem>& items, GCallback on_item, gpointer data) {
+    if (items.empty()) return nullptr;
+    GtkWidget* menu = gtk_menu_new();
+    g_object_ref_sink(menu);
+    for (const auto& item : items) {
+        GtkWidget* w = gtk_menu_item_new_with_label(detail::valid_utf8(item.text).c_str());
+        g_object_set_data_full(G_OBJECT(w), "pf-id", g_strdup(item.id.c_str()), g_free);
+        g_signal_connect(w, "activate", on_item, data);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), w);
+    }
+    gtk_widget_show_all(menu);
+    return menu;
+}
+
+const char* tray_menu_item_id(GtkMenuItem* item) {
+    return static_cast<const char*>(g_object_get_data(G_OBJECT(item), "pf-id"));
+}
+
+void tray_menu_free(GtkWidget* menu) {
+    if (!menu) return;
+    gtk_widget_destroy(menu);
+    g_object_unref(menu);
+}
+
 Tray::Tray(TraySpec spec, GdkPixbuf* fallback_icon) : spec_(std::move(spec)) {
     GdkPixbuf* pixbuf = pixbuf_from_rgba(spec_.icon_rgba, spec_.icon_width, spec_.icon_height);
     if (pixbuf) {
@@ -30,25 +54,12 @@ Tray::Tray(TraySpec spec, GdkPixbuf* fallback_icon) : spec_(std::move(spec)) {
     g_signal_connect(icon_, "button-press-event", G_CALLBACK(on_press), this);
     g_signal_connect(icon_, "button-release-event", G_CALLBACK(on_release), this);
 
-    if (!spec_.menu.empty()) {
-        menu_ = gtk_menu_new();
-        g_object_ref_sink(menu_);
-        for (const auto& item : spec_.menu) {
-            GtkWidget* w = gtk_menu_item_new_with_label(detail::valid_utf8(item.text).c_str());
-            g_object_set_data_full(G_OBJECT(w), "pf-id", g_strdup(item.id.c_str()), g_free);
-            g_signal_connect(w, "activate", G_CALLBACK(on_item), this);
-            gtk_menu_shell_append(GTK_MENU_SHELL(menu_), w);
-        }
-        gtk_widget_show_all(menu_);
-    }
+    menu_ = tray_menu_new(spec_.menu, G_CALLBACK(on_item), this);
     gtk_status_icon_set_visible(icon_, TRUE);
 }
 
 Tray::~Tray() {
-    if (menu_) {
-        gtk_widget_destroy(menu_);
-        g_object_unref(menu_);
-    }
+    tray_menu_free(menu_);
     if (icon_) {
         g_signal_handlers_disconnect_by_data(icon_, this);
         gtk_status_icon_set_visible(icon_, FALSE);
@@ -100,7 +111,7 @@ gboolean Tray::on_release(GtkStatusIcon*, GdkEventButton* event, gpointer data) 
 
 void Tray::on_item(GtkMenuItem* item, gpointer data) {
     auto* self = static_cast<Tray*>(data);
-    const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "pf-id"));
+    const char* id = tray_menu_item_id(item);
     if (id && self->spec_.on_menu) self->spec_.on_menu(id);
 }
 

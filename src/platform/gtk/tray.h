@@ -27,6 +27,14 @@ private:
     GtkWidget* menu_ = nullptr;
 };
 
+// The tray's popup menu: one item per entry, each calling on_item(item, data)
+// when chosen. The caller owns the result (free it with tray_menu_free); null
+// when there are no items.
+GtkWidget* tray_menu_new(const std::vector<TrayMenuItem>& items, GCallback on_item, gpointer data);
+// The id of the entry a menu item of tray_menu_new stands for.
+const char* tray_menu_item_id(GtkMenuItem* item);
+void tray_menu_free(GtkWidget* menu);
+
 // RGBA bytes -> pixbuf; null when the size does not match.
 GdkPixbuf* pixbuf_from_rgba(const std::vector<std::uint8_t>& rgba, int width, int height);
 

@@ -12,6 +12,8 @@ request: {"/path": {"status": 200, "file": "name", "length": true,
   chunk          bytes per write
   stall_after    after this many body bytes, send nothing more (and keep the
                  connection open) until the client gives up
+  drip_ms        a pause before each chunk after the first (a host that
+                 drips its answer)
 Every request is appended to requests.log as one JSON line with its path,
 Accept and User-Agent headers.
 """
@@ -77,6 +79,8 @@ def main():
                     # Hold the connection open, sending nothing.
                     time.sleep(60)
                     return
+                if sent and route.get("drip_ms"):
+                    time.sleep(route["drip_ms"] / 1000.0)
                 piece = body[sent:sent + chunk]
                 self.wfile.write(piece)
                 self.wfile.flush()

@@ -116,8 +116,19 @@ StandinHost::StandinHost() {
     }
     ::close(in_pipe[0]);
     stdin_fd_ = in_pipe[1];
-    for (int i = 0; i < 1000 && !fs::exists(port_file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    port_ = std::atoi(read_text(port_file).c_str());
+    // The port file is renamed into place once the host listens. A loaded machine can take many
+    // seconds to start Python and load the certificates, so wait for it (or for the host's end).
+    bool ended = false;
+    for (int i = 0; i < 6000 && !fs::exists(port_file); ++i) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            ended = true;
+            pid_ = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    port_ = ended ? 0 : std::atoi(read_text(port_file).c_str());
     if (port_ <= 0) ADD_FAILURE() << "the stand-in host did not start";
 }
 

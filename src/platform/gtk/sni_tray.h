@@ -1,0 +1,68 @@
+// The tray icon as a StatusNotifierItem on the session bus: what KDE Plasma,
+// GNOME's app-indicator extension, Cinnamon, XFCE and most Wayland panels
+// show. The menu goes out over D-Bus (dbusmenu); the panel draws it.
+#pragma once
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+
+typedef struct _DbusmenuServer DbusmenuServer;
+typedef struct _DbusmenuMenuitem DbusmenuMenuitem;
+
+namespace pf::platform::gtk {
+
+class SniTray {
+public:
+    // on_registered: the watcher's answer to each registration (true when it
+    // took the item). fallback_icon: used when the spec carries no picture.
+    SniTray(const TraySpec& spec, GdkPixbuf* fallback_icon, std::function<void(bool)> on_registered);
+    ~SniTray();
+    SniTray(const SniTray&) = delete;
+    SniTray& operator=(const SniTray&) = delete;
+
+    // False when the session bus cannot be reached or the object not exported.
+    bool ok() const { return registration_ != 0; }
+    // Asks the watcher (now on the bus) to show the item; again after the
+    // watcher restarted. Waits for the item's bus name when not yet owned.
+    void register_with_watcher();
+
+    static constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
+
+private:
+    static void on_method(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* iface,
+                          const gchar* method, GVariant* params, GDBusMethodInvocation* call, gpointer self);
+    static GVariant* on_property(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* iface,
+                                 const gchar* name, GError** error, gpointer self);
+    static void on_name_acquired(GDBusConnection*, const gchar* name, gpointer self);
+    static void on_name_lost(GDBusConnection*, const gchar* name, gpointer self);
+    static void on_registered(GObject* source, GAsyncResult* result, gpointer self);
+    static void on_menu_item(DbusmenuMenuitem* item, guint timestamp, gpointer self);
+    static void on_popup_item(GtkMenuItem* item, gpointer self);
+    void send_registration();
+    void pop_up_menu(int x, int y);
+
+    TraySpec spec_;
+    std::function<void(bool)> on_registered_;
+    std::string bus_name_;
+    GVariant* pixmaps_ = nullptr;     // a(iiay), ARGB in network byte order
+    GDBusConnection* bus_ = nullptr;
+    GCancellable* cancel_ = nullptr;
+    guint registration_ = 0;
+    guint name_owner_ = 0;
+    bool name_owned_ = false;
+    bool register_wanted_ = false;
+    DbusmenuServer* menu_server_ = nullptr;
+    DbusmenuMenuitem* menu_root_ = nullptr;
+    GtkWidget* popup_ = nullptr;      // for hosts that ask the item to show its own menu
+    GdkPoint popup_at_{};
+};
+
+// The picture as StatusNotifierItem pixmaps, a(iiay): one entry per size the
+// panels pick from, each in ARGB32 bytes in network byte order. Floating.
+GVariant* sni_pixmaps(GdkPixbuf* picture);
+
+}  // namespace pf::platform::gtk
