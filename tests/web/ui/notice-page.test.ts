@@ -44,7 +44,7 @@ const KINDS = [
     notice: {
       kind: 'info', icon: 'info', title: 'Your daily report is ready',
       text: 'Yesterday 128 shoppers came by and 9 of them ordered. Three searches found nothing.',
-      actions: [{ label: 'Later' }, { label: 'Open the report', main: true }], hint: 'Esc closes',
+      actions: [{ label: 'Later' }, { label: 'Open the report', main: true }], hint: 'A new report comes each morning.',
     },
   },
   {

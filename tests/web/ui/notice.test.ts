@@ -128,4 +128,18 @@ describe('the notice dialog', () => {
     vi.advanceTimersByTime(NOTICE_CLOSE_MS);
     expect(document.activeElement).toBe(opener);
   });
+
+  it('with reduced motion closes at once and never shakes', () => {
+    vi.stubGlobal('matchMedia', (q: string) => ({ matches: q === '(prefers-reduced-motion: reduce)' }));
+    try {
+      const log: string[] = [];
+      notices.show(two(log));
+      escape();
+      expect(shakes).toBe(0);
+      dialog.querySelector<HTMLButtonElement>('.acts .primary')!.click();
+      expect([log, dialog.open, document.activeElement === opener]).toEqual([['buy'], false, true]);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
 });
