@@ -4,8 +4,9 @@ import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { dropSettingsStore, settingsStore } from '../../../web/data/settings';
 import {
   activityIcon, faceHtml, fillIcons, fillThumbs, forgetFailedPictures, ICONS, iconMarkup, productThumb,
-  setFaceIconUrl, storeMark, swapLookIcons, watchPictureLoads,
+  setFaceIconUrl, STORE_TYPE_LABELS, storeMark, swapLookIcons, VILLAGE_ICON_NAMES, watchPictureLoads,
 } from '../../../web/ui';
+import { STORE_TYPES } from '../../../web/data/vocabulary';
 
 let restore: () => void;
 beforeEach(() => {
@@ -132,6 +133,12 @@ describe('store marks and faces', () => {
 });
 
 describe('look swap', () => {
+  it('knows the 44 pictures with a village drawing and a label for every store type', () => {
+    expect(VILLAGE_ICON_NAMES.size).toBe(44);
+    expect(['order', 'turtle', 'rabbit', 'stat-revenue'].every((n) => VILLAGE_ICON_NAMES.has(n))).toBe(true);
+    expect(Object.keys(STORE_TYPE_LABELS).sort()).toEqual([...STORE_TYPES].sort());
+  });
+
   it('swaps every look picture and face now, for panels added later and on each look change', async () => {
     setFaceIconUrl((v) => `/icons/${settingsStore.get().look === 'village' ? 'village/' : ''}face-${v.name ? 's4' : 's5'}.png`);
     settingsStore.set({ look: 'village' });
