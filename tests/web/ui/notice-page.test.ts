@@ -4,66 +4,16 @@
 // build/screenshots/ to be looked at as well.
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { build } from 'esbuild';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { launch, makeFont, openView, root } from '../styles/support/page';
 import { problemsShown } from '../styles/support/shown';
+import { KINDS } from './support/notice-kinds';
+import { noticeScript } from './support/notice-script';
 
 vi.setConfig({ testTimeout: 90_000, hookTimeout: 60_000 });
 
 const out = join(root, 'build', 'screenshots');
-
-// The page's own notice code and icons, bundled as the page build does.
-async function noticeScript(): Promise<string> {
-  const result = await build({
-    stdin: {
-      contents: `
-        import { fillIcons, openNotice } from './web/ui';
-        fillIcons();
-        const notices = openNotice(document.getElementById('notice'));
-        const answered = [];
-        window.pfNotice = (n) => notices.show({ ...n, actions: n.actions.map((a) => ({ ...a, run: () => answered.push(a.label) })) });
-        window.pfAnswered = answered;`,
-      resolveDir: root,
-      loader: 'ts',
-    },
-    bundle: true,
-    write: false,
-    format: 'iife',
-    target: ['es2022'],
-    logLevel: 'silent',
-    external: ['/icons/*'],
-  });
-  return result.outputFiles[0].text;
-}
-
-const KINDS = [
-  {
-    name: 'info',
-    notice: {
-      kind: 'info', icon: 'info', title: 'Your daily report is ready',
-      text: 'Yesterday 128 shoppers came by and 9 of them ordered. Three searches found nothing.',
-      actions: [{ label: 'Later' }, { label: 'Open the report', main: true }], hint: 'A new report comes each morning.',
-    },
-  },
-  {
-    name: 'warn',
-    notice: {
-      kind: 'warn', icon: 'alert', title: 'Credits are running low',
-      text: 'About 40 credits are left: the shop keeps watching for about 3 hours at this speed.',
-      actions: [{ label: 'Not now' }, { label: 'Buy credits', main: true }],
-    },
-  },
-  {
-    name: 'stop',
-    notice: {
-      kind: 'stop', icon: 'dollar', title: 'Watching stopped',
-      text: 'Your Orvane credits ran out. Top up to keep the shop live.',
-      actions: [{ label: 'Buy credits', main: true }, { label: 'Close' }], hint: 'Credits reset on the 1st.',
-    },
-  },
-];
 
 describe('notice kinds on the page', () => {
   let browser: Browser;
@@ -96,7 +46,7 @@ describe('notice kinds on the page', () => {
   it.each(KINDS)('$name', async ({ name, notice }) => {
     const page = await openView(browser, { width: 1100, height: 720, body: 'main', reducedMotion: 'reduce' });
     await page.addScriptTag({ content: script });
-    await page.evaluate((n) => (window as unknown as { pfNotice: (n: unknown) => void }).pfNotice(n), notice);
+    await page.evaluate((k) => (window as unknown as { pfNotice: (k: string) => void }).pfNotice(k), name);
     await page.evaluate(async () => {
       await document.fonts.ready;
       document.getAnimations().forEach((a) => a.finish());
