@@ -3,6 +3,8 @@ import type { StoreType } from './types';
 
 /** The platform's merchant admin host; its store pages live under /store/<handle>. */
 export const SHOPIFY_ADMIN_HOST = 'admin.shopify.com';
+/** The platform's app store host, where the service's app is listed. */
+export const SHOPIFY_APP_STORE_HOST = 'apps.shopify.com';
 /** The domain under which every store has a subdomain named by its handle. */
 export const SHOPIFY_STORE_DOMAIN = 'myshopify.com';
 /** The platform's own domain; its image service answers on it and its subdomains. */

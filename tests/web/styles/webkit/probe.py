@@ -10,11 +10,9 @@ import os
 import re
 import sys
 
-import gi
-gi.require_version('Gtk', '3.0')
-gi.require_version('WebKit2', '4.1')
-import cairo  # noqa: E402,F401  (lets the snapshot arrive as a cairo surface)
-from gi.repository import Gio, GLib, Gtk, WebKit2  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
+from webkit_pages import run_pages  # noqa: E402  (requires the GTK and WebKit versions first)
+from gi.repository import Gio, GLib  # noqa: E402
 
 CSS, FONT, FIXTURES, SHOTS = sys.argv[1:5]
 
@@ -69,55 +67,12 @@ def serve(request):
 
 
 def main():
-    context = WebKit2.WebContext.get_default()
-    context.register_uri_scheme('pftest', serve)
-    context.get_security_manager().register_uri_scheme_as_secure('pftest')
-    view = WebKit2.WebView.new_with_context(context)
-    window = Gtk.Window()
-    window.add(view)
-    results = {}
-    queue = list(VIEWS)
-    loop = GLib.MainLoop()
-
-    def finish_all():
-        print(json.dumps(results))
-        loop.quit()
-        return False
-
-    def next_view():
-        if not queue:
-            return finish_all()
-        name, width, height, body, script = queue[0]
-        window.set_default_size(width, height)
-        window.resize(width, height)
-        window.show_all()
-        view.load_uri('pftest://app/fixtures/app.html')
-        return False
-
-    def on_load(_view, event):
-        if event != WebKit2.LoadEvent.FINISHED:
-            return
-        name, width, height, body, script = queue[0]
-        js = f'document.body.className = {json.dumps(body)}; {script}\n' + MEASURE
-        view.call_async_javascript_function(js, -1, None, None, None, None, measured, None)
-
-    def measured(_view, result, *_):
-        name = queue[0][0]
-        value = view.call_async_javascript_function_finish(result)
-        results[name] = json.loads(value.to_string())
-        results[name]['window'] = [view.get_allocated_width(), view.get_allocated_height()]
-        view.get_snapshot(WebKit2.SnapshotRegion.VISIBLE, WebKit2.SnapshotOptions.NONE, None, shot, None)
-
-    def shot(_view, result, *_):
-        name = queue.pop(0)[0]
-        surface = view.get_snapshot_finish(result)
-        surface.write_to_png(os.path.join(SHOTS, f'styles-webkit-{name}.png'))
-        GLib.idle_add(next_view)
-
-    view.connect('load-changed', on_load)
-    GLib.timeout_add_seconds(90, finish_all)
-    GLib.idle_add(next_view)
-    loop.run()
+    pages = [{
+        'name': name, 'uri': 'pftest://app/fixtures/app.html', 'width': width, 'height': height,
+        'js': f'document.body.className = {json.dumps(body)}; {script}\n' + MEASURE,
+        'shot': os.path.join(SHOTS, f'styles-webkit-{name}.png'),
+    } for name, width, height, body, script in VIEWS]
+    print(json.dumps(run_pages(serve, pages)))
 
 
 if __name__ == '__main__':

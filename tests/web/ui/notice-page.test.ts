@@ -1,0 +1,69 @@
+// Each kind of notice on the real skeleton and stylesheet in headless
+// Chromium, with the real icon set: the card, its texts and answers must show
+// inside the window, the main answer focused. Screenshots go to
+// build/screenshots/ to be looked at as well.
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import type { Browser } from 'playwright-core';
+import { launch, makeFont, openView, root } from '../styles/support/page';
+import { problemsShown } from '../styles/support/shown';
+import { KINDS } from './support/notice-kinds';
+import { noticeScript } from './support/notice-script';
+
+vi.setConfig({ testTimeout: 90_000, hookTimeout: 60_000 });
+
+const out = join(root, 'build', 'screenshots');
+
+describe('notice kinds on the page', () => {
+  let browser: Browser;
+  let script: string;
+  beforeAll(async () => {
+    mkdirSync(out, { recursive: true });
+    makeFont();
+    [browser, script] = await Promise.all([launch(), noticeScript()]);
+  });
+  afterAll(async () => {
+    await browser?.close();
+  });
+
+  it('the skeleton shows the real icons', async () => {
+    const page = await openView(browser, { width: 1100, height: 720, body: 'main' });
+    const before = await page.evaluate(() => document.querySelectorAll('[data-icon]').length);
+    await page.addScriptTag({ content: script });
+    await page.evaluate(() => document.fonts.ready);
+    await page.screenshot({ path: join(out, 'skeleton-icons.png') });
+    const icons = await page.evaluate(() => ({
+      left: document.querySelectorAll('[data-icon]').length,
+      drawn: Array.from(document.querySelectorAll('svg.i'), (s) => s.querySelectorAll('path').length === 1 && s.getAttribute('viewBox') === '0 0 256 256'),
+    }));
+    expect(before).toBeGreaterThan(5);
+    expect(icons.left).toBe(0);
+    expect(icons.drawn).toEqual(Array(before).fill(true));
+    expect(await problemsShown(page, { visible: ['#open-settings svg.i', '#arrange svg.i', '#open-shop svg.i'] })).toEqual([]);
+  });
+
+  it.each(KINDS)('$name', async ({ name, notice }) => {
+    const page = await openView(browser, { width: 1100, height: 720, body: 'main', reducedMotion: 'reduce' });
+    await page.addScriptTag({ content: script });
+    await page.evaluate((k) => (window as unknown as { pfNotice: (k: string) => void }).pfNotice(k), name);
+    await page.evaluate(async () => {
+      await document.fonts.ready;
+      document.getAnimations().forEach((a) => a.finish());
+    });
+    await page.screenshot({ path: join(out, `notice-${name}.png`) });
+    expect(await problemsShown(page, { visible: ['.notice-card', '.notice-ic', '#notice-title', '#notice-text', '.acts .primary'], apart: [['#notice-title', '#notice-text', '.acts']] })).toEqual([]);
+    const shown = await page.evaluate(() => ({
+      focused: document.activeElement?.textContent,
+      first: document.querySelector('.acts button')?.textContent,
+      iconPaths: document.querySelectorAll('.notice-ic svg path').length,
+      coin: !!document.querySelector('.notice-ic.art .coin.big img'),
+      top: document.querySelector('#notice')?.matches(':modal'),
+    }));
+    const main = notice.actions.find((a) => a.main)!.label;
+    expect(shown).toEqual({ focused: main, first: main, iconPaths: name === 'stop' ? 0 : 1, coin: name === 'stop', top: true });
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    expect(await page.evaluate(() => (document.getElementById('notice') as HTMLDialogElement).open)).toBe(true);
+  });
+});
