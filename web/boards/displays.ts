@@ -4,6 +4,7 @@
 // Pieces built while it is closed (a sheet thumbnail) leave nothing behind.
 import type { Object3D } from 'three';
 import type { LiveStatsData } from '../data/live-stats';
+import type { Disposable } from '../toolkit/trash';
 
 /** A piece that redraws or re-poses itself from the day's statistics. */
 export interface LiveDisplay {
@@ -13,9 +14,7 @@ export interface LiveDisplay {
 /** Called with the page clock in seconds (an absolute reading) and the reduced-motion flag. */
 export type FrameCallback = (seconds: number, reducedMotion: boolean) => void;
 
-export interface Disposable {
-  dispose(): void;
-}
+export type { Disposable };
 
 /** A clickable piece; the card type belongs to the inspect cards. */
 export interface Inspectable<Card = unknown> {
