@@ -6,6 +6,7 @@ import { Screens, wrapText } from '../../../web/floor/screens';
 import { newDrawing } from '../../../web/toolkit/canvas';
 import type { Trash } from '../../../web/toolkit/trash';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
+import { recordTexts } from '../toolkit/support/texts';
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
@@ -17,16 +18,6 @@ afterAll(() => {
 /** Ten units per character, so widths are easy to reason about. */
 const tenPerChar = { measureText: (s: string) => ({ width: 10 * s.length }) as TextMetrics };
 
-/** The texts a screen's context draws from now on. */
-function texts(ctx: CanvasRenderingContext2D): string[] {
-  const seen: string[] = [];
-  const fill = ctx.fillText.bind(ctx);
-  ctx.fillText = (t: string, x: number, y: number) => {
-    seen.push(t);
-    fill(t, x, y);
-  };
-  return seen;
-}
 
 describe('wrapText', () => {
   it.each([
@@ -102,28 +93,28 @@ describe('screens', () => {
   it('says "No results" for a search that found nothing, and no count line without a count', () => {
     const s = new Screens();
     s.add('kiosk', []);
-    const drawn = texts(s.search!.c);
+    const drawn = recordTexts(s.search!.c);
+    const said = () => drawn.splice(0).map((t) => t.text);
     s.setSearch('blue teapot', 0);
-    expect(drawn).toEqual(['blue teapot', 'No results']);
-    drawn.length = 0;
+    expect(said()).toEqual(['blue teapot', 'No results']);
     s.setSearch('socks', 12);
-    expect(drawn).toEqual(['socks', '12 results']);
-    drawn.length = 0;
+    expect(said()).toEqual(['socks', '12 results']);
     s.setSearch('socks', null);
-    expect(drawn).toEqual(['socks']);
+    expect(said()).toEqual(['socks']);
     s.setSearch('socks', null);
-    expect(drawn).toEqual(['socks']);
+    expect(said()).toEqual([]);
   });
 
   it('draws a 40-character one-word offer at 22, cut', () => {
     const { ctx } = newDrawing(512, 448);
     ctx.scale(2, 2);
-    const drawn = texts(ctx);
+    const drawn = recordTexts(ctx);
+    const said = () => drawn.splice(0).map((t) => t.text);
     expect(drawOffer(ctx, 256, 224, 'x'.repeat(40), false)).toBe(22);
-    expect(drawn).toHaveLength(1);
-    expect(drawn[0]?.endsWith('…')).toBe(true);
-    drawn.length = 0;
+    const cut = said();
+    expect(cut).toHaveLength(1);
+    expect(cut[0]?.endsWith('…')).toBe(true);
     expect(drawOffer(ctx, 256, 224, 'Summer sale', true)).toBeGreaterThan(22);
-    expect(drawn.join(' ')).toBe('Summer sale');
+    expect(said().join(' ')).toBe('Summer sale');
   });
 });
