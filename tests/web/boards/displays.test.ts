@@ -22,11 +22,8 @@ afterEach(resetDisplays);
 describe('display registry', () => {
   it('keeps nothing from a piece built while closed', () => {
     const calls: string[] = [];
-    let seen = true;
-    onStatsChange(() => {});
-    seen = isBuilding();
+    expect(isBuilding()).toBe(false);
     buildPiece('thumb', calls);
-    expect(seen).toBe(false);
     tickDisplays(1, false);
     expect(calls).toEqual([]);
     expect(inspectables()).toHaveLength(0);
