@@ -38,6 +38,14 @@ export function makePanelMesh(material: Material, w: number, h: number, x: numbe
   return mesh;
 }
 
+/** A hidden-until-filled picture plane at (x, y, z), for a `PicSlot` to size and dress. */
+export function makePictureMesh(x: number, y: number, z: number, ry = 0): Mesh {
+  const m = new Mesh(unitPlane());
+  m.position.set(x, y, z);
+  m.rotation.y = ry;
+  return m;
+}
+
 /**
  * Sets the font at the first size from `start` down at which the text fits
  * `room`, stopping at 8; answers the size used.

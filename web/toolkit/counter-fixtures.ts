@@ -3,7 +3,7 @@
 import { Box3, CircleGeometry, Euler, Group, Mesh, type Object3D, Vector3 } from 'three';
 import { FONT_STACK } from '../data/vocabulary';
 import { brandPalette } from './brand';
-import { makeCanvasPanel, makePanelMesh } from './canvas-panel';
+import { makeCanvasPanel, makePanelMesh, makePictureMesh } from './canvas-panel';
 import { storeInitial, type StoreIdentity } from './identity';
 import { drawContain, loadLogoCanvas } from './logos';
 import { isVillage } from './looks';
@@ -13,17 +13,10 @@ import { surfaceHeight } from './surface';
 import { Till } from './till';
 import { accentTone, CARD_LINE, metalTone, woodTone } from './tones';
 import type { Trash } from './trash';
-import { unitPlane } from './unit-plane';
 
 const TILL_BODY = '#efe2c8';
 /** Where the till stands on the village counter model. */
 const VILLAGE_TILL_POINT = new Vector3(-0.43, 1.04, 0.2);
-
-function pictureMesh(x: number, y: number, z: number): Mesh {
-  const m = new Mesh(unitPlane());
-  m.position.set(x, y, z);
-  return m;
-}
 
 function drawPlaque(c: CanvasRenderingContext2D, store: StoreIdentity, logo: HTMLCanvasElement | null): void {
   const palette = brandPalette(store.color);
@@ -96,7 +89,7 @@ export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, tras
   }
   b.base.identity();
   const screen = makeCanvasPanel(256, 154, trash);
-  const picture = pictureMesh(-0.25 * S, hs, 0.024);
+  const picture = makePictureMesh(-0.25 * S, hs, 0.024);
   group.add(makePanelMesh(screen.mat, S, C, 0, hs, 0.0215), picture);
   const till = new Till(screen, picture, 0.4 * S, 0.8 * C);
   trash.push(till.slot);
@@ -138,7 +131,7 @@ export function buildBestSellerFrame(podium: Object3D, trash: Trash): BestSeller
   b.box(0.2, 0.03, 0.1, woodTone(), 0, 0.015, -0.01)
     .box(0.39, 0.47, 0.012, CARD_LINE, 0, 0.25, -0.008)
     .box(0.36, 0.44, 0.012, '#ffffff', 0, 0.25, 0);
-  const picture = pictureMesh(0, 0.25, 0.0075);
+  const picture = makePictureMesh(0, 0.25, 0.0075);
   const medalFace = makeCanvasPanel(64, 64, trash);
   drawMedal(medalFace.c);
   medalFace.tex.needsUpdate = true;

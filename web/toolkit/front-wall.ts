@@ -5,7 +5,7 @@ import { Box3, Group, Mesh, type Object3D, PlaneGeometry, Vector3 } from 'three'
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import { FONT_STACK } from '../data/vocabulary';
 import { brandPalette } from './brand';
-import { makeCanvasPanel, makePanelMesh } from './canvas-panel';
+import { makeCanvasPanel, makePanelMesh, makePictureMesh } from './canvas-panel';
 import type { StoreIdentity } from './identity';
 import { isVillage } from './looks';
 import { MeshBuilder } from './mesh-builder';
@@ -13,7 +13,6 @@ import { PicSlot } from './pic-slot';
 import { accentTone, CARD_FILL, CARD_LINE, darkTone, LABEL_INK, metalTone, woodTone } from './tones';
 import type { Trash } from './trash';
 import { makeTrophies, TROPHIES, TrophyShelf } from './trophies';
-import { unitPlane } from './unit-plane';
 
 export interface FrontWall {
   root: Group;
@@ -28,13 +27,6 @@ const BOARD_Y = 2.15;
 const SIGN_COLOUR = '#f7ead8';
 
 const font = (weight: number, size: number) => `${weight} ${size}px ${FONT_STACK}`;
-
-function pictureMesh(x: number, y: number, z: number, ry = 0): Mesh {
-  const m = new Mesh(unitPlane());
-  m.position.set(x, y, z);
-  m.rotation.y = ry;
-  return m;
-}
 
 function buildBoard(root: Group, b: MeshBuilder, brand: string, trash: Trash): PicSlot[] {
   b.round(1.6, 1, 0.05, 0.02, woodTone(), BOARD_X, BOARD_Y, 0.03);
@@ -65,7 +57,7 @@ function buildBoard(root: Group, b: MeshBuilder, brand: string, trash: Trash): P
     c.fillStyle = '#ffffff';
     c.font = font(700, 21);
     c.fillText(String(i + 1), x + 76, 266);
-    const pic = pictureMesh(BOARD_X + (x + 76 - 256) * k, 2.14853515625, 0.064);
+    const pic = makePictureMesh(BOARD_X + (x + 76 - 256) * k, 2.14853515625, 0.064);
     root.add(pic);
     slots.push(new PicSlot(pic, 134 * k, 168 * k));
   }
@@ -100,7 +92,7 @@ function buildWindow(root: Group, b: MeshBuilder, trash: Trash, displayModel: Ob
       .box(0.012, 0.6, 0.5, CARD_LINE, 0.024, g + 0.315, z)
       .box(0.012, 0.57, 0.47, '#ffffff', 0.034, g + 0.315, z)
       .mesh(trash);
-    const pic = pictureMesh(0.0415, g + 0.315, z, Math.PI / 2);
+    const pic = makePictureMesh(0.0415, g + 0.315, z, Math.PI / 2);
     root.add(stand, pic);
     return new PicSlot(pic, 0.42, 0.52, 1, null, 0.42, 0.52, null, (shown) => {
       stand.visible = shown;
