@@ -118,7 +118,7 @@ export function makePavementBoard(): Group {
     // each side hangs from the hinge at the top, the two 0.24 rad apart
     const leaf = new Group();
     leaf.position.set(0, 0.95, 0);
-    leaf.rotation.x = side * 0.12;
+    leaf.rotation.x = -side * 0.12;
     const face = new Mesh(picture, chalkboardMaterial());
     face.position.set(0, -0.48, side * 0.021);
     if (side < 0) face.rotation.y = Math.PI;

@@ -9,7 +9,7 @@ import { drawContain, loadLogoCanvas } from './logos';
 import { isVillage } from './looks';
 import { MeshBuilder } from './mesh-builder';
 import { PicSlot } from './pic-slot';
-import { surfaceHeight } from './surface';
+import { inOwnFrame, surfaceHeight } from './surface';
 import { Till } from './till';
 import { accentTone, CARD_LINE, metalTone, woodTone } from './tones';
 import type { Trash } from './trash';
@@ -42,8 +42,15 @@ export interface CounterPlaque {
   till: Till;
 }
 
-/** Measured where the counter stands; the root shares the counter's frame. */
-export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, trash: Trash): CounterPlaque {
+interface CounterTop {
+  box: Box3;
+  centre: Vector3;
+  hl: number;
+  hr: number;
+  spot: Vector3;
+}
+
+function measureCounter(counter: Object3D): CounterTop {
   const box = new Box3().setFromObject(counter);
   const centre = box.getCenter(new Vector3());
   const hw = (box.max.x - box.min.x) / 2;
@@ -54,7 +61,12 @@ export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, tras
   const u = hl <= hr ? -1 : 1;
   const spotX = centre.x + u * (hw - 0.3);
   const spotZ = centre.z - 0.12 * depth;
-  const spot = new Vector3(spotX, surfaceHeight(counter, spotX, spotZ, box), spotZ);
+  return { box, centre, hl, hr, spot: new Vector3(spotX, surfaceHeight(counter, spotX, spotZ, box), spotZ) };
+}
+
+/** The plaque and till, in the counter's own frame: the root goes into the counter. */
+export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, trash: Trash): CounterPlaque {
+  const { box, centre, hl, hr, spot } = inOwnFrame(counter, () => measureCounter(counter));
 
   const root = new Group();
   const b = new MeshBuilder();
@@ -117,13 +129,16 @@ export interface BestSellerFrame {
   slot: PicSlot;
 }
 
-/** A framed picture at the front of the podium, shown only while it has a picture. */
+/** A framed picture at the front of the podium, in its own frame, shown only while it has a picture. */
 export function buildBestSellerFrame(podium: Object3D, trash: Trash): BestSellerFrame {
-  const box = new Box3().setFromObject(podium);
-  const centre = box.getCenter(new Vector3());
-  const a = box.max.z - Math.min(0.17, 0.25 * (box.max.z - box.min.z));
+  const [x, y, a] = inOwnFrame(podium, () => {
+    const box = new Box3().setFromObject(podium);
+    const centre = box.getCenter(new Vector3());
+    const front = box.max.z - Math.min(0.17, 0.25 * (box.max.z - box.min.z));
+    return [centre.x, surfaceHeight(podium, centre.x, front, box), front] as const;
+  });
   const frame = new Group();
-  frame.position.set(centre.x, surfaceHeight(podium, centre.x, a, box), a);
+  frame.position.set(x, y, a);
   frame.rotation.copy(new Euler(-0.1, 0.5, 0, 'YXZ'));
   frame.updateMatrix();
   const b = new MeshBuilder();

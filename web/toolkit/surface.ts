@@ -10,3 +10,32 @@ export function surfaceHeight(object: Object3D, x: number, z: number, box: Box3)
   const hit = ray.intersectObject(object, true)[0];
   return hit ? hit.point.y : box.max.y;
 }
+
+/**
+ * Runs `measure` with the object taken out of its parent's frame and standing
+ * unmoved at the origin, so boxes and heights come out in its own frame; then
+ * puts it back as it was.
+ */
+export function inOwnFrame<T>(object: Object3D, measure: () => T): T {
+  const parent = object.parent;
+  const matrix = object.matrix.clone();
+  const position = object.position.clone();
+  const rotation = object.rotation.clone();
+  const scale = object.scale.clone();
+  object.parent = null;
+  object.position.set(0, 0, 0);
+  object.quaternion.identity();
+  object.scale.set(1, 1, 1);
+  object.matrix.identity();
+  object.updateMatrixWorld(true);
+  try {
+    return measure();
+  } finally {
+    object.parent = parent;
+    object.position.copy(position);
+    object.rotation.copy(rotation);
+    object.scale.copy(scale);
+    object.matrix.copy(matrix);
+    object.updateWorldMatrix(true, true);
+  }
+}

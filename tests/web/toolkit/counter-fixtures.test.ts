@@ -28,11 +28,14 @@ function block(w: number, h: number, d: number, x = 0, z = 0): Mesh {
   return m;
 }
 
-/** A counter 2 m wide whose left and right halves stand at the given heights. */
+/** A counter 2 m wide whose left and right halves stand at the given heights, placed and turned in a room. */
 function counter(left: number, right: number): Group {
   const g = new Group();
   g.add(block(1, left, 0.6, -0.5), block(1, right, 0.6, 0.5));
-  g.updateMatrixWorld(true);
+  g.position.set(5, 0, 3);
+  g.rotation.y = 0.4;
+  new Group().add(g).position.set(1, 0, 1);
+  g.parent?.updateMatrixWorld(true);
   return g;
 }
 
@@ -65,6 +68,8 @@ describe('till', () => {
     expect(tillGroup.position.x).toBeCloseTo(x);
     expect(tillGroup.position.y).toBeCloseTo(x < 0 ? left : right);
     expect(tillGroup.position.z).toBeCloseTo(-0.12 * 0.6);
+    // measured in the counter's own frame, and left where it stood
+    expect([c.position.x, c.rotation.y, c.parent?.children.indexOf(c)]).toEqual([5, 0.4, 0]);
   });
 });
 
