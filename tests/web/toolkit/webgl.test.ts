@@ -1,13 +1,12 @@
 // The toolkit in a real WebGL2 context: every patched material compiles, and
 // the shop corner reads by day and by night (screenshots under build/screenshots).
-import { build } from 'esbuild';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launch } from '../support/chromium';
 import type { Drawn, ViewName } from './fixtures/scene';
+import { openFixturePage } from './support/fixture-page';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..', '..');
@@ -15,35 +14,10 @@ const shots = join(root, 'build', 'screenshots');
 
 let browser: Browser;
 let page: Page;
-const problems: string[] = [];
+let problems: string[] = [];
 
 beforeAll(async () => {
-  const bundle = await build({
-    entryPoints: [join(here, 'fixtures', 'scene.ts')],
-    bundle: true,
-    write: false,
-    format: 'esm',
-    logLevel: 'silent',
-  });
-  const script = bundle.outputFiles[0].text;
-  browser = await launch();
-  page = await browser.newPage({ viewport: { width: 960, height: 600 } });
-  page.on('console', (m) => {
-    // SwiftShader's performance notes (a stall on read-back) are no fault of the page
-    if ((m.type() === 'error' || m.type() === 'warning') && !m.text().includes('GL Driver Message (OpenGL, Performance')) {
-      problems.push(m.text());
-    }
-  });
-  page.on('pageerror', (e) => problems.push(String(e)));
-  await page.route('http://pf.test/**', (route) => {
-    const path = new URL(route.request().url()).pathname;
-    if (path === '/scene.js') return route.fulfill({ contentType: 'text/javascript', body: script });
-    if (path === '/') return route.fulfill({ contentType: 'text/html', body: readFileSync(join(here, 'fixtures', 'scene.html')) });
-    return route.fulfill({ status: 404, body: '' });
-  });
-  await page.goto('http://pf.test/');
-  // software WebGL: prefiltering the environment takes a while
-  await page.waitForFunction(() => 'drawShop' in window, undefined, { timeout: 150000 });
+  ({ browser, page, problems } = await openFixturePage('scene.ts', 'drawShop'));
   mkdirSync(shots, { recursive: true });
 }, 180000);
 
