@@ -1,4 +1,4 @@
-// The counter fixtures, the screens and the street furniture in a real WebGL2
+// The counter fixtures, the screens, the built pieces and the street furniture in a real WebGL2
 // context, in both looks by day and by night (screenshots under build/screenshots).
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
