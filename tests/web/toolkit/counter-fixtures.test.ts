@@ -57,6 +57,14 @@ describe('till', () => {
     expect(heldPictures()).toBe(0);
   });
 
+  it('shrinks a long amount until it fits, but not below 8 pixels', () => {
+    const { till } = buildCounterPlaque(counter(1, 1), { name: 'Fern' }, []);
+    till.show({ amount: '£1,234.56' });
+    expect(till.face.c.font).toMatch(/ (3\d|4\d)px /);
+    till.show({ amount: '£'.padEnd(80, '9') });
+    expect(till.face.c.font).toMatch(/ 8px /);
+  });
+
   it.each([
     ['a lower left end', 0.8, 1, -0.7],
     ['a lower right end', 1, 0.8, 0.7],
