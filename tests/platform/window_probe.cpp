@@ -1,6 +1,6 @@
 // Opens one window on a page folder through the GTK backend, answers the
 // commands the probe page calls, and prints what happened:
-//   window_probe <page folder> [--url probe.html] [--report file] [--exit-after-report]
+//   window_probe <page folder> [--url probe.html] [--size WxH] [--report file] [--exit-after-report]
 //                [--single-instance] [--keep-on-close] [--two-windows] [--tray]
 // Lines on stdout: "PROBE started <ms since start>", "PROBE first-command <ms since start> <epoch ms>",
 // "PROBE report <json>", "PROBE abandoned", "PROBE window <label> <close|focus-in|focus-out>",
@@ -59,10 +59,11 @@ long peak_rss_kib() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: window_probe <page folder> [--url page] [--report file] [--exit-after-report]\n");
+        std::fprintf(stderr, "usage: window_probe <page folder> [--url page] [--size WxH] [--report file] [--exit-after-report]\n");
         return 2;
     }
     std::string folder = argv[1], url = "probe.html", report_file;
+    int width = 640, height = 420;
     bool exit_after = false, single = false, keep_on_close = false, two_windows = false, tray = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
@@ -73,6 +74,11 @@ int main(int argc, char** argv) {
         else if (a == "--keep-on-close") keep_on_close = true;
         else if (a == "--two-windows") two_windows = true;
         else if (a == "--tray") tray = true;
+        else if (a == "--size" && i + 1 < argc) {
+            // WIDTHxHEIGHT, e.g. 1440x900; anything else keeps the default size
+            int w = 0, h = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) == 2 && w > 0 && h > 0) width = w, height = h;
+        }
     }
 
     std::unique_ptr<pf::platform::InstanceGuard> guard;
@@ -194,8 +200,8 @@ int main(int argc, char** argv) {
     record.label = "main";
     record.url = url;
     record.title = "Pennyfold probe";
-    record.width = 640;
-    record.height = 420;
+    record.width = width;
+    record.height = height;
     record.center = true;
     app->create_window(record);
     if (two_windows) {

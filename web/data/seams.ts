@@ -71,6 +71,15 @@ export interface Seams {
   onPointerDown(cb: () => void): () => void;
   /** Subscribe to uncaught page errors and unhandled failed promises. */
   onPageError(cb: () => void): () => void;
+  /** Ask for a call before the next repaint; answers the request's id (never 0). */
+  requestFrame(cb: (time: number) => void): number;
+  cancelFrame(id: number): void;
+  /** Whether the document is hidden now. */
+  isHidden(): boolean;
+  /** Whether the window has the keyboard focus now. */
+  hasFocus(): boolean;
+  /** Whether the user asks for reduced motion. */
+  reducedMotion(): boolean;
 }
 
 /** An in-memory storage; also stands in when the browser's storage is refused. */
@@ -121,7 +130,10 @@ type GlobalWithShell = typeof globalThis & Listenable & {
   __PENNYFOLD__?: ShellBridge;
   localStorage?: Storage;
   location?: { search?: string };
-  document?: Listenable & { hidden?: boolean };
+  document?: Listenable & { hidden?: boolean; hasFocus?: () => boolean };
+  requestAnimationFrame?: (cb: (time: number) => void) => number;
+  cancelAnimationFrame?: (id: number) => void;
+  matchMedia?: (query: string) => { matches: boolean };
 };
 
 const g = globalThis as GlobalWithShell;
@@ -169,6 +181,24 @@ function pageErrors(cb: () => void): () => void {
   };
 }
 
+// Without repaints to follow (Node, a worker) frames come from a timer, about 60 a second.
+const timedFrames = new Map<number, ReturnType<typeof setTimeout>>();
+let lastTimedFrame = 0;
+
+function timedFrame(cb: (time: number) => void): number {
+  const id = ++lastTimedFrame;
+  timedFrames.set(id, setTimeout(() => {
+    timedFrames.delete(id);
+    cb(typeof performance !== 'undefined' ? performance.now() : Date.now());
+  }, 16));
+  return id;
+}
+
+function cancelTimedFrame(id: number): void {
+  clearTimeout(timedFrames.get(id));
+  timedFrames.delete(id);
+}
+
 function browserSeams(): Seams {
   return {
     get storage() {
@@ -202,6 +232,18 @@ function browserSeams(): Seams {
     onVisibility: (cb) => listenOn(g.document, 'visibilitychange', () => cb(g.document?.hidden === true)),
     onPointerDown: (cb) => listenWindow('pointerdown', () => cb(), true),
     onPageError: pageErrors,
+    requestFrame: (cb) => {
+      if (typeof g.requestAnimationFrame === 'function') return g.requestAnimationFrame(cb);
+      return timedFrame(cb);
+    },
+    cancelFrame: (id) => {
+      if (typeof g.cancelAnimationFrame === 'function') g.cancelAnimationFrame(id);
+      else cancelTimedFrame(id);
+    },
+    isHidden: () => g.document?.hidden === true,
+    hasFocus: () => (typeof g.document?.hasFocus === 'function' ? g.document.hasFocus() : true),
+    reducedMotion: () =>
+      typeof g.matchMedia === 'function' && g.matchMedia('(prefers-reduced-motion: reduce)').matches,
   };
 }
 

@@ -182,9 +182,11 @@ describe('drawers', () => {
   it('opens the stores drawer from the left and fades the rail out', async () => {
     const page = await openView(browser, { width: 1280, height: 800, body: 'main has-stores', reducedMotion: 'reduce' });
     await page.evaluate(() => document.getElementById('stores')!.classList.add('open'));
-    const b = await box(page, '#stores');
-    expect([b.left, b.width]).toEqual([12, 336]);
-    expect(await style(page, '.rail', 'visibility')).toBe('hidden');
+    // Transitions are cut short but still end on the next frame, which a loaded machine may not
+    // have drawn yet.
+    await expect.poll(async () => { const b = await box(page, '#stores'); return [b.left, b.width]; })
+      .toEqual([12, 336]);
+    await expect.poll(() => style(page, '.rail', 'visibility')).toBe('hidden');
   });
 });
 

@@ -6,14 +6,16 @@ import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { LookId } from '../../../web/data/types';
 import type { FixturesDrawn } from './fixtures/fixtures-scene';
-import { openFixturePage, type FixturePage } from './support/fixture-page';
+import { openFixturePage, type FixturePage } from '../support/fixture-page';
 
-const shots = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'build', 'screenshots');
+const here = dirname(fileURLToPath(import.meta.url));
+const shots = join(here, '..', '..', '..', 'build', 'screenshots');
 
 let fixture: FixturePage;
 
 beforeAll(async () => {
-  fixture = await openFixturePage('fixtures-scene.ts', 'drawFixtures');
+  // software WebGL: prefiltering the environment takes a while
+  fixture = await openFixturePage(join(here, 'fixtures', 'fixtures-scene.ts'), 'drawFixtures', 150000);
   mkdirSync(shots, { recursive: true });
 }, 180000);
 

@@ -5,8 +5,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { openFixturePage } from '../support/fixture-page';
 import type { Drawn, ViewName } from './fixtures/scene';
-import { openFixturePage } from './support/fixture-page';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..', '..');
@@ -17,7 +17,8 @@ let page: Page;
 let problems: string[] = [];
 
 beforeAll(async () => {
-  ({ browser, page, problems } = await openFixturePage('scene.ts', 'drawShop'));
+  // software WebGL: prefiltering the environment takes a while
+  ({ browser, page, problems } = await openFixturePage(join(here, 'fixtures', 'scene.ts'), 'drawShop', 150000));
   mkdirSync(shots, { recursive: true });
 }, 180000);
 

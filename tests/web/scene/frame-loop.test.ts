@@ -1,0 +1,186 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installSeams, MemoryStorage } from '../../../web/data/seams';
+import { FrameLoop } from '../../../web/scene/frame-loop';
+import { Group, Mesh } from 'three';
+import { plainShadow, QUALITY_KEY, RenderQuality, type QualityRow } from '../../../web/scene/quality';
+
+const DAY = 86400000;
+
+let perf = 0;
+let wall = 1_800_000_000_000;
+let frames = new Map<number, () => void>();
+let nextId = 1;
+let hidden = false;
+let focused = true;
+let visibility: ((hidden: boolean) => void) | null = null;
+let storage = new MemoryStorage();
+let restore: () => void = () => {};
+let loop: FrameLoop | null = null;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  perf = 1000;
+  frames = new Map();
+  hidden = false;
+  focused = true;
+  storage = new MemoryStorage();
+  restore = installSeams({
+    clock: { now: () => wall, perf: () => perf },
+    storage,
+    requestFrame: (cb) => {
+      const id = nextId++;
+      frames.set(id, () => cb(perf));
+      return id;
+    },
+    cancelFrame: (id) => void frames.delete(id),
+    isHidden: () => hidden,
+    hasFocus: () => focused,
+    onVisibility: (cb) => {
+      visibility = cb;
+      return () => (visibility = null);
+    },
+  });
+});
+afterEach(() => {
+  loop?.dispose();
+  loop = null;
+  restore();
+  vi.useRealTimers();
+});
+
+/** Runs the pending animation frame `count` times, `every` ms apart. */
+function refresh(count: number, every: number): void {
+  for (let i = 0; i < count; i++) {
+    perf += every;
+    const [id, run] = [...frames.entries()][0];
+    frames.delete(id);
+    run();
+  }
+}
+
+function scene(opts: { judging?: boolean } = {}) {
+  const applied: [number, QualityRow][] = [];
+  const slices: number[] = [];
+  let draws = 0;
+  const quality = new RenderQuality({ apply: (q, row) => applied.push([q, row]), judging: () => opts.judging ?? true });
+  loop = new FrameLoop({ ready: true, slice: (dt) => slices.push(dt), draw: () => (draws += 1) }, quality);
+  return { quality, loop, applied, slices, draws: () => draws };
+}
+
+describe('frame loop', () => {
+  it.each([
+    [16, 10, 5],
+    [33.4, 10, 10],
+  ])('a %s ms refresh over %s frames draws %s', (every, count, drawn) => {
+    const s = scene();
+    s.loop.start();
+    refresh(count, every);
+    expect(s.draws()).toBe(drawn);
+    expect(s.loop.frames).toBe(drawn);
+  });
+
+  it('after 10 minutes with no frame or timer, moves on by 300 s in 3000 slices of 0.1 s', () => {
+    const s = scene();
+    perf += 600_000;
+    s.loop.advance();
+    expect(s.slices).toHaveLength(3000);
+    expect(s.slices.every((dt) => Math.abs(dt - 0.1) < 1e-9)).toBe(true);
+    expect(s.loop.now).toBeCloseTo(300, 6);
+  });
+
+  it('keeps advancing every 500 ms while hidden and draws nothing', () => {
+    const s = scene();
+    s.loop.start();
+    visibility?.(true);
+    expect(s.loop.raf).toBe(0);
+    perf += 2000;
+    vi.advanceTimersByTime(500);
+    expect(s.loop.now).toBeCloseTo(2, 6);
+    expect(s.draws()).toBe(0);
+    visibility?.(false);
+    expect(s.loop.raf).not.toBe(0);
+  });
+
+  it('takes no slices until the shop is ready', () => {
+    const quality = new RenderQuality({ apply: () => {}, judging: () => true });
+    const slices: number[] = [];
+    loop = new FrameLoop({ ready: false, slice: (dt) => slices.push(dt), draw: () => {} }, quality);
+    perf += 1000;
+    loop.advance();
+    expect(slices).toEqual([]);
+    expect(loop.now).toBe(0);
+  });
+});
+
+describe('render quality', () => {
+  it('six seconds of 50 ms frames lower it one level, stored, then nothing for the next 8 s', () => {
+    const s = scene();
+    s.loop.start();
+    refresh(1, 50); // the first gap counts from 0: a good one
+    refresh(121, 50);
+    expect(s.quality.quality).toBe(1);
+    expect(JSON.parse(storage.getItem(QUALITY_KEY) as string)).toEqual({ q: 1, at: wall });
+    expect(s.applied.map(([q]) => q)).toEqual([1]);
+    expect(s.applied[0][1]).toEqual({ shopperShadows: false, shadowMaps: true, maxPixelRatio: 2 });
+    refresh(160, 50);
+    expect(s.quality.quality).toBe(1);
+    refresh(130, 50);
+    expect(s.quality.quality).toBe(2);
+  });
+
+  it.each([
+    ['without the focus', { focused: false, judging: true }],
+    ['while the street is shown', { focused: true, judging: false }],
+  ])('never changes %s', (_, { focused: f, judging }) => {
+    const s = scene({ judging });
+    focused = f;
+    s.loop.start();
+    refresh(400, 50);
+    expect(s.quality.quality).toBe(0);
+  });
+
+  it('goes up a level at once after more than 60 s away', () => {
+    const s = scene();
+    s.quality.quality = 2;
+    s.loop.start();
+    refresh(1, 33.4);
+    refresh(1, 61_000);
+    expect(s.quality.quality).toBe(1);
+  });
+
+  it.each([
+    ['level 3 from 6 days ago is restored', { q: 3, at: wall - 6 * DAY }, 3],
+    ['level 3 from 8 days ago is ignored', { q: 3, at: wall - 8 * DAY }, 0],
+    ['level 0 is never restored', { q: 0, at: wall - DAY }, 0],
+    ['an unreadable record is ignored', 'not json', 0],
+  ])('%s', (_, record, want) => {
+    storage.setItem(QUALITY_KEY, typeof record === 'string' ? record : JSON.stringify(record));
+    const s = scene();
+    s.quality.restoreSaved();
+    vi.advanceTimersByTime(0);
+    expect(s.quality.quality).toBe(want);
+    expect(storage.getItem(QUALITY_KEY)).toBe(typeof record === 'string' ? record : JSON.stringify(record));
+  });
+
+  it('a build holds judging for 15 s of frames', () => {
+    const s = scene();
+    s.quality.holdOff();
+    s.loop.start();
+    refresh(1, 50);
+    refresh(270, 50); // 14 s of the 15 held
+    expect(s.quality.quality).toBe(0);
+    refresh(140, 50);
+    expect(s.quality.quality).toBe(1);
+  });
+});
+
+describe('plain shadow', () => {
+  it('turns shadow casting off on every mesh of a figure', () => {
+    const root = new Group();
+    const inner = new Mesh();
+    inner.castShadow = true;
+    root.add(new Group().add(inner));
+    plainShadow(root);
+    expect(inner.castShadow).toBe(false);
+  });
+});

@@ -1,0 +1,101 @@
+// What lies right around the shop: the paved ground fading out towards the
+// town, the pavement slab, the soft-clay kerb joints, the two birds and, in
+// the village look, two vans parked in the back street. Made anew on every
+// shop build; the paving pictures are drawn once per size and look.
+import { Group, Mesh, MeshStandardMaterial, PlaneGeometry, type Object3D } from 'three';
+import { birdSpots, FRONT_WALK_Y } from '../floor/outdoors';
+import { floorD, floorW } from '../floor/plan';
+import { isVillage } from '../toolkit/looks';
+import type { ModelSet } from '../toolkit/models';
+import { dimWithNight } from '../toolkit/night';
+import { PALETTE } from '../toolkit/palette';
+import { makeBird } from './bird';
+import { makeGroundFade } from './ground-fade';
+import { GROUND_SIZE, makeGroundTexture, type GroundTextures } from './ground-texture';
+import { makeKerbJoints, makePavement } from './pavement';
+import { enableShadows } from './shadows';
+
+export { GROUND_SIZE, makeGroundTexture } from './ground-texture';
+export const ROAD_Y = -0.62;
+/** Where the ground's middle lies from the floor's middle, metres in x and z. */
+const GROUND_SHIFT = 6;
+const PARKED_VANS: readonly [number, number][] = [[9.5, -2.45], [21, -2.45]];
+
+const groundTextures = new Map<string, GroundTextures>();
+
+/** The shop ground's paving, kept per size and look so rebuilds do not redraw it. */
+export function shopGroundTextures(size: number, village: boolean): GroundTextures {
+  const key = `${size}:${village ? 'village' : 'soft'}`;
+  let t = groundTextures.get(key);
+  if (!t) groundTextures.set(key, (t = makeGroundTexture(size, village)));
+  return t;
+}
+
+function makeGround(village: boolean): Mesh {
+  const cx = floorW / 2 + GROUND_SHIFT;
+  const cz = floorD / 2 + GROUND_SHIFT;
+  const { map, bump } = shopGroundTextures(GROUND_SIZE, village);
+  const material = new MeshStandardMaterial({
+    map,
+    bumpMap: bump,
+    bumpScale: 2.2,
+    alphaMap: makeGroundFade(cx, cz, GROUND_SIZE),
+    transparent: true,
+    roughness: 0.92,
+    metalness: 0,
+  });
+  if (village) dimWithNight(material);
+  const ground = new Mesh(new PlaneGeometry(GROUND_SIZE, GROUND_SIZE), material);
+  ground.rotation.x = -Math.PI / 2;
+  ground.position.set(cx, ROAD_Y, cz);
+  ground.receiveShadow = true;
+  ground.renderOrder = -1;
+  return ground;
+}
+
+function makeBirds(models: ModelSet | null | undefined, village: boolean): Object3D[] {
+  const model = (name: string): Object3D | undefined => models?.props.get(name)?.clone();
+  const looks: [Object3D, number][] = village
+    ? [
+        [model('bluetit') ?? makeBird(PALETTE.slate, PALETTE.mustard, PALETTE.tealDark), 0.9],
+        [model('robin') ?? makeBird('#9a6a48', PALETTE.terracotta, PALETTE.woodDark), -0.35],
+      ]
+    : [
+        [makeBird('#7f8a99'), 2.2],
+        [makeBird('#a8785a'), -0.6],
+      ];
+  const spots = birdSpots();
+  return looks.map(([bird, yaw], i) => {
+    bird.position.set(spots[i].x, FRONT_WALK_Y, spots[i].z);
+    bird.rotation.y = yaw;
+    enableShadows(bird);
+    return bird;
+  });
+}
+
+/** The outside group; its user data lists the two birds under `birds`, in spot order. */
+export function buildOutside(models?: ModelSet | null): Group {
+  const village = isVillage();
+  const group = new Group();
+  group.name = 'outside';
+  group.add(makeGround(village), makePavement(floorW, floorD, village));
+  if (!village) group.add(makeKerbJoints(floorW, floorD));
+  const birds = makeBirds(models, village);
+  group.add(...birds);
+  group.userData.birds = birds;
+  const van = village ? models?.props.get('van') : undefined;
+  if (van) {
+    for (const [x, z] of PARKED_VANS) {
+      const copy = van.clone();
+      copy.position.set(x, ROAD_Y, z);
+      copy.rotation.y = Math.PI;
+      enableShadows(copy);
+      group.add(copy);
+    }
+  }
+  group.traverse((o) => {
+    o.updateMatrix();
+    o.matrixAutoUpdate = false;
+  });
+  return group;
+}

@@ -1,0 +1,93 @@
+// The scene's two clocks kept apart: simulation in slices of at most 0.1 s,
+// caught up to the page clock (at most 300 s at once), and drawing at most
+// 30 times a second while the page is visible. A 500 ms timer keeps the
+// simulation going while hidden, so shoppers still walk, leave and go.
+import { seams } from '../data/seams';
+import type { RenderQuality } from './quality';
+
+export const FRAME_TIME = 1 / 30;
+/** A frame may come 5 % early. */
+const MIN_GAP_MS = 0.95 * FRAME_TIME * 1000;
+export const MAX_SLICE = 0.1;
+export const MAX_CATCH_UP = 300;
+const ADVANCE_EVERY_MS = 500;
+
+export interface FrameHost {
+  /** Slices are skipped until the first shop is built. */
+  readonly ready: boolean;
+  /** One simulation slice at scene time `now`. */
+  slice(dt: number, now: number): void;
+  draw(): void;
+}
+
+export class FrameLoop {
+  now = 0;
+  dt = 0;
+  last: number;
+  lastDraw = 0;
+  raf = 0;
+  frames = 0;
+  drawMs = 0;
+  private readonly host: FrameHost;
+  private readonly quality: RenderQuality;
+  private readonly timer: ReturnType<typeof setInterval>;
+  private readonly unlisten: () => void;
+
+  constructor(host: FrameHost, quality: RenderQuality) {
+    this.host = host;
+    this.quality = quality;
+    this.last = seams().clock.perf();
+    this.unlisten = seams().onVisibility((hidden) => (hidden ? this.stop() : this.start()));
+    this.timer = setInterval(() => this.advance(), ADVANCE_EVERY_MS);
+  }
+
+  start(): void {
+    if (this.raf) return;
+    this.raf = seams().requestFrame(this.frame);
+  }
+
+  stop(): void {
+    if (this.raf) seams().cancelFrame(this.raf);
+    this.raf = 0;
+  }
+
+  private readonly frame = (): void => {
+    this.raf = seams().requestFrame(this.frame);
+    const clock = seams().clock;
+    const t = clock.perf();
+    if (t - this.lastDraw < MIN_GAP_MS) return;
+    const gap = t - this.lastDraw;
+    this.lastDraw = t;
+    this.advance();
+    this.host.draw();
+    this.frames += 1;
+    this.drawMs += (clock.perf() - t - this.drawMs) / 10;
+    this.quality.watchSpeed(gap);
+  };
+
+  /** Brings the simulation up to the page clock. */
+  advance(): void {
+    const t = seams().clock.perf();
+    let left = Math.min(MAX_CATCH_UP, Math.max(0, (t - this.last) / 1000));
+    this.last = t;
+    while (left > 0.0005) {
+      const dt = Math.min(left, MAX_SLICE);
+      this.step(dt);
+      left -= dt;
+    }
+  }
+
+  step(dt: number): void {
+    if (!this.host.ready) return;
+    this.now += dt;
+    this.dt = dt;
+    this.host.slice(dt, this.now);
+  }
+
+  /** Stops frames and the advance timer (the scene itself lives as long as the page). */
+  dispose(): void {
+    this.stop();
+    clearInterval(this.timer);
+    this.unlisten();
+  }
+}
