@@ -1,0 +1,33 @@
+// The accessory catalogue as the shop builder reads it: rows it can build and
+// place by kind. The rows themselves come with the catalogue of decorations.
+import type { Object3D } from 'three';
+
+export type AccessoryKind = 'floor' | 'left' | 'back' | 'street';
+
+/** Where a decoration stands, by its kind. */
+export type AccessorySpot =
+  | { x: number; z: number; yaw?: number } // floor
+  | { z: number } // left wall
+  | { x: number } // back wall
+  | { x: number; z: number; fromRight: 0 | 1 }; // street; fromRight 1 measures x from the floor's right edge
+
+/** The model set as a decoration builder sees it: shared models by name. */
+export interface AccessoryModels {
+  props: Map<string, Object3D>;
+}
+
+export interface AccessoryRow {
+  id: string;
+  name: string;
+  kind: AccessoryKind;
+  spot?: AccessorySpot;
+  solid?: boolean;
+  /** The decoration's object, built in shop coordinates around its own origin. */
+  build(models: AccessoryModels | null): Object3D;
+}
+
+export const ACCESSORIES: AccessoryRow[] = [];
+
+export function accessoryById(id: string): AccessoryRow | undefined {
+  return ACCESSORIES.find((row) => row.id === id);
+}
