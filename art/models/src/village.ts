@@ -1,0 +1,2 @@
+import type { Build } from './pieces';
+export const VILLAGE_PIECES: Record<string, Build> = {};
