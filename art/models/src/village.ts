@@ -1,2 +1,0 @@
-import type { Build } from './pieces';
-export const VILLAGE_PIECES: Record<string, Build> = {};
