@@ -1,0 +1,128 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { Box3, Group, Mesh, MeshStandardMaterial, BoxGeometry } from 'three';
+import {
+  builtBagTexture, dropStoreIdentity, makeBagMesh, modelBagLogoTexture, setBagModel, setStoreIdentity, storeIdentity, storeInitial,
+} from '../../../web/toolkit/identity';
+import { dropLogos, loadLogoCanvas, trimLogo } from '../../../web/toolkit/logos';
+import { setLook } from '../../../web/toolkit/looks';
+import { useNodeCanvas } from './support/node-canvas';
+import { fakePictures, picture, settle, type FakePictures } from './support/images';
+
+let restoreCanvas: () => void;
+let pics: FakePictures | null = null;
+beforeEach(() => {
+  restoreCanvas = useNodeCanvas();
+});
+afterEach(() => {
+  pics?.restore();
+  pics = null;
+  restoreCanvas();
+  dropLogos();
+  dropStoreIdentity();
+  setLook('soft-clay');
+});
+
+const sizeOf = (c: { width: number; height: number }) => [c.width, c.height];
+const asImage = (c: ReturnType<typeof picture>) => ({ image: c as unknown as CanvasImageSource, width: c.width, height: c.height });
+
+describe('logos', () => {
+  it.each<[string, ReturnType<typeof picture>, number[]]>([
+    ['cut to its visible part', picture(100, 50, '#123456', [10, 5, 20, 30]), [20, 30]],
+    ['fully transparent, untrimmed', picture(100, 50, 'rgba(0,0,0,0)'), [100, 50]],
+    ['one pixel wide, untrimmed', picture(1, 40), [1, 40]],
+    ['a single visible row, untrimmed', picture(60, 30, '#000', [5, 10, 40, 1]), [60, 30]],
+    ['scaled to 768 at most', picture(1600, 800), [768, 384]],
+  ])('%s', (_name, img, size) => {
+    expect(sizeOf(trimLogo(asImage(img)))).toEqual(size);
+  });
+
+  it('calls back later, then at once from the cache, and never for a failed or refused logo', async () => {
+    pics = fakePictures((url) => (url.includes('good') ? picture(40, 20) : undefined));
+    const got: string[] = [];
+    loadLogoCanvas('https://cdn.example/good.png', () => got.push('first'));
+    loadLogoCanvas('https://cdn.example/bad.png', () => got.push('bad'));
+    loadLogoCanvas('http://cdn.example/good.png', () => got.push('plain http'));
+    expect(got).toEqual([]);
+    await settle();
+    expect(got).toEqual(['first']);
+    loadLogoCanvas('https://cdn.example/good.png', () => got.push('cached'));
+    loadLogoCanvas('https://cdn.example/bad.png', () => got.push('bad again'));
+    expect(got).toEqual(['first', 'cached']);
+    expect(pics.asked).toEqual(['https://cdn.example/good.png', 'https://cdn.example/bad.png']);
+  });
+
+  it('empties the cache when a new logo comes after seventeen', async () => {
+    pics = fakePictures(() => picture(8, 8));
+    const url = (i: number) => `https://cdn.example/logo-${i}.png`;
+    for (let i = 0; i < 17; i++) loadLogoCanvas(url(i), () => {});
+    await settle();
+    loadLogoCanvas(url(3), () => {});
+    expect(pics.asked).toHaveLength(17);
+    loadLogoCanvas(url(17), () => {});
+    loadLogoCanvas(url(3), () => {});
+    expect(pics.asked.slice(17)).toEqual([url(17), url(3)]);
+  });
+});
+
+describe('store identity and bags', () => {
+  it('starts as "My store" and takes initials', () => {
+    expect(storeIdentity()).toEqual({ name: 'My store' });
+    expect(storeInitial({ name: '  bramble & button' })).toBe('B');
+    expect(storeInitial({ name: '   ' })).toBe('S');
+    expect(storeInitial({ name: 'élan' })).toBe('É');
+  });
+
+  it('repaints the built bag only when its key changes', () => {
+    const bag = makeBagMesh() as Mesh;
+    expect(bag.castShadow).toBe(true);
+    const texture = builtBagTexture()!;
+    const store = { name: 'Bramble', color: '#3a7a4a', logo: null };
+    let v = texture.version;
+    setStoreIdentity(store);
+    expect(texture.version).toBe(v + 1);
+    setStoreIdentity({ ...store });
+    expect(texture.version).toBe(v + 1);
+    setLook('village');
+    setStoreIdentity(store);
+    expect(texture.version).toBe(v + 2);
+    v = texture.version;
+    setStoreIdentity({ ...store, color: '#aa2222' });
+    expect(texture.version).toBe(v + 1);
+  });
+
+  it('paints the logo when it arrives, unless the store changed meanwhile', async () => {
+    pics = fakePictures(() => picture(30, 30), true);
+    makeBagMesh();
+    const texture = builtBagTexture()!;
+    setStoreIdentity({ name: 'A', logo: 'https://cdn.example/a.png', color: null });
+    const afterInitial = texture.version;
+    pics.release();
+    await settle();
+    expect(texture.version).toBe(afterInitial + 1);
+
+    pics.restore();
+    pics = fakePictures(() => picture(30, 30), true);
+    setStoreIdentity({ name: 'B', logo: 'https://cdn.example/b.png', color: null });
+    setStoreIdentity({ name: 'C', logo: null, color: null });
+    const v = texture.version;
+    pics.release();
+    await settle();
+    expect(texture.version).toBe(v);
+  });
+
+  it('carries the village paper bag with its top just above the hand', () => {
+    const model = new Group().add(new Mesh(new BoxGeometry(0.3, 0.42, 0.12).translate(0, 0.21, 0), new MeshStandardMaterial()));
+    setBagModel(model);
+    const bag = makeBagMesh();
+    expect(bag.children).toHaveLength(3);
+    bag.updateMatrixWorld(true);
+    const body = new Box3().setFromObject(bag.children[0]);
+    expect(body.max.y).toBeCloseTo(0.03, 6);
+    const logo = modelBagLogoTexture()!;
+    const v = logo.version;
+    setStoreIdentity({ name: 'Moss' });
+    expect(logo.version).toBe(v + 1);
+    setBagModel(null);
+    expect((makeBagMesh() as Mesh).geometry).toBe((makeBagMesh() as Mesh).geometry);
+  });
+});

@@ -1,0 +1,168 @@
+// The models of one look and store type, loaded once for the life of the page.
+// Whatever fails to load is simply missing from the set; the builders then
+// fall back to geometry made from primitives.
+import { Group, Vector3, type Object3D } from 'three';
+import type { LookId, StoreType } from '../data/types';
+import {
+  PERSON_HEIGHT, SHOPPER_MODELS, catalogueOf, fixtureHeight, heroHeight, modelPath, modelSpec, typeModelPath,
+  HERO_LOAD_HEIGHT, HERO_TABLE_SHARE, type TypeModelFile,
+} from './catalogue';
+import { loadGlb } from './gltf';
+import { hideRegion } from './hide-region';
+import { normaliseModel } from './normalise';
+import { makeTableCard } from './table-card';
+import { buildRoundTable, findTableTop, fitInside } from './tabletop';
+
+/** A person model: its normalised scene and the height it was scaled to. */
+export interface PersonModel {
+  scene: Group;
+  height: number;
+}
+
+/** The models of a look and store type. Shared: clone a model before placing it. */
+export interface ModelSet {
+  props: Map<string, Object3D>;
+  shoppers: PersonModel[];
+  byName: Map<string, PersonModel>;
+  staff: PersonModel | null;
+  staff2: PersonModel | null;
+}
+
+/** A catalogue model of the look, normalised, or undefined. */
+export async function loadProp(look: LookId, name: string): Promise<Group | undefined> {
+  const spec = modelSpec(look, name);
+  if (!spec) return undefined;
+  const scene = await loadGlb(modelPath(look, name));
+  if (!scene) return undefined;
+  try {
+    return normaliseModel(scene, spec.h, spec.yaw ?? 0, look, name);
+  } catch {
+    return undefined;
+  }
+}
+
+/** A person model of the look, turned to face +z and scaled to the person height, or undefined. */
+export async function loadPerson(look: LookId, name: string): Promise<PersonModel | undefined> {
+  const scene = await loadGlb(modelPath(look, name));
+  if (!scene) return undefined;
+  try {
+    scene.updateMatrixWorld(true);
+    const left = scene.getObjectByName('LeftArm');
+    const right = scene.getObjectByName('RightArm');
+    // Facing +z puts the figure's left arm on +x; a model with it on −x faces −z.
+    const backwards = !!left && !!right
+      && left.getWorldPosition(new Vector3()).x < right.getWorldPosition(new Vector3()).x;
+    return { scene: normaliseModel(scene, PERSON_HEIGHT, backwards ? Math.PI : 0, look), height: PERSON_HEIGHT };
+  } catch {
+    return undefined;
+  }
+}
+
+const baseSets = new Map<LookId, Promise<ModelSet>>();
+const modelSets = new Map<string, Promise<ModelSet>>();
+
+async function loadBaseSet(look: LookId): Promise<ModelSet> {
+  const names = Object.keys(catalogueOf(look));
+  const [props, shoppers, staff, staff2] = await Promise.all([
+    Promise.all(names.map(async (n) => [n, await loadProp(look, n)] as const)),
+    Promise.all(SHOPPER_MODELS.map(async (n) => [n, await loadPerson(look, n)] as const)),
+    loadPerson(look, 'staff'),
+    loadPerson(look, 'staff-2'),
+  ]);
+  const set: ModelSet = { props: new Map(), shoppers: [], byName: new Map(), staff: staff ?? null, staff2: staff2 ?? null };
+  for (const [n, m] of props) if (m) set.props.set(n, m);
+  for (const [n, p] of shoppers) {
+    if (!p) continue;
+    set.shoppers.push(p);
+    set.byName.set(n, p);
+  }
+  return set;
+}
+
+function baseSet(look: LookId): Promise<ModelSet> {
+  let p = baseSets.get(look);
+  if (!p) {
+    p = loadBaseSet(look);
+    baseSets.set(look, p);
+  }
+  return p;
+}
+
+/** The look's models with the store type's pieces swapped in; one pending result per look and type. */
+export function loadModelSet(look: LookId, storeType: StoreType = 'fashion'): Promise<ModelSet> {
+  const key = look + '/' + storeType;
+  let p = modelSets.get(key);
+  if (!p) {
+    p = look === 'soft-clay' && storeType === 'fashion'
+      ? baseSet(look)
+      : baseSet(look).then(async (base) => {
+        const props = new Map(base.props);
+        await applyStoreType(look, storeType, props);
+        return { ...base, props };
+      });
+    modelSets.set(key, p);
+  }
+  return p;
+}
+
+/** Forgets every loaded set, so the next call loads again (tests). */
+export function dropModelSets(): void {
+  baseSets.clear();
+  modelSets.clear();
+}
+
+async function loadTypeModel(look: LookId, type: string, file: TypeModelFile, height: number): Promise<Group | undefined> {
+  const scene = await loadGlb(typeModelPath(look, type, file));
+  if (!scene) return undefined;
+  try {
+    return normaliseModel(scene, height, 0, look);
+  } catch {
+    return undefined;
+  }
+}
+
+/** Swaps a store type's shelf bay, rack and display piece into the props, and sets the piece on the table. */
+export async function applyStoreType(look: LookId, type: string, props: Map<string, Object3D>): Promise<void> {
+  let hero: Object3D | undefined;
+  if (type === 'fashion') {
+    if (look !== 'village') return;
+    hero = props.get('mannequin');
+  } else {
+    const [bay, fixture, loaded] = await Promise.all([
+      loadTypeModel(look, type, 'bay', modelSpec(look, 'shelves')?.h ?? 2),
+      loadTypeModel(look, type, 'fixture', fixtureHeight(look, type)),
+      loadTypeModel(look, type, 'hero', HERO_LOAD_HEIGHT),
+    ]);
+    if (bay) props.set('shelves', bay);
+    if (fixture) props.set('rack', fixture);
+    if (loaded) props.set('hero', loaded);
+    hero = loaded;
+  }
+  if (!hero) return;
+  try {
+    props.set('table', dressTable(look, type, props.get('table'), hero));
+  } catch {
+    // a table that cannot be measured keeps the look's own
+  }
+}
+
+function dressTable(look: LookId, type: string, lookTable: Object3D | undefined, hero: Object3D): Object3D {
+  const table = look === 'village' ? lookTable?.clone() : buildRoundTable();
+  const piece = hero.clone();
+  const limit = heroHeight(look, type);
+  if (!table) {
+    fitInside(piece, limit, Infinity);
+    return piece;
+  }
+  const top = findTableTop(table);
+  fitInside(piece, limit, HERO_TABLE_SHARE * top.width);
+  piece.position.set(top.x, top.height, top.z);
+  const group = new Group().add(table, piece);
+  if (top.cardBox) {
+    // Whatever the model had standing on its top makes way for the piece; a card tells of it.
+    hideRegion(table, top.cardBox);
+    const card = makeTableCard(table, top.height);
+    if (card) group.add(card);
+  }
+  return group;
+}
