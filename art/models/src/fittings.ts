@@ -43,14 +43,14 @@ const paperBag: Piece = (k, h) => {
 const wallLamp: Piece = (k, h) => {
   const d = 0.42;
   const back = -d / 2;
-  k.add(box(0.1, h * 0.6, 0.02), k.metal, { at: [0, h * 0.6, back + 0.01] });
-  k.add(cyl(0.05, 0.05, 0.02, 8), k.trim, { at: [0, h * 0.35, back + 0.02], rot: [Math.PI / 2, 0, 0] });
-  k.add(box(0.025, 0.025, d * 0.85), k.trim, { at: [0, h - 0.04, back + d * 0.42] });
-  k.add(box(0.02, 0.22, 0.02), k.trim, { at: [0, h - 0.15, back + 0.12], rot: [0.8, 0, 0] });
+  k.add(box(0.09, h - 0.02, 0.02), k.metal, { at: [0, (h - 0.02) / 2, back + 0.01] });
+  k.add(cyl(0.05, 0.05, 0.02, 8), k.trim, { at: [0, h * 0.3, back + 0.02], rot: [Math.PI / 2, 0, 0] });
+  k.add(box(0.025, 0.025, d * 0.8), k.trim, { at: [0, h - 0.0125, back + d * 0.4] });
+  k.add(box(0.02, 0.26, 0.02), k.trim, { at: [0, h - 0.12, back + 0.1], rot: [0.8, 0, 0] });
   const shadeZ = back + d * 0.78;
-  k.add(cyl(0.005, 0.005, 0.06, 4, true), k.trim, { at: [0, h - 0.08, shadeZ] });
-  k.add(cyl(0.06, 0.13, 0.14, 10), '#f2dfb0', { at: [0, h - 0.17, shadeZ] });
-  k.add(sphere(0.035, 6, 4), '#fff3c4', { at: [0, h - 0.25, shadeZ] });
+  k.add(cyl(0.005, 0.005, 0.05, 4, true), k.trim, { at: [0, h - 0.05, shadeZ] });
+  k.add(cyl(0.035, 0.085, 0.11, 10), '#f2dfb0', { at: [0, h - 0.13, shadeZ] });
+  k.add(sphere(0.03, 6, 4), '#fff3c4', { at: [0, h - 0.19, shadeZ] });
 };
 
 /** A round wall clock with a wooden case. */

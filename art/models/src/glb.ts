@@ -12,17 +12,21 @@ export interface Joint {
   at: readonly [number, number, number];
 }
 
-function typed<T extends Float32Array | Uint16Array | Uint32Array>(array: ArrayLike<number>, Kind: { new (n: number): T }): T {
+type Array32 = Float32Array<ArrayBuffer> | Uint16Array<ArrayBuffer> | Uint32Array<ArrayBuffer>;
+
+function typed<T extends Array32>(array: ArrayLike<number>, Kind: { new (n: number): T }): T {
   const out = new Kind(array.length);
   for (let i = 0; i < array.length; i++) out[i] = array[i];
   return out;
 }
 
-export async function writeGlb(name: string, geometry: BufferGeometry, atlas: ColourAtlas, joints?: readonly Joint[]): Promise<Uint8Array> {
+// Names inside the file are the same for every model, so two models drawn
+// alike are the same bytes whatever their file names.
+export async function writeGlb(geometry: BufferGeometry, atlas: ColourAtlas, joints?: readonly Joint[]): Promise<Uint8Array> {
   const doc = new Document();
   doc.getRoot().getAsset().generator = 'pennyfold art/models';
   const buffer = doc.createBuffer();
-  const accessor = (type: 'SCALAR' | 'VEC2' | 'VEC3' | 'VEC4' | 'MAT4', array: Float32Array | Uint16Array | Uint32Array): Accessor =>
+  const accessor = (type: 'SCALAR' | 'VEC2' | 'VEC3' | 'VEC4' | 'MAT4', array: Array32): Accessor =>
     doc.createAccessor().setType(type).setArray(array).setBuffer(buffer);
 
   const pos = geometry.getAttribute('position');
@@ -38,7 +42,7 @@ export async function writeGlb(name: string, geometry: BufferGeometry, atlas: Co
   }
 
   const texture = doc.createTexture('colours').setImage(atlas.jpeg()).setMimeType('image/jpeg');
-  const material = doc.createMaterial(name).setBaseColorTexture(texture).setMetallicFactor(0).setRoughnessFactor(0.9);
+  const material = doc.createMaterial('model').setBaseColorTexture(texture).setMetallicFactor(0).setRoughnessFactor(0.9);
   material.getBaseColorTextureInfo()!
     .setMinFilter(TextureInfo.MinFilter.LINEAR)
     .setMagFilter(TextureInfo.MagFilter.LINEAR)
@@ -46,9 +50,9 @@ export async function writeGlb(name: string, geometry: BufferGeometry, atlas: Co
     .setWrapT(TextureInfo.WrapMode.CLAMP_TO_EDGE);
   primitive.setMaterial(material);
 
-  const mesh = doc.createMesh(name).addPrimitive(primitive);
-  const body = doc.createNode(name).setMesh(mesh);
-  const scene = doc.createScene(name).addChild(body);
+  const mesh = doc.createMesh('model').addPrimitive(primitive);
+  const body = doc.createNode('model').setMesh(mesh);
+  const scene = doc.createScene('model').addChild(body);
   doc.getRoot().setDefaultScene(scene);
 
   if (joints) {

@@ -28,7 +28,7 @@ async function main(): Promise<void> {
     for (const [name, spec] of peopleOf(look)) {
       const { mesh, joints } = buildFigure(look, spec);
       const g = mesh.merged();
-      await save(out, `${look}/${name}.glb`, await writeGlb(name, g, mesh.atlas, joints), triangles(g), lines);
+      await save(out, `${look}/${name}.glb`, await writeGlb(g, mesh.atlas, joints), triangles(g), lines);
     }
     for (const [name, build] of piecesOf(look)) {
       const mesh: ModelMesh = build();
@@ -36,7 +36,7 @@ async function main(): Promise<void> {
       const yaw = modelSpec(look as Look, name)?.yaw ?? 0;
       if (yaw) mesh.turn(-yaw);
       const g = mesh.merged();
-      await save(out, `${look}/${name}.glb`, await writeGlb(name, g, mesh.atlas), triangles(g), lines);
+      await save(out, `${look}/${name}.glb`, await writeGlb(g, mesh.atlas), triangles(g), lines);
     }
   }
   console.log(lines.join('\n'));

@@ -7,6 +7,9 @@ import { box, cyl, dome, lathe, rbox, sphere, torus } from './shapes';
 
 type Piece = (k: Kit, h: number) => void;
 
+// Near-grey and light, so the store's brand tint takes to it.
+const LINEN = '#f0ede8';
+
 /** Wall shelving: a tall open unit stocked with folded goods. */
 const shelves: Piece = (k, h) => {
   const w = 1.3, d = 0.45;
@@ -54,9 +57,9 @@ const rack: Piece = (k, h) => {
 /** A freestanding banner: a pale cloth panel in a frame; its front is at z 0.04. */
 const banner: Piece = (k, h) => {
   const w = 0.96;
-  const cloth = k.soft ? '#fff1e2' : '#ece4d2';
+  const cloth = k.soft ? '#fff1e2' : LINEN;
   for (const s of [1, -1]) {
-    k.post(s * (w / 2 + 0.02), 0.005, 0.05, h - 0.02, 0.025, k.soft ? k.woodDark : k.trim);
+    k.post(s * (w / 2 + 0.02), 0.005, 0.05, h, 0.025, k.soft ? k.woodDark : k.trim);
     k.panel(0.12, 0.05, 0.4, [s * (w / 2 + 0.02), 0.025, 0], k.soft ? k.woodDark : k.trim);
   }
   k.add(cyl(0.02, 0.02, w + 0.1, 8), k.soft ? k.woodDark : k.trim, { at: [0, h - 0.05, 0.0], rot: [0, 0, Math.PI / 2] });
@@ -174,8 +177,8 @@ const counter: Piece = (k, h) => {
     k.add(box(w - 0.1, 0.06, 0.02), k.trim, { at: [0, 0.04, d / 2 - 0.02] });
   }
   // The cloth runner, pale and unsaturated so it takes the store's tint.
-  k.add(box(0.58, top - 0.38, 0.012), k.soft ? '#fff3e6' : '#ece4d2', { at: [0.03, top - 0.02 - (top - 0.38) / 2, d / 2 + 0.007] });
-  k.add(box(0.6, 0.012, 0.34), k.soft ? '#fff3e6' : '#ece4d2', { at: [0.03, top + 0.006, d / 2 - 0.17] });
+  k.add(box(0.58, top - 0.38, 0.012), k.soft ? '#fff3e6' : LINEN, { at: [0.03, top - 0.02 - (top - 0.38) / 2, d / 2 + 0.007] });
+  k.add(box(0.6, 0.012, 0.34), k.soft ? '#fff3e6' : LINEN, { at: [0.03, top + 0.006, d / 2 - 0.17] });
   // A jar of sweets at the right end sets the height.
   const jarH = h - top;
   k.add(cyl(0.1, 0.11, jarH * 0.7, 10), k.soft ? '#d9eef0' : '#cfdcd6', { at: [0.6, top + jarH * 0.35, -0.05] });
@@ -242,13 +245,17 @@ const cone: Piece = (k, h) => {
     return;
   }
   // The village look shows a broken kiosk: a cabinet with a sloping screen face.
-  const w = 0.62, d = 0.5;
-  k.panel(w, 0.72, d, [0, 0.36, 0], k.wood, true);
+  const w = 0.62;
   const tilt = Math.atan(0.394);
-  k.add(box(w, 0.72, 0.16), k.woodDark, { at: [0, 1.065, -0.12 - 0.08 / Math.cos(tilt)], rot: [-tilt, 0, 0] });
+  const thick = 0.06;
+  const faceZ = -0.12 - thick / 2 / Math.cos(tilt);
+  // The cabinet is as deep in front as the sloping head reaches behind, so the model stays centred.
+  const back = -faceZ + 0.5 * (0.72 * Math.sin(tilt) + thick * Math.cos(tilt));
+  k.panel(w, 0.72, back * 2, [0, 0.36, 0], k.wood, true);
+  k.add(box(w, 0.72, thick), k.woodDark, { at: [0, 1.065, faceZ], rot: [-tilt, 0, 0] });
   k.add(box(0.5, 0.64, 0.01), '#2f3a3f', { at: [0, 1.065, -0.12 - 0.005], rot: [-tilt, 0, 0] });
-  k.add(box(w, 0.08, 0.32), k.trim, { at: [0, h - 0.04, -0.2] });
-  k.add(box(0.1, 0.16, 0.1), '#c8553d', { at: [0.22, 0.82, 0.16] });
+  k.add(box(w, 0.08, 0.3), k.trim, { at: [0, h - 0.04, -0.16] });
+  k.add(box(0.1, 0.16, 0.1), '#c8553d', { at: [0.2, 0.82, back - 0.04] });
 };
 
 /** Village front table: a table with a "New in" card standing up in the middle. */
