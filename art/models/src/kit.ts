@@ -52,9 +52,10 @@ export function kitFor(look: Look): Kit {
       if (framed) {
         const t = Math.min(0.04, w * 0.15, h * 0.15);
         const fd = d + 0.012;
+        // Each bar stands a few millimetres proud of or short of the panel's faces, never flush, so no face fights another.
         for (const s of [1, -1]) {
-          m.add(box(w + 0.01, t, fd), kit.trim, { at: [at[0], at[1] + s * (h / 2 - t / 2), at[2]] });
-          m.add(box(t, h, fd), kit.trim, { at: [at[0] + s * (w / 2 - t / 2), at[1], at[2]] });
+          m.add(box(w + 0.01, t, fd), kit.trim, { at: [at[0], at[1] + s * (h / 2 - t / 2 - 0.002), at[2]] });
+          m.add(box(t, h - 0.006, fd), kit.trim, { at: [at[0] + s * (w / 2 - t / 2 + 0.003), at[1], at[2]] });
         }
       }
     },

@@ -87,7 +87,7 @@ const video: Piece = (k, h) => {
   k.post(0, 0, 0.05, h - sh / 2, 0.04, k.soft ? k.woodDark : k.trim);
   k.panel(w, sh, 0.07, [0, h - sh / 2, 0], k.soft ? '#5b6b8c' : '#3b2c24', true);
   k.add(box(w - 0.1, sh - 0.1, 0.01), k.soft ? '#a9c9ee' : '#9cc3e6', { at: [0, h - sh / 2, 0.036] });
-  k.add(cyl(0.09, 0.09, 0.012, 3), '#ffffff', { at: [0.02, h - sh / 2, 0.044], rot: [Math.PI / 2, 0, -Math.PI / 2] });
+  k.add(cyl(0.09, 0.09, 0.012, 3), k.soft ? '#f27d8e' : '#f6efe4', { at: [0.02, h - sh / 2, 0.044], rot: [Math.PI / 2, 0, -Math.PI / 2] });
 };
 
 /** The search desk: a lectern with a sloping screen on its right (+x) side. */
