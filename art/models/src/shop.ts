@@ -99,7 +99,10 @@ const kiosk: Piece = (k, h) => {
   const tilt = Math.atan(0.34);
   k.add(box(0.46, 0.34, 0.1), k.soft ? '#5b6b8c' : '#3b2c24', { at: [0.3525, 0.9068, -0.1471 - 0.055 / Math.cos(tilt)], rot: [-tilt, 0, 0] });
   k.add(box(0.43, 0.3, 0.02), k.soft ? '#cfe8ff' : '#bcd8e6', { at: [0.3525, 0.9068, -0.1471 - 0.012], rot: [-tilt, 0, 0] });
-  k.add(box(0.5, 0.3, 0.2), k.trim, { at: [0.3525, h - 0.15, -0.2] });
+  // A search sign on a post above the screen.
+  k.post(0.3525, -0.245, 0.84, h - 0.2, 0.02, k.soft ? k.woodDark : k.trim);
+  k.panel(0.46, 0.22, 0.06, [0.3525, h - 0.11, -0.245], k.soft ? '#f29e8e' : k.trim, true);
+  k.add(box(0.3, 0.04, 0.01), k.soft ? '#fff6ea' : '#e7d8b8', { at: [0.3525, h - 0.11, -0.21] });
   // A magnifying glass sign on the left.
   k.add(torus(0.1, 0.025, 6, 14), k.soft ? '#f29e8e' : k.metal, { at: [-0.3, 1.02, -0.05] });
   k.add(box(0.04, 0.16, 0.04), k.soft ? '#f29e8e' : k.metal, { at: [-0.22, 0.87, -0.05], rot: [0, 0, 0.7] });

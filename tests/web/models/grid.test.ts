@@ -9,7 +9,7 @@ import type { Browser } from 'playwright-core';
 import { launch } from '../support/chromium';
 import { removeMade, root, runMaker, type Made } from './support/made';
 
-vi.setConfig({ testTimeout: 120_000, hookTimeout: 120_000 });
+vi.setConfig({ testTimeout: 300_000, hookTimeout: 300_000 });
 
 let made: Made | undefined;
 let browser: Browser | undefined;

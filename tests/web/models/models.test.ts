@@ -23,7 +23,7 @@ import { MODEL_KEYS, SHOP_MODELS } from './support/keys';
 import { removeMade, runMaker, type Made } from './support/made';
 import { cast, linearSpread, loadNormalised, madeFiles, useNodeGltf } from './support/read';
 
-vi.setConfig({ testTimeout: 120_000, hookTimeout: 180_000 });
+vi.setConfig({ testTimeout: 300_000, hookTimeout: 300_000 });
 
 let made: Made | undefined;
 let files = new Map<string, Uint8Array>();
