@@ -13,7 +13,7 @@ import { makeBird } from './bird';
 import { makeGroundFade } from './ground-fade';
 import { GROUND_SIZE, makeGroundTexture, type GroundTextures } from './ground-texture';
 import { makeKerbJoints, makePavement } from './pavement';
-import { enableShadows } from './shadows';
+import { enableShadows } from './enable-shadows';
 
 export { GROUND_SIZE, makeGroundTexture } from './ground-texture';
 export const ROAD_Y = -0.62;
