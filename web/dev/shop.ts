@@ -2,7 +2,7 @@
 // store type, floor size and hour, with or without the look's models.
 //   shop.html?look=village&type=beauty&w=14&d=11&hour=21&models=1&upstairs=1
 import {
-  Box3, Color, Group, type Mesh, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer, PCFSoftShadowMap,
+  Box3, Color, type DirectionalLight, Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
 import type { LookId, StoreType } from '../data/types';
 import { buildDoorBell, buildWindow } from '../floor/door';
@@ -99,24 +99,14 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   renderer.setSize(width, height);
   renderer.outputColorSpace = SRGBColorSpace;
   renderer.shadowMap.enabled = true;
-  renderer.shadowMap.type = PCFSoftShadowMap;
+  renderer.shadowMap.type = PCFShadowMap;
   setToneMapping(renderer);
   document.body.appendChild(renderer.domElement);
 
   const scene = new Scene();
-  const night = nightFactor(o.hour);
-  setNight(night);
-  setLampGlow(night);
-  const bg = new Color(LOOKS[o.look].bg);
-  scene.background = bg.clone().lerp(new Color('#27304a'), 0.8 * night);
-  scene.environment = makeEnvironment(renderer);
-  // the scene lights its shop with the room environment at 0.3, dimmed by night
-  scene.environmentIntensity = 0.3 * (1 - 0.6 * night);
   const [sky, sun, target] = makeLights();
-  const tint = nightTint(night, new Color());
-  sun.color.multiply(tint);
-  sun.intensity *= 1 - 0.55 * night;
-  sky.intensity *= 1 - 0.4 * night;
+  scene.environment = makeEnvironment(renderer);
+  light(scene, sky, sun, o);
   scene.add(sky, sun, target, shop);
 
   const camera = new PerspectiveCamera(32, width / height, 0.5, 200);
@@ -138,6 +128,20 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     models: set?.props.size ?? 0,
     sign: lastSignFace?.layout,
   };
+}
+
+// The scene's light for the hour: the lights' own colours and strengths times the night's tint,
+// the room environment at 0.3 times the tint's mean, the lamps glowing with the night.
+function light(scene: Scene, sky: HemisphereLight, sun: DirectionalLight, o: ShopPageOptions): void {
+  const night = nightFactor(o.hour);
+  const tint = nightTint(night, new Color());
+  sky.color.multiply(tint);
+  sky.groundColor.multiply(tint);
+  sun.color.multiply(tint);
+  setNight(night);
+  setLampGlow(night);
+  scene.environmentIntensity = (0.3 * (tint.r + tint.g + tint.b)) / 3;
+  scene.background = new Color(LOOKS[o.look].bg).multiply(tint);
 }
 
 // Triangles the shop itself puts through the colour pass (the shadow pass comes on top).

@@ -1,7 +1,10 @@
 import { afterAll, describe, expect, it } from 'vitest';
-import { Box3, Group, type Mesh, type Object3D, Vector3 } from 'three';
+import {
+  Box3, BoxGeometry, Group, type Material, Mesh, MeshStandardMaterial, type Object3D, Texture, Vector3,
+} from 'three';
 import { buildInterior, builtPictures } from '../../../web/floor/interior';
-import { setStaticMerging } from '../../../web/floor/merge-static';
+import { mergeStaticParts, setStaticMerging } from '../../../web/floor/merge-static';
+import { registerEmissive } from '../../../web/toolkit/night';
 import { colourScheme } from '../../../web/floor/schemes';
 import { buildShell } from '../../../web/floor/shell';
 import { buildStairBay, buildStairs } from '../../../web/floor/stairs';
@@ -52,8 +55,7 @@ describe('merging static parts', () => {
     const mergedCalls = drawCalls(merged);
     expect(boxOf(merged).min.distanceTo(partsBox.min)).toBeLessThan(1e-6);
     expect(boxOf(merged).max.distanceTo(partsBox.max)).toBeLessThan(1e-6);
-    // the village's textured timber and plaster stay separate
-    expect(mergedCalls.colour).toBeLessThan(partsCalls.colour * (look === 'village' ? 0.7 : 0.25));
+    expect(mergedCalls.colour).toBeLessThan(partsCalls.colour * (look === 'village' ? 0.3 : 0.25));
     expect(mergedCalls.casters).toBeLessThanOrEqual(partsCalls.casters);
     // things, their marks and the pictures are untouched
     expect(buildThings.length).toBe(11);
@@ -61,8 +63,8 @@ describe('merging static parts', () => {
     expect(builtPictures.every((p) => p.mesh.parent && p.card.parent && !p.card.visible)).toBe(true);
   });
 
-  it('keeps the soft-clay shop near 50 colour draw calls', () => {
-    expect(drawCalls(shop('soft-clay', true)).colour).toBeLessThanOrEqual(60);
+  it.each([['soft-clay', 45], ['village', 70]] as const)('keeps the %s shop near 50 colour draw calls', (look, most) => {
+    expect(drawCalls(shop(look, true)).colour).toBeLessThanOrEqual(most);
   });
 
   it('keeps a thing\'s size when its model is merged', () => {
@@ -72,5 +74,71 @@ describe('merging static parts', () => {
     before.clear();
     shop('soft-clay', true);
     expect(size('shelf').distanceTo(shelf)).toBeLessThan(1e-6);
+  });
+});
+
+describe('merging parts that share one material', () => {
+  const texture = new Texture();
+  const textured = () => new MeshStandardMaterial({ map: texture });
+  const box = (material: Material, x: number) => {
+    const m = new Mesh(new BoxGeometry(1, 1, 1), material);
+    m.position.x = x;
+    return m;
+  };
+  const meshes = (root: Object3D) => root.children.filter((o): o is Mesh => (o as Mesh).isMesh);
+
+  it('merges textured parts on one material into one mesh on it, keeping their coordinates', () => {
+    const shared = textured();
+    const root = new Group();
+    root.add(box(shared, 0), box(shared, 2), box(shared, 4));
+    expect(mergeStaticParts(root, [])).toBe(3);
+    const [merged] = meshes(root);
+    expect(meshes(root)).toHaveLength(1);
+    expect(merged!.material).toBe(shared);
+    expect(merged!.geometry.getAttribute('uv').count).toBe(merged!.geometry.getAttribute('position').count);
+    expect(boxOf(root).max.x).toBeCloseTo(4.5);
+  });
+
+  const glow = new MeshStandardMaterial({ color: '#f1dcb8', emissive: '#ffcf8a' });
+  const picture = new MeshStandardMaterial({ map: texture, transparent: true });
+  it.each([
+    ['two materials on one texture', [textured(), textured()], 2],
+    ['a lamp-like glow', [glow, glow], 2],
+    ['a see-through picture', [picture, picture], 2],
+    ['a canvas of its own beside a plain part', [textured(), new MeshStandardMaterial({ color: '#abc' })], 2],
+  ] as const)('keeps %s apart', (_, materials, count) => {
+    const root = new Group();
+    materials.forEach((m, i) => root.add(box(m, i * 2)));
+    mergeStaticParts(root, []);
+    expect(meshes(root)).toHaveLength(count);
+    expect(meshes(root).map((m) => m.material)).toEqual(materials);
+  });
+
+  it('merges night-dimmed glowing parts on one material, casters apart from the rest', () => {
+    const brass = new MeshStandardMaterial({ color: '#d9aa4a', emissive: '#7a5412' });
+    registerEmissive(brass, 0.45);
+    const root = new Group();
+    const parts = [0, 2, 4, 6].map((x) => box(brass, x));
+    parts[0]!.castShadow = parts[1]!.castShadow = true;
+    root.add(...parts);
+    mergeStaticParts(root, []);
+    expect(meshes(root).map((m) => [m.material === brass, m.castShadow]).sort()).toEqual([[true, false], [true, true]]);
+  });
+
+  it('keeps a mirrored part facing out once merged', () => {
+    const shared = textured();
+    const root = new Group();
+    const mirrored = box(shared, 2);
+    mirrored.scale.x = -1;
+    root.add(box(shared, 0), mirrored);
+    mergeStaticParts(root, []);
+    const g = meshes(root)[0]!.geometry;
+    const p = g.getAttribute('position');
+    const n = g.getAttribute('normal');
+    const at = (i: number) => new Vector3().fromBufferAttribute(p, i);
+    for (let i = 0; i < p.count; i += 3) {
+      const face = at(i + 1).sub(at(i)).cross(at(i + 2).sub(at(i)));
+      expect(face.dot(new Vector3().fromBufferAttribute(n, i))).toBeGreaterThan(0);
+    }
   });
 });
