@@ -123,8 +123,14 @@ def main():
         ids = [i for i, label in menu_items(bus, service, menu) if label == sys.argv[3]]
         if not ids:
             sys.exit(f"no menu item {sys.argv[3]!r}")
-        call(bus, service, menu, MENU, "Event",
-             GLib.Variant("(isvu)", (ids[0], "clicked", GLib.Variant("i", 0), 0)))
+        try:
+            call(bus, service, menu, MENU, "Event",
+                 GLib.Variant("(isvu)", (ids[0], "clicked", GLib.Variant("i", 0), 0)))
+        except GLib.Error as e:
+            # An item such as Quit may end the app before its reply leaves; the
+            # caller checks what the click did (the exit and the log lines).
+            if "NoReply" not in e.message:
+                raise
     else:
         sys.exit(f"unknown mode {mode}")
 
