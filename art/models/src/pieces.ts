@@ -18,3 +18,16 @@ export function piecesOf(look: Look): Map<string, Build> {
   }
   return out;
 }
+
+// The seasons' pieces and the street and town outside, by look.
+import { SEASON_PIECES } from './seasons';
+
+export function outdoorPiecesOf(look: Look): Map<string, Build> {
+  const out = new Map<string, Build>();
+  for (const [name, piece] of Object.entries(SEASON_PIECES)) {
+    const spec = modelSpec(look, name);
+    if (!spec) throw new Error(`${name} is not in the ${look} catalogue`);
+    out.set(name, () => buildPiece(look, piece, spec.h));
+  }
+  return out;
+}
