@@ -21,10 +21,12 @@ export function piecesOf(look: Look): Map<string, Build> {
 
 // The seasons' pieces and the street and town outside, by look.
 import { SEASON_PIECES } from './seasons';
+import { SOFT_CLAY_STREET } from './street';
 
 export function outdoorPiecesOf(look: Look): Map<string, Build> {
   const out = new Map<string, Build>();
-  for (const [name, piece] of Object.entries(SEASON_PIECES)) {
+  const table = { ...SEASON_PIECES, ...(look === 'village' ? {} : SOFT_CLAY_STREET) };
+  for (const [name, piece] of Object.entries(table)) {
     const spec = modelSpec(look, name);
     if (!spec) throw new Error(`${name} is not in the ${look} catalogue`);
     out.set(name, () => buildPiece(look, piece, spec.h));
