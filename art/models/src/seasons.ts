@@ -50,15 +50,18 @@ const xmasTree: Piece = (k, h) => {
     k.add(cyl(0.26, 0.22, 0.32, 8), tub, { at: [0, 0.16, 0] });
     for (const y of [0.06, 0.26]) k.add(cyl(0.265, 0.245, 0.035, 8), '#3f3a36', { at: [0, y, 0] });
   }
-  k.add(cyl(0.06, 0.07, 0.3, 6), pick(k, '#a0725a', '#5e4330'), { at: [0, 0.4, 0] });
-  const tiers: [number, number, number][] = [[0.5, 0.62, 0.5], [0.9, 0.5, 0.46], [1.3, 0.36, 0.42]];
-  tiers.forEach(([y, r, th], i) => {
+  k.add(cyl(0.06, 0.07, h * 0.34 - 0.2, 6), pick(k, '#a0725a', '#5e4330'), { at: [0, 0.3 + (h * 0.34 - 0.4) / 2 + 0.05, 0] });
+  // Three tiers whose skirts lie on one cone, widest a third of the way up, where the page hangs baubles.
+  const base = h * 0.34, tip = h * 0.95, rmax = 0.62;
+  const envelope = (y: number): number => (rmax * (tip - y)) / (tip - base);
+  [base, h * 0.52, h * 0.7].forEach((y, i) => {
     const col = i % 2 ? LEAF_2(k) : LEAF(k);
-    if (k.soft) k.add(lathe([[0.001, 0], [r, 0.02], [r * 0.98, 0.08], [r * 0.35, th * 0.85], [0.001, th + 0.18]], 14), col, { at: [0, y, 0] });
-    else k.add(cyl(0.02, r, th + 0.2, 9), col, { at: [0, y + (th + 0.2) / 2, 0] });
+    const r = envelope(y), th = Math.min(tip, y + h * 0.34) - y;
+    if (k.soft) k.add(lathe([[0.001, 0], [r, 0.02], [r * 0.98, 0.08], [r * 0.3, th * 0.85], [0.001, th]], 14), col, { at: [0, y, 0] });
+    else k.add(cyl(0.02, r, th, 9), col, { at: [0, y + th / 2, 0] });
   });
   // A garland of tinsel round the lowest tier.
-  k.add(torus(0.5, 0.02, 4, 16), GOLD(k), { at: [0, 0.72, 0], rot: [Math.PI / 2, 0, 0.0] });
+  k.add(torus(rmax * (1 - 0.06 / 0.34) + 0.01, 0.02, 4, 16), GOLD(k), { at: [0, h * 0.4, 0], rot: [Math.PI / 2, 0, 0] });
   const top = h - 0.13;
   k.add(star(0.14, 0.05), GOLD(k), { at: [0, top, 0] });
 };
