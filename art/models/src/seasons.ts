@@ -187,8 +187,14 @@ const balloonColumn: Piece = (k, h) => {
 const partyStar: Piece = (k, h) => {
   k.add(star(h * 0.38, 0.06), GOLD(k), { at: [0, h * 0.55, 0] });
   k.add(star(h * 0.2, 0.07), pick(k, '#ffe08f', '#f0c94a'), { at: [0, h * 0.55, 0.01] });
+  // Two curled ribbon tails hang from behind its lower points.
   const ribbon = pick(k, '#f29e8e', '#c9573f');
-  for (const s of [1, -1]) k.add(box(0.025, h * 0.34, 0.01), ribbon, { at: [s * 0.06, h * 0.18, -0.01], rot: [0, 0, s * 0.25] });
+  for (const s of [1, -1]) {
+    for (let i = 0; i < 4; i++) {
+      const y = h * 0.36 - i * h * 0.07;
+      k.add(box(0.022, h * 0.08, 0.008), ribbon, { at: [s * (0.07 + (i % 2) * 0.025), y, -0.035], rot: [0, 0, (i % 2 ? 0.5 : -0.5) * s] });
+    }
+  }
   k.add(cyl(0.004, 0.004, h * 0.1, 4), '#8a7f78', { at: [0, h - h * 0.05, 0] });
 };
 
@@ -311,10 +317,14 @@ const hangingBasket: Piece = (k, h) => {
     const a = (i / 10) * Math.PI * 2;
     bud(k, 0.035, [Math.cos(a) * 0.11, h - 0.17 + (i % 2) * 0.02, Math.sin(a) * 0.11], petals[i % petals.length]);
   }
+  // Trailing ivy spilling over the rim, a string of leaves each.
   for (let i = 0; i < 5; i++) {
     const a = (i / 5) * Math.PI * 2 + 0.3;
-    const len = 0.1 + (i % 3) * 0.05;
-    k.add(capsule(0.018, len, 5, 2), LEAF(k), { at: [Math.cos(a) * 0.13, h - 0.25 - len / 2, Math.sin(a) * 0.13] });
+    const n = 2 + (i % 2);
+    for (let j = 0; j < n; j++) {
+      const out = 0.14 + j * 0.012;
+      k.add(sphere(0.025, 5, 3), LEAF(k), { at: [Math.cos(a) * out, h - 0.24 - j * 0.045, Math.sin(a) * out], scale: [1, 1.3, 0.7] });
+    }
   }
 };
 
