@@ -9,7 +9,7 @@ import { writeGlb } from './glb';
 import { LOOKS, type Look } from './looks';
 import type { ModelMesh } from './mesh';
 import { peopleOf } from './people';
-import { piecesOf } from './pieces';
+import { outdoorPiecesOf, piecesOf } from './pieces';
 import { triangles } from './shapes';
 
 async function save(out: string, key: string, bytes: Uint8Array, count: number, lines: string[]): Promise<void> {
@@ -30,7 +30,7 @@ async function main(): Promise<void> {
       const g = mesh.merged();
       await save(out, `${look}/${name}.glb`, await writeGlb(g, mesh.atlas, joints), triangles(g), lines);
     }
-    for (const [name, build] of piecesOf(look)) {
+    for (const [name, build] of [...piecesOf(look), ...outdoorPiecesOf(look)]) {
       const mesh: ModelMesh = build();
       // Built facing +z as the shop shows it; the loader's yaw turns it back.
       const yaw = modelSpec(look as Look, name)?.yaw ?? 0;

@@ -18,3 +18,19 @@ export function piecesOf(look: Look): Map<string, Build> {
   }
   return out;
 }
+
+// The seasons' pieces and the street and town outside, by look.
+import { SEASON_PIECES } from './seasons';
+import { SOFT_CLAY_STREET } from './street';
+import { VILLAGE_TOWN } from './town';
+
+export function outdoorPiecesOf(look: Look): Map<string, Build> {
+  const out = new Map<string, Build>();
+  const table = { ...SEASON_PIECES, ...(look === 'village' ? VILLAGE_TOWN : SOFT_CLAY_STREET) };
+  for (const [name, piece] of Object.entries(table)) {
+    const spec = modelSpec(look, name);
+    if (!spec) throw new Error(`${name} is not in the ${look} catalogue`);
+    out.set(name, () => buildPiece(look, piece, spec.h));
+  }
+  return out;
+}

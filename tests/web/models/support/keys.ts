@@ -40,3 +40,14 @@ export const SHOP_MODELS: Readonly<Record<'soft-clay' | 'village', readonly stri
     'mannequin', 'paper-bag', 'wall-lamp', 'clock', 'wall-shelf', 'umbrella-tub', 'shoe-boxes', 'flower-box', 'trophy-cup',
     'trophy-medal', 'trophy-star'],
 };
+
+/** The seasons' pieces and the street and town outside, which must exist in these looks. */
+const SEASON = ['xmas-tree', 'snowman', 'wreath', 'sale-bin', 'balloon-column', 'party-star', 'rose-cart', 'heart-topiary',
+  'heart-wreath', 'flower-stand', 'flower-barrow', 'hanging-basket', 'globe', 'backpacks', 'school-bell', 'scarecrow',
+  'pumpkin-cart', 'ghost-lantern'];
+const HOUSES = [1, 2, 3, 4, 5, 6].flatMap((n) => [`house-${n}`, `house-${n}-hd`]);
+export const OUTDOOR_MODELS: Readonly<Record<'soft-clay' | 'village', readonly string[]>> = {
+  'soft-clay': [...SEASON, ...HOUSES.map((n) => `street-${n}`), 'street-lamp', 'street-bench', 'street-tree', 'street-postbox',
+    'street-board', 'street-plot'],
+  village: [...SEASON, ...HOUSES, 'lamp', 'bench', 'board', 'bicycle', 'postbox', 'tree', 'robin', 'bluetit'],
+};
