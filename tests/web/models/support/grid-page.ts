@@ -11,18 +11,33 @@ import type { StoreType } from '../../../../web/data/types';
 
 const CELL = 200;
 
-async function drawGrid(look: 'soft-clay' | 'village', names: string[], heights: Record<string, number> = {}, COLUMNS = 8): Promise<boolean[]> {
-  const rows = Math.ceil(names.length / COLUMNS);
+/** A canvas on the page with a renderer that draws cell by cell on a pale ground. */
+function sheet(width: number, height: number): WebGLRenderer {
   const canvas = document.createElement('canvas');
   document.body.style.margin = '0';
   document.body.appendChild(canvas);
   const renderer = new WebGLRenderer({ canvas, antialias: true, preserveDrawingBuffer: true });
   renderer.setPixelRatio(1);
-  renderer.setSize(COLUMNS * CELL, rows * CELL);
+  renderer.setSize(width, height);
   renderer.outputColorSpace = SRGBColorSpace;
   renderer.setScissorTest(true);
   renderer.setClearColor(new Color('#efe7dc'));
   renderer.clear();
+  return renderer;
+}
+
+function litScene(): Scene {
+  const world = new Scene();
+  world.add(new AmbientLight(0xffffff, 1.6));
+  const sun = new DirectionalLight(0xffffff, 2.2);
+  sun.position.set(2, 4, 3);
+  world.add(sun);
+  return world;
+}
+
+async function drawGrid(look: 'soft-clay' | 'village', names: string[], heights: Record<string, number> = {}, COLUMNS = 8): Promise<boolean[]> {
+  const rows = Math.ceil(names.length / COLUMNS);
+  const renderer = sheet(COLUMNS * CELL, rows * CELL);
   const loaded: boolean[] = [];
   for (const [i, name] of names.entries()) {
     const res = await fetch(`/models/${look}/${name}.glb`);
@@ -32,11 +47,7 @@ async function drawGrid(look: 'soft-clay' | 'village', names: string[], heights:
     const person = PEOPLE_MODELS.includes(name);
     const spec = modelSpec(look, name);
     const model = normaliseModel(scene, person ? PERSON_HEIGHT : heights[name] ?? spec?.h ?? 1, person ? 0 : spec?.yaw ?? 0, look, person ? undefined : name);
-    const world = new Scene();
-    world.add(new AmbientLight(0xffffff, 1.6));
-    const sun = new DirectionalLight(0xffffff, 2.2);
-    sun.position.set(2, 4, 3);
-    world.add(sun);
+    const world = litScene();
     world.add(model);
     const box = new Box3().setFromObject(model);
     const size = box.getSize(new Vector3());
@@ -64,26 +75,13 @@ async function drawGrid(look: 'soft-clay' | 'village', names: string[], heights:
 async function drawTypeCorners(look: 'soft-clay' | 'village', types: string[], columns = 3): Promise<boolean[]> {
   const W = 480, H = 280;
   const rows = Math.ceil(types.length / columns);
-  const canvas = document.createElement('canvas');
-  document.body.style.margin = '0';
-  document.body.appendChild(canvas);
-  const renderer = new WebGLRenderer({ canvas, antialias: true, preserveDrawingBuffer: true });
-  renderer.setPixelRatio(1);
-  renderer.setSize(columns * W, rows * H);
-  renderer.outputColorSpace = SRGBColorSpace;
-  renderer.setScissorTest(true);
-  renderer.setClearColor(new Color('#efe7dc'));
-  renderer.clear();
+  const renderer = sheet(columns * W, rows * H);
   const complete: boolean[] = [];
   for (const [i, type] of types.entries()) {
     const set = await loadModelSet(look, type as StoreType);
     const pieces = [set.props.get('shelves'), set.props.get('rack'), set.props.get('table')];
     complete.push(pieces.every(Boolean) && set.props.has('hero'));
-    const world = new Scene();
-    world.add(new AmbientLight(0xffffff, 1.6));
-    const sun = new DirectionalLight(0xffffff, 2.2);
-    sun.position.set(2, 4, 3);
-    world.add(sun);
+    const world = litScene();
     pieces.forEach((p, j) => {
       if (!p) return;
       const copy = p.clone(true);
