@@ -10,6 +10,7 @@ import { LOOKS, type Look } from './looks';
 import type { ModelMesh } from './mesh';
 import { peopleOf } from './people';
 import { outdoorPiecesOf, piecesOf } from './pieces';
+import { moreModelsOf } from './more';
 import { triangles } from './shapes';
 
 async function save(out: string, key: string, bytes: Uint8Array, count: number, lines: string[]): Promise<void> {
@@ -37,6 +38,12 @@ async function main(): Promise<void> {
       if (yaw) mesh.turn(-yaw);
       const g = mesh.merged();
       await save(out, `${look}/${name}.glb`, await writeGlb(g, mesh.atlas), triangles(g), lines);
+    }
+    for (const [key, more] of moreModelsOf(look)) {
+      const mesh = more.build();
+      if (more.yaw) mesh.turn(-more.yaw);
+      const g = mesh.merged();
+      await save(out, `${look}/${key}.glb`, await writeGlb(g, mesh.atlas), triangles(g), lines);
     }
   }
   console.log(lines.join('\n'));

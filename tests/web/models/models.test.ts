@@ -20,44 +20,34 @@ import type { Visitor } from '../../../web/data/types';
 import { serveFiles } from '../toolkit/support/glb';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { MODEL_KEYS, SHOP_MODELS } from './support/keys';
-import { removeMade, runMaker, type Made } from './support/made';
-import { cast, linearSpread, loadNormalised, madeFiles, useNodeGltf } from './support/read';
+import { removeMade, runMaker } from './support/made';
+import { makeModelsForFile } from './support/made-once';
+import { cast, linearSpread, loadNormalised, madeFiles } from './support/read';
 
 vi.setConfig({ testTimeout: 300_000, hookTimeout: 300_000 });
 
-let made: Made | undefined;
-let files = new Map<string, Uint8Array>();
-let restoreGltf: () => void = () => {};
-beforeAll(() => {
-  restoreGltf = useNodeGltf();
-  made = runMaker();
-  files = madeFiles(made.out);
-});
-afterAll(() => {
-  restoreGltf();
-  removeMade(made);
-});
+const models = makeModelsForFile();
 
 const LOOKS = ['soft-clay', 'village'] as const;
 const file = (look: string, name: string): Uint8Array => {
-  const f = files.get(`/models/${look}/${name}.glb`);
+  const f = models.files.get(`/models/${look}/${name}.glb`);
   if (!f) throw new Error(`no ${look} ${name}`);
   return f;
 };
 
 describe('the model files', () => {
   it('are files of the page\'s table, and hold the shop of both looks', () => {
-    expect([...files.keys()].filter((k) => !MODEL_KEYS.includes(k))).toEqual([]);
+    expect([...models.files.keys()].filter((k) => !MODEL_KEYS.includes(k))).toEqual([]);
     for (const look of LOOKS) {
       const pieces = PIECES.filter((p) => !p.look || p.look === look).map((p) => p.piece);
       const wanted = new Set([...SHOP_MODELS[look], ...pieces]);
-      expect([...wanted].filter((n) => !files.has(`/models/${look}/${n}.glb`))).toEqual([]);
+      expect([...wanted].filter((n) => !models.files.has(`/models/${look}/${n}.glb`))).toEqual([]);
     }
   });
 
   it('pass the glTF validator without errors', async () => {
     const failed: string[] = [];
-    for (const [key, bytes] of files) {
+    for (const [key, bytes] of models.files) {
       const report = await validator.validateBytes(bytes, { maxIssues: 20 });
       if (report.issues.numErrors > 0) failed.push(`${key}: ${report.issues.messages.map((m) => m.message).join('; ')}`);
     }
@@ -67,7 +57,7 @@ describe('the model files', () => {
   it('each hold one mesh, material and JPEG, skins only on people, no animation, in budget', async () => {
     const io = new NodeIO();
     const wrong: string[] = [];
-    for (const [key, bytes] of files) {
+    for (const [key, bytes] of models.files) {
       const header = new DataView(bytes.buffer, bytes.byteOffset, 12);
       if (header.getUint32(8, true) !== bytes.byteLength) wrong.push(`${key}: header length`);
       const root = (await io.readBinary(bytes)).getRoot();
@@ -232,18 +222,18 @@ describe('the maker', () => {
     const other = runMaker();
     try {
       const again = madeFiles(other.out);
-      expect([...again.keys()]).toEqual([...files.keys()]);
-      expect([...files].filter(([k, v]) => Buffer.compare(v, again.get(k)!) !== 0).map(([k]) => k)).toEqual([]);
-      const stamp = join(made!.cache, 'stamp');
+      expect([...again.keys()]).toEqual([...models.files.keys()]);
+      expect([...models.files].filter(([k, v]) => Buffer.compare(v, again.get(k)!) !== 0).map(([k]) => k)).toEqual([]);
+      const stamp = join(models.made!.cache, 'stamp');
       const before = statSync(stamp).mtimeMs;
-      const bundleBefore = statSync(join(made!.cache, 'make-models.mjs')).mtimeMs;
-      const rerun = runMaker(made!.cache);
+      const bundleBefore = statSync(join(models.made!.cache, 'make-models.mjs')).mtimeMs;
+      const rerun = runMaker(models.made!.cache);
       try {
         expect(rerun.printed).not.toMatch(/triangles|models made/);
         expect(statSync(stamp).mtimeMs).toBe(before);
-        expect(statSync(join(made!.cache, 'make-models.mjs')).mtimeMs).toBe(bundleBefore);
+        expect(statSync(join(models.made!.cache, 'make-models.mjs')).mtimeMs).toBe(bundleBefore);
         const copied = madeFiles(rerun.out);
-        expect([...copied.keys()]).toEqual([...files.keys()]);
+        expect([...copied.keys()]).toEqual([...models.files.keys()]);
         expect(readFileSync(join(rerun.out, 'models/village/s4.glb')).equals(Buffer.from(file('village', 's4')))).toBe(true);
       } finally {
         removeMade({ ...rerun, cache: rerun.out });
