@@ -188,6 +188,15 @@ export function openWelcome(element: HTMLElement, account: WelcomeAccount, hooks
     if (!button || !element.contains(button) || (button as HTMLButtonElement).disabled) return;
     act(button.getAttribute('data-act') ?? '', button);
   });
+  // a picture not there leaves its place empty, without the browser's broken-picture mark
+  element.addEventListener(
+    'error',
+    (e) => {
+      const img = e.target as HTMLElement | null;
+      if (img?.tagName === 'IMG') img.style.visibility = 'hidden';
+    },
+    true,
+  );
   element.addEventListener('input', (e) => {
     const field = e.target as HTMLInputElement | null;
     if (field?.id === 'wl-address') typed = field.value;
