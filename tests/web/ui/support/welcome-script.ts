@@ -1,15 +1,12 @@
 // The page's own welcome screen and icons, bundled as the page build does,
 // with window.pfWelcome(mode, step) to open it at one connect step.
-import { build } from 'esbuild';
-import { root } from '../../styles/support/page';
+import { bundlePageScript } from './page-bundle';
 
 export const WELCOME_STEPS = ['idle', 'typing', 'waiting', 'returned', 'connected', 'general', 'failed'] as const;
 export type WelcomeStep = (typeof WELCOME_STEPS)[number];
 
 export async function welcomeScript(): Promise<string> {
-  const result = await build({
-    stdin: {
-      contents: `
+  return bundlePageScript(`
         import { fillIcons, openWelcome } from './web/ui';
         import { MemoryAccount } from './web/data/memory-account';
         fillIcons();
@@ -35,16 +32,5 @@ export async function welcomeScript(): Promise<string> {
           account.connecting = STATES[step];
           account.save();
           if (step === 'general') document.querySelectorAll('#welcome .wl-type')[2].click();
-        };`,
-      resolveDir: root,
-      loader: 'ts',
-    },
-    bundle: true,
-    write: false,
-    format: 'iife',
-    target: ['es2022'],
-    logLevel: 'silent',
-    external: ['/icons/*'],
-  });
-  return result.outputFiles[0].text;
+        };`);
 }
