@@ -289,6 +289,13 @@ describe('add mode', () => {
     expect(text('.wl-go')).toBe('Connect a store');
     document.removeEventListener('keydown', further);
   });
+
+  it('leaves Escape to a notice open over it', () => {
+    adder();
+    document.body.insertAdjacentHTML('beforeend', '<dialog open><button id="answer">OK</button></dialog>');
+    escape(document.getElementById('answer')!);
+    expect(welcome.isOpen()).toBe(true);
+  });
 });
 
 describe('"Disconnect and start again"', () => {

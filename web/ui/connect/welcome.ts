@@ -213,6 +213,8 @@ export function openWelcome(element: HTMLElement, account: WelcomeAccount, hooks
     'keydown',
     (e) => {
       if (!opened || e.key !== 'Escape' || mode !== 'add') return;
+      // a notice over the screen answers its own Escape
+      if ((e.target as Element | null)?.closest?.('dialog[open]')) return;
       e.preventDefault();
       e.stopPropagation();
       control.close();
