@@ -82,6 +82,11 @@ describe('the welcome screen on the page', () => {
         footShown: !!document.querySelector('.wl-foot') && !(document.querySelector('.wl-foot') as HTMLElement).hidden,
       }));
       expect(state).toEqual({ welcoming: true, topHidden: true, footShown: mode === 'first' && (step === 'idle') });
+      if (step === 'connected' || step === 'general') {
+        // the check mark stays a round badge beside a short name
+        const tick = await page.evaluate(() => document.querySelector('.wl-tick')!.getBoundingClientRect().toJSON());
+        expect(Math.round(tick.width)).toBe(Math.round(tick.height));
+      }
     });
 
   it('the first mode fits the usual window whole, with its video place kept', async () => {

@@ -14,7 +14,7 @@ export async function welcomeScript(): Promise<string> {
         // the desktop account's start-over, so the failed step can offer it
         account.startOver = () => account.reset();
         const welcome = openWelcome(document.getElementById('welcome'), account, { done: () => {} });
-        const store = (more) => ({ handle: 'corner-bakery', name: 'Corner Bakery & Café', domain: 'corner-bakery.myshopify.com',
+        const store = (more) => ({ handle: 'corner-bakery', name: 'Corner Bakery', domain: 'corner-bakery.myshopify.com',
           logo: null, color: null, timeZone: null, currency: null, tagline: '', ...more });
         const STATES = {
           idle: { step: 'idle' },
