@@ -1,10 +1,11 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, starts the app on its demo store
+#   (make run-standin: the app as a new user, against the stand-in service)
 #   make test  installs, builds, runs every test, ends with "N passed, N failed"
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure page native build run test bench install clean
+.PHONY: all deps configure page native build run run-standin test bench install clean
 
 all: build
 
@@ -31,6 +32,10 @@ build: deps native
 # Self-test mode: the page keeps its accounts in memory and shows the demo store.
 run: build
 	PEVEX_SELFTEST=1 $(BUILD)/pennyfold
+
+# A new user's road against the stand-in service (test builds only).
+run-standin: build
+	BUILD=$(BUILD) scripts/run-standin
 
 test: build
 	@scripts/test-all

@@ -8,3 +8,6 @@ export * from './look-icons';
 export * from './download';
 export * from './notice';
 export * from './links';
+export * from './connect/errors';
+export * from './connect/steps';
+export * from './connect/welcome';

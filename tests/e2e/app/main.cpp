@@ -1,4 +1,5 @@
-// The app for the end-to-end tests: the shell itself with the driver page,
+// The app for the end-to-end tests: the shell itself (with the driver page, or
+// with its own page in pennyfold-standin),
 // reaching the stand-in service named by PF_E2E_SERVICE_URL and trusting
 // PF_E2E_SERVICE_CA (both only honoured by builds for the loopback stand-in).
 #include <cstdlib>
