@@ -9,6 +9,7 @@ import { writeGlb } from './glb';
 import { LOOKS, type Look } from './looks';
 import type { ModelMesh } from './mesh';
 import { peopleOf } from './people';
+import { moreModelsOf } from './more';
 import { piecesOf } from './pieces';
 import { triangles } from './shapes';
 
@@ -37,6 +38,12 @@ async function main(): Promise<void> {
       if (yaw) mesh.turn(-yaw);
       const g = mesh.merged();
       await save(out, `${look}/${name}.glb`, await writeGlb(g, mesh.atlas), triangles(g), lines);
+    }
+    for (const [key, more] of moreModelsOf(look)) {
+      const mesh = more.build();
+      if (more.yaw) mesh.turn(-more.yaw);
+      const g = mesh.merged();
+      await save(out, `${look}/${key}.glb`, await writeGlb(g, mesh.atlas), triangles(g), lines);
     }
   }
   console.log(lines.join('\n'));

@@ -7,9 +7,8 @@ import { normaliseModel } from '../../../../web/toolkit/normalise';
 import { modelSpec, PEOPLE_MODELS, PERSON_HEIGHT } from '../../../../web/toolkit/catalogue';
 
 const CELL = 200;
-const COLUMNS = 8;
 
-async function drawGrid(look: 'soft-clay' | 'village', names: string[]): Promise<boolean[]> {
+async function drawGrid(look: 'soft-clay' | 'village', names: string[], heights: Record<string, number> = {}, COLUMNS = 8): Promise<boolean[]> {
   const rows = Math.ceil(names.length / COLUMNS);
   const canvas = document.createElement('canvas');
   document.body.style.margin = '0';
@@ -29,7 +28,7 @@ async function drawGrid(look: 'soft-clay' | 'village', names: string[]): Promise
     if (!scene) continue;
     const person = PEOPLE_MODELS.includes(name);
     const spec = modelSpec(look, name);
-    const model = normaliseModel(scene, person ? PERSON_HEIGHT : spec?.h ?? 1, person ? 0 : spec?.yaw ?? 0, look, person ? undefined : name);
+    const model = normaliseModel(scene, person ? PERSON_HEIGHT : heights[name] ?? spec?.h ?? 1, person ? 0 : spec?.yaw ?? 0, look, person ? undefined : name);
     const world = new Scene();
     world.add(new AmbientLight(0xffffff, 1.6));
     const sun = new DirectionalLight(0xffffff, 2.2);

@@ -40,3 +40,14 @@ export const SHOP_MODELS: Readonly<Record<'soft-clay' | 'village', readonly stri
     'mannequin', 'paper-bag', 'wall-lamp', 'clock', 'wall-shelf', 'umbrella-tub', 'shoe-boxes', 'flower-box', 'trophy-cup',
     'trophy-medal', 'trophy-star'],
 };
+
+/** The store types with models of their own (all but fashion). */
+export const STORE_TYPES_WITH_MODELS: readonly string[] = TYPES;
+
+/** The decorations: boards, displays, comfort pieces, the cat and the van; the village has its own few and no flowers. */
+export const VILLAGE_DECORATIONS: readonly string[] = ['mirror-round', 'lantern', 'stool', 'armchair', 'gifts', 'balloons'];
+export const SPARE: readonly string[] = ['rack-empty', 'shelf-empty', 'rope'];
+export const DECORATIONS: readonly string[] = [
+  'footfall', 'asked-board', 'cart-rack', 'record-board', 'van', 'new-arrivals', 'stock-shelves', 'sold-out-stand',
+  'regulars-bench', 'coat-stand', 'cactus', 'flowers', 'floor-lamp', 'cat', 'cat-asleep', 'cat-walk', ...SPARE, ...VILLAGE_DECORATIONS,
+];
