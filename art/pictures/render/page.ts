@@ -3,20 +3,17 @@
 // store type. It runs in headless Chromium, loads the models from /models/
 // as the app does, and answers each picture as a PNG data address.
 import {
-  Box3, Color, Group, Mesh, MeshStandardMaterial, PCFShadowMap, PerspectiveCamera, PlaneGeometry, Scene, SRGBColorSpace,
+  Box3, Color, type Group, Mesh, MeshStandardMaterial, PCFShadowMap, PerspectiveCamera, PlaneGeometry, Scene, SRGBColorSpace,
   Vector3, WebGLRenderer, type Object3D,
 } from 'three';
 import type { LookId, StoreType } from '../../../web/data/types';
-import { buildInterior } from '../../../web/floor/interior';
+import { buildShop } from '../../../web/floor/build-shop';
 import { floorD, floorW, setFloorSize, setStationLook } from '../../../web/floor/plan';
 import { colourScheme } from '../../../web/floor/schemes';
-import { buildShell } from '../../../web/floor/shell';
 import { setNamesStoreType } from '../../../web/floor/station-info';
-import { startBuildLists } from '../../../web/floor/things';
-import type { Disposables } from '../../../web/floor/disposables';
 import { buildOutside } from '../../../web/outdoors/ground';
 import {
-  loadModelSet, loadPerson, makeEnvironment, makeLights, setLook, setNight, setLampGlow, setToneMapping, tintShell, LOOKS,
+  loadModelSet, loadPerson, makeEnvironment, makeLights, setLook, setNight, setLampGlow, setToneMapping, LOOKS,
   SkinnedFigure,
 } from '../../../web/toolkit';
 
@@ -104,12 +101,8 @@ async function shop(look: LookId, type: StoreType): Promise<{ group: Group; scen
   setNamesStoreType(type);
   setStationLook(look, type);
   const scheme = colourScheme(look, type);
-  if (look === 'village' && scheme.plaster && scheme.planks) tintShell(scheme.plaster, scheme.planks);
   const set = await loadModelSet(look, type).catch(() => null);
-  const list: Disposables = [];
-  startBuildLists();
-  const group = new Group();
-  group.add(buildShell(scheme, STORE, list), buildInterior(scheme, STORE, set, list));
+  const group = buildShop(scheme, set, STORE).root;
   const r = rendererOf(16, 16);
   const scene = litScene(r, LOOKS[look].bg);
   scene.add(group);
@@ -135,27 +128,27 @@ function frame(camera: PerspectiveCamera, target: Object3D | Box3, centre: Vecto
 }
 
 async function lookPicture(look: LookId, w: number, h: number): Promise<string> {
-  const { group, scene, r } = await shop(look, 'fashion');
+  const { scene, r } = await shop(look, 'fashion');
   scene.add(buildOutside(null));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(30, w / h, 0.5, 300);
   const centre = new Vector3(floorW / 2, 0.8, floorD / 2);
   camera.position.set(floorW + 10, 15, floorD + 14);
-  frame(camera, group, centre, 0.02);
+  // the shop's own floor and walls fill the picture; the street around it may run off the edges
+  frame(camera, new Box3(new Vector3(-0.5, 0, -0.5), new Vector3(floorW + 0.5, 3.2, floorD + 0.5)), centre, 0.03);
   return shot(r, scene, camera, w, h);
 }
 
 async function streetPicture(look: LookId, w: number, h: number): Promise<string> {
-  const { group, scene, r } = await shop(look, 'fashion');
+  const { scene, r } = await shop(look, 'fashion');
   scene.add(buildOutside(null));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(26, w / h, 0.5, 400);
-  const box = new Box3().setFromObject(group);
-  const centre = new Vector3(floorW / 2, 1.6, floorD);
-  camera.position.set(floorW / 2 - 2, 7, floorD + 30);
-  // the shop front, with the street either side of it
-  const wide = box.clone().expandByVector(new Vector3(floorW * 0.9, 0, 0));
-  frame(camera, wide, centre, 0.0);
+  // the shop front (the wall with the door, on the street side, x = 0), with a stretch of the street
+  const front = new Box3(new Vector3(-7, 0, -3), new Vector3(0.5, 4.5, floorD + 3));
+  const centre = new Vector3(-1.5, 1.6, floorD / 2);
+  camera.position.set(-36, 9, floorD / 2 + 4);
+  frame(camera, front, centre, 0.0);
   return shot(r, scene, camera, w, h);
 }
 
@@ -194,9 +187,11 @@ async function storePicture(type: string, w: number, h: number): Promise<string>
   };
   place('shelves', -0.6, -1.75, 0);
   place('rack', -2.2, 0.3, Math.PI / 2);
-  place('table', 1.2, 0.6, 0);
+  // fashion has no type models: its mannequin takes the display table's place
+  if (type === 'fashion') place('mannequin', 1.2, 0.6, -0.4);
+  else place('table', 1.2, 0.6, 0);
   const camera = new PerspectiveCamera(34, w / h, 0.1, 60);
-  camera.position.set(3.6, 3.4, 6.4);
+  camera.position.set(2.9, 2.7, 4.9);
   camera.lookAt(-0.3, 0.9, -0.2);
   return shot(r, scene, camera, w, h);
 }

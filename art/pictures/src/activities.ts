@@ -263,12 +263,12 @@ const COUNTS: Record<string, { box: [number, number]; draw: Drawing }> = {
   rabbit: {
     box: [90, 100],
     draw: (p) => {
-      p.shape(ellipse(34, 24, 8, 22, -0.18), 'white');
-      p.shape(ellipse(58, 24, 8, 22, 0.18), 'white');
+      p.shape(ellipse(34, 24, 8, 22, -0.18), 'fur');
+      p.shape(ellipse(58, 24, 8, 22, 0.18), 'fur');
       p.shape(ellipse(34, 26, 3.6, 15, -0.18), 'pink', { flat: true });
       p.shape(ellipse(58, 26, 3.6, 15, 0.18), 'pink', { flat: true });
-      p.shape(ellipse(48, 76, 30, 22), 'white');
-      p.shape(circle(46, 54, 20), 'white');
+      p.shape(ellipse(48, 76, 30, 22), 'fur');
+      p.shape(circle(46, 54, 20), 'fur');
       p.shape(circle(80, 84, 7), 'white');
       p.shape(circle(39, 50, 2.6), 'ink', { flat: true });
       p.shape(circle(53, 50, 2.6), 'ink', { flat: true });

@@ -11,18 +11,18 @@ export type LookId = 'soft-clay' | 'village';
 /** Named colours of a look. */
 export type Role =
   | 'teal' | 'coral' | 'butter' | 'lilac' | 'sky' | 'leaf' | 'cream' | 'white' | 'ink' | 'wood' | 'red'
-  | 'plum' | 'grey' | 'skin' | 'gold' | 'shell' | 'pink';
+  | 'plum' | 'grey' | 'skin' | 'gold' | 'shell' | 'pink' | 'fur';
 
 export const PALETTES: Record<LookId, Record<Role, string>> = {
   'soft-clay': {
     teal: '#4fa79e', coral: '#e8836b', butter: '#f3c35f', lilac: '#9d88d4', sky: '#6fa8de', leaf: '#7db36a',
     cream: '#fff3e3', white: '#fffdf8', ink: '#5b4a46', wood: '#c9966a', red: '#de5f55', plum: '#8c4a6e',
-    grey: '#b9b0aa', skin: '#f0c3a2', gold: '#f0b443', shell: '#8fb86a', pink: '#f2a0b0',
+    grey: '#b9b0aa', skin: '#f0c3a2', gold: '#f0b443', shell: '#8fb86a', pink: '#f2a0b0', fur: '#dcc3ad',
   },
   village: {
     teal: '#2f8a7e', coral: '#d9603f', butter: '#eab431', lilac: '#7a5fa8', sky: '#3f7cb8', leaf: '#4f8a3a',
     cream: '#f7e8c6', white: '#fbf4e4', ink: '#3a281e', wood: '#b5743f', red: '#c2402f', plum: '#7a2f55',
-    grey: '#9c9186', skin: '#eab48f', gold: '#e6a526', shell: '#6d9a40', pink: '#e48a98',
+    grey: '#9c9186', skin: '#eab48f', gold: '#e6a526', shell: '#6d9a40', pink: '#e48a98', fur: '#e2cdb6',
   },
 };
 

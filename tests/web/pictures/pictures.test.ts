@@ -194,7 +194,7 @@ describe('contact sheets', () => {
     const own = (k: string) => (look === 'village' ? k.startsWith('/icons/village/') : k.startsWith('/icons/') && !k.startsWith('/icons/village/'));
     const keys = [
       ...ROWS.map((r) => r[0]).filter((k) => own(k) && !k.endsWith('.svg')),
-      ...(look === 'village' ? ['/looks/village.jpg', '/looks/street-village.jpg'] : ['/looks/soft-clay.jpg', '/looks/street-soft-clay.jpg', '/icons/update.png']),
+      ...(look === 'village' ? ['/looks/village.jpg', '/looks/street-village.jpg'] : ['/looks/soft-clay.jpg', '/looks/street-soft-clay.jpg']),
       ...TYPES.map((t) => `/stores/${t}.jpg`),
       `${DEMO}/logo.png`,
       ...PRODUCTS.map((p) => `${DEMO}/products/${p}.jpg`),
