@@ -33,7 +33,7 @@ export function paintGuide(ctx: SKRSContext2D, w: number, h: number, font: strin
   }
   // the floor: 14 × 11 metres drawn at 140 px a metre, warm planks in a loose wash
   const scale = 140;
-  const ox = (w - 14 * scale) / 2;
+  const ox = (w - 14 * scale) / 2 + 30;
   const oy = 150;
   const floorW = 14 * scale;
   const floorH = 9.6 * scale;
@@ -50,13 +50,19 @@ export function paintGuide(ctx: SKRSContext2D, w: number, h: number, font: strin
   ctx.strokeStyle = rgba('#6b4a2c', 0.75);
   ctx.lineWidth = 14;
   ctx.strokeRect(ox, oy, floorW, floorH);
-  // the door in the front wall
+  // the door in the front wall: the street side (x = 0), near the front corner
+  const zAt = (z: number) => oy + z * scale * (9.6 / 11);
   ctx.fillStyle = PAPER;
-  ctx.fillRect(ox + 0.8 * scale, oy + floorH - 10, 2.4 * scale, 20);
+  ctx.fillRect(ox - 10, zAt(8.5), 20, zAt(10.5) - zAt(8.5));
+  ctx.save();
+  ctx.translate(ox - 40, (zAt(8.5) + zAt(10.5)) / 2);
+  ctx.rotate(-Math.PI / 2);
   ctx.font = `700 56px "${font}"`;
   ctx.fillStyle = rgba('#6b4a2c', 0.9);
   ctx.textAlign = 'center';
-  ctx.fillText('door', ox + 2 * scale, oy + floorH + 70);
+  ctx.fillText('door', 0, 0);
+  ctx.restore();
+  ctx.textAlign = 'center';
 
   const names = Object.keys(STATIONS).filter((n) => n !== 'outside');
   names.forEach((name, i) => {
@@ -64,7 +70,7 @@ export function paintGuide(ctx: SKRSContext2D, w: number, h: number, font: strin
     const sx = spec.spots.reduce((a, s) => a + s.x, 0) / spec.spots.length;
     const sz = spec.spots.reduce((a, s) => a + s.z, 0) / spec.spots.length;
     const x = ox + Math.min(13.4, Math.max(0.6, sx)) * scale;
-    const y = oy + Math.min(9.2, Math.max(0.5, sz)) * scale * (9.6 / 11);
+    const y = zAt(Math.min(10.4, Math.max(0.5, sz)));
     const colour = WASHES[i % WASHES.length];
     wash(ctx, x, y, 95, colour, rand);
     ctx.strokeStyle = rgba(shade(colour, -0.45), 0.6);

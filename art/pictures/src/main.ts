@@ -1,5 +1,5 @@
 // Makes the page's pictures into a folder laid out as the page loads them.
-//   node make.cjs OUT CACHE RENDER_BUNDLE EARLIER_FOLDERS
+//   node make.cjs OUT CACHE RENDER_BUNDLE EARLIER_FOLDERS    (from the source root)
 // Each picture is kept in CACHE under a hash of what makes it (this program,
 // the render page, the models it shows, the font); only pictures whose hash
 // is new are made, so a build with nothing changed makes nothing, and the
@@ -29,7 +29,14 @@ const sha = (...parts: (string | Buffer)[]) => {
 };
 
 const selfHash = sha(readFileSync(process.argv[1]), fontFile ? readFileSync(fontFile) : '');
-const renderHash = sha(readFileSync(renderBundle));
+// A rendered picture depends on the render page and on the code that drives
+// and encodes it, not on the flat drawings: editing those redraws no render.
+const RENDER_CODE = ['render-driver.ts', 'png.ts', 'jpeg.ts', 'catalogue.ts', 'main.ts'].map((f) => join('art', 'pictures', 'src', f));
+const renderHash = sha(
+  readFileSync(renderBundle),
+  ...RENDER_CODE.map((f) => (existsSync(f) ? readFileSync(f) : f)),
+  readFileSync(join('node_modules', 'playwright-core', 'package.json')),
+);
 
 function filesUnder(dir: string): string[] {
   if (!dir || !existsSync(dir)) return [];
@@ -48,10 +55,10 @@ function jobHash(job: Job): string {
   const spec = JSON.stringify(job);
   switch (job.kind) {
     // by the model's bytes, not its name: two names of one model get one picture
-    case 'face': return sha(selfHash, renderHash, 'face', job.look, modelHashes.get(`${job.look}/${job.model}.glb`) ?? job.model);
-    case 'store': return sha(selfHash, renderHash, spec, lookSetHash('soft-clay'));
+    case 'face': return sha(renderHash, 'face', job.look, modelHashes.get(`${job.look}/${job.model}.glb`) ?? job.model);
+    case 'store': return sha(renderHash, spec, lookSetHash('soft-clay'));
     case 'look':
-    case 'street': return sha(selfHash, renderHash, spec, lookSetHash(job.look));
+    case 'street': return sha(renderHash, spec, lookSetHash(job.look));
     default: return sha(selfHash, spec);
   }
 }
