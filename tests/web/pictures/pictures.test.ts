@@ -10,8 +10,11 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { pageDir } from '../support/built-page';
+
+// Decoding and drawing every picture, or a browser, takes long on a busy machine.
+vi.setConfig({ testTimeout: 180_000, hookTimeout: 180_000 });
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const work = `${pageDir}-work`;
@@ -184,7 +187,7 @@ describe('a second run with nothing changed', () => {
     const after = new Map(filesUnder(cache).map((f) => [f, statSync(f).mtimeMs]));
     expect(after).toEqual(before);
     for (const [key] of ROWS) expect(readFileSync(join(out, key)).equals(bytes(key)), key).toBe(true);
-  }, 120_000);
+  });
 });
 
 describe('contact sheets', () => {

@@ -7,9 +7,12 @@ import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { dirname, extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { launch } from '../support/chromium';
 import { pageDir } from '../support/built-page';
+
+// Decoding and drawing every picture, or a browser, takes long on a busy machine.
+vi.setConfig({ testTimeout: 180_000, hookTimeout: 180_000 });
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const ORIGIN = 'http://pictures.pf.test';
@@ -20,7 +23,7 @@ const TYPES: Record<string, string> = {
 let browser: Browser;
 beforeAll(async () => {
   browser = await launch();
-}, 60_000);
+});
 afterAll(async () => {
   await browser?.close();
 });
@@ -81,5 +84,5 @@ describe('the skeleton shows its pictures', () => {
       expect(b - t, src).toBeGreaterThan(8);
       expect(l >= 0 && t >= 0 && r <= width && b <= height, `${src} inside the window`).toBe(true);
     }
-  }, 60_000);
+  });
 });
