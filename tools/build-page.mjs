@@ -46,7 +46,11 @@ async function bundle(entry, loader) {
 //                 with page files only (laid out as the page loads them,
 //                 e.g. fonts/X.ttf); it is copied into the page folder;
 //   PF_ART_CACHE  a folder of its own that is kept between builds, for
-//                 stamps, intermediate files and anything else it reuses.
+//                 stamps, intermediate files and anything else it reuses;
+//   PF_ART_EARLIER the output folders of the makers that ran before it,
+//                 joined by ":", for a maker that draws from their files
+//                 (the pictures maker renders the models and sets the font).
+// The order is fixed so that such a maker always finds what it reads.
 // Makers run with the source root as their working folder and must write
 // nothing anywhere else. Answers the output folders in the order they ran.
 function runArtMakers() {
@@ -74,7 +78,7 @@ function runArtMakers() {
       execFileSync(maker, {
         cwd: root,
         stdio: 'inherit',
-        env: { ...process.env, PF_ART_OUT: artOut, PF_ART_CACHE: cache },
+        env: { ...process.env, PF_ART_OUT: artOut, PF_ART_CACHE: cache, PF_ART_EARLIER: outs.join(':') },
       });
     }
     outs.push(artOut);
