@@ -34,6 +34,12 @@ mkdir -p "$src"
 ln -s "$PF_SOURCE_DIR/node_modules" "$src/node_modules"
 cmake -S "$src" -B "$tmp/b" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$tmp/configure.out" 2>&1 ||
     { cat "$tmp/configure.out" >&2; fail "configure failed"; }
+# The art makers cache their output by a hash of their inputs; this build's
+# caches hold the same sources' art, so the fresh build reuses them instead of
+# spending minutes drawing every model and picture again.
+if [ -d "$PF_BINARY_DIR/page-work/cache" ]; then
+    mkdir -p "$tmp/b/page-work" && cp -a "$PF_BINARY_DIR/page-work/cache" "$tmp/b/page-work/cache"
+fi
 build() { cmake --build "$tmp/b" --target pf_page_assets -j 2 >"$tmp/build.out" 2>&1 ||
     { cat "$tmp/build.out" >&2; fail "build failed"; }; }
 table=$tmp/b/src/manifest/pf_page_assets/embedded_assets.bin
