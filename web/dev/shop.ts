@@ -1,23 +1,20 @@
-// Development page: the shop's shell and fittings alone, for a chosen look,
+// Development page: the whole built shop, for a chosen look,
 // store type, floor size and hour, with or without the look's models.
 //   shop.html?look=village&type=beauty&w=14&d=11&hour=21&models=1&upstairs=1
 import {
-  Box3, Color, type DirectionalLight, Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
+  Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
 import type { LookId, StoreType } from '../data/types';
-import { buildDoorBell, buildWindow } from '../floor/door';
-import { buildInterior, lastSignFace } from '../floor/interior';
-import { DOOR_Z, floorD, floorW, setFloorSize, setStationLook } from '../floor/plan';
+import { hasUpstairs } from '../floor/arrangement';
+import { addUpstairs } from '../floor/layout';
+import { buildShop } from '../floor/build-shop';
+import { lastSignFace } from '../floor/interior';
+import { floorD, floorW, PIECES, setFloorSize, setStationLook } from '../floor/plan';
 import { colourScheme } from '../floor/schemes';
-import { buildShell } from '../floor/shell';
-import { buildStairBay, buildStairs } from '../floor/stairs';
 import { setNamesStoreType } from '../floor/station-info';
-import { startBuildLists } from '../floor/things';
-import { buildUpperFloor } from '../floor/upper-floor';
-import type { Trash } from '../toolkit/trash';
 import {
   loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setLook, setNight, setToneMapping,
-  tintShell, LOOKS, type ModelSet,
+  LOOKS, type ModelSet,
 } from '../toolkit';
 
 export interface ShopPageOptions {
@@ -30,13 +27,33 @@ export interface ShopPageOptions {
   upstairs: boolean;
   name: string;
   domain: string;
+  /** Seconds of frames to time after the first picture (0: none), for the benchmark. */
+  secs: number;
 }
 
 export interface ShopPageReport {
   ok: boolean;
   error?: string;
+  /** Draw calls of a first frame: the shadow maps and the colour pass. */
   calls: number;
+  colourCalls: number;
+  shadowCalls: number;
   triangles: number;
+  casterTriangles: number;
+  /** The kinds of the pieces built, in piece order. */
+  pieces: string[];
+  things: number;
+  /** Door leaves in the shop. */
+  door: number;
+  till: boolean;
+  buildMs?: number;
+  rebuildMs?: number;
+  /** Mean and 99th-percentile time of a frame, shadows drawn every frame, in milliseconds. */
+  frameMs?: number;
+  p99Ms?: number;
+  fps?: number;
+  textures?: number;
+  geometries?: number;
   /** The shop's box on screen in CSS pixels: left, top, right, bottom. */
   screen: [number, number, number, number];
   models: number;
@@ -56,6 +73,7 @@ function options(): ShopPageOptions {
     upstairs: q.get('upstairs') === '1',
     name: q.get('name') ?? 'Fern & Moss',
     domain: q.get('domain') ?? 'https://www.fernmoss.example/',
+    secs: num('secs', 0),
   };
 }
 
@@ -74,23 +92,14 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   setNamesStoreType(o.type);
   setStationLook(o.look, o.type);
   const scheme = colourScheme(o.look, o.type);
-  if (o.look === 'village' && scheme.plaster && scheme.planks) tintShell(scheme.plaster, scheme.planks);
   const set = await models(o);
   const store = { name: o.name, domain: o.domain };
-  const list: Trash = [];
-  startBuildLists();
-
-  const shop = new Group();
-  shop.add(buildShell(scheme, store, list), buildInterior(scheme, store, set, list));
-  if (o.upstairs) shop.add(buildStairs(list), buildStairBay(list), buildUpperFloor(scheme, list));
-  for (const z of [0.3, -0.3]) {
-    const leaf = buildWindow(z);
-    leaf.position.set(-0.15, 0, DOOR_Z - z * 1.4);
-    shop.add(leaf);
-  }
-  const bell = buildDoorBell();
-  bell.position.set(0.38, 2.6, DOOR_Z);
-  shop.add(bell);
+  if (o.upstairs && !hasUpstairs()) addUpstairs();
+  const started = performance.now();
+  let built = buildShop(scheme, set, store);
+  const buildMs = performance.now() - started;
+  let shop = built.root;
+  if (built.upper) built.upper.visible = true;
 
   const width = innerWidth;
   const height = innerHeight;
@@ -119,15 +128,70 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     camera.position.sub(centre).multiplyScalar(1.05).add(centre);
     camera.updateMatrixWorld();
   }
+  // the first frame draws the shadow maps and the colour pass, the second the colour pass alone
   renderer.render(scene, camera);
+  const calls = renderer.info.render.calls;
+  renderer.shadowMap.autoUpdate = false;
+  renderer.render(scene, camera);
+  const colourCalls = renderer.info.render.calls;
+  renderer.shadowMap.autoUpdate = true;
+  renderer.shadowMap.needsUpdate = true;
+  renderer.render(scene, camera);
+  let timing: Partial<ShopPageReport> = {};
+  if (o.secs > 0) {
+    // a rebuild as the scene does it: the new shop in, the old one out and freed
+    const t0 = performance.now();
+    const next = buildShop(scheme, set, store);
+    scene.remove(shop);
+    scene.add(next.root);
+    built.own.dispose();
+    const rebuildMs = performance.now() - t0;
+    built = next;
+    shop = next.root;
+    timing = { buildMs, rebuildMs, ...(await timeFrames(renderer, scene, camera, o.secs)) };
+  }
   return {
+    ...timing,
     ok: true,
-    calls: renderer.info.render.calls,
+    calls,
+    colourCalls,
+    shadowCalls: calls - colourCalls,
     triangles: colourTriangles(shop),
+    casterTriangles: colourTriangles(shop, true),
+    pieces: built.pieces.filter((h) => h !== undefined).map((h) => PIECES[h!.userData.piece as number]!.piece),
+    things: built.loose.length,
+    door: built.door.filter((leaf) => leaf.parent === shop).length,
+    till: built.own.till !== null,
     screen: onScreen(box, camera, width, height),
     models: set?.props.size ?? 0,
     sign: lastSignFace?.layout,
   };
+}
+
+// Draws frames as fast as the page gets them for `secs` seconds and times each render.
+function timeFrames(renderer: WebGLRenderer, scene: Scene, camera: PerspectiveCamera, secs: number): Promise<Partial<ShopPageReport>> {
+  return new Promise((resolve) => {
+    const times: number[] = [];
+    const start = performance.now();
+    const frame = () => {
+      const t0 = performance.now();
+      renderer.render(scene, camera);
+      times.push(performance.now() - t0);
+      if (performance.now() - start < secs * 1000) {
+        requestAnimationFrame(frame);
+        return;
+      }
+      const sorted = [...times].sort((a, b) => a - b);
+      resolve({
+        frameMs: times.reduce((a, b) => a + b, 0) / times.length,
+        p99Ms: sorted[Math.min(sorted.length - 1, Math.floor(0.99 * sorted.length))],
+        fps: times.length / ((performance.now() - start) / 1000),
+        textures: renderer.info.memory.textures,
+        geometries: renderer.info.memory.geometries,
+      });
+    };
+    requestAnimationFrame(frame);
+  });
 }
 
 // The scene's light for the hour: the lights' own colours and strengths times the night's tint,
@@ -144,12 +208,12 @@ function light(scene: Scene, sky: HemisphereLight, sun: DirectionalLight, o: Sho
   scene.background = new Color(LOOKS[o.look].bg).multiply(tint);
 }
 
-// Triangles the shop itself puts through the colour pass (the shadow pass comes on top).
-function colourTriangles(root: Group): number {
+// Triangles the shop itself puts through the colour pass, or only those of its shadow casters.
+function colourTriangles(root: Group, casters = false): number {
   let n = 0;
   root.traverseVisible((o) => {
     const mesh = o as Mesh;
-    if (!mesh.isMesh) return;
+    if (!mesh.isMesh || (casters && !mesh.castShadow)) return;
     const g = mesh.geometry;
     n += (g.index ? g.index.count : g.getAttribute('position').count) / 3;
   });
@@ -185,5 +249,5 @@ function done(report: ShopPageReport): void {
 }
 
 showShop(options()).then(done, (e: unknown) => {
-  done({ ok: false, error: String(e), calls: 0, triangles: 0, screen: [0, 0, 0, 0], models: 0 });
+  done({ ok: false, error: String(e), calls: 0, colourCalls: 0, shadowCalls: 0, triangles: 0, casterTriangles: 0, pieces: [], things: 0, door: 0, till: false, screen: [0, 0, 0, 0], models: 0 });
 });

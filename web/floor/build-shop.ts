@@ -231,7 +231,7 @@ function buildDecorations(root: Group, models: ShopModels | null, store: StoreId
   return van;
 }
 
-function buildWallLamps(root: Group, models: ShopModels | null): void {
+function buildWallLamps(root: Group, models: ShopModels | null, trash: Trash): void {
   const model = isVillage() ? models?.props.get('wall-lamp') : undefined;
   const lamps: [string, number, number, 'x' | 'z', string][] = [
     ...BACK_LAMPS_X.map((x, k): [string, number, number, 'x' | 'z', string] => [`lamp-back-${k}`, x, 0, 'z', 'back']),
@@ -239,6 +239,7 @@ function buildWallLamps(root: Group, models: ShopModels | null): void {
   ];
   for (const [id, x, z, axis, kind] of lamps) {
     const lamp = makeWallLamp(x, LAMP_Y, z, axis, model);
+    mergeStaticParts(lamp, trash);
     root.add(registerMovable(lamp, id, kind, 'Wall lamp', true));
   }
 }
@@ -276,14 +277,16 @@ export function buildShop(
 
   const root = buildShell(scheme, store, trash);
   root.name = 'shop';
+  // the bell and the leaves move only as wholes, so each may merge its own parts
   const bell = buildDoorBell();
+  mergeStaticParts(bell, trash);
   bell.position.set(0.38, 2.6, DOOR_Z);
   root.add(bell);
 
   const pieces = buildPieces(root, scheme, models, store, screens, trash);
   buildStreet(root, models, trash);
   const van = buildDecorations(root, models, store, trash);
-  buildWallLamps(root, models);
+  buildWallLamps(root, models, trash);
   root.add(
     contactShadow(floorW + 1.2, 1.5, floorW / 2, 0.02, 0.1, trash),
     contactShadow(1.5, floorD + 1.2, 0.1, 0.02, floorD / 2, trash),
@@ -315,6 +318,7 @@ export function buildShop(
   }
 
   const door: [Group, Group] = [buildWindow(0.3), buildWindow(-0.3)];
+  for (const leaf of door) mergeStaticParts(leaf, trash);
   root.add(...door);
   const openDoor = (amount: number) => {
     door[0].position.set(-0.185, 0, DOOR_Z - 0.42 - 0.86 * amount);

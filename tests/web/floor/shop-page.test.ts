@@ -1,7 +1,7 @@
-// The development shop page in headless Chromium: both looks, two store
-// types, day and night, with and without models. Each picture goes to
-// build/screenshots/ to be looked at; the test checks the shop drew, whole,
-// inside the window, within its draw-call budget.
+// The development shop page in headless Chromium: whole shops of both looks,
+// a few store types and sizes, day and night, with and without models. Each
+// picture goes to build/screenshots/ to be looked at; the test checks the shop
+// drew, whole, inside the window, with its pieces, within its draw-call budget.
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import type { ShopPageReport } from '../../../web/dev/shop';
@@ -21,17 +21,25 @@ async function shoot(query: string, file: string): Promise<{ report: ShopPageRep
   return { report, errors };
 }
 
-const CASES: [look: string, type: string, hour: number, models: boolean][] = [];
-for (const look of ['soft-clay', 'village']) {
-  for (const type of ['fashion', 'beauty']) {
-    for (const hour of [12, 22]) for (const models of [false, true]) CASES.push([look, type, hour, models]);
-  }
-}
+// both looks, three store types, day and night, with and without models, two floor sizes
+const CASES: [look: string, type: string, hour: number, models: boolean, size: string][] = [
+  ['soft-clay', 'fashion', 12, false, ''],
+  ['soft-clay', 'beauty', 22, true, ''],
+  ['soft-clay', 'toys', 12, true, '&w=16&d=12'],
+  ['village', 'fashion', 12, true, ''],
+  ['village', 'beauty', 22, false, ''],
+  ['village', 'fashion', 22, true, '&w=16&d=12'],
+];
+
+// Draw calls of the colour pass and of the shadow maps, with room above what the shop takes now.
+const COLOUR_CALLS = 200;
+const SHADOW_CALLS = 110;
+const SOFT_CLAY_ONLY = ['feature-table', 'sample-bench', 'sold-out'];
 
 describe('shop development page', () => {
-  it.each(CASES)('%s %s at %i h, models %s', async (look, type, hour, models) => {
-    const file = `shop-${look}-${type}-${hour < 18 ? 'day' : 'night'}${models ? '-models' : ''}.png`;
-    const { report, errors } = await shoot(`look=${look}&type=${type}&hour=${hour}&models=${models ? 1 : 0}`, file);
+  it.each(CASES)('%s %s at %i h, models %s %s', async (look, type, hour, models, size) => {
+    const file = `shop-${look}-${type}-${hour < 18 ? 'day' : 'night'}${models ? '-models' : ''}${size ? '-large' : ''}.png`;
+    const { report, errors } = await shoot(`look=${look}&type=${type}&hour=${hour}&models=${models ? 1 : 0}${size}`, file);
     expect(errors).toEqual([]);
     expect(report.ok, report.error).toBe(true);
     const [left, top, right, bottom] = report.screen;
@@ -40,8 +48,17 @@ describe('shop development page', () => {
     expect(right).toBeLessThanOrEqual(WIDTH);
     expect(bottom).toBeLessThanOrEqual(HEIGHT);
     expect(right - left).toBeGreaterThan(WIDTH * 0.6);
-    expect(report.triangles).toBeLessThan(60000);
     expect(report.sign).toBe('name');
+    // the counter with its till, the door's two leaves and the shop's pieces are there
+    expect(report.pieces).toContain('counter');
+    expect(report.till).toBe(true);
+    expect(report.door).toBe(2);
+    expect(report.pieces.length).toBeGreaterThanOrEqual(20);
+    if (look === 'soft-clay') expect(report.pieces.filter((p) => SOFT_CLAY_ONLY.includes(p))).toEqual([]);
+    expect(report.things).toBeGreaterThan(20);
+    expect(report.colourCalls).toBeLessThanOrEqual(COLOUR_CALLS);
+    expect(report.shadowCalls).toBeLessThanOrEqual(SHADOW_CALLS);
+    expect(report.triangles).toBeLessThan(160000);
   }, 200000);
 
   it('shows the upper floor over a larger shop', async () => {

@@ -1,0 +1,64 @@
+# The whole built shop in the app's own web view under Xvfb (never gating):
+# draw calls of the colour pass and of the shadow maps, triangles and shadow
+# casters' triangles, textures, the time of a build and of a rebuild, and the
+# mean and 99th-percentile frame time with shadows drawn every frame, for both
+# looks with models, soft-clay without, and two store types. Each figure is
+# printed beside the bare scene floor of this stack (../shared/tools/scene-floor)
+# run in the same session with as many static meshes as the shop's colour pass
+# has calls, as a ratio shop / floor.
+# Needs the window probe built (make, or cmake --build build --target window_probe).
+PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
+PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
+SECS=${SECS:-8}
+source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
+pf_e2e_init
+
+pf_probe_page --built
+node "$PF_SOURCE_DIR/tools/build-dev.mjs" --out "$PAGE/dev" >"$PF_TMP/dev-build.out" 2>&1 || pf_fail "dev page build failed"
+pf_start_display
+pf_start_dbus
+
+CASES=("soft-clay fashion 1" "village fashion 1" "soft-clay fashion 0" "village beauty 1")
+n=0
+for c in "${CASES[@]}"; do
+    read -r look type models <<<"$c"
+    n=$((n + 1))
+    pf_start "shop$n" "$PROBE" "$PAGE" --url "dev/shop.html?look=$look&type=$type&hour=12&models=$models&secs=$SECS" \
+        --size 1440x900 --report "$PF_TMP/shop$n.json"
+    pid=$PF_PID
+    pf_wait_for "$PF_TMP/shop$n.out" '^PROBE report' $((SECS + 150)) || pf_fail "$look $type: the page did not report"
+    pf_stop "$pid" 5
+    grep -q '"ok":true' "$PF_TMP/shop$n.json" || pf_fail "$look $type: $(cat "$PF_TMP/shop$n.json")"
+done
+
+# the floor with the same number of static meshes as each shop's colour pass, no figures, shadows on
+queries=()
+for i in $(seq 1 $n); do
+    calls=$(node -e 'const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")); console.log((r.results ?? r).colourCalls)' "$PF_TMP/shop$i.json")
+    queries+=("n=0&static=$calls")
+done
+(cd "$PF_SOURCE_DIR" && SECS=$SECS "$PF_SOURCE_DIR/../shared/tools/scene-floor/run.sh" "${queries[@]}") >"$PF_TMP/floor.out" 2>&1
+grep -q '^scene-floor' "$PF_TMP/floor.out" || echo "(the scene floor did not run: $(tail -1 "$PF_TMP/floor.out"))"
+
+node - "$PF_TMP" "$n" "${CASES[@]}" <<'EOF'
+const fs = require('fs');
+const [dir, count, ...cases] = process.argv.slice(2);
+const floors = fs.readFileSync(`${dir}/floor.out`, 'utf8').split('\n').filter((l) => l.startsWith('scene-floor'))
+  .map((l) => Object.fromEntries(l.split(' ').slice(1).map((kv) => kv.split('='))));
+const fmt = (v, d = 1) => (typeof v === 'number' ? v.toFixed(d) : '-');
+const ratio = (a, b) => (a > 0 && b > 0 ? `${(a / b).toFixed(2)}x` : '-');
+for (let i = 1; i <= Number(count); i++) {
+  const raw = JSON.parse(fs.readFileSync(`${dir}/shop${i}.json`, 'utf8'));
+  const r = raw.results ?? raw;
+  const f = floors[i - 1] ?? {};
+  const [look, type, models] = cases[i - 1].split(' ');
+  console.log(`shop ${look} ${type}${models === '1' ? ' with models' : ' without models'} (14 x 11, 1440 x 900, web view):`);
+  console.log(`  colour pass calls ${r.colourCalls}, shadow map calls ${r.shadowCalls}, frame calls ${r.calls}` +
+    `  | floor frame calls ${f.calls ?? '-'} (${ratio(r.calls, Number(f.calls))})`);
+  console.log(`  triangles ${r.triangles}, shadow casters' triangles ${r.casterTriangles}, textures ${r.textures}, geometries ${r.geometries}` +
+    `  | floor triangles ${f.triangles ?? '-'} (${ratio(r.triangles, Number(f.triangles))})`);
+  console.log(`  build ${fmt(r.buildMs)} ms, rebuild ${fmt(r.rebuildMs)} ms`);
+  console.log(`  frame ${fmt(r.frameMs)} ms mean, ${fmt(r.p99Ms)} ms p99, ${fmt(r.fps)} frames/s` +
+    `  | floor render ${f.render_ms ?? '-'} ms, ${f.fps ?? '-'} frames/s (${ratio(r.frameMs, Number(f.render_ms))} the floor's frame time)`);
+}
+EOF
