@@ -239,12 +239,13 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   scene.qualityControl.settled = 0;
   await pause(o.bench * 1500);
   const watched = await measure(scene, counter, o.bench);
+  // the crowd as measured, before the catch-up runs 300 s on without the feed
+  const out = report();
+  out.staticCalls = staticCalls(scene, counter);
   const t = performance.now();
   scene.loop.last -= 300_000;
   scene.loop.advance();
   const catchUpMs = performance.now() - t;
-  const out = report();
-  out.staticCalls = staticCalls(scene, counter);
   return { ...out, held, watched, catchUpMs };
 }
 
