@@ -8,6 +8,7 @@ import type { ModelSet, PersonModel } from '../toolkit/models';
 import { personModelFor } from '../toolkit/people';
 import { SkinnedFigure } from '../toolkit/skinned-figure';
 import { LAYER_FIGURES, setLayers } from './layers';
+import { gatePose } from './pose-gate';
 import { plainShadow } from './quality';
 
 /** The person model for a visitor or an assistant, or null to build one of blocks. */
@@ -23,6 +24,7 @@ export function makeFigure(assets: ModelSet | null, visitor: Visitor, staff: boo
   const figure: Figure = model
     ? new SkinnedFigure(model, visitor, staff, assets?.props.get('basket-full') ?? null)
     : new BlockFigure(visitor, staff);
+  gatePose(figure);
   setLayers(figure.root, LAYER_FIGURES);
   if (quality >= 1) plainShadow(figure.root);
   return figure;

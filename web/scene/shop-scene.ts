@@ -31,6 +31,7 @@ import { type Backdrop, type SceneFeatures, laterFeatures } from './later-featur
 import { LAYER_BODY, LAYER_FIGURES, LAYER_FOLK, setLayers } from './layers';
 import { makeFigure } from './make-person';
 import { stepShoppers } from './people-slice';
+import { posing } from './pose-gate';
 import { type QualityHost, type QualityRow, RenderQuality, pixelRatioFor, plainShadow } from './quality';
 import { type SceneRenderer, type RendererFactory, WEBGL_RENDERER } from './scene-renderer';
 import { ShopperAgent } from './shopper-agent';
@@ -208,7 +209,7 @@ export class ShopScene {
       get ready() {
         return scene.ready;
       },
-      slice: (dt, now) => scene.slice(dt, now),
+      slice: (dt, now, quiet) => scene.slice(dt, now, quiet),
       draw: () => scene.draw(),
     };
   }
@@ -255,7 +256,16 @@ export class ShopScene {
 
   // ---- one simulation slice
 
-  private slice(dt: number, now: number): void {
+  private slice(dt: number, now: number, quiet: boolean): void {
+    posing.on = !quiet;
+    try {
+      this.simulate(dt, now);
+    } finally {
+      posing.on = true;
+    }
+  }
+
+  private simulate(dt: number, now: number): void {
     stepShoppers([...this.people.values()], dt, now, this.started, (a) => this.forget(a));
     for (const s of this.staff) s.update(dt, now, () => {});
     this.features.vanSlice(this, dt);

@@ -415,3 +415,40 @@ describe('figures and slices', () => {
     expect(ev.selected).toEqual([null]);
   });
 });
+
+describe('posing during a catch-up', () => {
+  const joints = (f: BlockFigure) => [f.armPlus, f.armMinus, f.legPlus, f.legMinus, f.head, f.body].flatMap((o) => [...o.position.toArray(), ...o.quaternion.toArray()]);
+
+  it('a figure posed only in the last two slices stands as one posed in every slice', () => {
+    const v = visitor();
+    const every = new BlockFigure(v, false);
+    const last = new BlockFigure(v, false);
+    const poses = ['walk', 'reach', 'walk', 'tap', 'look', 'walk', 'phone', 'wave', 'walk', 'hold', 'pay'];
+    const dts = [...Array(10).fill(0.1), 0.0008];
+    let t = 3;
+    poses.forEach((pose, i) => {
+      t += dts[i];
+      every.pose(pose, t, dts[i]);
+      if (i >= poses.length - 2) last.pose(pose, t, dts[i]);
+    });
+    joints(every).forEach((x, i) => expect(joints(last)[i]).toBeCloseTo(x, 9));
+  });
+
+  it('the scene quiets its figures in the early slices of a long advance only', async () => {
+    const s = open();
+    await settle();
+    const posed: number[] = [];
+    const real = BlockFigure.prototype.pose;
+    const spy = vi.spyOn(BlockFigure.prototype, 'pose').mockImplementation(function (this: BlockFigure, ...args) {
+      posed.push(s.now);
+      return real.apply(this, args);
+    });
+    const a = s.person(visitor());
+    s.people.set(a.visitor.id, a);
+    perf += 2000;
+    s.loop.advance();
+    expect(posed.length).toBe(2);
+    expect(posed[1]).toBeCloseTo(s.now, 6);
+    spy.mockRestore();
+  });
+});
