@@ -2,7 +2,8 @@
 // from a seeded demo feed straight to their agents.
 //   scene.html?look=village&type=beauty&keep=24&ff=60&seed=7&bench=20
 // keep: hold that many shoppers in (nobody leaves); ff: seconds of the feed
-// run through first; bench: seconds per measuring phase (0: none).
+// run through first; bench: seconds per measuring phase (0: none); live=0
+// stops the feed after the run-through.
 // The page keeps the scene on `window.scene` and a fresh report on `sceneNow()`.
 import { Vector3, type WebGLRenderer } from 'three';
 import { DemoFeed } from '../data/demo-feed';
@@ -21,6 +22,8 @@ export interface ScenePageOptions {
   seed: number;
   bench: number;
   settle: number;
+  /** Whether the feed goes on after the run-through. */
+  live: boolean;
 }
 
 export interface BenchPhase {
@@ -73,6 +76,7 @@ function options(): ScenePageOptions {
     seed: num('seed', 7),
     bench: num('bench', 0),
     settle: num('settle', 2),
+    live: q.get('live') !== '0',
   };
 }
 
@@ -202,7 +206,7 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   }
   const liveFrom = performance.now();
   let ticks = 0;
-  setInterval(() => {
+  if (o.live) setInterval(() => {
     const t = t0 + o.ff * 1000 + (performance.now() - liveFrom);
     for (const e of feed.poll(t)) intake.take(e);
     if ((ticks += 1) % 10 === 0) intake.refill(t);
