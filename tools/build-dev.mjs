@@ -4,12 +4,12 @@
 //
 //   node tools/build-dev.mjs [--out DIR]        (default build/dev)
 import { build } from 'esbuild';
-import { copyFileSync, mkdirSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
-const PAGES = ['shop'];
+const PAGES = ['shop', 'scene'];
 
 /** Builds every development page into `out`; answers the folder. */
 export async function buildDevPages(out = join(root, 'build', 'dev')) {
@@ -24,6 +24,17 @@ export async function buildDevPages(out = join(root, 'build', 'dev')) {
       logLevel: 'warning',
       external: ['/fonts/*', '/icons/*', '/painted/*'],
     });
+    // a page's own style sheet, when it has one, bundled beside it
+    const css = join(root, 'web', 'dev', `${name}.css`);
+    if (existsSync(css)) {
+      await build({
+        entryPoints: [css],
+        outfile: join(out, `${name}.css`),
+        bundle: true,
+        logLevel: 'warning',
+        external: ['/fonts/*', '/icons/*', '/painted/*'],
+      });
+    }
     copyFileSync(join(root, 'web', 'dev', `${name}.html`), join(out, `${name}.html`));
   }
   return out;

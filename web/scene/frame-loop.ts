@@ -15,8 +15,11 @@ const ADVANCE_EVERY_MS = 500;
 export interface FrameHost {
   /** Slices are skipped until the first shop is built. */
   readonly ready: boolean;
-  /** One simulation slice at scene time `now`. */
-  slice(dt: number, now: number): void;
+  /**
+   * One simulation slice at scene time `now`. `quiet`: more than one slice of
+   * this advance follows, so figures need not be posed in this one.
+   */
+  slice(dt: number, now: number, quiet: boolean): void;
   draw(): void;
 }
 
@@ -72,16 +75,16 @@ export class FrameLoop {
     this.last = t;
     while (left > 0.0005) {
       const dt = Math.min(left, MAX_SLICE);
-      this.step(dt);
       left -= dt;
+      this.step(dt, left > MAX_SLICE + 0.0005);
     }
   }
 
-  step(dt: number): void {
+  step(dt: number, quiet = false): void {
     if (!this.host.ready) return;
     this.now += dt;
     this.dt = dt;
-    this.host.slice(dt, this.now);
+    this.host.slice(dt, this.now, quiet);
   }
 
   /** Stops frames and the advance timer (the scene itself lives as long as the page). */

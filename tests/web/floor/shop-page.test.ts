@@ -2,57 +2,18 @@
 // a few store types and sizes, day and night, with and without models. Each
 // picture goes to build/screenshots/ to be looked at; the test checks the shop
 // drew, whole, inside the window, with its pieces, within its draw-call budget.
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
-import { dirname, extname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { join } from 'node:path';
+import { describe, expect, it } from 'vitest';
 import type { ShopPageReport } from '../../../web/dev/shop';
-import { launch } from '../support/chromium';
+import { devBrowser, openDevPage, shots } from '../support/dev-page';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
-const shots = join(root, 'build', 'screenshots');
-const pageFolder = join(root, 'build', 'page');
 const WIDTH = 1440;
 const HEIGHT = 900;
-const ORIGIN = 'http://shop.pennyfold.test';
-const TYPES: Record<string, string> = {
-  '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png', '.glb': 'model/gltf-binary',
-  '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.json': 'application/json', '.css': 'text/css',
-};
 
-let browser: Browser;
-let devFolder: string;
-
-beforeAll(async () => {
-  const { buildDevPages } = (await import(join(root, 'tools', 'build-dev.mjs'))) as { buildDevPages: () => Promise<string> };
-  devFolder = await buildDevPages();
-  browser = await launch();
-  mkdirSync(shots, { recursive: true });
-}, 200000);
-
-afterAll(async () => {
-  await browser?.close();
-});
+const dev = devBrowser();
 
 async function shoot(query: string, file: string): Promise<{ report: ShopPageReport; errors: string[] }> {
-  const page = await browser.newPage({ viewport: { width: WIDTH, height: HEIGHT } });
-  const errors: string[] = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => {
-    if (m.type() === 'error' && !m.text().includes('GL Driver Message') && !m.text().includes('Failed to load resource')) {
-      errors.push(m.text());
-    }
-  });
-  // the dev folder first, then the built page folder for fonts, icons and models
-  await page.route(`${ORIGIN}/**`, async (route) => {
-    const path = decodeURIComponent(new URL(route.request().url()).pathname);
-    const candidates = path.startsWith('/dev/') ? [join(devFolder, path.slice(5))] : [join(pageFolder, path)];
-    const found = candidates.find((p) => !p.includes('..') && existsSync(p));
-    if (!found) return route.fulfill({ status: 404, body: '' });
-    return route.fulfill({ status: 200, body: readFileSync(found), contentType: TYPES[extname(found)] ?? 'application/octet-stream' });
-  });
-  await page.goto(`${ORIGIN}/dev/shop.html?${query}`, { waitUntil: 'commit', timeout: 60000 });
+  const { page, errors } = await openDevPage(dev.browser, dev.folder, `shop.html?${query}`, WIDTH, HEIGHT);
   await page.waitForFunction(() => (window as unknown as { shopReport?: unknown }).shopReport, undefined, { timeout: 150000 });
   const report = await page.evaluate(() => (window as unknown as { shopReport: ShopPageReport }).shopReport);
   await page.screenshot({ path: join(shots, file) });

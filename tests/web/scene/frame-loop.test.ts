@@ -61,10 +61,12 @@ function refresh(count: number, every: number): void {
 function scene(opts: { judging?: boolean } = {}) {
   const applied: [number, QualityRow][] = [];
   const slices: number[] = [];
+  const quiet: boolean[] = [];
   let draws = 0;
   const quality = new RenderQuality({ apply: (q, row) => applied.push([q, row]), judging: () => opts.judging ?? true });
-  loop = new FrameLoop({ ready: true, slice: (dt) => slices.push(dt), draw: () => (draws += 1) }, quality);
-  return { quality, loop, applied, slices, draws: () => draws };
+  const host = { ready: true, slice: (dt: number, _now: number, q: boolean) => (slices.push(dt), quiet.push(q)), draw: () => (draws += 1) };
+  loop = new FrameLoop(host, quality);
+  return { quality, loop, applied, slices, quiet, draws: () => draws };
 }
 
 describe('frame loop', () => {
@@ -86,6 +88,26 @@ describe('frame loop', () => {
     expect(s.slices).toHaveLength(3000);
     expect(s.slices.every((dt) => Math.abs(dt - 0.1) < 1e-9)).toBe(true);
     expect(s.loop.now).toBeCloseTo(300, 6);
+  });
+
+  it.each([
+    // elapsed ms, slices in all, the last slices with posing
+    [1000.8, 11, 2],
+    [1000, 10, 2],
+    [150, 2, 2],
+    [60, 1, 1],
+  ])('an advance of %s ms poses figures only in its last %i slices', (ms, count, posed) => {
+    const s = scene();
+    perf += ms;
+    s.loop.advance();
+    expect(s.slices).toHaveLength(count);
+    expect(s.quiet).toEqual([...Array(count - posed).fill(true), ...Array(posed).fill(false)]);
+  });
+
+  it('a slice stepped on its own always poses', () => {
+    const s = scene();
+    s.loop.step(0.05);
+    expect(s.quiet).toEqual([false]);
   });
 
   it('keeps advancing every 500 ms while hidden and draws nothing', () => {

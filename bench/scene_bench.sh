@@ -1,0 +1,104 @@
+# Speed of the running shop scene (never gating): the development scene with
+# 24, then 60 shoppers held in (a busy demo feed run through first), at
+# quality 0 held and then with the speed watcher on: draw calls per frame
+# over all passes, mean and p99 frame interval, drawMs, draws per second, the
+# quality reached, and a 300 s catch-up at 60 shoppers. In the app's web view
+# under Xvfb (the window probe, openbox giving the page the focus the watcher
+# needs) and in headless Chromium. Each figure is printed beside the bare
+# scene floor of ../shared/tools/scene-floor/run.sh with the same counts, as
+# a ratio (1 or more: as fast as the floor). SECS sets the length of a phase.
+PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
+PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
+source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
+pf_e2e_init
+
+SECS=${SECS:-20}
+COUNTS=${COUNTS:-"24 60"}
+FLOOR="$PF_SOURCE_DIR/../shared/tools/scene-floor/run.sh"
+
+pf_probe_page --built
+node "$PF_SOURCE_DIR/tools/build-dev.mjs" --out "$PAGE/dev" >"$PF_TMP/dev-build.out" 2>&1 || pf_fail "dev page build failed"
+pf_start_display
+pf_start_dbus
+pf_start_wm
+
+query() { echo "keep=$1&busy=$1&ff=90&bench=$SECS"; }
+
+# the web view: one window probe run per count
+for n in $COUNTS; do
+    pf_start "webview$n" "$PROBE" "$PAGE" --url "dev/scene.html?$(query "$n")" --size 1440x900 --report "$PF_TMP/webview$n.json"
+    pid=$PF_PID
+    pf_wait_for "$PF_TMP/webview$n.out" '^PROBE report' 900 || pf_fail "web view, $n shoppers: no report"
+    pf_stop "$pid" 5
+    # the probe's report wraps the page's under "results"
+    python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); print(json.dumps(r.get("results", r)))' \
+        "$PF_TMP/webview$n.json" >"$PF_TMP/report-webview-$n.json"
+done
+
+# headless Chromium, all counts in one browser
+queries=()
+for n in $COUNTS; do queries+=("$(query "$n")"); done
+node "$PF_SOURCE_DIR/bench/scene_chromium.mjs" "$PAGE" "${queries[@]}" >"$PF_TMP/chromium.out" 2>"$PF_TMP/chromium.err" ||
+    pf_fail "headless Chromium run failed: $(tail -5 "$PF_TMP/chromium.err")"
+i=0
+for n in $COUNTS; do
+    i=$((i + 1))
+    sed -n "${i}p" "$PF_TMP/chromium.out" >"$PF_TMP/report-chromium-$n.json"
+done
+
+# the floor with the same counts: our figure size and static calls, shadow maps as the watcher left them
+floor_queries=()
+for n in $COUNTS; do
+    floor_queries+=("$(python3 - "$PF_TMP/report-webview-$n.json" "$n" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+n = sys.argv[2]
+shadow = 0 if r.get("watched", {}).get("quality", 0) >= 2 else 1
+print(f"n={n}&rad=12&seg=30&static={max(1, r.get('staticCalls', 40))}&shadow=1&figshadow=1")
+print(f"n={n}&rad=12&seg=30&static={max(1, r.get('staticCalls', 40))}&shadow={shadow}&figshadow=0")
+PY
+)")
+done
+# shellcheck disable=SC2046
+(cd "$PF_SOURCE_DIR" && SECS=$SECS bash "$FLOOR" $(printf '%s\n' "${floor_queries[@]}")) >"$PF_TMP/floor.out" 2>&1 ||
+    echo "(the scene floor did not run)"
+
+python3 - "$PF_TMP" "$COUNTS" <<'PY'
+import json, os, re, sys
+tmp, counts = sys.argv[1], sys.argv[2].split()
+floors = []
+for line in open(os.path.join(tmp, "floor.out")):
+    if line.startswith("scene-floor"):
+        floors.append(dict(kv.split("=", 1) for kv in line.split()[1:]))
+def floor_for(n, shadowed):
+    for f in floors:
+        if f["n"] == n and (f["figshadow"] == "1") == shadowed:
+            return f
+    return None
+def ratio(a, b):
+    return f"{a / b:.2f}" if a and b else "-"
+print(f"{'where':9} {'n':>3} {'phase':8} {'q':>2} {'calls':>6} {'mean ms':>8} {'p99 ms':>7} {'drawMs':>7} {'draws/s':>8} | "
+      f"{'floor fps':>9} {'ms':>5} {'calls':>6} | {'draws':>5} {'time':>5}")
+for where in ("webview", "chromium"):
+    for n in counts:
+        path = os.path.join(tmp, f"report-{where}-{n}.json")
+        try:
+            r = json.load(open(path))
+        except Exception:
+            print(f"{where:9} {n:>3} (no report)")
+            continue
+        if not r.get("ok"):
+            print(f"{where:9} {n:>3} failed: {r.get('error')}")
+            continue
+        for phase in ("held", "watched"):
+            p = r[phase]
+            f = floor_for(n, p["quality"] == 0)
+            ffps = float(f["fps"]) if f else 0
+            fms = float(f["render_ms"]) if f else 0
+            # we draw at most 30 times a second, so the floor counts up to 30
+            print(f"{where:9} {n:>3} {phase:8} {p['quality']:>2} {p['calls']:>6} {p['meanGapMs']:>8.1f} {p['p99GapMs']:>7.1f} "
+                  f"{p['drawMs']:>7.1f} {p['drawsPerSec']:>8.1f} | {ffps:>9.1f} {fms:>5.1f} {f['calls'] if f else '-':>6} | "
+                  f"{ratio(p['drawsPerSec'], min(ffps, 30)):>5} {ratio(fms, p['drawMs']):>5}")
+        print(f"{where:9} {n:>3} shoppers {r['shoppers']}, skinned {r['skinned']}, figure triangles {r['figureTriangles']}, "
+              f"static calls {r['staticCalls']}, catch-up of 300 s {r['catchUpMs']:.0f} ms")
+PY

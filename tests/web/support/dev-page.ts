@@ -1,0 +1,70 @@
+// A development page of web/dev/ in headless Chromium, served from the dev
+// build folder beside the built page folder (fonts, icons, models). Page
+// errors and console errors other than the software GL's notes and missing
+// files are gathered in `errors`.
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { dirname, extname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll } from 'vitest';
+import { launch } from './chromium';
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
+export const shots = join(root, 'build', 'screenshots');
+const pageFolder = join(root, 'build', 'page');
+const ORIGIN = 'http://shop.pennyfold.test';
+const TYPES: Record<string, string> = {
+  '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png', '.glb': 'model/gltf-binary',
+  '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.json': 'application/json', '.css': 'text/css', '.jpg': 'image/jpeg',
+};
+
+/** Builds the development pages once; answers their folder. */
+export async function buildDev(): Promise<string> {
+  const { buildDevPages } = (await import(join(root, 'tools', 'build-dev.mjs'))) as { buildDevPages: () => Promise<string> };
+  return buildDevPages();
+}
+
+export interface DevBrowser {
+  browser: Browser;
+  folder: string;
+}
+
+/** One browser for a test file, opened after the development pages are built and closed after the last test. */
+export function devBrowser(): DevBrowser {
+  const held = {} as DevBrowser;
+  beforeAll(async () => {
+    held.folder = await buildDev();
+    held.browser = await launch();
+    mkdirSync(shots, { recursive: true });
+  }, 200000);
+  afterAll(async () => {
+    await held.browser?.close();
+  });
+  return held;
+}
+
+export interface DevPage {
+  page: Page;
+  errors: string[];
+}
+
+/** Opens `dev/{path}` at the viewport's size. */
+export async function openDevPage(browser: Browser, devFolder: string, path: string, width: number, height: number): Promise<DevPage> {
+  const page = await browser.newPage({ viewport: { width, height } });
+  const errors: string[] = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !m.text().includes('GL Driver Message') && !m.text().includes('Failed to load resource')) {
+      errors.push(m.text());
+    }
+  });
+  // the dev folder first, then the built page folder for fonts, icons and models
+  await page.route(`${ORIGIN}/**`, async (route) => {
+    const p = decodeURIComponent(new URL(route.request().url()).pathname);
+    const file = p.startsWith('/dev/') ? join(devFolder, p.slice(5)) : join(pageFolder, p);
+    if (file.includes('..') || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
+    return route.fulfill({ status: 200, body: readFileSync(file), contentType: TYPES[extname(file)] ?? 'application/octet-stream' });
+  });
+  await page.goto(`${ORIGIN}/dev/${path}`, { waitUntil: 'commit', timeout: 60000 });
+  return { page, errors };
+}

@@ -1,0 +1,271 @@
+// Development page: the running shop scene, either look, with shoppers fed
+// from a seeded demo feed straight to their agents.
+//   scene.html?look=village&type=beauty&keep=24&ff=60&seed=7&bench=20
+// keep: hold that many shoppers in (nobody leaves); ff: seconds of the feed
+// run through first; bench: seconds per measuring phase (0: none); live=0
+// stops the feed after the run-through.
+// The page keeps the scene on `window.scene` and a fresh report on `sceneNow()`.
+import { Vector3, type WebGLRenderer } from 'three';
+import { DemoFeed } from '../data/demo-feed';
+import { installSeams, seams } from '../data/seams';
+import type { LookId, StoreType } from '../data/types';
+import { ShopScene } from '../scene/shop-scene';
+import { seededRandom } from '../toolkit/random';
+import { DevIntake } from './scene-intake';
+
+export interface ScenePageOptions {
+  look: LookId;
+  type: StoreType;
+  keep: number;
+  busy: number;
+  ff: number;
+  seed: number;
+  bench: number;
+  settle: number;
+  /** Whether the feed goes on after the run-through. */
+  live: boolean;
+}
+
+export interface BenchPhase {
+  /** Frames drawn in the phase, and per second. */
+  frames: number;
+  drawsPerSec: number;
+  meanGapMs: number;
+  p99GapMs: number;
+  /** Mean time of one frame's advance and draw. */
+  drawMs: number;
+  /** Draw calls of one frame over all passes, shadow maps included. */
+  calls: number;
+  quality: number;
+}
+
+export interface ScenePageReport {
+  ok: boolean;
+  error?: string;
+  look: LookId;
+  shoppers: number;
+  /** Shoppers inside the window, by their middles in CSS pixels. */
+  onScreen: [number, number][];
+  visible: number;
+  /** Where each shopper stands, metres: x, z. */
+  places: [number, number][];
+  calls: number;
+  triangles: number;
+  frames: number;
+  quality: number;
+  /** Figures that are skinned meshes, and the most triangles of one. */
+  skinned: number;
+  figureTriangles: number;
+  /** Static draw calls of the shop and the ground (the colour pass, without figures). */
+  staticCalls: number;
+  held?: BenchPhase;
+  watched?: BenchPhase;
+  catchUpMs?: number;
+}
+
+function options(): ScenePageOptions {
+  const q = new URLSearchParams(location.search);
+  const num = (k: string, v: number) => (q.get(k) !== null && Number.isFinite(Number(q.get(k))) ? Number(q.get(k)) : v);
+  const keep = num('keep', 0);
+  return {
+    look: q.get('look') === 'village' ? 'village' : 'soft-clay',
+    type: (q.get('type') ?? 'fashion') as StoreType,
+    keep,
+    busy: num('busy', keep > 0 ? keep : 9),
+    ff: num('ff', keep > 0 ? 60 : 0),
+    seed: num('seed', 7),
+    bench: num('bench', 0),
+    settle: num('settle', 2),
+    live: q.get('live') !== '0',
+  };
+}
+
+const pause = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
+
+async function untilReady(scene: ShopScene): Promise<void> {
+  while (!scene.ready || scene.warming) await pause(50);
+}
+
+interface Counter {
+  gaps: number[];
+  spent: number[];
+  calls: number;
+  triangles: number;
+  last: number;
+}
+
+/** Wraps the scene's draw to count each drawn frame's calls and the gaps between frames. */
+function countFrames(scene: ShopScene): Counter {
+  const gl = scene.renderer as WebGLRenderer;
+  gl.info.autoReset = false;
+  const counter: Counter = { gaps: [], spent: [], calls: 0, triangles: 0, last: 0 };
+  const draw = scene.draw.bind(scene);
+  scene.draw = () => {
+    gl.info.reset();
+    const t = performance.now();
+    draw();
+    if (gl.info.render.calls === 0) return;
+    counter.spent.push(performance.now() - t);
+    counter.calls = gl.info.render.calls;
+    counter.triangles = gl.info.render.triangles;
+    if (counter.last) counter.gaps.push(t - counter.last);
+    counter.last = t;
+  };
+  return counter;
+}
+
+async function measure(scene: ShopScene, counter: Counter, secs: number): Promise<BenchPhase> {
+  counter.gaps = [];
+  counter.spent = [];
+  counter.last = 0;
+  const frames0 = scene.frames;
+  const t0 = performance.now();
+  await pause(secs * 1000);
+  const took = (performance.now() - t0) / 1000;
+  const gaps = [...counter.gaps].sort((a, b) => a - b);
+  const mean = (xs: number[]) => (xs.length ? xs.reduce((s, x) => s + x, 0) / xs.length : 0);
+  const frames = scene.frames - frames0;
+  return {
+    frames,
+    drawsPerSec: frames / took,
+    meanGapMs: mean(gaps),
+    p99GapMs: gaps.length ? gaps[Math.min(gaps.length - 1, Math.floor(gaps.length * 0.99))] : 0,
+    drawMs: scene.drawMs,
+    calls: counter.calls,
+    quality: scene.quality,
+  };
+}
+
+function shoppersOnScreen(scene: ShopScene): [number, number][] {
+  const rect = scene.host.getBoundingClientRect();
+  const out: [number, number][] = [];
+  const p = new Vector3();
+  for (const a of scene.people.values()) {
+    if (!a.root.visible) continue;
+    p.copy(a.root.position).setY(a.root.position.y + 0.7).project(scene.camera);
+    const x = rect.left + ((p.x + 1) / 2) * rect.width;
+    const y = rect.top + ((1 - p.y) / 2) * rect.height;
+    if (x >= 0 && y >= 0 && x <= innerWidth && y <= innerHeight) out.push([Math.round(x), Math.round(y)]);
+  }
+  return out;
+}
+
+function figureStats(scene: ShopScene): { skinned: number; most: number } {
+  let skinned = 0;
+  let most = 0;
+  for (const a of scene.people.values()) {
+    let tris = 0;
+    let any = false;
+    a.root.traverse((o) => {
+      const m = o as { isSkinnedMesh?: boolean; geometry?: { index: { count: number } | null; attributes: { position: { count: number } } } };
+      if (!m.isSkinnedMesh || !m.geometry) return;
+      any = true;
+      tris += (m.geometry.index ? m.geometry.index.count : m.geometry.attributes.position.count) / 3;
+    });
+    if (any) skinned += 1;
+    most = Math.max(most, tris);
+  }
+  return { skinned, most };
+}
+
+/** The shop and the ground alone in the colour pass: figures hidden and shadow maps off for one draw. */
+function staticCalls(scene: ShopScene, counter: Counter): number {
+  const roots = [...scene.people.values()].map((a) => a.root);
+  const gl = scene.renderer as WebGLRenderer;
+  const shadows = gl.shadowMap.enabled;
+  gl.shadowMap.enabled = false;
+  const alone = scene.alone;
+  scene.alone = true; // with nobody selected, every shopper is hidden
+  scene.draw();
+  scene.alone = alone;
+  gl.shadowMap.enabled = shadows;
+  for (const r of roots) r.visible = true;
+  return counter.calls;
+}
+
+export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
+  let n = 0;
+  installSeams({ random: seededRandom(o.seed), uuid: () => `dev-${(n += 1)}` });
+  const stage = document.getElementById('stage') as HTMLElement;
+  const scene = new ShopScene(stage, { onActivity: () => {}, onSelect: () => {} });
+  (window as unknown as { scene: ShopScene }).scene = scene;
+  if (o.type !== 'fashion') void scene.setStoreType(o.type);
+  if (o.look !== 'soft-clay') void scene.build(o.look);
+  await untilReady(scene);
+  const counter = countFrames(scene);
+
+  const feed = new DemoFeed();
+  feed.busy = o.busy;
+  const intake = new DevIntake(scene, o.keep);
+  const t0 = seams().clock.now();
+  for (let i = 0; i < o.ff * 10; i++) {
+    const t = t0 + i * 100;
+    for (const e of feed.poll(t)) intake.take(e);
+    if (i % 10 === 0) intake.refill(t);
+    scene.step(0.1);
+  }
+  const liveFrom = performance.now();
+  let ticks = 0;
+  if (o.live) setInterval(() => {
+    const t = t0 + o.ff * 1000 + (performance.now() - liveFrom);
+    for (const e of feed.poll(t)) intake.take(e);
+    if ((ticks += 1) % 10 === 0) intake.refill(t);
+  }, 100);
+
+  const report = (): ScenePageReport => {
+    const figures = figureStats(scene);
+    return {
+      ok: true,
+      look: o.look,
+      shoppers: scene.people.size,
+      onScreen: shoppersOnScreen(scene),
+      visible: [...scene.people.values()].filter((a) => a.root.visible).length,
+      places: [...scene.people.values()].map((a) => [a.root.position.x, a.root.position.z]),
+      calls: counter.calls,
+      triangles: counter.triangles,
+      frames: scene.frames,
+      quality: scene.quality,
+      skinned: figures.skinned,
+      figureTriangles: figures.most,
+      staticCalls: 0,
+    };
+  };
+
+  (window as unknown as { sceneNow: () => ScenePageReport }).sceneNow = report;
+  await pause(o.settle * 1000);
+  if (o.bench <= 0) return report();
+
+  scene.holdQuality = true;
+  scene.setQuality(0, false);
+  const held = await measure(scene, counter, o.bench);
+  scene.holdQuality = false;
+  // judge from now on: the build's wait is long over in a bench
+  scene.qualityControl.settled = 0;
+  await pause(o.bench * 1500);
+  const watched = await measure(scene, counter, o.bench);
+  // the crowd as measured, before the catch-up runs 300 s on without the feed
+  const out = report();
+  out.staticCalls = staticCalls(scene, counter);
+  const t = performance.now();
+  scene.loop.last -= 300_000;
+  scene.loop.advance();
+  const catchUpMs = performance.now() - t;
+  return { ...out, held, watched, catchUpMs };
+}
+
+type ProbeWindow = Window & { sceneReport?: ScenePageReport; __PENNYFOLD__?: { invoke(cmd: string, args?: object): Promise<unknown> } };
+const w = window as ProbeWindow;
+
+// In a browser the report waits on the window; in the shell's window probe it goes to the shell too.
+function done(report: ScenePageReport): void {
+  w.sceneReport = report;
+  requestAnimationFrame(() => void w.__PENNYFOLD__?.invoke('report', { ok: report.ok, results: report }).catch(() => {}));
+}
+
+const o = options();
+runScene(o).then(done, (e: unknown) => {
+  done({
+    ok: false, error: String(e), look: o.look, shoppers: 0, onScreen: [], visible: 0, places: [], calls: 0, triangles: 0,
+    frames: 0, quality: 0, skinned: 0, figureTriangles: 0, staticCalls: 0,
+  });
+});
