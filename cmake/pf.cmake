@@ -1,8 +1,10 @@
-# pf_library(NAME DIRS... [LINKS ...]): a static library of every .cpp in the
-# given folders (relative to the calling CMakeLists), or an interface
-# library while a folder has no sources yet.
+# pf_library(NAME DIRS... [LINKS ...] [PRIVATE_LINKS ...]): a static library
+# of every .cpp in the given folders (relative to the calling CMakeLists), or an
+# interface library while a folder has no sources yet. Its headers are found as
+# "<folder>/<file>.h" under src/, by whoever links it; PRIVATE_LINKS (and their
+# include paths) stay with the library itself.
 function(pf_library name)
-  cmake_parse_arguments(A "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;LINKS;PRIVATE_LINKS" ${ARGN})
   set(sources)
   foreach(d ${A_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -10,10 +12,12 @@ function(pf_library name)
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_link_libraries(${name} PUBLIC ${A_LINKS})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${A_LINKS} PRIVATE ${A_PRIVATE_LINKS})
   else()
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE ${A_LINKS})
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${A_LINKS} ${A_PRIVATE_LINKS})
   endif()
 endfunction()
 

@@ -13,7 +13,7 @@
 #include "manifest/app_manifest.h"
 #include "manifest/asset_server.h"
 #include "platform/platform.h"
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 #include "shell/context.h"
 #include "shell/dispatcher.h"
 #include "shell/setup.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "shell/base/json_text.h"
+#include "base/json_text.h"
 #include "updates/minisign.h"
 #include "updates/semver.h"
 

@@ -11,7 +11,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 
 #ifndef PF_SERVICE_CA_FILE
 #define PF_SERVICE_CA_FILE ""
