@@ -4,7 +4,7 @@
 
 #include "base/json_text.h"
 #include "updates/minisign.h"
-#include "updates/semver.h"
+#include "base/semver.h"
 
 namespace pf::updates {
 namespace {

@@ -20,7 +20,7 @@
 namespace pf::vault {
 namespace {
 
-constexpr const char* kUserAgent = "Pennyfold/0.2.0-beta.4";
+constexpr const char* kUserAgent = "Pennyfold/" PF_VERSION;
 constexpr int kAttempts = 3;
 
 std::atomic<long> g_connect_ms{6000};
