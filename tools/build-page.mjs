@@ -2,7 +2,10 @@
 // content-hashed names in /assets/, index.html naming them, the static files
 // of assets/ (icons, fonts, models, pictures) and what the art makers draw.
 //
-//   node tools/build-page.mjs --out DIR [--work DIR]
+//   node tools/build-page.mjs --out DIR [--work DIR] [--sourcemap]
+//
+// --sourcemap (test builds): the script carries an inline source map, so the
+// web view's inspector and error reports point into web/.
 //
 // The CMake build runs this as a custom command (src/manifest/CMakeLists.txt)
 // with the page folder <build>/page and the work folder <build>/page-work; the
@@ -23,9 +26,10 @@ function option(name) {
 
 const out = resolve(option('--out') ?? process.env.PAGE_OUT ?? join(root, 'build', 'page'));
 const work = resolve(option('--work') ?? `${out}-work`);
+const sourcemap = process.argv.includes('--sourcemap');
 const hash = (text) => createHash('sha256').update(text).digest('hex').slice(0, 8);
 
-async function bundle(entry, loader) {
+async function bundle(entry, loader, map = false) {
   const result = await build({
     entryPoints: [join(root, entry)],
     bundle: true,
@@ -36,6 +40,7 @@ async function bundle(entry, loader) {
     loader,
     logLevel: 'warning',
     external: ['/fonts/*', '/icons/*', '/painted/*'],
+    sourcemap: map ? 'inline' : false,
   });
   return result.outputFiles[0].text;
 }
@@ -99,7 +104,7 @@ for (const folder of [join(root, 'assets'), ...artOuts]) {
   if (existsSync(folder)) cpSync(folder, fresh, { recursive: true });
 }
 
-const js = await bundle('web/main/index.ts');
+const js = await bundle('web/main/index.ts', undefined, sourcemap);
 const css = existsSync(join(root, 'web/styles/index.css')) ? await bundle('web/styles/index.css', { '.css': 'css' }) : '';
 const jsName = `/assets/index-${hash(js)}.js`;
 const cssName = `/assets/index-${hash(css)}.css`;

@@ -1,8 +1,9 @@
 #include "manifest/app_manifest.h"
 
-#include <cctype>
-#include <cstdlib>
+#include <cstdint>
 #include <stdexcept>
+
+#include "base/semver.h"
 
 // Build settings (see the top-level CMakeLists.txt). The signing key has no
 // built-in value: a build that is not given one has no updates.
@@ -12,38 +13,15 @@
 #ifndef PF_UPDATER_PUBKEY
 #define PF_UPDATER_PUBKEY ""
 #endif
-// Only the end-to-end tests' newer build sets another version.
-#ifndef PF_APP_VERSION
-#define PF_APP_VERSION kVersion
-#endif
 
 namespace pf::manifest {
 namespace {
 
-bool parse_number(const std::string& s, unsigned& out) {
-    if (s.empty() || (s.size() > 1 && s[0] == '0')) return false;
-    unsigned long v = 0;
-    for (char c : s) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-        v = v * 10 + unsigned(c - '0');
-        if (v > 0xffffffffUL) return false;
-    }
-    out = unsigned(v);
-    return true;
-}
-
-bool valid_ident_list(const std::string& s) {
-    if (s.empty()) return false;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t dot = s.find('.', start);
-        std::string part = s.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (part.empty()) return false;
-        for (char c : part)
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
-        if (dot == std::string::npos) return true;
-        start = dot + 1;
-    }
+// The identifiers as one dotted text ("beta.4").
+std::string dotted(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : ".") + p;
+    return out;
 }
 
 WindowSpec main_window() {
@@ -88,28 +66,10 @@ WindowSpec mini_window() {
 }  // namespace
 
 std::optional<SemVer> parse_semver(const std::string& text) {
-    SemVer v;
-    std::string core = text;
-    std::size_t plus = core.find('+');
-    if (plus != std::string::npos) {
-        v.build = core.substr(plus + 1);
-        core.resize(plus);
-        if (!valid_ident_list(v.build)) return std::nullopt;
-    }
-    std::size_t dash = core.find('-');
-    if (dash != std::string::npos) {
-        v.pre = core.substr(dash + 1);
-        core.resize(dash);
-        if (!valid_ident_list(v.pre)) return std::nullopt;
-    }
-    std::size_t d1 = core.find('.');
-    std::size_t d2 = d1 == std::string::npos ? d1 : core.find('.', d1 + 1);
-    if (d2 == std::string::npos || core.find('.', d2 + 1) != std::string::npos) return std::nullopt;
-    if (!parse_number(core.substr(0, d1), v.major) ||
-        !parse_number(core.substr(d1 + 1, d2 - d1 - 1), v.minor) ||
-        !parse_number(core.substr(d2 + 1), v.patch))
-        return std::nullopt;
-    return v;
+    auto v = pf::parse_semver(text);
+    constexpr std::uint64_t kMax = 0xffffffffu;
+    if (!v || v->major > kMax || v->minor > kMax || v->patch > kMax) return std::nullopt;
+    return SemVer{unsigned(v->major), unsigned(v->minor), unsigned(v->patch), dotted(v->pre), dotted(v->build)};
 }
 
 const WindowSpec* AppManifest::window(const std::string& label) const {
@@ -151,21 +111,13 @@ nlohmann::json updater_entry(const std::string& endpoint, const std::string& pub
     return nlohmann::json(entry);
 }
 
-#ifdef PF_UPDATE_ENDPOINT_ENV
-// Test programs only: their download host listens on a port chosen when it starts.
-std::string build_update_endpoint() {
-    const char* v = std::getenv(PF_UPDATE_ENDPOINT_ENV);
-    return v && *v ? v : PF_UPDATE_ENDPOINT;
-}
-#else
 std::string build_update_endpoint() { return PF_UPDATE_ENDPOINT; }
-#endif
 std::string build_updater_pubkey() { return PF_UPDATER_PUBKEY; }
 
-AppManifest build_app_manifest() {
+AppManifest build_app_manifest(const ManifestSettings& settings) {
     AppManifest m;
     m.product_name = kProductName;
-    m.version = PF_APP_VERSION;
+    m.version = settings.version;
     m.identifier = kIdentifier;
     m.windows = {main_window(), mini_window()};
     m.content_security_policy = content_security_policy();
@@ -174,7 +126,7 @@ AppManifest build_app_manifest() {
     m.build.page_folder = "../dist";
     m.bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                       "icons/icon.icns", "icons/icon.ico"};
-    m.plugins = {{"updater", updater_entry(build_update_endpoint(), build_updater_pubkey())}};
+    m.plugins = {{"updater", updater_entry(settings.update_endpoint, settings.updater_pubkey)}};
     m.default_icon = load_default_window_icon();
     auto version = parse_semver(m.version);
     if (!version) throw std::runtime_error("the version " + m.version + " is not a semantic version");

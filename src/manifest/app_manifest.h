@@ -15,7 +15,7 @@
 namespace pf::manifest {
 
 inline constexpr const char* kProductName = "Pennyfold";
-inline constexpr const char* kVersion = "0.2.0-beta.4";
+inline constexpr const char* kVersion = PF_VERSION;  // from package.json, through the build
 inline constexpr const char* kIdentifier = "io.dovrin.lumiskpevex";
 inline constexpr const char* kMainLabel = "main";
 inline constexpr const char* kMiniLabel = "mini";
@@ -111,8 +111,16 @@ nlohmann::json updater_entry(const std::string& endpoint, const std::string& pub
 std::string build_update_endpoint();
 std::string build_updater_pubkey();
 
-// Builds the record from constants and the build settings. Throws only on a
+// The settings a program may give in place of the build's own: the
+// end-to-end app's download host, signing key and version.
+struct ManifestSettings {
+    std::string version = kVersion;
+    std::string update_endpoint = build_update_endpoint();
+    std::string updater_pubkey = build_updater_pubkey();
+};
+
+// Builds the record from constants and the settings. Throws only on a
 // malformed constant (which the start-up reports as a failure).
-AppManifest build_app_manifest();
+AppManifest build_app_manifest(const ManifestSettings& settings = {});
 
 }  // namespace pf::manifest

@@ -1,6 +1,7 @@
-// The script injected at document start into the app's own pages: defines
-// window.__PENNYFOLD__ (invoke, event, notification, window) and the drag
-// areas. It speaks to the shell through one message handler with replies.
+// The script injected at document start into the app's own pages: the page
+// bridge built from web/bridge (window.__PENNYFOLD__: invoke, event,
+// notification, window, and the drag areas), started for one window. It speaks
+// to the shell through one message handler with replies.
 #pragma once
 #include <string>
 
@@ -9,6 +10,10 @@
 namespace pf::platform::detail {
 
 inline constexpr const char* kMessageHandlerName = "pennyfold";
+// The addresses the bridge's scripts run under, so their errors say where
+// they come from.
+inline constexpr const char* kBridgeSourceUrl = "pennyfold-shell:///bridge.js";
+inline constexpr const char* kEventDispatchSourceUrl = "pennyfold-shell:///event.js";
 
 // label: the window the script is for (JSON-encoded into the script).
 std::string bridge_script(const std::string& label);

@@ -5,10 +5,10 @@
 #include <memory>
 #include <utility>
 
-#include "shell/base/drop_signal.h"
-#include "shell/base/guarded.h"
-#include "shell/base/open_external.h"
-#include "shell/base/runtime.h"
+#include "base/drop_signal.h"
+#include "base/guarded.h"
+#include "base/open_external.h"
+#include "base/runtime.h"
 #include "shell/selftest.h"
 #include "shell/update_commands.h"
 #include "shell/windows.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/platform.h"
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 #include "shell/context.h"
 
 namespace pf::shell {

@@ -13,7 +13,7 @@
 #include "manifest/app_manifest.h"
 #include "manifest/asset_server.h"
 #include "platform/platform.h"
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 #include "shell/context.h"
 #include "shell/dispatcher.h"
 #include "shell/setup.h"
@@ -38,13 +38,14 @@ constexpr int kStartFailureCode = 101;
 }
 
 struct ManifestJob {
+    const manifest::ManifestSettings* settings;
     std::optional<manifest::AppManifest> manifest;
 };
 
 void build_manifest(void* arg) {
     auto* job = static_cast<ManifestJob*>(arg);
     try {
-        job->manifest = manifest::build_app_manifest();
+        job->manifest = manifest::build_app_manifest(*job->settings);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "thread 'manifest' failed: %s\n", e.what());
     } catch (...) {
@@ -53,8 +54,8 @@ void build_manifest(void* arg) {
 }
 
 // Built on a thread with an 8 MiB stack while this thread waits.
-manifest::AppManifest build_manifest_on_own_thread() {
-    ManifestJob job;
+manifest::AppManifest build_manifest_on_own_thread(const manifest::ManifestSettings& settings) {
+    ManifestJob job{&settings, std::nullopt};
     std::string error = run_on_own_thread(kManifestStackBytes, build_manifest, &job);
     if (!error.empty()) start_failure("unable to create thread with 8MiB stack: " + error);
     if (!job.manifest)
@@ -95,10 +96,10 @@ std::string exit_requested_line(std::optional<int> code) {
 
 void on_exit_requested(std::optional<int> code) { lifecycle_log(exit_requested_line(code)); }
 
-void run(int argc, char** argv) {
+void run(int argc, char** argv, const StartOptions& options) {
     // Lives for the process: handlers and tasks hold on to it.
     static updates::Updates updates_state;
-    static manifest::AppManifest app_manifest = build_manifest_on_own_thread();
+    static manifest::AppManifest app_manifest = build_manifest_on_own_thread(options.manifest);
 
     // After an update was installed, a copy started from its package hands
     // over to the newer installed one (exec returns only when it fails).
@@ -139,8 +140,9 @@ void run(int argc, char** argv) {
     shell.app = app.get();
     shell.updates = &updates_state;
     shell.manifest = &app_manifest;
-    shell.updater = std::make_shared<updates::UpdaterConfig>(
-        updates::make_updater_config(app_manifest.plugins, app_manifest.version));
+    auto updater = updates::make_updater_config(app_manifest.plugins, app_manifest.version);
+    if (options.update_ca_file) updater.ca_file = *options.update_ca_file;
+    shell.updater = std::make_shared<updates::UpdaterConfig>(std::move(updater));
     shell.installer =
         std::make_shared<updates::ArchiveInstaller>(updates::default_install_root(app_manifest.identifier));
 
@@ -151,7 +153,7 @@ void run(int argc, char** argv) {
     manifest::AssetServerConfig assets;
     assets.content_security_policy = app_manifest.content_security_policy;
     assets.origin = config.scheme + "://" + config.host;
-    app->set_asset_handler(manifest::make_asset_handler(manifest::embedded_asset_table(), assets));
+    app->set_asset_handler(manifest::make_asset_handler(options.page ? *options.page : manifest::embedded_asset_table(), assets));
     app->set_command_handler([](const platform::CommandCall& call, platform::ReplyPtr reply) {
         return invoke_handler(shell, call, std::move(reply));
     });

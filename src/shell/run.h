@@ -6,11 +6,22 @@
 #include <optional>
 #include <string>
 
+#include "manifest/app_manifest.h"
+#include "manifest/asset_table.h"
+
 namespace pf::shell {
+
+// What a program built on the shell may give in place of the build's own (the
+// end-to-end app: its driver page, download host, signing key and version).
+struct StartOptions {
+    const manifest::AssetTable* page = nullptr;      // null: the build's page
+    manifest::ManifestSettings manifest;             // defaults: the build's
+    std::optional<std::string> update_ca_file;       // the authority updates trust
+};
 
 // Never returns: ends the process with the loop's exit code, or with 101 and
 // a message on standard error when start-up fails.
-[[noreturn]] void run(int argc, char** argv);
+[[noreturn]] void run(int argc, char** argv, const StartOptions& options = {});
 
 // The lifecycle line for an exit request: the code written None or Some(n).
 std::string exit_requested_line(std::optional<int> code);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 
 namespace pf::shell {
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/setup.h"
 
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 #include "shell/placement.h"
 #include "shell/selftest.h"
 #include "shell/tray.h"

@@ -1,6 +1,6 @@
 #include "shell/update_commands.h"
 
-#include "shell/base/runtime.h"
+#include "base/runtime.h"
 #include "updates/commands.h"
 #include "updates/passes.h"
 

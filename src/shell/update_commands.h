@@ -4,7 +4,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 #include "shell/context.h"
 
 namespace pf::shell {

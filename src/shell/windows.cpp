@@ -1,7 +1,7 @@
 #include "shell/windows.h"
 
 #include "manifest/app_manifest.h"
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 
 namespace pf::shell {
 

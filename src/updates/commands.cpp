@@ -4,8 +4,8 @@
 #include <future>
 #include <mutex>
 
-#include "shell/base/guarded.h"
-#include "shell/base/runtime.h"
+#include "base/guarded.h"
+#include "base/runtime.h"
 
 namespace pf::updates {
 namespace {

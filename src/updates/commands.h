@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 #include "updates/install.h"
 #include "updates/passes.h"
 #include "updates/prefs.h"

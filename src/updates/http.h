@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 
 namespace pf::updates {
 

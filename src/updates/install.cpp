@@ -14,7 +14,7 @@
 
 #include "updates/archive.h"
 #include "updates/minisign.h"
-#include "updates/semver.h"
+#include "base/semver.h"
 
 namespace pf::updates {
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 #include "updates/updates.h"
 
 namespace pf::updates {

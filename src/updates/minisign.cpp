@@ -4,7 +4,7 @@
 
 #include <sodium.h>
 
-#include "updates/semver.h"
+#include "base/semver.h"
 
 namespace pf::updates {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 
 namespace pf::updates {
 

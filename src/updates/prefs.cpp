@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/base/atomic_file.h"
-#include "shell/base/json_text.h"
+#include "base/atomic_file.h"
+#include "base/json_text.h"
 #include "updates/updates.h"
 
 namespace pf::updates {

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "shell/base/json_text.h"
+#include "base/json_text.h"
 #include "updates/minisign.h"
-#include "updates/semver.h"
+#include "base/semver.h"
 
 namespace pf::updates {
 namespace {

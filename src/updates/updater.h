@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 #include "updates/http.h"
 #include "updates/updates.h"
 

@@ -1,6 +1,6 @@
 #include "updates/updates.h"
 
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 
 namespace pf::updates {
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/base/guarded.h"
+#include "base/guarded.h"
 #include "updates/http.h"
 #include "updates/prefs.h"
 #include "updates/status.h"

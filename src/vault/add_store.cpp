@@ -5,10 +5,10 @@
 #include <memory>
 #include <mutex>
 
-#include "shell/base/guarded.h"
-#include "shell/base/lifecycle_log.h"
-#include "shell/base/open_external.h"
-#include "shell/base/runtime.h"
+#include "base/guarded.h"
+#include "base/lifecycle_log.h"
+#include "base/open_external.h"
+#include "base/runtime.h"
 #include "vault/commands.h"
 #include "vault/http_client.h"
 #include "vault/loopback.h"

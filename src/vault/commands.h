@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/base/drop_signal.h"
-#include "shell/base/outcome.h"
+#include "base/drop_signal.h"
+#include "base/outcome.h"
 
 namespace pf::vault {
 

@@ -11,7 +11,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 
 #ifndef PF_SERVICE_CA_FILE
 #define PF_SERVICE_CA_FILE ""
@@ -20,7 +20,7 @@
 namespace pf::vault {
 namespace {
 
-constexpr const char* kUserAgent = "Pennyfold/0.2.0-beta.4";
+constexpr const char* kUserAgent = "Pennyfold/" PF_VERSION;
 constexpr int kAttempts = 3;
 
 std::atomic<long> g_connect_ms{6000};

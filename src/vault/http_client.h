@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 
 namespace pf::vault {
 

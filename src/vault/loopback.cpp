@@ -10,7 +10,7 @@
 #include <asio/write.hpp>
 #include <openssl/evp.h>
 
-#include "shell/base/runtime.h"
+#include "base/runtime.h"
 #include "vault/http_client.h"
 #include "vault/loopback_wait.h"
 

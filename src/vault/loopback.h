@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 
 namespace pf::vault::loopback {
 

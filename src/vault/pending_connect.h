@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/base/guarded.h"
+#include "base/guarded.h"
 
 namespace pf::vault {
 

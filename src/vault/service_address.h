@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 
 namespace pf::vault {
 

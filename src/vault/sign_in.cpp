@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "shell/base/open_external.h"
+#include "base/open_external.h"
 #include "vault/commands.h"
 #include "vault/faults.h"
 #include "vault/http_client.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <type_traits>
 
-#include "shell/base/outcome.h"
-#include "shell/base/runtime.h"
+#include "base/outcome.h"
+#include "base/runtime.h"
 #include "vault/faults.h"
 
 namespace pf::vault {

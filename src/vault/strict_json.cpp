@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "shell/base/json_text.h"
+#include "base/json_text.h"
 
 namespace pf::vault {
 namespace {

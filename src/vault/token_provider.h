@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 #include "vault/stored_connection.h"
 
 namespace pf::vault {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/base/outcome.h"
+#include "base/outcome.h"
 
 namespace pf::vault {
 

@@ -1,7 +1,9 @@
 // Opens one window on a page folder through the GTK backend, answers the
 // commands the probe page calls, and prints what happened:
 //   window_probe <page folder> [--url probe.html] [--size WxH] [--report file] [--exit-after-report]
-//                [--single-instance] [--keep-on-close] [--two-windows] [--tray]
+//                [--single-instance] [--keep-on-close] [--two-windows] [--tray] [--wrong-thread]
+// --wrong-thread: once the window is made, asks it a question from a worker
+// thread; a build that checks threads ends there ("PROBE unchecked" otherwise).
 // Lines on stdout: "PROBE started <ms since start>", "PROBE first-command <ms since start> <epoch ms>",
 // "PROBE report <json>", "PROBE abandoned", "PROBE window <label> <close|focus-in|focus-out>",
 // "PROBE second-start", "PROBE second-copy handed-over=<0|1>", "PROBE monitors <json>",
@@ -64,7 +66,8 @@ int main(int argc, char** argv) {
     }
     std::string folder = argv[1], url = "probe.html", report_file;
     int width = 640, height = 420;
-    bool exit_after = false, single = false, keep_on_close = false, two_windows = false, tray = false;
+    bool exit_after = false, single = false, keep_on_close = false, two_windows = false, tray = false,
+         wrong_thread = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--url" && i + 1 < argc) url = argv[++i];
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
         else if (a == "--keep-on-close") keep_on_close = true;
         else if (a == "--two-windows") two_windows = true;
         else if (a == "--tray") tray = true;
+        else if (a == "--wrong-thread") wrong_thread = true;
         else if (a == "--size" && i + 1 < argc) {
             // WIDTHxHEIGHT, e.g. 1440x900; anything else keeps the default size
             int w = 0, h = 0;
@@ -204,6 +208,11 @@ int main(int argc, char** argv) {
     record.height = height;
     record.center = true;
     app->create_window(record);
+    if (wrong_thread) {
+        std::thread([a] { (void)a->window("main"); }).join();
+        std::printf("PROBE unchecked\n");
+        return 0;
+    }
     if (two_windows) {
         pf::platform::WindowRecord mini;
         mini.label = "mini";

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/base/guarded.h"
+#include "base/guarded.h"
 #include "shell/dispatcher.h"
 #include "support/shell_fixture.h"
 #include "vault/pending_connect.h"

@@ -8,7 +8,7 @@
 #include <regex>
 #include <sstream>
 
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 #include "support/shell_fixture.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/platform.h"
-#include "shell/base/open_external.h"
+#include "base/open_external.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 #include "shell/selftest.h"
 #include "support/shell_fixture.h"
 

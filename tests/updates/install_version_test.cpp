@@ -9,7 +9,7 @@
 #include "support/update_env.h"
 #include "updates/commands.h"
 #include "updates/install.h"
-#include "updates/semver.h"
+#include "base/semver.h"
 
 namespace pf::updates {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "updates/semver.h"
+#include "base/semver.h"
 
 namespace pf::updates {
 namespace {

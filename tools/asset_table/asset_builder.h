@@ -87,8 +87,10 @@ std::unique_ptr<BuiltTable> build_table(const std::filesystem::path& page_dir,
                                         const BuildOptions& options);
 
 // The C++ source that holds the table's index and brings in the blob with
-// .incbin from blob_path.
-std::string emit_source(const BuiltTable& table, const std::filesystem::path& blob_path);
+// .incbin from blob_path. It defines pf::manifest::<symbol> (an AssetTableData);
+// tables of other names can be linked into one program beside the build's own.
+std::string emit_source(const BuiltTable& table, const std::filesystem::path& blob_path,
+                        const std::string& symbol = "kEmbeddedAssetTable");
 
 // Writes the file only when its contents differ, so an unchanged table does
 // not rebuild and relink what depends on it. Returns true when written.

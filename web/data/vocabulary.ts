@@ -1,6 +1,8 @@
 // The fixed vocabulary the page shares: activities, speeds and the short
 // lists that key settings and choices.
 import type { ActivityInfo, LookId, NotifyKind, SoundName, StoreType } from './types';
+// The app's version is written once, in package.json; the bundler brings it in.
+import { version } from '../../package.json';
 
 type Row = [name: string, label: string, station: string, pose: string, secs: number, sound?: SoundName, notify?: boolean];
 
@@ -124,7 +126,7 @@ export const STORE_TYPES: readonly StoreType[] = Object.freeze([
   'crafts', 'jewellery', 'sports', 'pets', 'toys', 'general',
 ] as StoreType[]);
 
-export const APP_VERSION = '0.2.0-beta.4';
+export const APP_VERSION: string = version;
 
 /** The phrase for checking every `seconds` seconds ("every 20 minutes"). */
 export function formatEvery(seconds: number): string {

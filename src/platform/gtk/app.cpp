@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/answer_once.h"
+#include "platform/backend_base.h"
 #include "platform/bridge_script.h"
 #include "platform/gtk/tray_chooser.h"
 #include "platform/main_dispatch.h"
@@ -49,11 +50,6 @@ public:
             },
             task, [](gpointer d) { delete static_cast<std::function<void()>*>(d); });
     }
-    // At once when called on the main thread, else posted.
-    void run_or_post(std::function<void()> work) {
-        if (std::this_thread::get_id() == main_thread_) work();
-        else post(std::move(work));
-    }
     bool alive() {
         std::lock_guard lock(mutex_);
         return alive_;
@@ -66,7 +62,6 @@ public:
 private:
     std::mutex mutex_;
     bool alive_ = true;
-    const std::thread::id main_thread_ = std::this_thread::get_id();
 };
 
 // A few threads that run the asset handler off the main thread.
@@ -174,7 +169,8 @@ private:
         WebKitScriptMessageReply* wk = wk_;
         std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
         JSCContext* context = JSC_CONTEXT(g_object_ref(context_));
-        queue_->run_or_post([wk, context, text] {
+        // Posted even on the main thread, so answers keep the order they were given in.
+        queue_->post([wk, context, text] {
             JSCValue* value = jsc_value_new_from_json(context, text.c_str());
             webkit_script_message_reply_return_value(wk, value);
             g_object_unref(value);
@@ -203,38 +199,58 @@ class GtkApp;
 
 class GtkWin final : public Window {
 public:
-    GtkWin(GtkApp& app, const WindowRecord& record) : app_(app), record_(record) {}
+    GtkWin(GtkApp& app, const WindowRecord& record, const detail::MainThread& main)
+        : app_(app), record_(record), main_(main) {}
     ~GtkWin() override;
 
     void build(WebKitWebContext* context);
 
     const std::string& label() const override { return record_.label; }
     void show() override {
+        main_.check("Window::show");
         if (widget_) gtk_widget_show(widget_);
     }
     void hide() override {
+        main_.check("Window::hide");
         if (widget_) gtk_widget_hide(widget_);
     }
-    bool is_visible() const override { return widget_ && gtk_widget_get_visible(widget_); }
+    bool is_visible() const override {
+        main_.check("Window::is_visible");
+        return widget_ && gtk_widget_get_visible(widget_);
+    }
     void unminimize() override {
+        main_.check("Window::unminimize");
         if (widget_) gtk_window_deiconify(GTK_WINDOW(widget_));
     }
     bool is_minimized() const override {
+        main_.check("Window::is_minimized");
         GdkWindow* w = gdk_window();
         return w && (gdk_window_get_state(w) & GDK_WINDOW_STATE_ICONIFIED);
     }
     void set_focus() override {
+        main_.check("Window::set_focus");
         if (widget_) gtk_window_present_with_time(GTK_WINDOW(widget_), GDK_CURRENT_TIME);
     }
     void maximize() override {
+        main_.check("Window::maximize");
         if (widget_) gtk_window_maximize(GTK_WINDOW(widget_));
     }
-    bool is_focused() const override { return widget_ && gtk_window_is_active(GTK_WINDOW(widget_)); }
-    bool is_maximized() const override { return widget_ && gtk_window_is_maximized(GTK_WINDOW(widget_)); }
-    double scale_factor() const override { return widget_ ? gtk_widget_get_scale_factor(widget_) : 1.0; }
+    bool is_focused() const override {
+        main_.check("Window::is_focused");
+        return widget_ && gtk_window_is_active(GTK_WINDOW(widget_));
+    }
+    bool is_maximized() const override {
+        main_.check("Window::is_maximized");
+        return widget_ && gtk_window_is_maximized(GTK_WINDOW(widget_));
+    }
+    double scale_factor() const override {
+        main_.check("Window::scale_factor");
+        return widget_ ? gtk_widget_get_scale_factor(widget_) : 1.0;
+    }
     Rect outer_rect() const override {
+        main_.check("Window::outer_rect");
         if (!widget_) return {};
-        int s = static_cast<int>(scale_factor());
+        int s = widget_ ? gtk_widget_get_scale_factor(widget_) : 1;
         if (GdkWindow* w = gdk_window(); w && gtk_widget_get_visible(widget_)) {
             GdkRectangle r{};
             gdk_window_get_frame_extents(w, &r);
@@ -246,13 +262,15 @@ public:
         return {x * s, y * s, width * s, height * s};
     }
     void set_position(int x, int y) override {
+        main_.check("Window::set_position");
         if (!widget_) return;
-        double s = scale_factor();
+        double s = gtk_widget_get_scale_factor(widget_);
         gtk_window_move(GTK_WINDOW(widget_), static_cast<int>(x / s), static_cast<int>(y / s));
     }
     std::optional<Monitor> current_monitor() const override;
     void emit(const std::string& event, const Json& payload) override;
     void reload() override {
+        main_.check("Window::reload");
         if (view_) webkit_web_view_reload(view_);
     }
 
@@ -261,7 +279,7 @@ public:
         if (!view_) return;
         std::string script = detail::event_dispatch_script(event, payload, window_label);
         webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                            nullptr, nullptr, nullptr, nullptr);
+                                            detail::kEventDispatchSourceUrl, nullptr, nullptr, nullptr);
     }
     std::string start_dragging(std::optional<std::pair<int, int>> from);
     std::string toggle_maximize();
@@ -286,6 +304,7 @@ private:
 
     GtkApp& app_;
     WindowRecord record_;
+    const detail::MainThread& main_;
     GtkWidget* widget_ = nullptr;
     WebKitWebView* view_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
@@ -293,9 +312,9 @@ private:
     int last_x_ = -1, last_y_ = -1, last_w_ = -1, last_h_ = -1;
 };
 
-class GtkApp final : public App, public detail::PageHost {
+class GtkApp final : public detail::BackendBase<App> {
 public:
-    explicit GtkApp(const AppConfig& config) : config_(config) {
+    explicit GtkApp(const AppConfig& config) : BackendBase(config) {
         detail::register_main_poster(this, [q = queue_](std::function<void()> w) { q->post(std::move(w)); });
         origin_ = config_.scheme + "://" + config_.host + "/";
         build_context();
@@ -318,20 +337,14 @@ public:
         std::lock_guard lock(handler_mutex_);
         assets_ = std::make_shared<AssetHandler>(std::move(handler));
     }
-    void set_command_handler(CommandHandler handler) override { commands_ = std::move(handler); }
-    void set_window_event_handler(
-        std::function<void(const std::string& label, const WindowEvent&)> handler) override {
-        window_events_ = std::move(handler);
-    }
-    Window* create_window(const WindowRecord& record) override {
-        if (record.label.empty() || window(record.label)) return nullptr;
-        auto w = std::make_unique<GtkWin>(*this, record);
+    Window* create_window_impl(const WindowRecord& record) override {
+        auto w = std::make_unique<GtkWin>(*this, record, main_);
         GtkWin* raw = w.get();
         windows_.push_back(std::move(w));
         raw->build(context_);
         return raw;
     }
-    Window* window(const std::string& label) override {
+    Window* window_impl(const std::string& label) override {
         for (auto& w : windows_)
             if (w && w->label() == label && w->alive()) return w.get();
         return nullptr;
@@ -368,11 +381,11 @@ public:
         });
     }
 
-    void set_tray(TraySpec spec) override {
+    void set_tray_impl(TraySpec spec) override {
         tray_.reset();
         tray_ = std::make_unique<gtk::TrayChooser>(std::move(spec), default_icon_);
     }
-    std::vector<Monitor> monitors() const override {
+    std::vector<Monitor> monitors_impl() const override {
         std::vector<Monitor> out;
         GdkDisplay* display = gdk_display_get_default();
         if (!display) return out;
@@ -380,7 +393,7 @@ public:
             out.push_back(describe(gdk_display_get_monitor(display, i)));
         return out;
     }
-    std::optional<Monitor> primary_monitor() const override {
+    std::optional<Monitor> primary_monitor_impl() const override {
         GdkDisplay* display = gdk_display_get_default();
         if (!display) return std::nullopt;
         GdkMonitor* m = gdk_display_get_primary_monitor(display);
@@ -388,7 +401,7 @@ public:
         if (!m) return std::nullopt;
         return describe(m);
     }
-    std::optional<std::pair<int, int>> pointer_position() const override {
+    std::optional<std::pair<int, int>> pointer_position_impl() const override {
         GdkDisplay* display = gdk_display_get_default();
         if (!display) return std::nullopt;
         GdkSeat* seat = gdk_display_get_default_seat(display);
@@ -400,26 +413,21 @@ public:
         int s = m ? gdk_monitor_get_scale_factor(m) : 1;
         return std::make_pair(x * s, y * s);
     }
-    void set_default_icon(const std::vector<std::uint8_t>& rgba, int width, int height) override {
+    void set_default_icon_impl(const std::vector<std::uint8_t>& rgba, int width, int height) override {
         GdkPixbuf* pixbuf = gtk::pixbuf_from_rgba(rgba, width, height);
         if (!pixbuf) return;
         if (default_icon_) g_object_unref(default_icon_);
         default_icon_ = pixbuf;
         gtk_window_set_default_icon(pixbuf);
     }
-    void notify(const std::string& title, const std::string& body) override { (void)show_notification(title, body); }
 
     // ---- PageHost
-    const Json& grants() const override { return config_.grants; }
-    bool dispatch_command(const CommandCall& call, ReplyPtr reply) override {
-        return detail::run_command_handler(commands_, call, reply);
-    }
     void deliver_event(const std::optional<std::string>& target, const std::string& event, const Json& payload,
                        const std::string& source_label) override {
         for (auto& w : windows_)
             if (w && w->alive() && (!target || w->label() == *target)) w->deliver(event, payload, source_label);
     }
-    std::string show_notification(const std::string& title, const std::string& body) override {
+    std::string notify_impl(const std::string& title, const std::string& body) override {
         if (!notify_is_initted() && !notify_init(config_.name.c_str()))
             return "notifications are not available";
         std::string summary = detail::valid_utf8(title);
@@ -434,21 +442,15 @@ public:
         if (err) g_error_free(err);
         return message;
     }
-    std::string start_dragging(const std::string& label, std::optional<std::pair<int, int>> from) override {
-        auto* w = static_cast<GtkWin*>(window(label));
-        return w ? w->start_dragging(from) : "no such window";
+    std::string start_dragging_impl(Window& w, std::optional<std::pair<int, int>> from) override {
+        return static_cast<GtkWin&>(w).start_dragging(from);
     }
-    std::string toggle_maximize(const std::string& label) override {
-        auto* w = static_cast<GtkWin*>(window(label));
-        return w ? w->toggle_maximize() : "no such window";
-    }
+    std::string toggle_maximize_impl(Window& w) override { return static_cast<GtkWin&>(w).toggle_maximize(); }
 
     // ---- for the windows
     const std::string& origin() const { return origin_; }
     const std::shared_ptr<MainQueue>& queue() const { return queue_; }
-    void window_event(const std::string& label, const WindowEvent& event) {
-        if (window_events_) window_events_(label, event);
-    }
+    using BackendBase::window_event;
     void window_gone(GtkWin* gone) {
         for (auto& w : windows_)
             if (w.get() == gone) graveyard_.push_back(std::move(w));
@@ -464,7 +466,9 @@ public:
             if (w && w->view() == view) return w->label();
         return "";
     }
-    void on_main(std::function<void()> work) { queue_->run_or_post(std::move(work)); }
+    // Events are posted even from the main thread, so they keep their order
+    // with the replies and events posted before them.
+    void on_main(std::function<void()> work) { queue_->post(std::move(work)); }
 
 private:
     std::optional<std::string> folder(const char* base) const {
@@ -548,15 +552,12 @@ private:
         if (running_) gtk_main_quit();
     }
 
-    AppConfig config_;
     std::string origin_;
     std::shared_ptr<MainQueue> queue_ = std::make_shared<MainQueue>();
     std::unique_ptr<Workers> workers_ = std::make_unique<Workers>(4);
     WebKitWebContext* context_ = nullptr;
     std::mutex handler_mutex_;
     std::shared_ptr<AssetHandler> assets_;
-    CommandHandler commands_;
-    std::function<void(const std::string&, const WindowEvent&)> window_events_;
     std::function<void(std::optional<int>)> exit_requested_;
     std::vector<std::unique_ptr<GtkWin>> windows_;
     std::vector<std::unique_ptr<GtkWin>> graveyard_;
@@ -601,6 +602,10 @@ void GtkWin::build(WebKitWebContext* context) {
                                          content_, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     if (g_getenv("PF_WEBVIEW_CONSOLE")) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+#ifdef PF_DEV_PAGE
+    // Test builds: the inspector and the page's source maps are at hand.
+    webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_gone), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -663,6 +668,7 @@ bool GtkWin::own_page() const {
 }
 
 std::optional<Monitor> GtkWin::current_monitor() const {
+    main_.check("Window::current_monitor");
     GdkWindow* w = gdk_window();
     if (!w) return std::nullopt;
     GdkMonitor* m = gdk_display_get_monitor_at_window(gdk_window_get_display(w), w);

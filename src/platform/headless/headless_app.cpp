@@ -2,6 +2,7 @@
 #include <map>
 
 #include "platform/answer_once.h"
+#include "platform/backend_base.h"
 #include "platform/headless/headless.h"
 #include "platform/main_dispatch.h"
 #include "platform/page_calls.h"
@@ -103,9 +104,9 @@ private:
     std::string label_;
 };
 
-class App final : public HeadlessApp, public detail::PageHost {
+class App final : public detail::BackendBase<HeadlessApp> {
 public:
-    explicit App(const AppConfig& config) : config_(config) {
+    explicit App(const AppConfig& config) : BackendBase(config) {
         detail::register_main_poster(this, [this](std::function<void()> w) { run_on_main(std::move(w)); });
         monitors_ = {Monitor{"headless", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0}};
         if (!config_.identifier.empty()) {
@@ -120,13 +121,8 @@ public:
         std::lock_guard lock(mutex_);
         assets_ = std::move(handler);
     }
-    void set_command_handler(CommandHandler handler) override { commands_ = std::move(handler); }
-    void set_window_event_handler(std::function<void(const std::string&, const WindowEvent&)> handler) override {
-        window_events_ = std::move(handler);
-    }
-    platform::Window* create_window(const WindowRecord& record) override {
+    platform::Window* create_window_impl(const WindowRecord& record) override {
         std::lock_guard lock(mutex_);
-        if (record.label.empty() || (states_.count(record.label) && !states_[record.label].destroyed)) return nullptr;
         WindowState st;
         st.record = record;
         st.visible = record.visible;
@@ -143,7 +139,7 @@ public:
         log_.push_back(record.label + ".create");
         return windows_[record.label].get();
     }
-    platform::Window* window(const std::string& label) override {
+    platform::Window* window_impl(const std::string& label) override {
         std::lock_guard lock(mutex_);
         auto it = states_.find(label);
         if (it == states_.end() || it->second.destroyed) return nullptr;
@@ -151,6 +147,7 @@ public:
     }
 
     int run(std::function<void()> on_ready) override {
+        main_.adopt();
         if (on_ready) on_ready();
         for (;;) {
             std::function<void()> work;
@@ -190,59 +187,56 @@ public:
         for (auto& [label, st] : states_)
             if (!st.destroyed) events_.push_back({label, event, payload, label});
     }
-    void set_tray(TraySpec spec) override {
+    void set_tray_impl(TraySpec spec) override {
         std::lock_guard lock(mutex_);
         tray_ = std::make_unique<TraySpec>(std::move(spec));
         log_.push_back("tray.set");
     }
-    std::vector<Monitor> monitors() const override {
+    std::vector<Monitor> monitors_impl() const override {
         std::lock_guard lock(mutex_);
         return monitors_;
     }
-    std::optional<Monitor> primary_monitor() const override {
+    std::optional<Monitor> primary_monitor_impl() const override {
         std::lock_guard lock(mutex_);
         if (monitors_.empty()) return std::nullopt;
         return monitors_[primary_ < monitors_.size() ? primary_ : 0];
     }
-    std::optional<std::pair<int, int>> pointer_position() const override {
+    std::optional<std::pair<int, int>> pointer_position_impl() const override {
         std::lock_guard lock(mutex_);
         return pointer_;
     }
-    void set_default_icon(const std::vector<std::uint8_t>& rgba, int width, int height) override {
+    void set_default_icon_impl(const std::vector<std::uint8_t>& rgba, int width, int height) override {
         std::lock_guard lock(mutex_);
         if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
         log_.push_back("icon.set " + std::to_string(width) + "x" + std::to_string(height));
     }
-    void notify(const std::string& title, const std::string& body) override { (void)show_notification(title, body); }
 
     // ---- PageHost
-    const Json& grants() const override { return config_.grants; }
-    bool dispatch_command(const CommandCall& call, ReplyPtr reply) override {
-        return detail::run_command_handler(commands_, call, reply);
-    }
     void deliver_event(const std::optional<std::string>& target, const std::string& event, const Json& payload,
                        const std::string& source_label) override {
         std::lock_guard lock(mutex_);
         for (auto& [label, st] : states_)
             if (!st.destroyed && (!target || label == *target)) events_.push_back({label, event, payload, source_label});
     }
-    std::string show_notification(const std::string& title, const std::string& body) override {
+    std::string notify_impl(const std::string& title, const std::string& body) override {
         std::lock_guard lock(mutex_);
         if (!notification_error_.empty()) return notification_error_;
         notifications_.push_back({title, body});
         log_.push_back("notify");
         return "";
     }
-    std::string start_dragging(const std::string& label, std::optional<std::pair<int, int>>) override {
+    std::string start_dragging_impl(platform::Window& w, std::optional<std::pair<int, int>>) override {
         std::lock_guard lock(mutex_);
+        const std::string& label = w.label();
         auto* st = live(label);
         if (!st) return "no such window";
         ++st->drags;
         log_.push_back(label + ".drag");
         return "";
     }
-    std::string toggle_maximize(const std::string& label) override {
+    std::string toggle_maximize_impl(platform::Window& w) override {
         std::lock_guard lock(mutex_);
+        const std::string& label = w.label();
         auto* st = live(label);
         if (!st) return "no such window";
         if (!st->record.resizable) return "";
@@ -303,7 +297,7 @@ public:
     }
 
     bool request_close(const std::string& label) override {
-        if (!window(label)) return false;
+        if (!window_impl(label)) return false;
         bool prevented = false;
         fire(label, WindowEvent{WindowEventKind::CloseRequested, false, [&prevented] { prevented = true; }});
         if (prevented) return true;
@@ -380,6 +374,7 @@ public:
         notification_error_ = std::move(error);
     }
     size_t run_pending() override {
+        main_.adopt();
         size_t ran = 0;
         for (;;) {
             std::function<void()> work;
@@ -395,8 +390,10 @@ public:
     }
 
     // ---- for Win (all take the lock themselves)
+    // Window calls: from the main thread only, like the GTK backend's.
     template <class F>
-    auto with_state(const std::string& label, F f) const {
+    auto with_state(const char* call, const std::string& label, F f) const {
+        check_main(call);
         std::lock_guard lock(mutex_);
         auto it = states_.find(label);
         static const WindowState none{};
@@ -404,6 +401,7 @@ public:
     }
     template <class F>
     void change(const std::string& label, const std::string& entry, F f) {
+        check_main(("Window::" + entry.substr(0, entry.find(' '))).c_str());
         std::lock_guard lock(mutex_);
         auto* st = live(label);
         if (!st) return;
@@ -429,9 +427,7 @@ private:
         auto it = states_.find(label);
         return it == states_.end() || it->second.destroyed ? nullptr : &it->second;
     }
-    void fire(const std::string& label, const WindowEvent& event) {
-        if (window_events_) window_events_(label, event);
-    }
+    void fire(const std::string& label, const WindowEvent& event) { window_event(label, event); }
     void request_exit(std::optional<int> code) {
         {
             std::lock_guard lock(mutex_);
@@ -453,18 +449,15 @@ private:
         }
         std::string origin = config_.scheme + "://" + config_.host + "/";
         detail::Caller caller{label, label, own_page, own_page ? origin + "index.html" : "https://elsewhere.example/"};
-        if (!window(label)) caller.window = caller.webview = "";
+        if (!window_impl(label)) caller.window = caller.webview = "";
         detail::handle_page_message(*this, caller, message, reply);
         return result;
     }
 
-    AppConfig config_;
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<std::function<void()>> queue_;
     AssetHandler assets_;
-    CommandHandler commands_;
-    std::function<void(const std::string&, const WindowEvent&)> window_events_;
     std::function<void(std::optional<int>)> exit_requested_;
     std::map<std::string, WindowState> states_;
     std::map<std::string, std::unique_ptr<Win>> windows_;
@@ -489,13 +482,13 @@ void Win::hide() {
     app_.change(label_, "hide", [](WindowState& s) { s.visible = false; });
 }
 bool Win::is_visible() const {
-    return app_.with_state(label_, [](const WindowState& s) { return s.visible && !s.destroyed; });
+    return app_.with_state("Window::is_visible", label_, [](const WindowState& s) { return s.visible && !s.destroyed; });
 }
 void Win::unminimize() {
     app_.change(label_, "unminimize", [](WindowState& s) { s.minimized = false; });
 }
 bool Win::is_minimized() const {
-    return app_.with_state(label_, [](const WindowState& s) { return s.minimized; });
+    return app_.with_state("Window::is_minimized", label_, [](const WindowState& s) { return s.minimized; });
 }
 void Win::set_focus() {
     app_.change(label_, "focus", [](WindowState& s) { s.focused = true; });
@@ -504,16 +497,16 @@ void Win::maximize() {
     app_.change(label_, "maximize", [](WindowState& s) { s.maximized = true; });
 }
 bool Win::is_focused() const {
-    return app_.with_state(label_, [](const WindowState& s) { return s.focused; });
+    return app_.with_state("Window::is_focused", label_, [](const WindowState& s) { return s.focused; });
 }
 bool Win::is_maximized() const {
-    return app_.with_state(label_, [](const WindowState& s) { return s.maximized; });
+    return app_.with_state("Window::is_maximized", label_, [](const WindowState& s) { return s.maximized; });
 }
 double Win::scale_factor() const {
-    return app_.with_state(label_, [](const WindowState& s) { return s.scale; });
+    return app_.with_state("Window::scale_factor", label_, [](const WindowState& s) { return s.scale; });
 }
 Rect Win::outer_rect() const {
-    return app_.with_state(label_, [](const WindowState& s) { return s.rect; });
+    return app_.with_state("Window::outer_rect", label_, [](const WindowState& s) { return s.rect; });
 }
 void Win::set_position(int x, int y) {
     app_.change(label_, "position " + std::to_string(x) + " " + std::to_string(y), [x, y](WindowState& s) {

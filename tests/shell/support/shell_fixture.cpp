@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 #include "shell/dispatcher.h"
 #include "shell/run.h"
 #include "shell/setup.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 #include "vault/http_client.h"
 #include "vault/service_address.h"
 

@@ -1,4 +1,4 @@
-#include "shell/base/runtime.h"
+#include "base/runtime.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "shell/base/lifecycle_log.h"
+#include "base/lifecycle_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

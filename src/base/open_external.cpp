@@ -1,4 +1,4 @@
-#include "shell/base/open_external.h"
+#include "base/open_external.h"
 
 #include "platform/platform.h"
 

@@ -1,5 +1,5 @@
-// Placeholder bodies until the service connection lands; each file that
-// implements a command removes its line here.
+// The connection's process-wide state: the one sign-in that may be waiting
+// for its loopback answer, and the hooks the shell installs at start-up.
 #include "vault/commands.h"
 #include "vault/pending_connect.h"
 #include "vault/shell_hooks.h"

@@ -1,9 +1,9 @@
-#include "updates/semver.h"
+#include "base/semver.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace pf::updates {
+namespace pf {
 namespace {
 
 bool all_digits(std::string_view s) {
@@ -102,4 +102,4 @@ int compare_semver(const SemVer& a, const SemVer& b) {
     return 0;
 }
 
-}  // namespace pf::updates
+}  // namespace pf

@@ -1,4 +1,4 @@
-#include "shell/base/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <cerrno>
 #include <cstdlib>

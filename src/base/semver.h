@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pf::updates {
+namespace pf {
 
 struct SemVer {
     std::uint64_t major = 0, minor = 0, patch = 0;
@@ -30,4 +30,4 @@ std::string_view without_v(std::string_view text);
 // metadata does not count.
 int compare_semver(const SemVer& a, const SemVer& b);
 
-}  // namespace pf::updates
+}  // namespace pf
