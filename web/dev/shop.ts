@@ -14,7 +14,7 @@ import { buildStairBay, buildStairs } from '../floor/stairs';
 import { setNamesStoreType } from '../floor/station-info';
 import { startBuildLists } from '../floor/things';
 import { buildUpperFloor } from '../floor/upper-floor';
-import type { Disposables } from '../floor/disposables';
+import type { Trash } from '../toolkit/trash';
 import {
   loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setLook, setNight, setToneMapping,
   tintShell, LOOKS, type ModelSet,
@@ -77,7 +77,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   if (o.look === 'village' && scheme.plaster && scheme.planks) tintShell(scheme.plaster, scheme.planks);
   const set = await models(o);
   const store = { name: o.name, domain: o.domain };
-  const list: Disposables = [];
+  const list: Trash = [];
   startBuildLists();
 
   const shop = new Group();

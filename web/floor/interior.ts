@@ -12,7 +12,7 @@ import { newDrawing } from '../toolkit/canvas';
 import { PALETTE } from '../toolkit/palette';
 import { unitPlane } from '../toolkit/unit-plane';
 import { addedThings, isRemoved, thingFloor } from './arrangement';
-import { type Disposables, owned } from './disposables';
+import { type Trash, owned } from '../toolkit/trash';
 import { DOOR_Z, floorD, floorW } from './plan';
 import type { ColourScheme } from './schemes';
 import { drawSign, SIGN_SIZE, type SignFace } from './sign';
@@ -144,7 +144,7 @@ function flowerBoxes(group: Group, models: FittingModels | null | undefined): vo
   }
 }
 
-function storeSign(scheme: ColourScheme, store: ShopStore, list: Disposables): Group {
+function storeSign(scheme: ColourScheme, store: ShopStore, list: Trash): Group {
   const village = isVillage();
   const { l } = fittingColours();
   const border = storeBrand(store)?.base ?? scheme.accent;
@@ -186,7 +186,7 @@ function storeSign(scheme: ColourScheme, store: ShopStore, list: Disposables): G
 
 /** Every fitting of the shop; the movable ones inside their holders. The pictures go to `builtPictures`. */
 export function buildInterior(
-  scheme: ColourScheme, store: ShopStore, models?: FittingModels | null, list: Disposables = [],
+  scheme: ColourScheme, store: ShopStore, models?: FittingModels | null, list: Trash = [],
 ): Group {
   builtPictures.length = 0;
   const group = new Group();

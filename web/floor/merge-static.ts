@@ -9,19 +9,11 @@ import {
   BufferAttribute, type BufferGeometry, Material, Matrix4, Mesh, MeshStandardMaterial, type Object3D,
 } from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
+import { vertexColoured } from '../toolkit/mesh-builder';
 import { baseEmissiveOf } from '../toolkit/night';
-import { type Disposables, owned } from './disposables';
+import { type Trash, owned } from '../toolkit/trash';
 
 const plainOnBeforeCompile = Material.prototype.onBeforeCompile;
-const vertexColoured = new Map<string, MeshStandardMaterial>();
-
-function mergedMaterial(roughness: number, metalness: number): MeshStandardMaterial {
-  const key = `${roughness}/${metalness}`;
-  let m = vertexColoured.get(key);
-  if (!m) vertexColoured.set(key, (m = new MeshStandardMaterial({ vertexColors: true, roughness, metalness })));
-  return m;
-}
-
 const plainOnBeforeRender = Mesh.prototype.onBeforeRender;
 const MAP_SLOTS = ['map', 'emissiveMap', 'normalMap', 'roughnessMap', 'metalnessMap', 'aoMap', 'bumpMap', 'displacementMap', 'lightMap', 'alphaMap'] as const;
 
@@ -134,7 +126,7 @@ export function setStaticMerging(on: boolean): void {
 }
 
 /** Merges the plain static parts of a builder's group and of each movable thing's model inside it. */
-export function mergeBuilt(root: Object3D, list: Disposables): void {
+export function mergeBuilt(root: Object3D, list: Trash): void {
   if (!merging) return;
   mergeStaticParts(root, list);
   root.traverse((o) => {
@@ -144,7 +136,7 @@ export function mergeBuilt(root: Object3D, list: Disposables): void {
 }
 
 /** Merges the group's plain static parts in place; answers how many meshes it took in. */
-export function mergeStaticParts(root: Object3D, list: Disposables): number {
+export function mergeStaticParts(root: Object3D, list: Trash): number {
   const leaves: Mesh[] = [];
   collect(root, leaves);
   // a material on one mesh only is that mesh's own (a sign, a rug, a tinted face): it stays
@@ -162,7 +154,7 @@ export function mergeStaticParts(root: Object3D, list: Disposables): number {
     if (!shared && !isPlainPart(mesh)) continue;
     const key = shared ? `${mesh.castShadow}/${mesh.receiveShadow}/${m.uuid}` : `${mesh.castShadow}/${m.roughness}/${m.metalness}`;
     let entry = groups.get(key);
-    if (!entry) groups.set(key, (entry = { cast: mesh.castShadow, receive: shared ? mesh.receiveShadow : true, material: shared ? m : mergedMaterial(m.roughness, m.metalness), geometries: [], meshes: [] }));
+    if (!entry) groups.set(key, (entry = { cast: mesh.castShadow, receive: shared ? mesh.receiveShadow : true, material: shared ? m : vertexColoured(m.roughness, m.metalness), geometries: [], meshes: [] }));
     entry.geometries.push(bakedPart(mesh, new Matrix4().multiplyMatrices(toRoot, mesh.matrixWorld), shared, MAP_SLOTS.some((slot) => m[slot])));
     entry.meshes.push(mesh);
   }

@@ -3,7 +3,7 @@
 import { CanvasTexture, Mesh, MeshStandardMaterial, PlaneGeometry, RepeatWrapping, SRGBColorSpace } from 'three';
 import { newDrawing } from '../toolkit/canvas';
 import { seededRandom } from '../toolkit/random';
-import { type Disposables, owned } from './disposables';
+import { type Trash, owned } from '../toolkit/trash';
 import { floorD, floorW } from './plan';
 import { colourHsl } from './schemes';
 
@@ -73,14 +73,14 @@ export function plankTexture(colour: string): CanvasTexture {
 }
 
 /** A matte board material with the colour's planks repeated every 5.6 m. */
-export function plankMaterial(colour: string, repeatX: number, repeatY: number, list: Disposables): MeshStandardMaterial {
+export function plankMaterial(colour: string, repeatX: number, repeatY: number, list: Trash): MeshStandardMaterial {
   const texture = owned(list, plankTexture(colour));
   texture.repeat.set(repeatX, repeatY);
   return owned(list, new MeshStandardMaterial({ map: texture, roughness: 0.5, metalness: 0 }));
 }
 
 /** The ground floor's plank plane, just above the slab. */
-export function makePlankFloor(colour: string, list: Disposables = []): Mesh {
+export function makePlankFloor(colour: string, list: Trash = []): Mesh {
   const geometry = owned(list, new PlaneGeometry(floorW - 0.1, floorD - 0.1));
   const mesh = new Mesh(geometry, plankMaterial(colour, floorW / 5.6, floorD / 5.6, list));
   mesh.rotation.x = -Math.PI / 2;

@@ -4,7 +4,7 @@ import { CanvasTexture, Mesh, MeshStandardMaterial, PlaneGeometry, SRGBColorSpac
 import { FONT_STACK } from '../data/vocabulary';
 import { newDrawing } from '../toolkit/canvas';
 import { seededRandom } from '../toolkit/random';
-import { type Disposables, owned } from './disposables';
+import { type Trash, owned } from '../toolkit/trash';
 
 /** The largest font size (from `start`, down by 1, not below 12) at which the text fits `room`. */
 export function fitText(ctx: CanvasRenderingContext2D, text: string, start: number, room: number, font: (px: number) => string): number {
@@ -75,7 +75,7 @@ export function drawRug(w: number, d: number, round: boolean, colours: readonly 
 
 /** A w × d rug lying flat, its canvas top towards the back wall. */
 export function makeRug(
-  w: number, d: number, round: boolean, colours: readonly string[], text?: string, vertical = false, list: Disposables = [],
+  w: number, d: number, round: boolean, colours: readonly string[], text?: string, vertical = false, list: Trash = [],
 ): Mesh {
   const texture = owned(list, new CanvasTexture(drawRug(w, d, round, colours, text, vertical)));
   texture.colorSpace = SRGBColorSpace;

@@ -7,7 +7,7 @@ import { isVillage } from '../toolkit/looks';
 import { makeBox } from '../toolkit/makers';
 import { PALETTE } from '../toolkit/palette';
 import { makeSoftShadow } from '../toolkit/shadow';
-import { type Disposables, owned } from './disposables';
+import { type Trash, owned } from '../toolkit/trash';
 import { floorD, floorW, UPSTAIRS_Y } from './plan';
 import { mergeBuilt } from './merge-static';
 import { plankMaterial } from './planks';
@@ -76,7 +76,7 @@ function addRailing(parent: Object3D, r: Railing, pane: MeshStandardMaterial): v
   }
 }
 
-export function buildUpperFloor(scheme: ColourScheme, list: Disposables = []): Group {
+export function buildUpperFloor(scheme: ColourScheme, list: Trash = []): Group {
   const W = floorW;
   const D = floorD;
   const U = UPSTAIRS_Y;

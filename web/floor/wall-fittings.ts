@@ -6,7 +6,7 @@ import { brassMaterial, namedMaterial } from '../toolkit/materials';
 import { PALETTE } from '../toolkit/palette';
 import { makePictureCard } from '../toolkit/pic-slot';
 import { unitPlane } from '../toolkit/unit-plane';
-import { type Disposables, owned } from './disposables';
+import { type Trash, owned } from '../toolkit/trash';
 import type { ColourScheme } from './schemes';
 import { makeWoodBox } from './wood';
 
@@ -64,7 +64,7 @@ export const PICTURES: readonly PictureSpec[] = Object.freeze([
 ]);
 
 /** A framed picture on the back wall, and the record of its picture. */
-export function buildPicture(spec: PictureSpec, list: Disposables): { group: Group; record: PictureRecord } {
+export function buildPicture(spec: PictureSpec, list: Trash): { group: Group; record: PictureRecord } {
   const { c, l, u } = fittingColours();
   const w = spec.w ?? 0.86;
   const h = spec.h ?? 0.72;
@@ -104,7 +104,7 @@ export function onLeftWall(model: Object3D, y: number, z: number): Object3D {
   return model;
 }
 
-export function buildClock(scheme: ColourScheme, list: Disposables): Group {
+export function buildClock(scheme: ColourScheme, list: Trash): Group {
   const { c, l, u, d } = fittingColours();
   const village = isVillage();
   const clock = new Group();

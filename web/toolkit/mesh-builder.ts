@@ -8,12 +8,14 @@ import { RoundedBoxGeometry } from 'three/examples/jsm/geometries/RoundedBoxGeom
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import type { Trash } from './trash';
 
-let vertexColourMaterial: MeshStandardMaterial | null = null;
+const vertexColouredMaterials = new Map<string, MeshStandardMaterial>();
 
-/** The one material of every merged fixture, made once per page. */
-export function vertexColoured(): MeshStandardMaterial {
-  vertexColourMaterial ??= new MeshStandardMaterial({ vertexColors: true, roughness: 1, metalness: 0 });
-  return vertexColourMaterial;
+/** The one vertex-coloured material of a surface finish, shared by every merged fixture and part of the page. */
+export function vertexColoured(roughness = 1, metalness = 0): MeshStandardMaterial {
+  const key = `${roughness}/${metalness}`;
+  let m = vertexColouredMaterials.get(key);
+  if (!m) vertexColouredMaterials.set(key, (m = new MeshStandardMaterial({ vertexColors: true, roughness, metalness })));
+  return m;
 }
 
 const ONE = new Vector3(1, 1, 1);

@@ -1,7 +1,20 @@
-// The resources one built shop owns and frees when it is rebuilt.
+// The resources one built shop owns (its own textures, materials and
+// geometries), freed together when the shop is rebuilt. Shared caches never
+// go in here.
 
 export interface Disposable {
   dispose(): void;
 }
 
 export type Trash = Disposable[];
+
+/** Adds the resource to the build's trash and answers it. */
+export function owned<T extends Disposable>(trash: Trash, resource: T): T {
+  trash.push(resource);
+  return resource;
+}
+
+/** Frees every resource of the trash and empties it. */
+export function disposeAll(trash: Trash): void {
+  for (const r of trash.splice(0)) r.dispose();
+}

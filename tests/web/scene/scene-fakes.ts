@@ -1,0 +1,175 @@
+// A scene on fakes: a renderer that records what each pass drew and with
+// which camera layers, a shop builder handing out small shops with a body,
+// a transparent pane, a sprite, door leaves and a sign, and a stage whose size
+// the test sets.
+import { Window } from 'happy-dom';
+import {
+  BoxGeometry, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, Object3D, Sprite, SpriteMaterial,
+  type Camera, type Texture,
+} from 'three';
+import { vi } from 'vitest';
+import type { BuiltShop } from '../../../web/floor/build-shop';
+import type { Thing } from '../../../web/floor/things';
+import type { SceneParts } from '../../../web/scene/shop-scene';
+import type { SceneRenderer } from '../../../web/scene/scene-renderer';
+import type { ModelSet } from '../../../web/toolkit/models';
+import { laterFeatures } from '../../../web/scene/later-features';
+
+export type Call =
+  | { kind: 'clear'; colour: string }
+  | { kind: 'clearDepth' }
+  | { kind: 'render'; mask: number; shadows: boolean; scene: string }
+  | { kind: 'town' }
+  | { kind: 'town-depth' };
+
+export class FakeRenderer {
+  readonly domElement: HTMLCanvasElement;
+  readonly shadowMap = { enabled: false, type: 0, autoUpdate: true, needsUpdate: false };
+  readonly info = { render: { calls: 0, triangles: 0 } };
+  autoClear = true;
+  ratio = 1;
+  size: [number, number] = [0, 0];
+  clearColour = '';
+  calls: Call[] = [];
+  uploads: Texture[] = [];
+  compiled = 0;
+
+  constructor(doc: Document) {
+    this.domElement = doc.createElement('canvas');
+  }
+  setPixelRatio(r: number): void {
+    this.ratio = r;
+  }
+  getPixelRatio(): number {
+    return this.ratio;
+  }
+  setSize(w: number, h: number): void {
+    this.size = [w, h];
+  }
+  setClearColor(c: { getHexString(): string }): void {
+    this.clearColour = '#' + c.getHexString();
+  }
+  clear(): void {
+    this.calls.push({ kind: 'clear', colour: this.clearColour });
+  }
+  clearDepth(): void {
+    this.calls.push({ kind: 'clearDepth' });
+  }
+  render(scene: Object3D, camera: Camera): void {
+    this.calls.push({ kind: 'render', mask: camera.layers.mask, shadows: this.shadowMap.autoUpdate, scene: scene.name });
+  }
+  initTexture(t: Texture): void {
+    this.uploads.push(t);
+  }
+  compileAsync(): Promise<Object3D> {
+    this.compiled += 1;
+    return Promise.resolve(new Object3D());
+  }
+  /** The calls since the last look, then forgets them. */
+  take(): Call[] {
+    return this.calls.splice(0);
+  }
+}
+
+export interface FakeShop extends BuiltShop {
+  body: Mesh;
+  pane: Mesh;
+  sprite: Sprite;
+}
+
+let shopCount = 0;
+
+export function fakeShop(): FakeShop {
+  shopCount += 1;
+  const root = new Group();
+  root.name = `shop-${shopCount}`;
+  const body = new Mesh(new BoxGeometry(), new MeshStandardMaterial({ map: fakeTexture() }));
+  const pane = new Mesh(new BoxGeometry(), new MeshBasicMaterial({ transparent: true, opacity: 0.4 }));
+  const sprite = new Sprite(new SpriteMaterial());
+  const door: [Group, Group] = [new Group().add(new Mesh(new BoxGeometry())), new Group().add(new Mesh(new BoxGeometry()))];
+  const signHolder = new Group().add(new Mesh(new BoxGeometry()));
+  root.add(body, pane, sprite, ...door, signHolder);
+  const sign = { id: 'sign', kind: 'front', holder: signHolder, cx: 0, cz: 0, name: 'Sign', removable: false, floor: 0, solid: false } as unknown as Thing;
+  return {
+    root, body, pane, sprite, door,
+    bell: new Group(),
+    openDoor: () => {},
+    pieces: [],
+    loose: [sign],
+    upper: null,
+    landing: null,
+    hints: [],
+    pictures: [],
+    own: { board: [], window: [], podium: null, frames: [], till: null, shelf: null, dispose: vi.fn() },
+    screens: { tick: vi.fn() } as unknown as BuiltShop['screens'],
+    live: [],
+    van: null,
+  };
+}
+
+export function fakeTexture(): Texture {
+  return { isTexture: true, uuid: String(Math.random()) } as unknown as Texture;
+}
+
+export function fakeOutside(): Group {
+  const g = new Group();
+  g.name = 'outside';
+  const bird = new Group();
+  g.add(bird);
+  g.userData.birds = [bird];
+  return g;
+}
+
+export const NO_MODELS: ModelSet = { props: new Map(), shoppers: [], byName: new Map(), staff: null, staff2: null };
+
+export interface Rig {
+  win: Window;
+  stage: HTMLElement;
+  renderer: FakeRenderer;
+  shops: FakeShop[];
+  parts: SceneParts;
+  made: string[];
+  /** Resolvers of model loads in the order asked. */
+  loads: ((m: ModelSet) => void)[];
+  setSize(w: number, h: number): void;
+}
+
+/** Fakes for one scene; `held` keeps model loads waiting until the test resolves them. */
+export function rig(held = false): Rig {
+  const win = new Window();
+  const doc = win.document as unknown as Document;
+  const stage = doc.createElement('div');
+  doc.body.append(stage);
+  let size = [1600, 800];
+  Object.defineProperty(stage, 'clientWidth', { get: () => size[0] });
+  Object.defineProperty(stage, 'clientHeight', { get: () => size[1] });
+  const renderer = new FakeRenderer(doc);
+  const shops: FakeShop[] = [];
+  const made: string[] = [];
+  const loads: ((m: ModelSet) => void)[] = [];
+  const parts: SceneParts = {
+    renderer: {
+      make: () => {
+        made.push('make');
+        return renderer as unknown as SceneRenderer;
+      },
+      toneMap: () => void made.push('toneMap'),
+      environment: () => {
+        made.push('environment');
+        return null;
+      },
+    },
+    buildShop: () => {
+      const s = fakeShop();
+      shops.push(s);
+      return s;
+    },
+    buildOutside: () => fakeOutside(),
+    loadModels: () => (held ? new Promise<ModelSet>((done) => loads.push(done)) : Promise.resolve(NO_MODELS)),
+    features: laterFeatures(),
+  };
+  return {
+    win, stage, renderer, shops, parts, made, loads,
+    setSize: (w, h) => (size = [w, h]),
+  };
+}

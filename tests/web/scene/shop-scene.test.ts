@@ -1,0 +1,417 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { Group, Mesh, type MeshStandardMaterial, PointLight } from 'three';
+import { createCanvas } from '@napi-rs/canvas';
+import { installSeams, MemoryStorage } from '../../../web/data/seams';
+import { liveStats } from '../../../web/data/live-stats';
+import { stairEnd } from '../../../web/floor/occupancy';
+import { fitCamera, squaredAngles } from '../../../web/scene/camera-fit';
+import { COIN_COUNT } from '../../../web/scene/coins';
+import type { Backdrop } from '../../../web/scene/later-features';
+import { DEPTH_ONLY_MATERIAL, LAYER_FOLK, setLayers } from '../../../web/scene/layers';
+import { personModel } from '../../../web/scene/make-person';
+import { QUALITY_KEY } from '../../../web/scene/quality';
+import { ShopScene, storeKey, type SceneEvents } from '../../../web/scene/shop-scene';
+import type { ModelSet, PersonModel } from '../../../web/toolkit/models';
+import { BlockFigure } from '../../../web/toolkit/block-figure';
+import { NO_MODELS, rig, type Rig } from './scene-fakes';
+import { event, visitor } from './support';
+
+const ALL = 0xffffffff | 0;
+const mask = (...layers: number[]) => layers.reduce((m, l) => m | (1 << l), 0);
+const NOT_FOLK = ALL & ~(1 << LAYER_FOLK);
+
+let perf = 0;
+let storage = new MemoryStorage();
+let restore: () => void = () => {};
+let scenes: ShopScene[] = [];
+let r: Rig;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  perf = 1000;
+  storage = new MemoryStorage();
+  restore = installSeams({
+    clock: { now: () => 1_800_000_000_000, perf: () => perf },
+    storage,
+    requestFrame: () => 1,
+    cancelFrame: () => {},
+    isHidden: () => false,
+    hasFocus: () => true,
+    reducedMotion: () => false,
+    onVisibility: () => () => {},
+    canvas: (w, h) => createCanvas(w, h) as unknown as HTMLCanvasElement,
+  });
+  r = rig();
+});
+
+afterEach(async () => {
+  for (const s of scenes) s.dispose();
+  scenes = [];
+  restore();
+  vi.useRealTimers();
+  await r.win.happyDOM.close();
+});
+
+const events = (): SceneEvents & { selected: unknown[] } => {
+  const selected: unknown[] = [];
+  return { selected, onActivity: vi.fn(), onSelect: (a) => selected.push(a) };
+};
+
+function open(on: Rig = r, ev: SceneEvents = events()): ShopScene {
+  const s = new ShopScene(on.stage, ev, on.parts);
+  scenes.push(s);
+  return s;
+}
+
+/** Lets model loads, warming and the veil's timers run their course. */
+const settle = () => vi.advanceTimersByTimeAsync(1000);
+
+describe('construction', () => {
+  it('puts the veil, canvas, shade and bubble layer on the stage in that order, and sets the renderer up first', () => {
+    const s = open();
+    const classes = [...r.stage.children].map((c) => c.className || c.tagName.toLowerCase());
+    expect(classes).toEqual(['loading-veil', 'canvas', 'shade', 'talks']);
+    expect(r.made).toEqual(['make', 'toneMap', 'environment']);
+    expect(r.renderer.autoClear).toBe(false);
+    expect(s.scene.environmentIntensity).toBe(0.3);
+    expect(s.ready).toBe(false);
+  });
+
+  it('frames the floor from the front right with the orbit limits', () => {
+    const s = open();
+    expect(s.camera.near).toBe(0.1);
+    expect(s.camera.far).toBe(200);
+    expect(s.controls.target.toArray()).toEqual([14 / 2 - 1.9, 0.9, 11 / 2 - 1.2]);
+    expect(s.controls.getAzimuthalAngle()).toBeCloseTo(Math.PI / 4, 1);
+    expect([s.controls.minPolarAngle, s.controls.maxPolarAngle, s.controls.minAzimuthAngle, s.controls.maxAzimuthAngle])
+      .toEqual([0.001, 1.25, 0, Math.PI / 2]);
+    expect([s.controls.minZoom, s.controls.maxZoom, s.controls.enableDamping, s.controls.zoomToCursor]).toEqual([0.6, 3.2, true, true]);
+  });
+
+  it('keeps the coins hidden, never culled, on the figures layer, and the ring beside them', () => {
+    const s = open();
+    expect(s.coins.count).toBe(COIN_COUNT);
+    expect([s.coins.visible, s.coins.frustumCulled, s.coins.layers.mask]).toEqual([false, false, mask(2)]);
+    expect(s.ring.layers.mask).toBe(mask(2));
+    expect(s.raycaster.layers.mask).toBe(ALL);
+  });
+
+  it('restores a saved quality after construction without saving it again', async () => {
+    const saved = JSON.stringify({ q: 3, at: 1_800_000_000_000 - 86400000 });
+    storage.setItem(QUALITY_KEY, saved);
+    const s = open();
+    expect(s.quality).toBe(0);
+    await settle();
+    expect(s.quality).toBe(3);
+    expect(r.renderer.shadowMap.enabled).toBe(false);
+    expect(storage.getItem(QUALITY_KEY)).toBe(saved);
+  });
+});
+
+describe('layers', () => {
+  it('puts sprites and transparent meshes of the body on layer 3 and leaves lights alone', () => {
+    const root = new Group();
+    const solid = new Mesh();
+    const light = new PointLight();
+    root.add(solid, light);
+    const s = r.parts.buildShop();
+    setLayers(s.root, 1);
+    setLayers(root, 2);
+    expect(s.root.children.map((c) => c.layers.mask).slice(0, 3)).toEqual([mask(1), mask(3), mask(3)]);
+    expect([solid.layers.mask, light.layers.mask]).toEqual([mask(2), mask(0)]);
+    expect(DEPTH_ONLY_MATERIAL.colorWrite).toBe(false);
+  });
+
+  it('builds the shop on layer 1 with its door leaves on layer 2 and finds the sign', async () => {
+    const s = open();
+    await settle();
+    const shop = r.shops[0];
+    expect([shop.body.layers.mask, shop.pane.layers.mask, shop.sprite.layers.mask]).toEqual([mask(1), mask(3), mask(3)]);
+    expect(shop.door.map((d) => d.children[0].layers.mask)).toEqual([mask(2), mask(2)]);
+    expect(s.signBody).toBe(shop.loose[0].holder.children[0]);
+    expect(s.sun.layers.isEnabled(LAYER_FOLK) && s.sky.layers.isEnabled(LAYER_FOLK)).toBe(true);
+    expect(s.birds).toHaveLength(1);
+  });
+});
+
+describe('drawing', () => {
+  it('draws nothing before the first build is ready, and nothing while warming', () => {
+    const s = open();
+    s.draw();
+    expect(r.renderer.take().filter((c) => c.kind === 'render')).toEqual([]);
+  });
+
+  it('clears to the look background, then draws everything but the folk', async () => {
+    const s = open();
+    await settle();
+    r.renderer.take();
+    s.draw();
+    expect(r.renderer.take()).toEqual([
+      { kind: 'clear', colour: '#ecdccb' },
+      { kind: 'clearDepth' },
+      { kind: 'render', mask: NOT_FOLK, shadows: true, scene: '' },
+    ]);
+    expect(s.camera.layers.mask).toBe(ALL);
+    expect(r.shops[0].screens.tick).toHaveBeenCalledWith(perf / 1000, false);
+  });
+
+  it('with a town: the town first, the shop, the town depth, then the folk alone without shadow updates', async () => {
+    const folk = new Group().add(new Mesh());
+    const town: Backdrop = {
+      draw: () => void r.renderer.calls.push({ kind: 'town' }),
+      drawDepth: () => void r.renderer.calls.push({ kind: 'town-depth' }),
+      folk,
+      stepFolk: vi.fn(),
+      setSize: vi.fn(),
+      roots: [],
+    };
+    r.parts.features.buildBackdrop = () => town;
+    const s = open();
+    await settle();
+    expect(folk.children[0].layers.mask).toBe(mask(4));
+    expect(folk.parent).toBe(s.scene);
+    r.renderer.take();
+    perf += 40;
+    s.draw();
+    expect(r.renderer.take()).toEqual([
+      { kind: 'town' },
+      { kind: 'clearDepth' },
+      { kind: 'render', mask: NOT_FOLK, shadows: true, scene: '' },
+      { kind: 'town-depth' },
+      { kind: 'render', mask: mask(4), shadows: false, scene: '' },
+    ]);
+    expect(town.stepFolk).toHaveBeenCalledWith(0.04);
+    expect(r.renderer.shadowMap.autoUpdate).toBe(true);
+    expect(s.camera.layers.mask).toBe(ALL);
+  });
+
+  it('shows upstairs shoppers only when the upper floor is shown, and only the selected one when alone', async () => {
+    const s = open();
+    await settle();
+    const [down, up, stairs] = [visitor(), visitor(), visitor()].map((v) => s.person(v));
+    up.floor = 1;
+    stairs.floor = 1;
+    stairs.onStairs = true;
+    for (const a of [down, up, stairs]) s.people.set(a.visitor.id, a);
+    s.draw();
+    expect([down, up, stairs].map((a) => a.root.visible)).toEqual([true, false, true]);
+    s.level = 1;
+    s.alone = true;
+    s.selected = up;
+    s.draw();
+    expect([down, up, stairs].map((a) => a.root.visible)).toEqual([false, true, false]);
+  });
+});
+
+describe('fitting the camera', () => {
+  it.each([
+    // width, height, half-width, half-height
+    [1600, 800, 15, 7.5],
+    [800, 800, 9.375, 9.375],
+    [1000, 1600, 9.375, 15],
+  ])('%i × %i spans ±%f across and ±%f up', (w, h, across, up) => {
+    const s = open();
+    r.setSize(w, h);
+    s.resize();
+    expect(r.renderer.size).toEqual([w, h]);
+    expect(s.camera.right).toBeCloseTo(across);
+    expect(s.camera.left).toBeCloseTo(-across);
+    expect(s.camera.top).toBeCloseTo(up);
+    expect(s.camera.bottom).toBeCloseTo(-up);
+  });
+
+  it('sizes a stage of no size to one pixel', () => {
+    const s = open();
+    r.setSize(0, 0);
+    s.resize();
+    expect(r.renderer.size).toEqual([1, 1]);
+    expect(Number.isFinite(s.camera.right)).toBe(true);
+  });
+
+  it('keeps the visible half-height and least half-width it is given', () => {
+    const s = open();
+    fitCamera(s.camera, 400, 100, 2, 4);
+    expect([s.camera.left, s.camera.right, s.camera.top]).toEqual([-8, 8, 2]);
+  });
+
+  it.each([
+    [0.1, 0.5, { polar: 0.001, azimuth: 0.5 }],
+    [0.8, 0.05, { polar: 0.8, azimuth: 0 }],
+    [0.8, Math.PI / 2 - 0.05, { polar: 0.8, azimuth: Math.PI / 2 }],
+    [0.8, 0.5, null],
+    [0.16, 0.12, null],
+  ])('squares polar %f, azimuth %f', (polar, azimuth, out) => {
+    expect(squaredAngles(polar, azimuth)).toEqual(out);
+  });
+
+  it('squares the view when a drag ends', async () => {
+    const s = open();
+    await settle();
+    s.camera.position.set(s.controls.target.x + 0.01, s.controls.target.y + 40, s.controls.target.z + 0.01);
+    s.controls.dispatchEvent({ type: 'end' } as never);
+    const offset = s.camera.position.clone().sub(s.controls.target);
+    expect(Math.hypot(offset.x, offset.z) / offset.y).toBeLessThan(0.01);
+  });
+});
+
+describe('building', () => {
+  it.each([
+    [{ name: 'Pennyfold' }, 'pennyfold'],
+    [{ name: 'Shop', handle: '' }, ''],
+    [{ name: 'Shop', handle: 'fern-moss' }, 'fern-moss'],
+    [{ name: 'Shop', domain: 'HTTPS://www.Fern.Moss.example/' }, 'www-fern-moss-example'],
+    [{ name: 'Ünder & Co.' }, 'nder-co'],
+    [{ name: '' }, ''],
+  ])('the key of %o is %j', (store, key) => {
+    expect(storeKey(store)).toBe(key);
+  });
+
+  it('setStore switches the statistics and rebuilds, giving the old build its displays back', async () => {
+    const spy = vi.spyOn(liveStats, 'setStore');
+    const s = open();
+    await settle();
+    const first = r.shops[0];
+    await s.setStore({ name: 'Fern & Moss', handle: 'fern-moss' });
+    await settle();
+    expect(spy).toHaveBeenLastCalledWith('fern-moss');
+    expect(r.shops).toHaveLength(2);
+    expect(first.own.dispose).toHaveBeenCalledOnce();
+    expect(first.root.parent).toBeNull();
+    expect(r.shops[1].root.parent).toBe(s.scene);
+    expect(s.scene.children.filter((c) => c.name === 'outside')).toHaveLength(1);
+    spy.mockRestore();
+  });
+
+  it('setStoreType rebuilds only for a new type', async () => {
+    const s = open();
+    await settle();
+    await s.setStoreType('fashion');
+    expect(r.shops).toHaveLength(1);
+    await s.setStoreType('beauty');
+    expect(r.shops).toHaveLength(2);
+    expect(s.storeType).toBe('beauty');
+  });
+
+  it('two quick builds: only the second builds the shop and ends the veil', async () => {
+    const held = rig(true);
+    const s = open(held);
+    const veil = s.loading;
+    expect(veil.el.hidden).toBe(false); // the first build shows it at once
+    await settle();
+    void s.build('village');
+    held.loads[1](NO_MODELS);
+    await settle();
+    expect(held.shops).toHaveLength(1);
+    expect(s.look).toBe('village');
+    held.loads[0](NO_MODELS);
+    await settle();
+    expect(held.shops).toHaveLength(1);
+    expect(veil.el.hidden).toBe(true);
+    expect(s.ready && !s.warming).toBe(true);
+    await held.win.happyDOM.close();
+  });
+
+  it('uploads the textures of the scene and compiles before the first frame', async () => {
+    const s = open();
+    await settle();
+    expect(r.renderer.uploads).toContain((r.shops[0].body.material as MeshStandardMaterial).map);
+    expect(r.renderer.compiled).toBeGreaterThan(0);
+    expect(s.loading.k).toBe(1);
+  });
+
+  it('carries shoppers over onto new figures: one on the stairs to their foot, leavers dropped', async () => {
+    const ev = events();
+    const s = open(r, ev);
+    await settle();
+    const [onStairs, standing, leaving] = [visitor(), visitor(), visitor()].map((v) => s.person(v));
+    for (const a of [onStairs, standing, leaving]) {
+      s.people.set(a.visitor.id, a);
+      s.scene.add(a.root);
+    }
+    onStairs.place(13.5, 3, { x: 7, z: 5 }, 1);
+    onStairs.onStairs = true;
+    onStairs.history.push(event(onStairs.visitor, 'enter'));
+    standing.place(4, 6, { x: 7, z: 5 });
+    leaving.leaving = true;
+    s.selected = leaving;
+    s.following = standing;
+    await s.build('soft-clay');
+    const foot = stairEnd(false);
+    const moved = s.people.get(onStairs.visitor.id)!;
+    expect(moved).not.toBe(onStairs);
+    expect([moved.root.position.x, moved.root.position.y, moved.root.position.z, moved.floor]).toEqual([foot.x, 0, foot.z, 0]);
+    expect(moved.history.map((e) => e.activity)).toEqual(['enter']);
+    const kept = s.people.get(standing.visitor.id)!;
+    expect([kept.root.position.x, kept.root.position.z]).toEqual([4, 6]);
+    expect(s.following).toBe(kept);
+    expect(s.people.has(leaving.visitor.id)).toBe(false);
+    expect(ev.selected).toEqual([null]);
+    expect([onStairs, standing, leaving].every((a) => a.root.parent === null)).toBe(true);
+    expect(moved.root.parent).toBe(s.scene);
+  });
+});
+
+describe('figures and slices', () => {
+  const person = (name: string): PersonModel => ({ scene: Object.assign(new Group(), { name }), height: 1.3 });
+  const set = (over: Partial<ModelSet>): ModelSet => ({ ...NO_MODELS, ...over });
+
+  it.each([
+    ['no models', null, { id: 'v1' }, false, null],
+    ['no shopper models', set({}), { id: 'v1' }, false, null],
+    ['staff-3 with a second staff model', set({ staff: person('s'), staff2: person('s2') }), { id: 'staff-3' }, true, 's2'],
+    ['staff-1', set({ staff: person('s'), staff2: person('s2') }), { id: 'staff-1' }, true, 's'],
+    ['staff without staff models', set({ shoppers: [person('a')] }), { id: 'staff-1' }, true, 'a'],
+  ])('%s', (_name, assets, v, staff, model) => {
+    expect(personModel(assets, { id: v.id, name: null }, staff, 'soft-clay')?.scene.name ?? null).toBe(model);
+  });
+
+  it('makes block figures on the figures layer, without shadows at the cheaper levels', async () => {
+    const s = open();
+    await settle();
+    const a = s.person(visitor());
+    expect(a.figure).toBeInstanceOf(BlockFigure);
+    const meshes: Mesh[] = [];
+    a.root.traverse((o) => o instanceof Mesh && meshes.push(o));
+    expect(meshes.every((m) => m.layers.mask === mask(2))).toBe(true);
+    s.setQuality(1, false);
+    const b = s.person(visitor());
+    const cast: boolean[] = [];
+    b.root.traverse((o) => o instanceof Mesh && cast.push(o.castShadow));
+    expect(cast.some(Boolean)).toBe(false);
+  });
+
+  it('quality levels switch shopper shadows, shadow maps and the pixel ratio', async () => {
+    const s = open();
+    await settle();
+    const a = s.person(visitor());
+    s.people.set(a.visitor.id, a);
+    s.setQuality(2, false);
+    expect(r.renderer.shadowMap.enabled).toBe(false);
+    expect(r.renderer.shadowMap.needsUpdate).toBe(true);
+    const cast: boolean[] = [];
+    a.root.traverse((o) => o instanceof Mesh && cast.push(o.castShadow));
+    expect(cast.some(Boolean)).toBe(false);
+    s.setQuality(0, false);
+    expect(r.renderer.shadowMap.enabled).toBe(true);
+  });
+
+  it('steps nothing before ready, then walks shoppers and drops the gone', async () => {
+    const ev = events();
+    const s = open(r, ev);
+    s.step(0.1);
+    expect(s.now).toBe(0);
+    await settle();
+    const a = s.person(visitor());
+    s.people.set(a.visitor.id, a);
+    s.scene.add(a.root);
+    a.push(event(a.visitor, 'product_view'));
+    for (let i = 0; i < 20; i++) s.step(0.1);
+    expect(a.root.position.x).toBeGreaterThan(-3.6);
+    a.gone = true;
+    s.selected = a;
+    s.step(0.1);
+    expect(s.people.size).toBe(0);
+    expect(a.root.parent).toBeNull();
+    expect(ev.selected).toEqual([null]);
+  });
+});

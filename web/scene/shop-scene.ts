@@ -1,0 +1,533 @@
+// The 3D view of the shop, one per window: the renderer, the camera and its
+// controls, the lights, the shop and the ground outside, the figures, and the
+// draw passes. Builds for a look, store type and store; the frame loop and
+// render quality drive it through their hosts.
+import {
+  Color, type DirectionalLight, type HemisphereLight, type InstancedMesh, Light, type Mesh, type Object3D,
+  OrthographicCamera, Raycaster, Scene,
+} from 'three';
+import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
+import { LoadingVeil } from '../boards/loading-veil';
+import { seams } from '../data/seams';
+import { liveStats } from '../data/live-stats';
+import type { ActivityEvent, LookId, StoreType, Visitor } from '../data/types';
+import { LOOK_IDS } from '../data/vocabulary';
+import { hasUpstairs } from '../floor/arrangement';
+import { type BuiltShop, buildShop } from '../floor/build-shop';
+import { stairEnd } from '../floor/occupancy';
+import { floorD, floorW, setStationLook } from '../floor/plan';
+import { colourScheme } from '../floor/schemes';
+import { setNamesStoreType } from '../floor/station-info';
+import { buildOutside } from '../outdoors/ground';
+import { PokeAnimation } from '../outdoors/poke-animation';
+import { makeSelectionRing } from '../outdoors/selection-ring';
+import { LOOKS, setLook } from '../toolkit/looks';
+import { makeLights } from '../toolkit/lighting';
+import { type ModelSet, loadModelSet } from '../toolkit/models';
+import { VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
+import { makeCoins } from './coins';
+import { FrameLoop, type FrameHost } from './frame-loop';
+import { type Backdrop, type SceneFeatures, laterFeatures } from './later-features';
+import { LAYER_BODY, LAYER_FIGURES, LAYER_FOLK, setLayers } from './layers';
+import { makeFigure } from './make-person';
+import { stepShoppers } from './people-slice';
+import { type QualityHost, type QualityRow, RenderQuality, pixelRatioFor, plainShadow } from './quality';
+import { type SceneRenderer, type RendererFactory, WEBGL_RENDERER } from './scene-renderer';
+import { ShopperAgent } from './shopper-agent';
+import { type SceneStore, storeKey } from './store-key';
+import { warmUp } from './warm-up';
+
+export { storeKey, type SceneStore } from './store-key';
+
+export interface SceneEvents {
+  onActivity(event: ActivityEvent, agent: ShopperAgent): void;
+  onSelect(agent: ShopperAgent | null): void;
+  onAssistant?(): void;
+  onHover?(agent: ShopperAgent | null, at: { x: number; y: number }): void;
+  onFollow?(agent: ShopperAgent | null): void;
+  onStreetPick?(handle: string): void;
+  onSign?(): void;
+  onStation?(station: { id: string; name: string }, at: { x: number; y: number; box: unknown }): void;
+  onDelight?(kind: 'chirp' | 'bell'): void;
+  onThing?(info: unknown, at?: { x: number; y: number }): void;
+  onPicked?(info: unknown): void;
+  onLevel?(level: 0 | 1): void;
+}
+
+/** What the scene is made from; tests swap the renderer, the builders and the model loader. */
+export interface SceneParts {
+  renderer: RendererFactory;
+  buildShop: typeof buildShop;
+  buildOutside: typeof buildOutside;
+  loadModels: (look: LookId, type: StoreType) => Promise<ModelSet>;
+  features: SceneFeatures;
+}
+
+export function defaultSceneParts(): SceneParts {
+  return { renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, features: laterFeatures() };
+}
+
+const CAMERA_OFFSET = { x: 30, y: 26, z: 30 };
+/** The first build's veil shows at once; later ones only after a moment. */
+const FIRST_LOOK: LookId = 'soft-clay';
+const TOWN_GROUND = '#b7aba2';
+
+export class ShopScene {
+  readonly host: HTMLElement;
+  readonly events: SceneEvents;
+  readonly parts: SceneParts;
+  readonly features: SceneFeatures;
+  readonly people = new Map<string, ShopperAgent>();
+  staff: ShopperAgent[] = [];
+  readonly renderer: SceneRenderer;
+  readonly scene = new Scene();
+  readonly camera: OrthographicCamera;
+  readonly controls: OrbitControls;
+  readonly bubbles: HTMLDivElement;
+  readonly shade: HTMLDivElement;
+  readonly raycaster = new Raycaster();
+  backdrop: Backdrop | null = null;
+  shop: BuiltShop | null = null;
+  outside: Object3D | null = null;
+  birds: PokeAnimation[] = [];
+  readonly sky: HemisphereLight;
+  readonly sun: DirectionalLight;
+  readonly coins: InstancedMesh;
+  readonly ring: Mesh;
+  assets: ModelSet | null = null;
+  ready = false;
+  waiting: ActivityEvent[] = [];
+  building = 0;
+  warming = false;
+  readonly loading: LoadingVeil;
+  store: SceneStore = { name: 'Pennyfold' };
+  look: LookId = FIRST_LOOK;
+  storeType: StoreType = 'fashion';
+  view = VIEW_HALF_HEIGHT;
+  wide = VIEW_HALF_WIDTH;
+  signBody: Object3D | null = null;
+  staffHints: Object3D[] = [];
+  // read by the steps of selection, levels and street mode
+  selected: ShopperAgent | null = null;
+  following: ShopperAgent | null = null;
+  alone = false;
+  level: 0 | 1 = 0;
+  street = false;
+  readonly loop: FrameLoop;
+  readonly qualityControl: RenderQuality;
+  private lastFrame: number;
+  private folkAdded = false;
+  private readonly sizeWatch: ResizeObserver | null;
+
+  constructor(stage: HTMLElement, events: SceneEvents, parts: Partial<SceneParts> = {}) {
+    // 1. stage, events, the default store's statistics, the veil
+    this.host = stage;
+    this.events = events;
+    this.parts = { ...defaultSceneParts(), ...parts };
+    this.features = this.parts.features;
+    liveStats.setStore(storeKey(this.store));
+    this.loading = new LoadingVeil(stage);
+
+    // 2. renderer
+    this.renderer = this.parts.renderer.make();
+
+    // 3. a saved render quality
+    this.qualityControl = new RenderQuality(this.qualityHost);
+    this.qualityControl.restoreSaved();
+
+    // 4. manual clearing; canvas, shade and bubbles after the veil
+    this.renderer.autoClear = false;
+    const doc = stage.ownerDocument;
+    this.shade = doc.createElement('div');
+    this.shade.className = 'shade';
+    this.bubbles = doc.createElement('div');
+    this.bubbles.className = 'talks';
+    stage.append(this.renderer.domElement, this.shade, this.bubbles);
+
+    // 5. camera and its controls
+    this.camera = new OrthographicCamera(-1, 1, 1, -1, 0.1, 200);
+    this.camera.position.set(floorW / 2 + CAMERA_OFFSET.x, CAMERA_OFFSET.y, floorD / 2 + CAMERA_OFFSET.z);
+    this.controls = new OrbitControls(this.camera, this.renderer.domElement);
+    this.controls.target.set(floorW / 2 - 1.9, 0.9, floorD / 2 - 1.2);
+    this.controls.enableDamping = true;
+    this.controls.minPolarAngle = 0.001;
+    this.controls.maxPolarAngle = 1.25;
+    this.controls.minAzimuthAngle = 0;
+    this.controls.maxAzimuthAngle = Math.PI / 2;
+    this.controls.minZoom = 0.6;
+    this.controls.maxZoom = 3.2;
+    this.controls.zoomToCursor = true;
+    this.controls.update();
+    this.controls.addEventListener('end', () => {
+      if (!this.street && squareView(this.camera, this.controls)) this.draw();
+    });
+
+    // 6. tone mapping, the room environment, the lights
+    this.parts.renderer.toneMap(this.renderer);
+    this.scene.environment = this.parts.renderer.environment(this.renderer);
+    this.scene.environmentIntensity = 0.3;
+    const [sky, sun, target] = makeLights();
+    this.sky = sky;
+    this.sun = sun;
+    this.scene.add(sky, sun, target);
+
+    // 7. coins
+    this.coins = makeCoins();
+    this.scene.add(this.coins);
+
+    // 8. the hover ray sees every layer; the selection ring
+    this.raycaster.layers.enableAll();
+    this.ring = makeSelectionRing();
+    setLayers(this.ring, LAYER_FIGURES);
+    this.scene.add(this.ring);
+
+    // 9. the seat finder
+    this.features.registerSeats(this);
+
+    // 10. first build, size, size observer
+    this.lastFrame = seams().clock.perf();
+    void this.build(FIRST_LOOK);
+    this.resize();
+    const Observer = (globalThis as { ResizeObserver?: typeof ResizeObserver }).ResizeObserver;
+    this.sizeWatch = Observer ? new Observer(() => this.resize()) : null;
+    this.sizeWatch?.observe(stage);
+
+    // 11. canvas input
+    this.listen();
+
+    // 12. the frame loop (it follows the page's visibility and keeps its own 500 ms timer)
+    this.loop = new FrameLoop(this.frameHost, this.qualityControl);
+    this.loop.start();
+  }
+
+  // ---- the frame loop's and the quality's view of the scene
+
+  private get frameHost(): FrameHost {
+    const scene = this;
+    return {
+      get ready() {
+        return scene.ready;
+      },
+      slice: (dt, now) => scene.slice(dt, now),
+      draw: () => scene.draw(),
+    };
+  }
+
+  private readonly qualityHost: QualityHost = {
+    apply: (level, row) => this.applyQuality(level, row),
+    judging: () => !this.street,
+  };
+
+  get quality(): number {
+    return this.qualityControl.quality;
+  }
+  get holdQuality(): boolean {
+    return this.qualityControl.holdQuality;
+  }
+  set holdQuality(on: boolean) {
+    this.qualityControl.holdQuality = on;
+  }
+  get frames(): number {
+    return this.loop.frames;
+  }
+  get drawMs(): number {
+    return this.loop.drawMs;
+  }
+  get now(): number {
+    return this.loop.now;
+  }
+
+  setQuality(level: number, save = true): void {
+    this.qualityControl.setQuality(level, save);
+  }
+
+  step(dt: number): void {
+    this.loop.step(dt);
+  }
+
+  private applyQuality(level: number, row: Readonly<QualityRow>): void {
+    if (!row.shopperShadows) for (const a of this.people.values()) plainShadow(a.root);
+    this.renderer.shadowMap.enabled = row.shadowMaps;
+    this.renderer.shadowMap.needsUpdate = true;
+    this.renderer.setPixelRatio(pixelRatioFor(level, globalThis.devicePixelRatio || 1));
+    this.resize();
+  }
+
+  // ---- one simulation slice
+
+  private slice(dt: number, now: number): void {
+    stepShoppers([...this.people.values()], dt, now, this.started, (a) => this.forget(a));
+    for (const s of this.staff) s.update(dt, now, () => {});
+    this.features.vanSlice(this, dt);
+    for (const b of this.birds) b.step(dt);
+    this.features.staffSlice(this, dt, now);
+    this.features.spacing(this, dt);
+    this.features.greet(this, dt, now);
+    this.features.doorSlice(this, dt);
+  }
+
+  private readonly started = (agent: ShopperAgent, event: ActivityEvent): void => this.features.started(this, agent, event);
+
+  /** A shopper leaves the scene's books: selection, follow and bubble. */
+  private forget(agent: ShopperAgent): void {
+    if (this.selected === agent) {
+      this.selected = null;
+      this.events.onSelect(null);
+    }
+    if (this.following === agent) this.following = null;
+    this.features.dropBubble(this, agent);
+    this.people.delete(agent.visitor.id);
+  }
+
+  // ---- figures
+
+  person(visitor: Visitor, staff = false): ShopperAgent {
+    const figure = makeFigure(this.assets, visitor, staff, this.look, this.quality);
+    const agent = new ShopperAgent(visitor, figure, staff);
+    if (staff) this.features.staffNote(this, agent);
+    return agent;
+  }
+
+  // ---- building
+
+  setStore(store: SceneStore): Promise<void> {
+    this.store = store;
+    liveStats.setStore(storeKey(store));
+    return this.build(this.look);
+  }
+
+  setStoreType(type: StoreType): Promise<void> {
+    if (type === this.storeType) return Promise.resolve();
+    this.storeType = type;
+    return this.build(this.look);
+  }
+
+  async build(look: LookId): Promise<void> {
+    // 1. the look, the quality watcher's wait, a new turn of the veil
+    const lookChanged = look !== this.look;
+    this.look = look;
+    this.qualityControl.holdOff();
+    const n = ++this.building;
+    const turn = this.loading.begin(this.store.name, n === 1);
+
+    // 2. the look's models
+    let models: ModelSet | null = null;
+    if (LOOK_IDS.includes(look)) {
+      try {
+        models = await this.parts.loadModels(look, this.storeType);
+      } catch {
+        models = null;
+      }
+    }
+    if (n !== this.building) return;
+
+    // 3. the look everywhere
+    this.warming = true;
+    setLook(look);
+    setNamesStoreType(this.storeType);
+    setStationLook(look, this.storeType);
+    this.assets = models;
+
+    // 4. the town, and every light on the folk's layer
+    this.backdrop = this.features.buildBackdrop(this, TOWN_GROUND, LOOKS[look].bg, models);
+    const folk = this.backdrop?.folk;
+    if (folk && !this.folkAdded) {
+      this.scene.add(folk);
+      this.folkAdded = true;
+    }
+    if (folk) setLayers(folk, LAYER_FOLK);
+    this.scene.traverse((o) => {
+      if (o instanceof Light) o.layers.enable(LAYER_FOLK);
+    });
+
+    // 5. the new shop in place of the old
+    const old = this.shop;
+    if (old) this.scene.remove(old.root);
+    const shop = this.parts.buildShop(colourScheme(look, this.storeType), models, this.store);
+    this.shop = shop;
+    this.features.dress(this);
+    old?.own.dispose();
+
+    // 6. the ground outside and its birds
+    if (this.outside) this.scene.remove(this.outside);
+    const outside = this.parts.buildOutside(models);
+    this.outside = outside;
+    this.birds = ((outside.userData.birds as Object3D[] | undefined) ?? []).map((b) => new PokeAnimation(b));
+
+    // 7. layers; the van, the boards; into the scene
+    setLayers(shop.root, LAYER_BODY);
+    for (const leaf of shop.door) setLayers(leaf, LAYER_FIGURES);
+    if (shop.van) setLayers(shop.van.body, LAYER_FIGURES);
+    this.features.parkVan(this);
+    this.features.refreshBoards(this, true);
+    setLayers(outside, LAYER_BODY);
+    this.scene.add(shop.root, outside);
+
+    // 8. the sign's body
+    this.signBody = shop.loose.find((t) => t.id === 'sign')?.holder.children[0] ?? null;
+
+    // 9. outdoor things, coins, the level shown, the camera
+    if (lookChanged) this.features.settleOutdoor(this);
+    this.coins.visible = false;
+    this.features.stopCoins(this);
+    if (!shop.upper) this.level = 0;
+    this.features.showLevel(this);
+    this.features.frameCamera(this);
+
+    // 10. the shop assistants
+    for (const s of this.staff) {
+      this.features.dropBubble(this, s);
+      s.dispose();
+    }
+    this.staff = this.features.makeStaff(this);
+    for (const s of this.staff) this.scene.add(s.root);
+
+    // 11. shoppers carried over onto new figures; leavers dropped
+    this.carryShoppersOver();
+
+    // 12. ready; events that waited
+    this.ready = true;
+    const waiting = this.waiting;
+    this.waiting = [];
+    for (const e of waiting) this.features.ingest(this, e);
+
+    // 13. warm up, then the first frame
+    const roots: Object3D[] = [this.scene, ...(this.backdrop?.roots ?? [])];
+    await warmUp(this.renderer, roots, this.camera, (k) => this.loading.step(0.75 + 0.25 * k));
+    if (n !== this.building) return;
+    this.warming = false;
+    this.draw();
+    this.loading.end(turn);
+  }
+
+  private carryShoppersOver(): void {
+    const middle = { x: floorW / 2, z: floorD / 2 };
+    const upstairs = hasUpstairs();
+    for (const [id, old] of [...this.people]) {
+      if (old.leaving) {
+        this.forget(old);
+        old.dispose();
+        continue;
+      }
+      const next = this.person(old.visitor);
+      if (old.onStairs) {
+        const foot = stairEnd(false);
+        next.place(foot.x, foot.z, middle, 0);
+      } else {
+        next.place(old.root.position.x, old.root.position.z, middle, upstairs ? old.floor : 0);
+      }
+      next.takeOver(old);
+      next.bubble = old.bubble;
+      if (this.selected === old) this.selected = next;
+      if (this.following === old) this.following = next;
+      this.features.dropBubble(this, old);
+      old.dispose();
+      this.people.set(id, next);
+      this.scene.add(next.root);
+    }
+  }
+
+  // ---- size and camera
+
+  resize(): void {
+    const w = this.host.clientWidth || 1;
+    const h = this.host.clientHeight || 1;
+    this.renderer.setSize(w, h);
+    const ratio = this.renderer.getPixelRatio();
+    this.backdrop?.setSize(Math.round(w * ratio), Math.round(h * ratio));
+    this.fit();
+    if (this.street) this.features.aimStreet(this);
+    this.draw();
+  }
+
+  fit(): void {
+    fitCamera(this.camera, this.host.clientWidth || 1, this.host.clientHeight || 1, this.view, this.wide);
+  }
+
+  // ---- one frame
+
+  draw(): void {
+    if (this.warming) return;
+    if (this.street && this.features.drawStreet(this)) return;
+    if (!this.ready) return;
+    const clock = seams().clock.perf();
+    const shop = this.shop;
+
+    this.features.drops(this);
+    this.features.pops(this);
+    this.features.fadeMarks(this);
+    shop?.screens.tick(clock / 1000, seams().reducedMotion());
+
+    this.features.shutter(this);
+    this.features.refreshBoards(this, false);
+
+    const dt = Math.min(0.1, Math.max(0, (clock - this.lastFrame) / 1000));
+    this.lastFrame = clock;
+    this.features.easeNight(this, dt);
+    this.features.flight(this, dt);
+    this.features.celebrate(this, dt);
+    this.features.glide(this, dt);
+    this.features.hoverTest(this);
+
+    for (const a of this.people.values()) {
+      a.root.visible = (a === this.selected || !this.alone) && (this.level === 1 || a.floor === 0 || a.onStairs);
+    }
+    this.features.placeRing(this);
+
+    this.controls.update();
+    this.passes(dt);
+    this.features.placeBubbles(this);
+  }
+
+  /** The town (or the look's background), then the shop over it, then the folk behind both. */
+  private passes(dt: number): void {
+    const r = this.renderer;
+    const layers = this.camera.layers;
+    const town = this.backdrop;
+    town?.stepFolk(dt);
+    layers.enableAll();
+    if (town) town.draw(this);
+    else {
+      r.setClearColor(new Color(LOOKS[this.look].bg), 1);
+      r.clear();
+    }
+    r.clearDepth();
+    layers.enableAll();
+    layers.disable(LAYER_FOLK);
+    r.render(this.scene, this.camera);
+    if (town?.folk) {
+      town.drawDepth(this);
+      layers.set(LAYER_FOLK);
+      const auto = r.shadowMap.autoUpdate;
+      r.shadowMap.autoUpdate = false;
+      r.render(this.scene, this.camera);
+      r.shadowMap.autoUpdate = auto;
+    }
+    layers.enableAll();
+  }
+
+  // ---- input
+
+  private listen(): void {
+    const canvas = this.renderer.domElement;
+    const f = this.features;
+    canvas.addEventListener('click', (e) => f.pick(this, e));
+    canvas.addEventListener('pointerdown', (e) => f.grab(this, e));
+    canvas.addEventListener('pointermove', (e) => {
+      if (!f.drag(this, e)) f.hover(this, e);
+    });
+    canvas.addEventListener('pointerup', (e) => f.drop(this, e));
+    canvas.addEventListener('pointercancel', (e) => f.drop(this, e));
+    canvas.addEventListener('pointerleave', () => f.unhover(this));
+    canvas.addEventListener('dblclick', (e) => {
+      if (!f.turnUnder(this, e)) f.follow(this, e);
+    });
+  }
+
+  /** Stops the loop, the size observer and the controls (the app's scene lives as long as its page; tests end theirs). */
+  dispose(): void {
+    this.loop.dispose();
+    this.sizeWatch?.disconnect();
+    this.controls.dispose();
+  }
+}

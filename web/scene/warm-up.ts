@@ -1,0 +1,76 @@
+// Preparing the renderer before the first frame of a build: every texture
+// uploaded in groups of six with a frame between groups, so the veil keeps
+// moving, then the shaders compiled, waiting at most 2 s.
+import type { Camera, Object3D, Texture } from 'three';
+import { seams } from '../data/seams';
+import type { SceneRenderer } from './scene-renderer';
+
+const GROUP = 6;
+const FRAME_WAIT_MS = 50;
+const COMPILE_WAIT_MS = 2000;
+
+/** Every texture any material below the roots refers to, each once. */
+export function texturesOf(roots: readonly Object3D[]): Texture[] {
+  const found = new Set<Texture>();
+  for (const root of roots) {
+    root.traverse((o) => {
+      const m = (o as { material?: unknown }).material;
+      for (const material of Array.isArray(m) ? m : m ? [m] : []) {
+        for (const value of Object.values(material as object)) {
+          if (value && (value as Texture).isTexture) found.add(value as Texture);
+        }
+      }
+    });
+  }
+  return [...found];
+}
+
+/** The next animation frame or 50 ms, whichever comes first; no wait while the page is hidden. */
+function breather(): Promise<void> {
+  return new Promise((done) => {
+    if (seams().isHidden()) {
+      setTimeout(done, 0);
+      return;
+    }
+    let id = 0;
+    const timer = setTimeout(() => {
+      seams().cancelFrame(id);
+      done();
+    }, FRAME_WAIT_MS);
+    id = seams().requestFrame(() => {
+      clearTimeout(timer);
+      done();
+    });
+  });
+}
+
+/** Uploads and compiles; `progress` gets 0 … 1. Nothing here fails. */
+export async function warmUp(renderer: SceneRenderer, roots: readonly Object3D[], camera: Camera, progress: (k: number) => void): Promise<void> {
+  const textures = texturesOf(roots);
+  let done = 0;
+  for (const texture of textures) {
+    try {
+      renderer.initTexture(texture);
+    } catch {
+      // a texture that cannot upload now is uploaded, or not, when drawn
+    }
+    done += 1;
+    if (done % GROUP === 0) {
+      progress((done / textures.length) * 0.8);
+      await breather();
+    }
+  }
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const limit = new Promise<void>((done) => (timer = setTimeout(done, COMPILE_WAIT_MS)));
+  const compiled = roots.map((root) => {
+    try {
+      return renderer.compileAsync(root, camera).then(() => undefined, () => undefined);
+    } catch {
+      // compiling is only a head start
+      return Promise.resolve();
+    }
+  });
+  await Promise.race([Promise.all(compiled), limit]);
+  clearTimeout(timer);
+  progress(1);
+}
