@@ -78,7 +78,7 @@ export class SpeechBubbles {
       }
       const bubble = agent.bubble!;
       if (!el) {
-        el = document.createElement('div');
+        el = this.layer.ownerDocument.createElement('div');
         el.className = 'talk';
         this.layer.appendChild(el);
         this.bubbleEls.set(agent, el);
@@ -103,6 +103,7 @@ export class SpeechBubbles {
   }
 
   fillBubble(el: HTMLElement, icon: string, picture: string, animate: boolean): void {
+    const document = this.layer.ownerDocument;
     const card = document.createElement('div');
     card.className = 'talk-in';
     if (picture !== '') card.classList.add('pic', 'wait');

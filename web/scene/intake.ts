@@ -7,9 +7,9 @@ import { storeDayKey } from '../data/clock';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { seams } from '../data/seams';
 import type { ActivityEvent, Visitor } from '../data/types';
+import { COIN_COUNT } from './coins';
 import type { ShopperAgent } from './shopper-agent';
 
-export const COIN_COUNT = 12;
 /** Visitors remembered per store day for the broken-link screen. */
 export const BROKEN_LINK_VISITORS_MAX = 5000;
 export const BELL_SWING_SECS = 1.2;
