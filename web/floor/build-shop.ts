@@ -3,17 +3,43 @@
 // back-wall displays, the upper floor and the door. Everything the user may
 // move sits in a holder tied to a Thing record; the scene rebuilds the shop on
 // every change of these and frees the last build's own resources afterwards.
-import type { Group, Object3D } from 'three';
-import type { LiveDisplay } from '../boards/displays';
-import type { Van } from '../boards/van';
+import { Box3, Group, type Material, type Mesh, type Object3D, type Sprite, Vector3 } from 'three';
+import { accessoryById, type AccessoryRow } from '../boards/accessories';
+import { beginDisplays, endDisplays, type LiveDisplay } from '../boards/displays';
+import { Van, VAN_SPOT } from '../boards/van';
+import { enableShadows } from '../outdoors/enable-shadows';
+import { ROAD_Y } from '../outdoors/levels';
+import { buildSeasonDressing } from '../outdoors/season-dressing';
+import { buildStreetProps } from '../outdoors/street-props';
+import { setClothTint } from '../toolkit/cloth';
+import { buildBestSellerFrame, buildCounterPlaque } from '../toolkit/counter-fixtures';
+import { buildFrontWall } from '../toolkit/front-wall';
+import { setBagModel, setStoreIdentity, type StoreIdentity } from '../toolkit/identity';
+import { makeWallLamp } from '../toolkit/lamps';
+import { isVillage } from '../toolkit/looks';
+import { tintShell } from '../toolkit/materials';
 import type { ModelSet } from '../toolkit/models';
-import type { PicSlot } from '../toolkit/pic-slot';
-import type { StoreIdentity } from '../toolkit/identity';
+import { PicSlot } from '../toolkit/pic-slot';
+import { makeSoftShadow } from '../toolkit/shadow';
+import { BASE_PLANKS_HSL } from '../toolkit/textures';
 import type { Till } from '../toolkit/till';
+import { disposeAll, owned, type Trash } from '../toolkit/trash';
 import type { TrophyShelf } from '../toolkit/trophies';
+import { addedThings, hasUpstairs, isPieceRemoved, pieceFloor, piecePose } from './arrangement';
+import { addArrangeHints, buildHints } from './arrange-marks';
+import { buildDoorBell, buildWindow } from './door';
+import { builtPictures, buildInterior } from './interior';
+import { mergeStaticParts } from './merge-static';
+import { clearOutdoorBoxes, clearThingTiles } from './occupancy';
+import { FLOOR_THING_SPOTS, PIECE_BUILDERS } from './piece-builders';
+import { DOOR_Z, floorD, floorW, PIECES, pieceInLook, UPSTAIRS_Y } from './plan';
 import { type ColourScheme, SCHEME_SOFT_CLAY } from './schemes';
-import type { Screens } from './screens';
-import type { Thing } from './things';
+import { Screens } from './screens';
+import { buildShell } from './shell';
+import { storeBrand } from './shop-store';
+import { buildStairBay, buildStairs } from './stairs';
+import { buildThings, registerMovable, startBuildLists, type Thing } from './things';
+import { buildUpperFloor } from './upper-floor';
 import type { PictureRecord } from './wall-fittings';
 
 /** The look's models by name, as the shop reads them (shared: the build clones what it places). */
@@ -57,14 +83,268 @@ export interface BuiltShop {
   van: Van | null;
 }
 
+const BACK_LAMPS_X = [3.5, 5.1, 6.7, 8.3];
+const LEFT_LAMPS_Z = [2.5, 8.05];
+const LAMP_Y = 2.55;
+const DEFAULT_STREET_SPOT = Object.freeze({ x: 2.4, z: 10.2, fromRight: 1 });
+
+// A flat contact shadow of its own geometry, lying 0.024 above the ground at (x, y, z).
+function contactShadow(w: number, d: number, x: number, y: number, z: number, trash: Trash): Mesh {
+  const shadow = makeSoftShadow(w, d);
+  owned(trash, shadow.geometry);
+  shadow.position.set(x, y, z);
+  return shadow;
+}
+
+// Opaque meshes cast and take shadows, except anything under an object marked as casting none.
+function shadeOpaque(object: Object3D): void {
+  if (object.userData.noShadow) return;
+  const mesh = object as Mesh;
+  if (mesh.isMesh) {
+    const materials = Array.isArray(mesh.material) ? mesh.material : [mesh.material];
+    if (!materials.some((m) => m.transparent)) {
+      mesh.castShadow = true;
+      mesh.receiveShadow = true;
+    }
+  }
+  for (const child of object.children) shadeOpaque(child);
+}
+
+interface PieceParts {
+  holders: (Group | undefined)[];
+  till: Till | null;
+  podium: PicSlot | null;
+}
+
+function buildPieces(
+  root: Group, scheme: Readonly<ColourScheme>, models: ShopModels | null, store: StoreIdentity,
+  screens: Screens, trash: Trash,
+): PieceParts {
+  const parts: PieceParts = { holders: [], till: null, podium: null };
+  PIECES.forEach((row, i) => {
+    if (isPieceRemoved(i) || !pieceInLook(i)) return;
+    const model = models?.props.get(row.piece);
+    const builder = PIECE_BUILDERS[row.piece];
+    if (!model && !builder) return;
+    const piece = model ? model.clone(true) : builder!(scheme);
+    if (!model) enableShadows(piece);
+    mergeStaticParts(piece, trash);
+    const box = new Box3().setFromObject(piece);
+    const holder = new Group();
+    holder.name = `piece ${row.piece}`;
+    holder.userData.piece = i;
+    holder.add(piece);
+    const pose = piecePose(i);
+    holder.position.set(pose.x, (pieceFloor(i) === 1 ? UPSTAIRS_Y : 0) + (row.y ?? 0), pose.z);
+    holder.rotation.y = pose.yaw;
+    if (!box.isEmpty()) {
+      const c = box.getCenter(new Vector3());
+      const w = box.max.x - box.min.x;
+      const d = box.max.z - box.min.z;
+      addArrangeHints(holder, c.x, c.z, w, d, box.max.y, true);
+      holder.add(contactShadow(w + 0.55, d + 0.55, c.x, 0.024, c.z, trash));
+    }
+    if (row.piece === 'counter' && !parts.till) {
+      const plaque = buildCounterPlaque(piece, store, trash);
+      piece.add(plaque.root);
+      parts.till = plaque.till;
+    } else if (row.piece === 'podium' && !parts.podium) {
+      const frame = buildBestSellerFrame(piece, trash);
+      piece.add(frame.root);
+      parts.podium = frame.slot;
+    }
+    if (model && isVillage()) {
+      const screen = screens.add(row.piece, trash);
+      if (screen) holder.add(screen);
+    }
+    parts.holders[i] = holder;
+    root.add(holder);
+  });
+  return parts;
+}
+
+function buildStreet(root: Group, models: ShopModels | null, trash: Trash): void {
+  for (const prop of buildStreetProps(models)) {
+    mergeStaticParts(prop.obj, trash);
+    root.add(registerMovable(prop.obj, prop.id, 'street', prop.name, true, false, { base: prop.base, outdoor: true }));
+  }
+}
+
+// Where the copy numbered i (from 0) of a floor decoration stands without its catalogue spot.
+function floorSpot(i: number): { x: number; z: number } {
+  const spot = FLOOR_THING_SPOTS[i % FLOOR_THING_SPOTS.length]!;
+  const shift = 0.45 * (Math.floor(i / FLOOR_THING_SPOTS.length) % 3);
+  return { x: spot.x + shift, z: spot.z - shift };
+}
+
+function placeDecoration(row: AccessoryRow, i: number, first: boolean, models: ShopModels | null): Object3D {
+  const obj = row.build(models);
+  const spot = first ? (row.spot as Record<string, number> | undefined) : undefined;
+  if (row.kind === 'left') {
+    obj.rotation.y = Math.PI / 2;
+    obj.position.set(0, obj.position.y, spot?.z ?? 1.6 + (i % 4) * 2.2);
+  } else if (row.kind === 'back') {
+    obj.position.set(spot?.x ?? 1.5 + (i % 6) * 2.1, obj.position.y, 0);
+  } else {
+    const at = spot && spot.x !== undefined && spot.z !== undefined ? { x: spot.x, z: spot.z } : floorSpot(i);
+    obj.position.set(at.x, 0, at.z);
+    obj.rotation.y = spot?.yaw ?? 0;
+  }
+  return obj;
+}
+
+function buildDecorations(root: Group, models: ShopModels | null, store: StoreIdentity, trash: Trash): Van | null {
+  const seen = new Set<string>();
+  let van: Van | null = null;
+  for (const { n, id: accessory } of addedThings()) {
+    const row = accessoryById(accessory);
+    if (!row) continue;
+    const first = !seen.has(accessory);
+    seen.add(accessory);
+    const id = `acc-${n}`;
+    if (accessory === 'van') {
+      const model = models?.props.get('van');
+      if (!first || !model) continue;
+      van = new Van(model, store, trash);
+      // the van moves its body about this spot on its trips
+      const spot = new Group();
+      spot.position.set(VAN_SPOT.x, ROAD_Y, floorD + VAN_SPOT.dz);
+      spot.add(van.body);
+      root.add(registerMovable(spot, id, 'street', row.name, true, false, { base: ROAD_Y, outdoor: true, kerb: true }));
+      continue;
+    }
+    if (row.kind === 'street') {
+      if (!first) continue;
+      const spot = (row.spot as typeof DEFAULT_STREET_SPOT | undefined) ?? DEFAULT_STREET_SPOT;
+      const x = spot.fromRight === 1 ? floorW + spot.x : spot.x;
+      const y = x > floorW || spot.z < 0 ? 0.012 : ROAD_Y;
+      const obj = row.build(models);
+      obj.position.set(x, y, spot.z);
+      shadeOpaque(obj);
+      root.add(registerMovable(obj, id, 'street', row.name, true, false, { base: y, outdoor: true }));
+      continue;
+    }
+    const obj = placeDecoration(row, n - 1, first, models);
+    shadeOpaque(obj);
+    root.add(registerMovable(obj, id, row.kind, row.name, true, !!row.solid));
+  }
+  return van;
+}
+
+function buildWallLamps(root: Group, models: ShopModels | null): void {
+  const model = isVillage() ? models?.props.get('wall-lamp') : undefined;
+  const lamps: [string, number, number, 'x' | 'z', string][] = [
+    ...BACK_LAMPS_X.map((x, k): [string, number, number, 'x' | 'z', string] => [`lamp-back-${k}`, x, 0, 'z', 'back']),
+    ...LEFT_LAMPS_Z.map((z, k): [string, number, number, 'x' | 'z', string] => [`lamp-left-${k}`, 0, z, 'x', 'left']),
+  ];
+  for (const [id, x, z, axis, kind] of lamps) {
+    const lamp = makeWallLamp(x, LAMP_Y, z, axis, model);
+    root.add(registerMovable(lamp, id, kind, 'Wall lamp', true));
+  }
+}
+
+// Computes every matrix once; only what moves keeps recomputing its own.
+function freezeStatic(root: Object3D, moving: ReadonlySet<Object3D>): void {
+  root.updateMatrixWorld(true);
+  root.traverse((o) => {
+    if (moving.has(o)) return;
+    o.updateMatrix();
+    o.matrixAutoUpdate = false;
+  });
+}
+
 /** Builds the whole shop; the previous build's `own.dispose` is the caller's to call once it is replaced. */
 export function buildShop(
   scheme: Readonly<ColourScheme> = SCHEME_SOFT_CLAY,
   models: ShopModels | null = null,
   store: StoreIdentity = { name: 'My store' },
 ): BuiltShop {
-  void scheme;
-  void models;
-  void store;
-  throw new Error('buildShop is not ready yet');
+  const trash: Trash = [];
+  const village = isVillage();
+  startBuildLists();
+  clearThingTiles();
+  clearOutdoorBoxes();
+  beginDisplays();
+
+  setBagModel(village ? models?.props.get('paper-bag') : null);
+  setStoreIdentity(store);
+  if (village) tintShell(scheme.plaster ?? '#ffffff', scheme.planks ?? BASE_PLANKS_HSL);
+  setClothTint(village ? storeBrand(store)?.base : null);
+
+  const screens = new Screens();
+  if (village) screens.setBrand(storeBrand(store) ?? null);
+
+  const root = buildShell(scheme, store, trash);
+  root.name = 'shop';
+  const bell = buildDoorBell();
+  bell.position.set(0.38, 2.6, DOOR_Z);
+  root.add(bell);
+
+  const pieces = buildPieces(root, scheme, models, store, screens, trash);
+  buildStreet(root, models, trash);
+  const van = buildDecorations(root, models, store, trash);
+  buildWallLamps(root, models);
+  root.add(
+    contactShadow(floorW + 1.2, 1.5, floorW / 2, 0.02, 0.1, trash),
+    contactShadow(1.5, floorD + 1.2, 0.1, 0.02, floorD / 2, trash),
+  );
+  root.add(buildInterior(scheme, store, models, trash));
+  const props = models?.props ?? null;
+  const hero = props?.get('hero') ?? props?.get('mannequin') ?? null;
+  const wall = buildFrontWall(store, DOOR_Z, trash, props, hero);
+  root.add(wall.root);
+
+  const things = [...buildThings];
+  root.add(buildSeasonDressing(
+    root,
+    [...things.map((t) => t.holder), ...wall.root.children],
+    things.filter((t) => t.outdoor).map((t) => t.holder),
+    van !== null,
+  ));
+  const ended = endDisplays();
+  const pictures = [...builtPictures];
+  const frames = pictures.map((p) => new PicSlot(p.mesh, p.w, p.h, 1, p.mesh.material as Material, p.side, p.side, p.card));
+
+  let upper: Group | null = null;
+  let landing: Group | null = null;
+  if (hasUpstairs()) {
+    landing = buildStairBay(trash);
+    upper = buildUpperFloor(scheme, trash);
+    upper.visible = false;
+    root.add(buildStairs(trash), landing, upper);
+  }
+
+  const door: [Group, Group] = [buildWindow(0.3), buildWindow(-0.3)];
+  root.add(...door);
+  const openDoor = (amount: number) => {
+    door[0].position.set(-0.185, 0, DOOR_Z - 0.42 - 0.86 * amount);
+    door[1].position.set(-0.115, 0, DOOR_Z + 0.42 - 1.7 * amount);
+  };
+  openDoor(0);
+
+  for (const t of things) t.holder.userData.loose = t;
+  // each turn mark fades on its own material
+  for (const hint of buildHints) if (hint.userData.turnMark) trash.push((hint as Sprite).material);
+  van?.park(false);
+  freezeStatic(root, new Set<Object3D>([bell, ...door, ...pieces.holders.filter((h) => h !== undefined), ...things.map((t) => t.holder)]));
+
+  const own: OwnedParts = {
+    board: wall.board,
+    window: wall.window,
+    podium: pieces.podium,
+    frames,
+    till: pieces.till,
+    shelf: wall.shelf,
+    dispose() {
+      disposeAll(ended.trash);
+      for (const slot of [...wall.board, ...wall.window, ...frames]) slot.dispose();
+      pieces.podium?.dispose();
+      pieces.till?.slot.dispose();
+      disposeAll(trash);
+    },
+  };
+  return {
+    root, bell, door, openDoor, pieces: pieces.holders, loose: things, upper, landing, hints: [...buildHints],
+    pictures, own, screens, live: ended.displays, van,
+  };
 }

@@ -1,6 +1,6 @@
 // Canvas faces of the shop's fixtures: drawn at twice their logical size for
 // sharp text, shown on the shared unit plane.
-import { CanvasTexture, type Material, Mesh, MeshStandardMaterial, SRGBColorSpace } from 'three';
+import { CanvasTexture, type Material, Mesh, MeshBasicMaterial, MeshStandardMaterial, SRGBColorSpace } from 'three';
 import { FONT_STACK } from '../data/vocabulary';
 import { newDrawing } from './canvas';
 import type { Trash } from './trash';
@@ -38,9 +38,13 @@ export function makePanelMesh(material: Material, w: number, h: number, x: numbe
   return mesh;
 }
 
+let waiting: MeshBasicMaterial | null = null;
+
 /** A hidden-until-filled picture plane at (x, y, z), for a `PicSlot` to size and dress. */
 export function makePictureMesh(x: number, y: number, z: number, ry = 0): Mesh {
-  const m = new Mesh(unitPlane());
+  // one shared stand-in, so an empty plane leaves nothing of its own behind
+  waiting ??= new MeshBasicMaterial({ visible: false });
+  const m = new Mesh(unitPlane(), waiting);
   m.position.set(x, y, z);
   m.rotation.y = ry;
   return m;

@@ -19,6 +19,7 @@ import {
   SRGBColorSpace,
   Vector3,
 } from 'three';
+import { cachedGeometry, cachedMaterial, cacheKey } from './caches';
 import { newDrawing } from './canvas';
 import { isVillage } from './looks';
 import { brassMaterial } from './materials';
@@ -135,7 +136,7 @@ function sprite(material: SpriteMaterial, scale: number): Sprite {
 }
 
 function pool(material: Material, size: number): Mesh {
-  const m = new Mesh(new PlaneGeometry(size, size), material);
+  const m = new Mesh(cachedGeometry(cacheKey('plane', size, size), () => new PlaneGeometry(size, size)), material);
   m.renderOrder = 2;
   return m;
 }
@@ -198,8 +199,8 @@ export function makeWallLamp(x: number, y: number, z: number, axis: WallAxis, mo
   }
   const metal = isVillage()
     ? brassMaterial()
-    : new MeshStandardMaterial({ color: '#5a4640', roughness: 0.9 });
-  const arm = new Mesh(axis === 'x' ? new BoxGeometry(0.22, 0.05, 0.05) : new BoxGeometry(0.05, 0.05, 0.22), metal);
+    : cachedMaterial(cacheKey('lamp metal'), () => new MeshStandardMaterial({ color: '#5a4640', roughness: 0.9 }));
+  const arm = new Mesh(cachedGeometry(cacheKey('lamp arm', axis), () => (axis === 'x' ? new BoxGeometry(0.22, 0.05, 0.05) : new BoxGeometry(0.05, 0.05, 0.22))), metal);
   arm.position.copy(along(axis, 0.11, 0));
   lamp.add(arm);
   if (isVillage()) {
@@ -211,7 +212,7 @@ export function makeWallLamp(x: number, y: number, z: number, axis: WallAxis, mo
     else plate.rotation.x = Math.PI / 2;
     lamp.add(plate);
   }
-  const lampShade = new Mesh(new CylinderGeometry(0.07, 0.15, 0.16, 12), shadeMaterial());
+  const lampShade = new Mesh(cachedGeometry(cacheKey('lamp shade'), () => new CylinderGeometry(0.07, 0.15, 0.16, 12)), shadeMaterial());
   lampShade.position.copy(along(axis, 0.22, -0.04));
   const glow = makeGlow(0.9);
   glow.position.copy(along(axis, 0.22, -0.1));

@@ -1,0 +1,298 @@
+import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
+import {
+  BoxGeometry, type BufferGeometry, Group, type Material, Mesh, MeshStandardMaterial, type Object3D, Texture, Vector3,
+} from 'three';
+import { ACCESSORIES, type AccessoryRow } from '../../../web/boards/accessories';
+import { trackDisposable } from '../../../web/boards/displays';
+import { buildShop, type BuiltShop } from '../../../web/floor/build-shop';
+import { addThing, addUpstairs, removeThing } from '../../../web/floor/layout';
+import { FLOOR_THING_SPOTS } from '../../../web/floor/piece-builders';
+import { DOOR_Z, PIECES } from '../../../web/floor/plan';
+import { colourScheme } from '../../../web/floor/schemes';
+import { currentLook, setLook } from '../../../web/toolkit/looks';
+import type { LookId } from '../../../web/data/types';
+import { useNodeCanvas } from '../toolkit/support/node-canvas';
+import { freshShop, restoreSeams } from './support';
+
+const restoreCanvas = useNodeCanvas();
+afterAll(() => { setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
+
+const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example', color: '#3f8f8a' };
+const VILLAGE_ONLY = PIECES.flatMap((row, i) => (row.look === 'village' ? [i] : []));
+
+// A stand-in model: a plain group with one box, as a loaded model set would hold it.
+const plainBox = new BoxGeometry(0.6, 1, 0.6);
+const plainPaint = new MeshStandardMaterial({ color: '#887766' });
+function plainModel(h = 0.8): Group {
+  const g = new Group();
+  const box = new Mesh(plainBox, plainPaint);
+  box.scale.y = h;
+  box.position.y = h / 2;
+  g.add(box);
+  return g;
+}
+
+function fakeModels(names: readonly string[]): { props: Map<string, Object3D> } {
+  return { props: new Map(names.map((n) => [n, plainModel()])) };
+}
+
+function setUp(look: LookId): void {
+  setLook(look);
+  freshShop({ look });
+}
+
+// setting a look frees the makers' shared resources, so only a change of look sets it
+function build(look: LookId, models: { props: Map<string, Object3D> } | null = null): BuiltShop {
+  if (currentLook() !== look) setLook(look);
+  return buildShop(colourScheme(look, 'fashion'), models, STORE);
+}
+
+const builtIndices = (shop: BuiltShop) => shop.pieces.flatMap((h, i) => (h ? [i] : []));
+const thing = (shop: BuiltShop, id: string) => shop.loose.find((t) => t.id === id);
+const centreOf = (o: Object3D) => {
+  o.updateWorldMatrix(true, true);
+  const c = new Vector3();
+  o.children[0]!.getWorldPosition(c);
+  return c;
+};
+
+const rows: AccessoryRow[] = [];
+function catalogue(...list: AccessoryRow[]): void {
+  rows.push(...list);
+  ACCESSORIES.push(...list);
+}
+afterEach(() => {
+  for (const row of rows.splice(0)) ACCESSORIES.splice(ACCESSORIES.indexOf(row), 1);
+});
+
+const row = (id: string, kind: AccessoryRow['kind'], spot?: AccessoryRow['spot'], build: AccessoryRow['build'] = () => plainModel(0.5)): AccessoryRow =>
+  ({ id, name: id, kind, spot, build });
+
+describe('pieces', () => {
+  beforeEach(() => setUp('soft-clay'));
+
+  it('soft-clay without models builds every piece but the village-only ones, each in a marked holder at its pose', () => {
+    const shop = build('soft-clay');
+    const expected = PIECES.map((_, i) => i).filter((i) => !VILLAGE_ONLY.includes(i));
+    expect(builtIndices(shop)).toEqual(expected);
+    for (const i of expected) {
+      const holder = shop.pieces[i]!;
+      expect(holder.userData.piece).toBe(i);
+      expect(holder.parent).toBe(shop.root);
+      expect([holder.position.x, holder.position.z]).toEqual([PIECES[i]!.x, PIECES[i]!.z]);
+      expect(holder.rotation.y).toBeCloseTo(PIECES[i]!.yaw);
+    }
+    expect(shop.own.till).not.toBeNull();
+    expect(shop.own.podium).not.toBeNull();
+    expect(shop.hints.length).toBeGreaterThan(0);
+    expect(shop.hints.every((h) => !h.visible)).toBe(true);
+  });
+
+  it('the village look builds its own pieces only from models, and puts the screens on model pieces', () => {
+    setUp('village');
+    expect(VILLAGE_ONLY.length).toBe(3);
+    const bare = build('village');
+    expect(VILLAGE_ONLY.filter((i) => bare.pieces[i])).toEqual([]);
+    setUp('village');
+    const withModels = build('village', fakeModels(['feature-table', 'sample-bench', 'sold-out', 'cone', 'kiosk']));
+    expect(VILLAGE_ONLY.filter((i) => withModels.pieces[i])).toEqual(VILLAGE_ONLY);
+    expect(withModels.screens.kiosk).not.toBeNull();
+    expect(withModels.screens.search).not.toBeNull();
+    expect(bare.screens.kiosk).toBeNull();
+  });
+
+  it('a removed piece has no holder and a removed fitting is not built at all', () => {
+    removeThing('piece-2');
+    removeThing('umbrellas');
+    const shop = build('soft-clay');
+    expect(shop.pieces[2]).toBeUndefined();
+    expect(thing(shop, 'umbrellas')).toBeUndefined();
+    let named = 0;
+    shop.root.traverse((o) => { if (o.userData.thing?.id === 'umbrellas') named++; });
+    expect(named).toBe(0);
+  });
+
+  it('registers the street props, the wall lamps and the fittings as removable things', () => {
+    const shop = build('soft-clay');
+    const ids = shop.loose.map((t) => t.id);
+    expect(ids).toEqual(expect.arrayContaining([
+      'street-lamp-0', 'street-bench-0', 'street-board', 'street-bicycle',
+      'lamp-back-0', 'lamp-back-3', 'lamp-left-0', 'lamp-left-1', 'clock', 'umbrellas',
+    ]));
+    expect(ids).not.toContain('street-postbox');
+    const lamp = thing(shop, 'lamp-left-1')!;
+    expect([lamp.kind, lamp.name, lamp.removable]).toEqual(['left', 'Wall lamp', true]);
+    const bench = thing(shop, 'street-bench-0')!;
+    expect([bench.kind, bench.outdoor, bench.solid, bench.removable]).toEqual(['street', true, false, true]);
+    for (const t of shop.loose) expect(t.holder.userData.loose).toBe(t);
+  });
+
+  it('opens the door: both leaves slide back into the wall, the second farther', () => {
+    const shop = build('soft-clay');
+    const z = () => shop.door.map((l) => +l.position.z.toFixed(3));
+    expect(z()).toEqual([+(DOOR_Z - 0.42).toFixed(3), +(DOOR_Z + 0.42).toFixed(3)]);
+    shop.openDoor(1);
+    expect(z()).toEqual([+(DOOR_Z - 1.28).toFixed(3), +(DOOR_Z - 1.28).toFixed(3)]);
+    expect(shop.door.map((l) => l.position.x)).toEqual([-0.185, -0.115]);
+    // both leaves cover the wall between 7.5 and 8.65, out of the doorway
+    for (const leaf of shop.door) {
+      expect(leaf.position.z - 0.42).toBeCloseTo(7.8, 5);
+      expect(leaf.position.z + 0.42).toBeLessThan(8.65);
+    }
+  });
+
+  it('freezes the static matrices, leaving the door, bell, pieces and things to move', () => {
+    const shop = build('soft-clay');
+    const moving = new Set<Object3D>([shop.bell, ...shop.door, ...shop.pieces.filter((h) => h !== undefined), ...shop.loose.map((t) => t.holder)]);
+    let frozen = 0;
+    shop.root.traverse((o) => {
+      if (moving.has(o)) expect(o.matrixAutoUpdate).toBe(true);
+      else if (!o.matrixAutoUpdate) frozen++;
+      else throw new Error(`${o.name || o.type} still refreshes its matrix`);
+    });
+    expect(frozen).toBeGreaterThan(100);
+  });
+
+  it('adds the upper floor hidden, with its landing, only while there is one', () => {
+    expect(build('soft-clay').upper).toBeNull();
+    addUpstairs();
+    const shop = build('soft-clay');
+    expect(shop.upper?.visible).toBe(false);
+    expect(shop.landing?.parent).toBe(shop.root);
+  });
+});
+
+describe('placed decorations', () => {
+  beforeEach(() => setUp('soft-clay'));
+
+  it('skips unknown decorations and builds a street decoration once, on the pavement beyond the right edge', () => {
+    catalogue(row('sign-post', 'street'));
+    addThing('no-such-thing');
+    const a = addThing('sign-post');
+    const b = addThing('sign-post');
+    const shop = build('soft-clay');
+    expect(thing(shop, `acc-${b}`)).toBeUndefined();
+    const t = thing(shop, `acc-${a}`)!;
+    expect([t.kind, t.outdoor, t.solid, t.base]).toEqual(['street', true, false, 0.012]);
+    expect(shop.loose.some((x) => x.id === 'acc-1')).toBe(false);
+  });
+
+  it('a second copy of a floor decoration takes the spot list, not the catalogue spot', () => {
+    catalogue({ ...row('crate', 'floor', { x: 6, z: 3, yaw: 0.5 }), solid: true });
+    const a = addThing('crate');
+    const b = addThing('crate');
+    const shop = build('soft-clay');
+    const first = centreOf(thing(shop, `acc-${a}`)!.holder);
+    const second = centreOf(thing(shop, `acc-${b}`)!.holder);
+    expect([first.x, first.z]).toEqual([6, 3]);
+    const spot = FLOOR_THING_SPOTS[(b - 1) % 6]!;
+    expect([second.x, second.z]).toEqual([spot.x, spot.z]);
+    expect(thing(shop, `acc-${a}`)!.solid).toBe(true);
+  });
+
+  it('ten floor decorations without a spot fill the six spots, then the same spots moved by 0.45 m', () => {
+    catalogue(row('stool', 'floor'));
+    const ns = Array.from({ length: 10 }, () => addThing('stool'));
+    const shop = build('soft-clay');
+    const at = ns.map((n) => centreOf(thing(shop, `acc-${n}`)!.holder)).map((c) => [+c.x.toFixed(2), +c.z.toFixed(2)]);
+    const want = ns.map((n) => {
+      const i = n - 1;
+      const s = FLOOR_THING_SPOTS[i % 6]!;
+      const k = i < 6 ? 0 : 0.45;
+      return [+(s.x + k).toFixed(2), +(s.z - k).toFixed(2)];
+    });
+    expect(at).toEqual(want);
+  });
+
+  it('hangs wall decorations on the left and back walls', () => {
+    catalogue(row('mirror-l', 'left'), row('poster', 'back', { x: 4 }));
+    const l = addThing('mirror-l');
+    const p = addThing('poster');
+    const shop = build('soft-clay');
+    const left = thing(shop, `acc-${l}`)!.holder.children[0]!;
+    expect([left.position.x, left.position.z, left.rotation.y]).toEqual([0, 1.6 + ((l - 1) % 4) * 2.2, Math.PI / 2]);
+    const back = thing(shop, `acc-${p}`)!.holder.children[0]!;
+    expect([back.position.x, back.position.z]).toEqual([4, 0]);
+  });
+
+  it('parks the van at its spot on the kerb only when the models hold one', () => {
+    catalogue(row('van', 'street'));
+    addThing('van');
+    expect(build('soft-clay').van).toBeNull();
+    const shop = build('soft-clay', fakeModels(['van']));
+    expect(shop.van).not.toBeNull();
+    const t = shop.loose.find((x) => x.holder.children[0]?.children.includes(shop.van!.body))!;
+    expect([t.kind, t.kerb, t.outdoor, t.solid]).toEqual(['street', true, true, false]);
+  });
+
+  it('lets opaque decoration meshes cast shadows, except under an object marked as casting none', () => {
+    catalogue(row('lantern', 'floor', undefined, () => {
+      const g = plainModel();
+      const quiet = plainModel();
+      quiet.userData.noShadow = true;
+      g.add(quiet);
+      return g;
+    }));
+    const n = addThing('lantern');
+    const shop = build('soft-clay');
+    const meshes: Mesh[] = [];
+    thing(shop, `acc-${n}`)!.holder.traverse((o) => { if ((o as Mesh).isMesh && !o.userData.arrangeHint) meshes.push(o as Mesh); });
+    expect(meshes.map((m) => m.castShadow)).toEqual([true, false]);
+  });
+});
+
+// Every geometry, material and texture an object tree draws with.
+function resources(shop: BuiltShop): Set<BufferGeometry | Material | Texture> {
+  const found = new Set<BufferGeometry | Material | Texture>();
+  const addMaterial = (m: Material) => {
+    found.add(m);
+    for (const v of Object.values(m)) if (v instanceof Texture) found.add(v);
+  };
+  const slots = [...shop.own.board, ...shop.own.window, ...shop.own.frames, shop.own.podium, shop.own.till?.slot];
+  for (const slot of slots) if (slot?.rest) addMaterial(slot.rest);
+  shop.root.traverse((o) => {
+    const mesh = o as Mesh;
+    if (!mesh.geometry) return;
+    found.add(mesh.geometry);
+    for (const m of Array.isArray(mesh.material) ? mesh.material : [mesh.material]) addMaterial(m);
+  });
+  return found;
+}
+
+function watchDisposal(set: Set<BufferGeometry | Material | Texture>): Set<unknown> {
+  const gone = new Set<unknown>();
+  for (const r of set) r.addEventListener('dispose', () => gone.add(r));
+  return gone;
+}
+
+describe('disposing a build', () => {
+  it.each<[LookId, boolean]>([['soft-clay', false], ['village', true]])(
+    '%s (models %s): frees exactly its own resources and the registry trash, never a shared one',
+    (look, withModels) => {
+      setUp(look);
+      let released = 0;
+      catalogue(row('tracked', 'floor', undefined, () => {
+        trackDisposable({ dispose: () => released++ });
+        return plainModel();
+      }));
+      addThing('tracked');
+      const models = withModels ? fakeModels(['cone', 'kiosk', 'feature-table', 'wall-lamp', 'hero', 'lamp', 'bench']) : null;
+      const a = build(look, models);
+      const b = build(look, models);
+      const ra = resources(a);
+      const rb = resources(b);
+      const shared = new Set([...ra].filter((r) => rb.has(r)));
+      const goneA = watchDisposal(ra);
+      const goneB = watchDisposal(new Set([...rb].filter((r) => !ra.has(r))));
+      a.own.dispose();
+      expect(released).toBe(1);
+      expect([...shared].filter((r) => goneA.has(r))).toEqual([]);
+      expect(goneB.size).toBe(0);
+      const leftOver = [...ra].filter((r) => !shared.has(r) && !goneA.has(r));
+      expect(leftOver.map((r) => `${r.type} ${(r as { name?: string }).name ?? ''}`)).toEqual([]);
+      b.own.dispose();
+      expect(released).toBe(2);
+      expect([...rb].filter((r) => !shared.has(r) && !goneB.has(r))).toEqual([]);
+    },
+  );
+});
