@@ -238,6 +238,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   // 13. panels, the welcome screen, the checks, the self-test
   hooks.wirePanels?.(c);
   hooks.welcome?.(account);
+  c.watching.bindControls(byId<HTMLInputElement>('rate'), byId('pause'));
   c.watching.start();
   // the credit rules once the day tick runs
   setTimeout(() => c.watching.checkCreditsLeft(), SECOND_TICK_MS);

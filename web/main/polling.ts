@@ -400,6 +400,15 @@ export class Watching {
     this.d.settings.set({ rateOpen: value });
   }
 
+  /** The speed card's slider sets the open rate on every input; its button pauses and resumes. */
+  bindControls(rate: HTMLInputElement | null, pause: HTMLElement | null): void {
+    rate?.addEventListener('input', () => {
+      const v = Number(rate.value);
+      if (Number.isInteger(v)) this.slideRate(v);
+    });
+    pause?.addEventListener('click', () => this.pressPause());
+  }
+
   /** A rate setting changed: the 1-second question first, else plan again. */
   ratesChanged(fromOtherWindow: boolean): void {
     if (this.confirmLiveRate(fromOtherWindow)) return;

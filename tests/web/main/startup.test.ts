@@ -148,6 +148,16 @@ describe('start-up', () => {
     expect(c.stationCounts.get('order')).toBe(2);
   });
 
+  it('sets the open rate from the speed slider and pauses from its button', async () => {
+    const c = await start();
+    const rate = document.getElementById('rate') as HTMLInputElement;
+    rate.value = '7';
+    rate.dispatchEvent(new Event('input'));
+    expect(settingsStore.get().rateOpen).toBe(7);
+    document.getElementById('pause')!.dispatchEvent(new Event('click'));
+    expect(c.watching.pausedByUser).toBe(true);
+  });
+
   it('swallows the browser’s own keys', () => {
     const k = (key: string, mods: Partial<KeyboardEvent> = {}) => isBrowserKey({ key, ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, ...mods });
     expect([k('F5'), k('F12'), k('r', { ctrlKey: true }), k('S', { metaKey: true }), k('i', { ctrlKey: true, shiftKey: true }), k('c', { metaKey: true, altKey: true })]).toEqual([true, true, true, true, true, true]);
