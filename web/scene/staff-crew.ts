@@ -3,13 +3,13 @@
 // user's attention while the assistant feature has something to report.
 import { seams } from '../data/seams';
 import { isPieceRemoved, stationSpec, staffPost } from '../floor/arrangement';
-import { PIECES, pieceInLook, type Point } from '../floor/plan';
+import { PIECES, STATION_PIECE, pieceInLook, type Point } from '../floor/plan';
 import { tidySpots } from '../floor/spots';
 import type { ShopperAgent } from './shopper-agent';
 import { CHORE_SECS, type ChoreKind, type StaffAgent } from './staff';
 
 /** `PIECES` index of the counter. */
-export const COUNTER_PIECE = 12;
+export const COUNTER_PIECE = STATION_PIECE.counter;
 export const CALL_LABEL = 'Your assistant has noticed something';
 const GREET_REACH = 2.2;
 const CALL_WAVE_EVERY = 7;
