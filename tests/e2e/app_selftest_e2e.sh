@@ -15,7 +15,15 @@ pf_start_wm
 pf_start app env PEVEX_SELFTEST=1 PEVEX_SELFTEST_LOOK="${LOOK:-soft-clay}" PEVEX_SELFTEST_TYPE="${TYPE:-fashion}" "$APP"
 app_pid=$PF_PID
 
-pf_wait_for "$LOG" ' selftest draws_per_sec=' 240 || pf_fail "no self-test line: $(tail -n 20 "$LOG" 2>/dev/null)"
+# pictures while it runs, the last one from the measured stretch
+running="app-selftest-${LOOK:-soft-clay}-running"
+noted() { grep -q ' selftest draws_per_sec=' "$LOG" 2>/dev/null; }
+for (( i=0; i<48; i++ )); do
+    noted && break
+    import -window root "$PF_TMP/$running.png" 2>/dev/null && ! noted && cp "$PF_TMP/$running.png" "$PF_SCREENSHOTS/$running.png"
+    pf_until 5 noted && break
+done
+pf_wait_for "$LOG" ' selftest draws_per_sec=' 10 || pf_fail "no self-test line: $(tail -n 20 "$LOG" 2>/dev/null)"
 line=$(grep -m1 ' selftest draws_per_sec=' "$LOG")
 echo "$line"
 shoppers=$(sed -n 's/.* shoppers=\([0-9]*\) .*/\1/p' <<<"$line")
