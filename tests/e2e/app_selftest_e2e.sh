@@ -12,11 +12,11 @@ printf '{"autoCheck":false,"autoDownload":false}' >"$XDG_CONFIG_HOME/io.dovrin.l
 pf_start_display
 pf_start_dbus
 pf_start_wm
-pf_start app env PEVEX_SELFTEST=1 PEVEX_SELFTEST_LOOK="${LOOK:-soft-clay}" PEVEX_SELFTEST_TYPE="${TYPE:-fashion}" "$APP"
+pf_start app env PEVEX_SELFTEST=1 PEVEX_SELFTEST_LOOK="${PF_SELFTEST_LOOK:-soft-clay}" PEVEX_SELFTEST_TYPE="${PF_SELFTEST_TYPE:-fashion}" "$APP"
 app_pid=$PF_PID
 
 # pictures while it runs, the last one from the measured stretch
-running="app-selftest-${LOOK:-soft-clay}-running"
+running="app-selftest-${PF_SELFTEST_LOOK:-soft-clay}-running"
 noted() { grep -q ' selftest draws_per_sec=' "$LOG" 2>/dev/null; }
 for (( i=0; i<48; i++ )); do
     noted && break
@@ -28,8 +28,8 @@ line=$(grep -m1 ' selftest draws_per_sec=' "$LOG")
 echo "$line"
 shoppers=$(sed -n 's/.* shoppers=\([0-9]*\) .*/\1/p' <<<"$line")
 (( ${shoppers:-0} > 0 )) || pf_fail "no shoppers in the shop: $line"
-grep -q "look=${LOOK:-soft-clay} type=${TYPE:-fashion} " <<<"$line" || pf_fail "not the asked shop: $line"
-shot=$(pf_screenshot "app-selftest-${LOOK:-soft-clay}")
+grep -q "look=${PF_SELFTEST_LOOK:-soft-clay} type=${PF_SELFTEST_TYPE:-fashion} " <<<"$line" || pf_fail "not the asked shop: $line"
+shot=$(pf_screenshot "app-selftest-${PF_SELFTEST_LOOK:-soft-clay}")
 pf_not_blank "$shot"
 echo "shop with $shoppers shoppers: $shot"
 pf_stop "$app_pid" 15 || pf_fail "the app did not end on SIGTERM"
