@@ -43,8 +43,8 @@ const uniform = (lo: number, hi: number): number => lo + seams().random() * (hi 
 
 /** The counter takes part when it is on floor 0, stands in this look and was not removed. */
 export function counterCounts(): boolean {
-  const spec = stationSpec('counter');
-  return spec !== undefined && spec.floor === 0 && PIECES[COUNTER_PIECE] !== undefined && pieceInLook(COUNTER_PIECE) && !isPieceRemoved(COUNTER_PIECE);
+  const row = stationSpec('counter');
+  return row !== undefined && row.floor === 0 && PIECES[COUNTER_PIECE] !== undefined && pieceInLook(COUNTER_PIECE) && !isPieceRemoved(COUNTER_PIECE);
 }
 
 export class StaffCrew {
