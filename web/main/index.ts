@@ -1,11 +1,10 @@
-// Page entry. Until the app controller lands it only picks the window's view:
-// the small window's address carries mini=1, every other page is the main view.
-import { fillIcons, swapLookIcons, watchPictureLoads } from '../ui';
+// Page entry: the same page runs in both windows; the controller's start-up
+// decides which it is and builds the page for it.
+import { watchPictureLoads } from '../ui';
+import { startController } from './controller';
+import { hooks } from './hooks';
 import { startWelcome } from './welcome-start';
 
-const mini = new URLSearchParams(location.search).get('mini') === '1';
-document.body.classList.add(mini ? 'mini' : 'main');
 watchPictureLoads();
-fillIcons();
-swapLookIcons();
-startWelcome();
+hooks.welcome = (account) => void startWelcome(account as Parameters<typeof startWelcome>[0]);
+void startController();

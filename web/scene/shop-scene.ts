@@ -27,7 +27,8 @@ import { type ModelSet, loadModelSet } from '../toolkit/models';
 import { VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
 import { makeCoins } from './coins';
 import { FrameLoop, type FrameHost } from './frame-loop';
-import { type Backdrop, type SceneFeatures, laterFeatures } from './later-features';
+import { type Backdrop, type SceneFeatures } from './later-features';
+import { shopFeatures } from './shop-features';
 import { LAYER_BODY, LAYER_FIGURES, LAYER_FOLK, setLayers } from './layers';
 import { makeFigure } from './make-person';
 import { stepShoppers } from './people-slice';
@@ -65,7 +66,7 @@ export interface SceneParts {
 }
 
 export function defaultSceneParts(): SceneParts {
-  return { renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, features: laterFeatures() };
+  return { renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, features: shopFeatures() };
 }
 
 const CAMERA_OFFSET = { x: 30, y: 26, z: 30 };

@@ -1,0 +1,31 @@
+# The real app measuring itself (never gating): self-test mode under Xvfb,
+# both looks, each with the automatic quality steps and with
+# PEVEX_SELFTEST_FULL=1 (highest quality, held); prints each self-test line.
+PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
+PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
+source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
+pf_e2e_init
+APP="$PF_BINARY_DIR/pennyfold"
+[ -x "$APP" ] || pf_fail "no $APP (build first)"
+LOG="$XDG_DATA_HOME/io.dovrin.lumiskpevex/lifecycle.log"
+mkdir -p "$XDG_CONFIG_HOME/io.dovrin.lumiskpevex"
+printf '{"autoCheck":false,"autoDownload":false}' >"$XDG_CONFIG_HOME/io.dovrin.lumiskpevex/updates.json"
+pf_start_display
+pf_start_dbus
+pf_start_wm
+
+for look in soft-clay village; do
+    for full in 0 1; do
+        name="app-$look-full$full"
+        before=$(grep -c ' selftest draws_per_sec=' "$LOG" 2>/dev/null || true)
+        pf_start "$name" env PEVEX_SELFTEST=1 PEVEX_SELFTEST_LOOK="$look" PEVEX_SELFTEST_FULL="$full" "$APP"
+        pid=$PF_PID
+        more() { [ "$(grep -c ' selftest draws_per_sec=' "$LOG" 2>/dev/null || echo 0)" -gt "${before:-0}" ]; }
+        if pf_until 300 more; then
+            echo "$look full=$full: $(grep ' selftest draws_per_sec=' "$LOG" | tail -n 1 | sed 's/.* selftest //')"
+        else
+            echo "$look full=$full: no self-test line"
+        fi
+        pf_stop "$pid" 15
+    done
+done

@@ -1,0 +1,230 @@
+// @vitest-environment happy-dom
+// The start-up on the page skeleton with a scene on fakes: counters, the
+// store type forced at start, the settings reactions and the arrivals.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createCanvas } from '@napi-rs/canvas';
+import { MemoryAccount } from '../../../web/data/memory-account';
+import { installSeams, MemoryStorage } from '../../../web/data/seams';
+import { dropSettingsStore, settingsStore } from '../../../web/data/settings';
+import { TYPES_KEY_PREFIX } from '../../../web/data/stamps';
+import { countUsage, resetUsage, usageRecord } from '../../../web/data/usage';
+import type { SceneParts } from '../../../web/scene/shop-scene';
+import { maxPeopleOf, shopFeatures } from '../../../web/scene/shop-features';
+import { startController, type Controller } from '../../../web/main/controller';
+import { showCounter } from '../../../web/main/counters';
+import { hooks } from '../../../web/main/hooks';
+import { isBrowserKey } from '../../../web/main/page-guards';
+import { FakeRenderer, fakeOutside, fakeShop, NO_MODELS } from '../scene/scene-fakes';
+import { event, visitor } from '../scene/support';
+
+const html = readFileSync(join(__dirname, '../../../web/index.html'), 'utf8');
+const body = html.slice(html.indexOf('<body>') + 6, html.indexOf('</body>'));
+
+let storage: MemoryStorage;
+let query = '';
+let calm = false;
+let restore: () => void = () => {};
+let animations: Element[] = [];
+let controllers: Controller[] = [];
+
+function parts(): Partial<SceneParts> {
+  const renderer = new FakeRenderer(document);
+  return {
+    renderer: { make: () => renderer as never, toneMap: () => {}, environment: () => null },
+    buildShop: () => fakeShop(),
+    buildOutside: () => fakeOutside(),
+    loadModels: () => Promise.resolve(NO_MODELS),
+    features: shopFeatures(),
+  };
+}
+
+async function start(account = new MemoryAccount(true)): Promise<Controller> {
+  const c = await startController({ account, sceneParts: parts(), reload: () => {} });
+  controllers.push(c);
+  await vi.advanceTimersByTimeAsync(1000);
+  return c;
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  document.body.innerHTML = body;
+  document.body.className = '';
+  storage = new MemoryStorage();
+  query = '';
+  calm = false;
+  animations = [];
+  HTMLElement.prototype.animate = function (this: HTMLElement) {
+    animations.push(this);
+    return {} as Animation;
+  };
+  restore = installSeams({
+    storage,
+    onStorage: () => () => {},
+    query: () => new URLSearchParams(query),
+    bridge: () => null,
+    requestFrame: () => 1,
+    cancelFrame: () => {},
+    isHidden: () => false,
+    hasFocus: () => true,
+    reducedMotion: () => calm,
+    onVisibility: () => () => {},
+    onFocus: () => () => {},
+    onPointerDown: () => () => {},
+    canvas: (w, h) => createCanvas(w, h) as unknown as HTMLCanvasElement,
+  });
+  dropSettingsStore();
+  for (const k of Object.keys(hooks)) delete (hooks as Record<string, unknown>)[k];
+});
+
+afterEach(() => {
+  for (const c of controllers) c.scene.dispose();
+  controllers = [];
+  vi.clearAllTimers();
+  dropSettingsStore();
+  restore();
+  vi.useRealTimers();
+});
+
+describe('counters', () => {
+  it('the first set of a counter does not animate, later changes do unless reduced motion is preferred', () => {
+    document.body.innerHTML = '<b id="s-orders">0</b>';
+    const el = document.getElementById('s-orders')!;
+    showCounter('s-orders', '3');
+    expect(el.textContent).toBe('3');
+    expect(animations).toHaveLength(0);
+    showCounter('s-orders', '3');
+    showCounter('s-orders', '4');
+    expect(animations).toEqual([el]);
+    const matchMedia = window.matchMedia;
+    window.matchMedia = ((q: string) => ({ matches: q.includes('reduce'), media: q }) as MediaQueryList) as typeof window.matchMedia;
+    showCounter('s-orders', '5');
+    window.matchMedia = matchMedia;
+    expect(animations).toHaveLength(1);
+  });
+});
+
+describe('start-up', () => {
+  it('marks the window, fills the counters and names the store', async () => {
+    const c = await start();
+    expect(document.body.classList.contains('main')).toBe(true);
+    expect(document.getElementById('m-store')!.textContent).toBe('Bramble and Button');
+    expect(c.scene.staff).toHaveLength(3);
+    expect(c.scene.people.size).toBeGreaterThan(0);
+    expect(document.getElementById('s-visitors')!.textContent).toBe(String(c.scene.people.size));
+  });
+
+  it('without a store the small window reads Pennyfold and never checks', async () => {
+    query = 'mini=1';
+    const account = new MemoryAccount(false);
+    const c = await start(account);
+    expect(document.body.classList.contains('mini')).toBe(true);
+    expect(document.getElementById('m-store')!.textContent).toBe('Pennyfold');
+    expect(c.watching.lastCheckAt).toBe(0);
+  });
+
+  it.each([
+    ['the store’s own type', null, 'food'],
+    ['the type chosen for the store', 'toys', 'toys'],
+  ])('forces the store type setting at start to %s', async (_, chosen, want) => {
+    const account = new MemoryAccount(true);
+    account.saved.stores[0] = { ...account.saved.stores[0], type: 'food' };
+    if (chosen) storage.setItem(TYPES_KEY_PREFIX + account.saved.stores[0].handle, JSON.stringify({ using: chosen }));
+    const c = await start(account);
+    expect(settingsStore.get().storeType).toBe(want);
+    expect(c.scene.storeType).toBe(want);
+  });
+
+  it('counts carts, orders and revenue from arrivals and shows them', async () => {
+    const c = await start();
+    const v = visitor();
+    c.scene.events.onActivity(event(v, 'add_to_cart'), c.scene.person(v));
+    c.scene.events.onActivity(event(v, 'order', { amount: 42.5 }), c.scene.person(v));
+    c.scene.events.onActivity(event(v, 'order'), c.scene.person(v));
+    expect(c.sessionCounts).toEqual({ carts: 1, orders: 2, revenue: 42.5 });
+    expect(document.getElementById('s-orders')!.textContent).toBe('2');
+    expect(document.getElementById('m-revenue')!.textContent).toBe('$43');
+    expect(c.stationCounts.get('order')).toBe(2);
+  });
+
+  it('sets the open rate from the speed slider and pauses from its button', async () => {
+    const c = await start();
+    const rate = document.getElementById('rate') as HTMLInputElement;
+    rate.value = '7';
+    rate.dispatchEvent(new Event('input'));
+    expect(settingsStore.get().rateOpen).toBe(7);
+    document.getElementById('pause')!.dispatchEvent(new Event('click'));
+    expect(c.watching.pausedByUser).toBe(true);
+  });
+
+  it('swallows the browser’s own keys', () => {
+    const k = (key: string, mods: Partial<KeyboardEvent> = {}) => isBrowserKey({ key, ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, ...mods });
+    expect([k('F5'), k('F12'), k('r', { ctrlKey: true }), k('S', { metaKey: true }), k('i', { ctrlKey: true, shiftKey: true }), k('c', { metaKey: true, altKey: true })]).toEqual([true, true, true, true, true, true]);
+    expect([k('r'), k('a', { ctrlKey: true }), k('r', { ctrlKey: true, shiftKey: true }), k('c', { ctrlKey: true })]).toEqual([false, false, false, false]);
+  });
+});
+
+describe('settings reactions', () => {
+  it('shows the sound and notification toggles', async () => {
+    await start();
+    settingsStore.set({ sound: false });
+    const sound = document.getElementById('sound')!;
+    expect(sound.getAttribute('aria-pressed')).toBe('false');
+    expect(sound.getAttribute('data-tip')).toBe('Sound is off');
+    settingsStore.set({ notify: false });
+    const bell = document.getElementById('m-bell')!;
+    expect([bell.getAttribute('aria-pressed'), bell.getAttribute('data-tip')]).toEqual(['false', 'Notifications are off']);
+  });
+
+  it('follows the shopper limit, store type and look', async () => {
+    const c = await start();
+    settingsStore.set({ maxShoppers: 7 });
+    expect(maxPeopleOf(c.scene)).toBe(7);
+    settingsStore.set({ storeType: 'pets' });
+    expect(c.scene.storeType).toBe('pets');
+    expect(c.storeTypes?.using()).toBe('pets');
+    const partner = vi.fn();
+    hooks.placePartnerPieces = partner;
+    settingsStore.set({ look: 'village' });
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(c.scene.look).toBe('village');
+    expect(partner).toHaveBeenCalledTimes(1);
+  });
+
+  it('passes the other reactions to their pieces', async () => {
+    const c = await start();
+    const seen: string[] = [];
+    hooks.setDaylight = (_s, hour) => seen.push(`daylight ${hour === null ? 'off' : 'on'}`);
+    hooks.setWorldState = (p) => seen.push(`world ${JSON.stringify(p)}`);
+    hooks.feedSetFilter = (f) => seen.push(`filter ${f}`);
+    hooks.layout = () => seen.push('layout');
+    hooks.refreshJobs = () => seen.push('jobs');
+    hooks.seasonPieces = () => seen.push('seasons');
+    hooks.feedRelabel = () => seen.push('relabel');
+    hooks.profileRefresh = () => seen.push('profile');
+    hooks.refreshCredits = () => seen.push('credits');
+    settingsStore.set({ dayNight: false });
+    settingsStore.set({ hideDetails: true });
+    settingsStore.set({ feedFilter: 'order' });
+    settingsStore.set({ feedOpen: false });
+    settingsStore.set({ jobAfter: 8 });
+    settingsStore.set({ seasons: false });
+    settingsStore.set({ lowCredits: 10 });
+    expect(seen.filter((s) => !s.startsWith('world {"hour"'))).toEqual([
+      'daylight off', 'world {"hidden":true}', 'relabel', 'profile', 'filter order', 'layout', 'jobs', 'seasons', 'credits',
+    ]);
+    settingsStore.set({ rateOpen: 9 });
+    expect(settingsStore.get().rateOpen).toBe(5);
+    expect(c.watching.liveAccepted.rateOpen).toBe(false);
+  });
+
+  it('clears the usage queue when sharing is turned off', async () => {
+    await start();
+    resetUsage();
+    countUsage('open');
+    expect(usageRecord().queue).toHaveLength(1);
+    settingsStore.set({ shareUsage: false });
+    expect(usageRecord().queue).toHaveLength(0);
+  });
+});

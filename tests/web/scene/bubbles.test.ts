@@ -1,0 +1,145 @@
+// @vitest-environment happy-dom
+import { beforeEach, describe, expect, it } from 'vitest';
+import { bubbleScale, SpeechBubbles, type BubbleView } from '../../../web/scene/bubbles';
+import { ShopperAgent } from '../../../web/scene/shopper-agent';
+import { FakeFigure, visitor } from './support';
+
+const PIC = 'https://cdn.example.com/p/scarf.jpg';
+let layer: HTMLElement;
+let bubbles: SpeechBubbles;
+let heights: number[];
+
+function view(agents: ShopperAgent[], extra: Partial<BubbleView> = {}): BubbleView {
+  return {
+    agents,
+    project: (x, y) => {
+      heights.push(y);
+      return { x: x / 10, y: 0 };
+    },
+    zoom: 1,
+    width: 800,
+    height: 820,
+    upper: false,
+    selected: null,
+    ...extra,
+  };
+}
+
+function agent(extra: Parameters<typeof visitor>[0] = {}): ShopperAgent {
+  const a = new ShopperAgent(visitor(extra), new FakeFigure());
+  a.place(2, 2, { x: 2, z: 3 });
+  return a;
+}
+
+const card = (a: ShopperAgent): HTMLElement => bubbles.bubbleEls.get(a)!.querySelector('.talk-in') as HTMLElement;
+
+beforeEach(() => {
+  document.body.innerHTML = '<div class="talks"></div>';
+  layer = document.querySelector('.talks') as HTMLElement;
+  bubbles = new SpeechBubbles(layer);
+  heights = [];
+});
+
+describe('speech bubbles', () => {
+  it('shows a product view with its picture at once, badge last', () => {
+    const a = agent();
+    a.bubble = { icon: 'product_view', label: 'Viewed', handle: 'scarf', image: PIC };
+    bubbles.placeBubbles(view([a]));
+    const el = bubbles.bubbleEls.get(a)!;
+    expect(el.className).toBe('talk');
+    expect(el.dataset.pic).toBe(PIC);
+    const c = card(a);
+    expect(c.classList.contains('pic')).toBe(true);
+    expect(c.classList.contains('wait')).toBe(true);
+    const pic = c.querySelector('img.talk-pic') as HTMLImageElement;
+    expect(pic.getAttribute('src')).toBe(PIC);
+    expect(pic.referrerPolicy).toBe('no-referrer');
+    expect(c.lastElementChild?.className).toBe('talk-badge');
+    expect(c.querySelector('.talk-load')).not.toBeNull();
+    pic.dispatchEvent(new Event('load'));
+    expect(c.classList.contains('wait')).toBe(false);
+  });
+
+  it('waits with the loading bar for an unknown product picture, then swaps it in without a second pop', () => {
+    const a = agent();
+    a.bubble = { icon: 'product_view', label: 'Viewed', handle: 'scarf' };
+    bubbles.placeBubbles(view([a]));
+    expect(bubbles.bubbleEls.get(a)!.dataset.pic).toBe('?');
+    const first = card(a);
+    expect(first.classList.contains('still')).toBe(false);
+    expect(first.querySelector('.talk-pic')).toBeNull();
+    expect(first.querySelector('.talk-load')).not.toBeNull();
+    bubbles.placeBubbles(view([a]));
+    expect(card(a)).toBe(first);
+    bubbles.productImage('scarf', PIC);
+    bubbles.placeBubbles(view([a]));
+    const second = card(a);
+    expect(second).not.toBe(first);
+    expect(second.classList.contains('still')).toBe(true);
+    expect(second.querySelector('.talk-pic')?.getAttribute('src')).toBe(PIC);
+  });
+
+  it.each([
+    ['recorded as having none', (b: SpeechBubbles) => b.productImage('scarf', null)],
+    ['an unsafe address', (b: SpeechBubbles) => b.productImage('scarf', 'javascript:alert(1)')],
+  ])('turns bubbles of a product %s into plain icons', (_, record) => {
+    const a = agent();
+    a.bubble = { icon: 'product_view', label: 'Viewed', handle: 'scarf' };
+    bubbles.placeBubbles(view([a]));
+    record(bubbles);
+    bubbles.placeBubbles(view([a]));
+    const c = card(a);
+    expect(c.classList.contains('pic')).toBe(false);
+    expect(c.querySelectorAll('img')).toHaveLength(1);
+    expect(c.querySelector('img')!.className).toBe('');
+  });
+
+  it('never draws an unsafe event picture, and shows the plain icon once a picture fails', () => {
+    const a = agent();
+    a.bubble = { icon: 'product_view', label: 'Viewed', image: 'http://plain.example.com/x.jpg' };
+    bubbles.placeBubbles(view([a]));
+    expect(card(a).querySelector('.talk-pic')).toBeNull();
+    a.bubble = { icon: 'product_view', label: 'Viewed', image: PIC };
+    bubbles.placeBubbles(view([a]));
+    card(a).querySelector('.talk-pic')!.dispatchEvent(new Event('error'));
+    bubbles.placeBubbles(view([a]));
+    expect(bubbles.bubbleEls.get(a)!.dataset.pic).toBe('');
+    expect(card(a).querySelector('.talk-pic')).toBeNull();
+  });
+
+  it('floats a VIP bubble higher', () => {
+    const a = agent({ vip: true });
+    const b = agent();
+    a.bubble = { icon: 'enter', label: 'Came in' };
+    b.bubble = { icon: 'enter', label: 'Came in' };
+    bubbles.placeBubbles(view([a, b]));
+    expect(heights).toEqual([1.6, 1.46]);
+  });
+
+  it('hides bubbles downstairs while the upper floor is shown, but not those on the stairs', () => {
+    const down = agent();
+    const stairs = agent();
+    const up = agent();
+    stairs.onStairs = true;
+    up.floor = 1;
+    for (const a of [down, stairs, up]) a.bubble = { icon: 'enter', label: 'Came in' };
+    bubbles.placeBubbles(view([down, stairs, up], { upper: true }));
+    const shown = (a: ShopperAgent) => bubbles.bubbleEls.get(a)?.style.display !== 'none' && bubbles.bubbleEls.has(a);
+    expect([shown(down), shown(stairs), shown(up)]).toEqual([false, true, true]);
+  });
+
+  it('places, scales and marks the selected bubble, and drops it with its agent', () => {
+    const a = agent();
+    a.bubble = { icon: 'enter', label: 'Came in' };
+    bubbles.placeBubbles(view([a], { selected: a, zoom: 4 }));
+    const el = bubbles.bubbleEls.get(a)!;
+    expect(el.style.transform).toBe('translate(480.0px, 410.0px) scale(1.900)');
+    expect(el.classList.contains('on')).toBe(true);
+    expect(bubbleScale(0.1, 820)).toBe('0.800');
+    a.bubble = null;
+    bubbles.placeBubbles(view([a]));
+    expect(el.style.display).toBe('none');
+    bubbles.dropBubble(a);
+    expect(layer.children).toHaveLength(0);
+  });
+});

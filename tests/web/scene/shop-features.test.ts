@@ -1,0 +1,131 @@
+// The scene on fakes with its assistants, intake, door and bubbles in place:
+// events become shoppers, orders cheer, bubbles follow the figures.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createCanvas } from '@napi-rs/canvas';
+import { Group } from 'three';
+import { installSeams, MemoryStorage } from '../../../web/data/seams';
+import { COUNTER_PIECE } from '../../../web/scene/staff-crew';
+import { StaffAgent } from '../../../web/scene/staff';
+import { ShopScene, type SceneEvents } from '../../../web/scene/shop-scene';
+import {
+  callStaff, ingestIntoScene, maxPeopleOf, productImage, setMaxPeople, shopExtras, shopFeatures, staffNear,
+} from '../../../web/scene/shop-features';
+import { freshShop, restoreSeams } from '../floor/support';
+import { rig, type Rig } from './scene-fakes';
+import { event, visitor } from './support';
+
+let restore: () => void = () => {};
+let scenes: ShopScene[] = [];
+let r: Rig;
+let calm = false;
+
+beforeEach(() => {
+  freshShop();
+  vi.useFakeTimers();
+  calm = false;
+  restore = installSeams({
+    clock: { now: () => 1_800_000_000_000, perf: () => 1000 },
+    storage: new MemoryStorage(),
+    requestFrame: () => 1,
+    cancelFrame: () => {},
+    isHidden: () => false,
+    hasFocus: () => true,
+    reducedMotion: () => calm,
+    onVisibility: () => () => {},
+    canvas: (w, h) => createCanvas(w, h) as unknown as HTMLCanvasElement,
+    random: () => 0.5,
+  });
+  r = rig();
+  r.parts.features = shopFeatures();
+  const build = r.parts.buildShop;
+  r.parts.buildShop = (...args) => {
+    const shop = build(...args);
+    const counter = new Group();
+    counter.position.set(12.2, 0, 2.6);
+    shop.pieces[COUNTER_PIECE] = counter;
+    shop.root.add(counter);
+    return shop;
+  };
+});
+
+afterEach(async () => {
+  for (const s of scenes) s.dispose();
+  scenes = [];
+  restore();
+  restoreSeams();
+  vi.useRealTimers();
+  await r.win.happyDOM.close();
+});
+
+async function open(ev: Partial<SceneEvents> = {}): Promise<ShopScene> {
+  const s = new ShopScene(r.stage, { onActivity: vi.fn(), onSelect: vi.fn(), ...ev }, r.parts);
+  scenes.push(s);
+  await vi.advanceTimersByTimeAsync(1000);
+  return s;
+}
+
+describe('the scene with its assistants and intake', () => {
+  it('places three assistants with their notes at their posts at every build', async () => {
+    const s = await open();
+    expect(s.staff).toHaveLength(3);
+    expect(s.staff.every((a) => a instanceof StaffAgent && a.note !== null)).toBe(true);
+    expect(s.staff.map((a) => a.visitor.id)).toEqual(['staff-1', 'staff-2', 'staff-3']);
+    const first = s.staff[0];
+    await s.build('village');
+    expect(s.staff[0]).not.toBe(first);
+  });
+
+  it('turns events into shoppers up to the limit, waiting before the first build', async () => {
+    const s = new ShopScene(r.stage, { onActivity: vi.fn(), onSelect: vi.fn() }, r.parts);
+    scenes.push(s);
+    const a = visitor();
+    ingestIntoScene(s, event(a, 'enter', { t: 1_800_000_000_000 }));
+    expect(s.waiting).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(s.people.has(a.id)).toBe(true);
+    setMaxPeople(s, 1);
+    expect(maxPeopleOf(s)).toBe(1);
+    ingestIntoScene(s, event(visitor(), 'enter', { t: 1_800_000_000_000 }));
+    expect(s.people.size).toBe(1);
+  });
+
+  it('walks a shopper in, rings the bell, tells the host and shows its bubble', async () => {
+    const told: string[] = [];
+    const s = await open({ onActivity: (e) => told.push(e.activity) });
+    const v = visitor();
+    ingestIntoScene(s, event(v, 'enter', { t: 1_800_000_000_000 }));
+    ingestIntoScene(s, event(v, 'product_view', { t: 1_800_000_000_000, handle: 'scarf' }));
+    for (let i = 0; i < 300 && told.length < 2; i++) s.step(0.1);
+    expect(told).toEqual(['enter', 'product_view']);
+    productImage(s, 'scarf', 'https://cdn.example.com/scarf.jpg');
+    s.draw();
+    const el = shopExtras(s).bubbles.bubbleEls.get(s.people.get(v.id)!);
+    expect(el?.dataset.pic).toBe('https://cdn.example.com/scarf.jpg');
+    expect(el?.parentElement).toBe(s.bubbles);
+  });
+
+  it('cheers on an order and bursts the coins from the counter', async () => {
+    const s = await open();
+    const v = visitor();
+    ingestIntoScene(s, event(v, 'enter', { t: 1_800_000_000_000 }));
+    ingestIntoScene(s, event(v, 'order', { t: 1_800_000_000_000, amount: 20 }));
+    const x = shopExtras(s);
+    for (let i = 0; i < 400 && x.intake.coinsAt < 0; i++) s.step(0.1);
+    expect(x.intake.coinsAt).toBeGreaterThan(0);
+    expect(x.intake.coinFrom.x).toBeCloseTo(12.2);
+    expect(s.staff[0].cheerUntil).toBeGreaterThan(s.now);
+  });
+
+  it('calls for attention from an assistant and finds the one nearest a shopper', async () => {
+    const s = await open();
+    callStaff(s, 'warning');
+    s.step(0.1);
+    const caller = s.staff[shopExtras(s).crew.caller];
+    expect(caller.bubble?.icon).toBe('warning');
+    const a = s.person(visitor());
+    a.place(7.5, 4.5, { x: 7.5, z: 5 });
+    expect(staffNear(s, a)).toBe(1);
+    callStaff(s, null);
+    expect(caller.bubble).toBeNull();
+  });
+});

@@ -1,0 +1,144 @@
+// The self-test run: in the shell's self-test mode the page fills the shop
+// with simulated visitors, lets it run, measures how smoothly it draws for
+// 20 seconds and hands one line of figures to the shell's lifecycle log.
+import { DemoFeed } from '../data/demo-feed';
+import { seams } from '../data/seams';
+import { settingsStore } from '../data/settings';
+import { inShell, invokeShell } from '../data/shell';
+import { delay } from '../data/timers';
+import type { ActivityEvent, LookId, StoreType } from '../data/types';
+import { LOOK_IDS, STORE_TYPES } from '../data/vocabulary';
+import type { ShopScene } from '../scene/shop-scene';
+
+export const SELFTEST_BUSY = 24;
+const SETTLE_MS = 4000;
+const FAST_STEPS = 3000;
+const FAST_STEP_MS = 50;
+const FEED_EVERY_MS = 500;
+const FEED_ADVANCE_MS = 5000;
+const AFTER_FEED_MS = 3000;
+export const MEASURE_MS = 20_000;
+
+export interface SelfTestHost {
+  isMini: boolean;
+  activeStore: { handle: string } | null;
+  scene: ShopScene;
+  ingestEvent(e: ActivityEvent): void;
+}
+
+/** The 99th-percentile and worst frame intervals, the first (set-up) interval left out. */
+export function tickFigures(intervals: readonly number[]): { p99: number; worst: number } {
+  const rest = intervals.slice(1).sort((a, b) => a - b);
+  if (rest.length === 0) return { p99: 0, worst: 0 };
+  return { p99: rest[Math.min(rest.length - 1, Math.floor(rest.length * 0.99))], worst: rest[rest.length - 1] };
+}
+
+export interface SelfTestFigures {
+  rate: number;
+  work: number;
+  p99: number;
+  worst: number;
+  quality: number;
+  shoppers: number;
+  width: number;
+  height: number;
+  dpr: number;
+  visible: boolean;
+  look: string;
+  type: string;
+  triangles: number;
+  calls: number;
+  textures: number;
+  geometries: number;
+}
+
+export function selfTestLine(f: SelfTestFigures): string {
+  return (
+    `draws_per_sec=${f.rate.toFixed(1)} (aim 30) work_per_frame_ms=${f.work.toFixed(1)} (budget 33) ` +
+    `latest_1pct_tick_ms=${Math.round(f.p99)} worst_tick_ms=${Math.round(f.worst)} quality=${f.quality} ` +
+    `shoppers=${f.shoppers} window=${f.width}x${f.height} dpr=${f.dpr} visible=${f.visible} look=${f.look} ` +
+    `type=${f.type} last_pass_triangles=${f.triangles} last_pass_calls=${f.calls} textures=${f.textures} geometries=${f.geometries}`
+  );
+}
+
+function frames(ms: number): Promise<number[]> {
+  return new Promise((done) => {
+    const intervals: number[] = [];
+    const start = seams().clock.perf();
+    let last = start;
+    const on = (): void => {
+      const t = seams().clock.perf();
+      intervals.push(t - last);
+      last = t;
+      if (t - start >= ms) done(intervals);
+      else seams().requestFrame(on);
+    };
+    seams().requestFrame(on);
+  });
+}
+
+/** Runs once near the end of the main window's start-up; does nothing outside self-test mode. */
+export async function runSelfTest(c: SelfTestHost): Promise<void> {
+  if (c.isMini || !c.activeStore || !inShell()) return;
+  try {
+    if ((await invokeShell('selftest_wanted')) !== true) return;
+    const scene = c.scene;
+    const pair = (await invokeShell('selftest_shop')) as unknown;
+    const [lookRaw, typeRaw] = Array.isArray(pair) ? pair : [null, null];
+    const look = typeof lookRaw === 'string' && (LOOK_IDS as readonly string[]).includes(lookRaw) ? (lookRaw as LookId) : null;
+    const type = typeof typeRaw === 'string' && (STORE_TYPES as readonly string[]).includes(typeRaw) ? (typeRaw as StoreType) : null;
+    if (type) void scene.setStoreType(type);
+    if (look) await scene.build(look);
+    if ((await invokeShell('selftest_full')) === true) {
+      scene.holdQuality = true;
+      scene.setQuality(0, false);
+    }
+    await delay(SETTLE_MS);
+
+    // fast-forward 150 s of shop time with a busy demo feed
+    const feed = new DemoFeed(c.activeStore.handle);
+    feed.busy = SELFTEST_BUSY;
+    let clock = seams().clock.now();
+    for (let i = 0; i < FAST_STEPS; i++) {
+      clock += FAST_STEP_MS;
+      if (i % 10 === 0) for (const e of feed.poll(clock)) c.ingestEvent(e);
+      scene.step(FAST_STEP_MS / 1000);
+    }
+    // then keep feeding, shop time ten times faster than real time
+    const feeding = setInterval(() => {
+      clock += FEED_ADVANCE_MS;
+      for (const e of feed.poll(clock)) c.ingestEvent(e);
+    }, FEED_EVERY_MS);
+    await delay(AFTER_FEED_MS);
+
+    const before = scene.frames;
+    const start = seams().clock.perf();
+    const intervals = await frames(MEASURE_MS);
+    clearInterval(feeding);
+    const seconds = (seams().clock.perf() - start) / 1000;
+    const { p99, worst } = tickFigures(intervals);
+    const info = scene.renderer.info as { render: { triangles: number; calls: number }; memory?: { textures: number; geometries: number } };
+    const s = settingsStore.get();
+    const line = selfTestLine({
+      rate: seconds > 0 ? (scene.frames - before) / seconds : 0,
+      work: scene.drawMs,
+      p99,
+      worst,
+      quality: scene.quality,
+      shoppers: scene.people.size,
+      width: globalThis.innerWidth ?? 0,
+      height: globalThis.innerHeight ?? 0,
+      dpr: globalThis.devicePixelRatio ?? 1,
+      visible: !seams().isHidden(),
+      look: look ?? s.look,
+      type: type ?? s.storeType,
+      triangles: info.render.triangles,
+      calls: info.render.calls,
+      textures: info.memory?.textures ?? 0,
+      geometries: info.memory?.geometries ?? 0,
+    });
+    await invokeShell('selftest_note', { text: line });
+  } catch {
+    // a failing shell command ends the run silently
+  }
+}

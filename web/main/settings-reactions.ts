@@ -1,0 +1,72 @@
+// What the page does when a setting changes, here or in the other window.
+import { muteSound, setSoundOn, setVolume } from '../data/sounds';
+import { clearUsageQueue } from '../data/usage';
+import type { LookId, Settings, SettingsKey } from '../data/types';
+import { SOUND_NAMES } from '../data/vocabulary';
+import { setMaxPeople } from '../scene/shop-features';
+import { iconMarkup } from '../ui/icons';
+import { byId } from '../ui/text';
+import type { Controller } from './controller';
+import { hooks } from './hooks';
+
+const STREET_REDRAWS_MS = [400, 1500, 4000];
+
+function showToggle(id: string, on: boolean, icons: [string, string], tips: [string, string]): void {
+  const el = byId(id);
+  if (!el) return;
+  el.innerHTML = iconMarkup(on ? icons[0] : icons[1], 19);
+  el.setAttribute('aria-pressed', on ? 'true' : 'false');
+  el.setAttribute('data-tip', on ? tips[0] : tips[1]);
+}
+
+export function applySounds(c: Controller, s: Settings): void {
+  setSoundOn(s.sound);
+  setVolume(s.volume);
+  for (const name of SOUND_NAMES) muteSound(name, s.sounds[name] === false);
+  if (!c.isMini) showToggle('sound', s.sound, ['sound', 'soundOff'], ['Sound is on', 'Sound is off']);
+}
+
+export function applyBell(s: Settings): void {
+  showToggle('m-bell', s.notify, ['bell', 'bellOff'], ['Notifications are on', 'Notifications are off']);
+}
+
+export function applyLook(c: Controller, look: LookId): void {
+  if (look === c.builtLook) return;
+  c.builtLook = look;
+  void c.scene.build(look).then(() => hooks.placePartnerPieces?.(c));
+  if (c.scene.street) for (const ms of STREET_REDRAWS_MS) setTimeout(() => c.scene.street && hooks.redrawStreet?.(), ms);
+}
+
+/** The start's part: sounds, look, bell and counters as the settings say. */
+export function applySettings(c: Controller, s: Settings): void {
+  applySounds(c, s);
+  applyLook(c, s.look);
+  applyBell(s);
+  c.refreshCounters();
+}
+
+export function reactToSettings(c: Controller, s: Settings, changed: Set<SettingsKey>, fromOtherWindow: boolean): void {
+  const main = !c.isMini;
+  if (changed.has('sound') || changed.has('volume') || changed.has('sounds')) applySounds(c, s);
+  if (changed.has('look')) applyLook(c, s.look);
+  if (changed.has('storeType')) {
+    c.storeTypes?.setUsing(s.storeType);
+    void c.scene.setStoreType(s.storeType);
+  }
+  if (changed.has('notify')) applyBell(s);
+  if (changed.has('feedOpen')) hooks.layout?.(s);
+  if (changed.has('feedFilter')) hooks.feedSetFilter?.(s.feedFilter);
+  if (changed.has('assistant') || changed.has('jobAfter')) hooks.refreshJobs?.();
+  if (changed.has('dayNight')) c.applyDaylight();
+  if (changed.has('seasons') && main) hooks.seasonPieces?.(c);
+  if (changed.has('shareUsage') && !s.shareUsage) clearUsageQueue();
+  if (changed.has('hideDetails')) {
+    hooks.setWorldState?.({ hidden: s.hideDetails });
+    hooks.feedRelabel?.();
+    if (c.isMini) hooks.miniNewsRender?.();
+    hooks.profileRefresh?.();
+  }
+  if (changed.has('lowCredits')) c.watching.lowCreditsChanged();
+  if (changed.has('rateOpen') || changed.has('rateHidden')) c.watching.ratesChanged(fromOtherWindow);
+  if (changed.has('maxShoppers')) setMaxPeople(c.scene, s.maxShoppers);
+}
