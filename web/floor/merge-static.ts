@@ -71,8 +71,8 @@ function collect(root: Object3D, out: Mesh[]): void {
   }
 }
 
-// A mirrored part turns its triangles inside out once baked; swapping two corners turns them back.
-function rewind(g: BufferGeometry): void {
+/** A mirrored part turns its triangles inside out once baked; swapping two corners turns them back. */
+export function rewind(g: BufferGeometry): void {
   for (const attribute of Object.values(g.attributes)) {
     const a = attribute as BufferAttribute;
     for (let i = 0; i + 2 < a.count; i += 3) {
