@@ -93,6 +93,7 @@ function stillVisible(holder: Object3D, root: Object3D): boolean {
 export function batchStatic(root: Group, holders: readonly Object3D[], skipped: ReadonlySet<Object3D>): StaticBatch {
   const group = new Group();
   group.name = 'still parts';
+  group.matrixAutoUpdate = false;
   const buckets = new Map<string, Bucket>();
   const sources: Source[] = [];
   const toRoot = new Matrix4();
