@@ -6,18 +6,14 @@
 // itself (its parts are drawn again); one put back or rebuilt joins again.
 import {
   BufferAttribute, type BufferGeometry, Group, Material, Matrix4, Mesh, type MeshStandardMaterial, type Object3D,
-  Sphere,
 } from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import { vertexColoured } from '../toolkit/mesh-builder';
-import { isPlainPart, rewind } from './merge-static';
+import { dropSmallShadow, isPlainPart, rewind } from './merge-static';
 
 const plainOnBeforeCompile = Material.prototype.onBeforeCompile;
 const plainOnBeforeRender = Mesh.prototype.onBeforeRender;
 const MAP_SLOTS = ['map', 'emissiveMap', 'normalMap', 'roughnessMap', 'metalnessMap', 'aoMap', 'bumpMap', 'alphaMap'] as const;
-
-/** Parts smaller than this (the radius of their bounds, in metres) cast no shadow anyone would see. */
-export const SMALL_CASTER_RADIUS = 0.09;
 
 /** The shop's batch of still parts, and how arrange mode takes a holder out of it and puts it back. */
 export interface StaticBatch {
@@ -97,7 +93,6 @@ export function batchStatic(root: Group, holders: readonly Object3D[], skipped: 
   const buckets = new Map<string, Bucket>();
   const sources: Source[] = [];
   const toRoot = new Matrix4();
-  const sphere = new Sphere();
 
   function gather(holder: Object3D): Part[] {
     const parts: Part[] = [];
@@ -106,10 +101,7 @@ export function batchStatic(root: Group, holders: readonly Object3D[], skipped: 
       if (skipped.has(o) || !o.visible || o.userData.keep || o.userData.arrangeHint || o.userData.turnMark) return;
       const mesh = o as Mesh;
       if (mesh.isMesh && mesh.children.length === 0 && batchable(mesh)) {
-        if (!mesh.geometry.boundingSphere) mesh.geometry.computeBoundingSphere();
-        sphere.copy(mesh.geometry.boundingSphere!).applyMatrix4(mesh.matrixWorld);
-        // small parts throw shadows nobody sees, at a cost
-        if (sphere.radius < SMALL_CASTER_RADIUS) mesh.castShadow = false;
+        dropSmallShadow(mesh);
         const plain = isPlainPart(mesh);
         const material = plain ? vertexColoured((mesh.material as MeshStandardMaterial).roughness, (mesh.material as MeshStandardMaterial).metalness) : mesh.material as Material;
         const attributes = plain ? ['position', 'normal', 'color'] : attributesFor(material, mesh);
