@@ -35,6 +35,7 @@ import { FLOOR_THING_SPOTS, PIECE_BUILDERS } from './piece-builders';
 import { DOOR_Z, floorD, floorW, PIECES, pieceInLook, UPSTAIRS_Y } from './plan';
 import { type ColourScheme, SCHEME_SOFT_CLAY } from './schemes';
 import { Screens } from './screens';
+import { batchStatic, type StaticBatch } from './static-batch';
 import { buildShell } from './shell';
 import { storeBrand } from './shop-store';
 import { buildStairBay, buildStairs } from './stairs';
@@ -81,6 +82,11 @@ export interface BuiltShop {
   /** The displays registered during the build, fed by the scene from the live statistics. */
   live: LiveDisplay[];
   van: Van | null;
+  /**
+   * The still parts drawn together: arrange mode takes a holder out before moving it and puts
+   * it back after; a holder hidden or moved otherwise leaves the batch by itself.
+   */
+  batch: StaticBatch;
 }
 
 const BACK_LAMPS_X = [3.5, 5.1, 6.7, 8.3];
@@ -114,13 +120,15 @@ interface PieceParts {
   holders: (Group | undefined)[];
   till: Till | null;
   podium: PicSlot | null;
+  /** What redraws or swaps its pictures: the plaque with the till, the best-seller frame, the screens. */
+  changing: Object3D[];
 }
 
 function buildPieces(
   root: Group, scheme: Readonly<ColourScheme>, models: ShopModels | null, store: StoreIdentity,
   screens: Screens, trash: Trash,
 ): PieceParts {
-  const parts: PieceParts = { holders: [], till: null, podium: null };
+  const parts: PieceParts = { holders: [], till: null, podium: null, changing: [] };
   PIECES.forEach((row, i) => {
     if (isPieceRemoved(i) || !pieceInLook(i)) return;
     const model = models?.props.get(row.piece);
@@ -148,14 +156,19 @@ function buildPieces(
       const plaque = buildCounterPlaque(piece, store, trash);
       piece.add(plaque.root);
       parts.till = plaque.till;
+      parts.changing.push(plaque.root);
     } else if (row.piece === 'podium' && !parts.podium) {
       const frame = buildBestSellerFrame(piece, trash);
       piece.add(frame.root);
       parts.podium = frame.slot;
+      parts.changing.push(frame.root);
     }
     if (model && isVillage()) {
       const screen = screens.add(row.piece, trash);
-      if (screen) holder.add(screen);
+      if (screen) {
+        holder.add(screen);
+        parts.changing.push(screen);
+      }
     }
     parts.holders[i] = holder;
     root.add(holder);
@@ -287,10 +300,13 @@ export function buildShop(
   buildStreet(root, models, trash);
   const van = buildDecorations(root, models, store, trash);
   buildWallLamps(root, models, trash);
-  root.add(
+  const wallShadows = new Group();
+  wallShadows.name = 'wall shadows';
+  wallShadows.add(
     contactShadow(floorW + 1.2, 1.5, floorW / 2, 0.02, 0.1, trash),
     contactShadow(1.5, floorD + 1.2, 0.1, 0.02, floorD / 2, trash),
   );
+  root.add(wallShadows);
   root.add(buildInterior(scheme, store, models, trash));
   const props = models?.props ?? null;
   const hero = props?.get('hero') ?? props?.get('mannequin') ?? null;
@@ -330,7 +346,13 @@ export function buildShop(
   // each turn mark fades on its own material
   for (const hint of buildHints) if (hint.userData.turnMark) trash.push((hint as Sprite).material);
   van?.park(false);
-  freezeStatic(root, new Set<Object3D>([bell, ...door, ...pieces.holders.filter((h) => h !== undefined), ...things.map((t) => t.holder)]));
+  const holders = pieces.holders.filter((h) => h !== undefined);
+  freezeStatic(root, new Set<Object3D>([bell, ...door, ...holders, ...things.map((t) => t.holder)]));
+  // the van drives off and the sign rises with the floor shown: both stay out of the batch
+  const still = things.filter((t) => t.id !== 'sign' && !t.kerb).map((t) => t.holder);
+  const batch = batchStatic(root, [...holders, ...still, wallShadows], new Set<Object3D>([
+    ...pieces.changing, ...pictures.map((p) => p.mesh), ...buildHints,
+  ]));
 
   const own: OwnedParts = {
     board: wall.board,
@@ -344,11 +366,12 @@ export function buildShop(
       for (const slot of [...wall.board, ...wall.window, ...frames]) slot.dispose();
       pieces.podium?.dispose();
       pieces.till?.slot.dispose();
+      batch.dispose();
       disposeAll(trash);
     },
   };
   return {
     root, bell, door, openDoor, pieces: pieces.holders, loose: things, upper, landing, hints: [...buildHints],
-    pictures, own, screens, live: ended.displays, van,
+    pictures, own, screens, live: ended.displays, van, batch,
   };
 }

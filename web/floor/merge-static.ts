@@ -6,7 +6,7 @@
 // ordered meshes and one-off canvases stay as they are, so pictures, glass,
 // glows and signs keep working.
 import {
-  BufferAttribute, type BufferGeometry, Material, Matrix4, Mesh, MeshStandardMaterial, type Object3D,
+  BufferAttribute, type BufferGeometry, Material, Matrix4, Mesh, MeshStandardMaterial, type Object3D, Sphere,
 } from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import { vertexColoured } from '../toolkit/mesh-builder';
@@ -54,6 +54,19 @@ export function isSharedMaterialPart(mesh: Mesh, sharers: ReadonlyMap<Material, 
   });
 }
 
+/** Parts smaller than this (the radius of their bounds, in metres) cast no shadow anyone would see. */
+export const SMALL_CASTER_RADIUS = 0.09;
+
+const bounds = new Sphere();
+
+/** A small part's shadow costs as much as a big one's and shows as a speck: it casts none. */
+export function dropSmallShadow(mesh: Mesh): void {
+  if (!mesh.castShadow) return;
+  if (!mesh.geometry.boundingSphere) mesh.geometry.computeBoundingSphere();
+  bounds.copy(mesh.geometry.boundingSphere!).applyMatrix4(mesh.matrixWorld);
+  if (bounds.radius < SMALL_CASTER_RADIUS) mesh.castShadow = false;
+}
+
 function isHolder(o: Object3D): boolean {
   return !!o.userData.thing;
 }
@@ -71,8 +84,8 @@ function collect(root: Object3D, out: Mesh[]): void {
   }
 }
 
-// A mirrored part turns its triangles inside out once baked; swapping two corners turns them back.
-function rewind(g: BufferGeometry): void {
+/** A mirrored part turns its triangles inside out once baked; swapping two corners turns them back. */
+export function rewind(g: BufferGeometry): void {
   for (const attribute of Object.values(g.attributes)) {
     const a = attribute as BufferAttribute;
     for (let i = 0; i + 2 < a.count; i += 3) {
@@ -151,6 +164,7 @@ export function mergeStaticParts(root: Object3D, list: Trash): number {
   for (const mesh of leaves) {
     const m = mesh.material as MeshStandardMaterial;
     const shared = isSharedMaterialPart(mesh, sharers);
+    if (shared || isPlainPart(mesh)) dropSmallShadow(mesh);
     if (!shared && !isPlainPart(mesh)) continue;
     const key = shared ? `${mesh.castShadow}/${mesh.receiveShadow}/${m.uuid}` : `${mesh.castShadow}/${m.roughness}/${m.metalness}`;
     let entry = groups.get(key);

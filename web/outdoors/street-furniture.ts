@@ -1,13 +1,13 @@
 // Street furniture built from the toolkit's primitives, for a look whose
 // model set has no lamp, bench, pavement board or bicycle.
 import {
-  CanvasTexture, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, type Object3D, PlaneGeometry, Quaternion,
+  CanvasTexture, Group, Mesh, MeshStandardMaterial, type Object3D, PlaneGeometry, Quaternion,
   SRGBColorSpace, TorusGeometry, CylinderGeometry, Vector3,
 } from 'three';
 import { FONT_STACK } from '../data/vocabulary';
 import { cachedGeometry, cachedMaterial, cacheKey } from '../toolkit/caches';
 import { newDrawing } from '../toolkit/canvas';
-import { makeGlow, makeGlowPool } from '../toolkit/lamps';
+import { makeOutdoorGlow, makeOutdoorPool } from '../toolkit/lamps';
 import { colourMaterial, makeBox, makeCylinder, makeSphere, placeAt } from '../toolkit/makers';
 
 const LAMP_DARK = '#4a3f3c';
@@ -28,9 +28,9 @@ function rod(a: Vector3, b: Vector3, r: number, colour: string): Mesh {
 
 const v = (x: number, y: number, z = 0) => new Vector3(x, y, z);
 
-/** A light pool lying flat on the ground. */
+/** A street lamp's light pool lying flat on the ground, dark by day. */
 function flatPool(size: number): Mesh {
-  const pool = makeGlowPool(size);
+  const pool = makeOutdoorPool(size);
   pool.rotation.x = -Math.PI / 2;
   pool.position.y = 0.03;
   return pool;
@@ -38,7 +38,8 @@ function flatPool(size: number): Mesh {
 
 function lanternGlass(): Mesh {
   const geometry = cachedGeometry(cacheKey('lantern glass'), () => new CylinderGeometry(0.15, 0.11, 0.36, 6));
-  const material = cachedMaterial(cacheKey('lantern glass'), () => new MeshBasicMaterial({ color: '#fff1c9', toneMapped: false }));
+  // pale glass lit by the daylight; at night the lamp's glow shines over it
+  const material = cachedMaterial(cacheKey('lantern glass'), () => new MeshStandardMaterial({ color: '#f6efdc', roughness: 0.25 }));
   return new Mesh(geometry, material);
 }
 
@@ -63,7 +64,7 @@ export function makeStreetLamp(): Group {
   g.add(placeAt(roof, 0, 3.27, 0));
   g.add(placeAt(makeSphere(0.04, LAMP_DARK), 0, 3.38, 0));
   g.add(placeAt(makeCylinder(0.008, 0.015, 0.1, LAMP_DARK), 0, 3.45, 0));
-  g.add(placeAt(makeGlow(1.9), 0, 3.02, 0), flatPool(4.6));
+  g.add(placeAt(makeOutdoorGlow(1.9), 0, 3.02, 0), flatPool(4.6));
   return g;
 }
 

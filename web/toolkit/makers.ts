@@ -28,7 +28,15 @@ export function clampRadius(w: number, h: number, d: number, radius: number): nu
 
 /** A rounded box when the radius is worth rounding, else a plain one. */
 export function boxGeometry(w: number, h: number, d: number, radius: number): BoxGeometry {
-  return radius > 0.004 ? new RoundedBoxGeometry(w, h, d, 2, radius) : new BoxGeometry(w, h, d);
+  // seen from across the shop, one bevelled step with smooth normals reads as a round edge
+  return radius > 0.004 ? new RoundedBoxGeometry(w, h, d, 1, radius) : new BoxGeometry(w, h, d);
+}
+
+/** Segments around and along a sphere of the radius, enough for its size from across the shop. */
+export function sphereSegments(r: number): [around: number, along: number] {
+  if (r < 0.05) return [8, 6];
+  if (r < 0.3) return [12, 8];
+  return [16, 11];
 }
 
 /** The shared matte material of a colour; below opacity 1 it is see-through and writes no depth. */
@@ -52,7 +60,7 @@ export function makeBox(w: number, h: number, d: number, colour: string, radius 
 
 export function makeSphere(r: number, colour: string, sx = 1, sy = 1, sz = 1): Mesh {
   const geometry = lookIsRound()
-    ? cachedGeometry(cacheKey('sphere', r), () => new SphereGeometry(r, 18, 14))
+    ? cachedGeometry(cacheKey('sphere', r), () => new SphereGeometry(r, ...sphereSegments(r)))
     : cachedGeometry(cacheKey('cube sphere', r), () => new BoxGeometry(1.7 * r, 1.7 * r, 1.7 * r));
   const mesh = new Mesh(geometry, colourMaterial(colour));
   mesh.scale.set(sx, sy, sz);
@@ -61,7 +69,10 @@ export function makeSphere(r: number, colour: string, sx = 1, sy = 1, sz = 1): M
 
 export function makeDome(r: number, colour: string, share = 0.55): Mesh {
   const geometry = lookIsRound()
-    ? cachedGeometry(cacheKey('dome', r, share), () => new SphereGeometry(r, 18, 10, 0, Math.PI * 2, 0, share * Math.PI))
+    ? cachedGeometry(cacheKey('dome', r, share), () => {
+        const [around, along] = sphereSegments(r);
+        return new SphereGeometry(r, around, Math.max(4, Math.round(along * share * 1.3)), 0, Math.PI * 2, 0, share * Math.PI);
+      })
     : cachedGeometry(cacheKey('box dome', r, share), () =>
         new BoxGeometry(1.78 * r, r * share * 1.1, 1.78 * r).translate(0, r * (0.86 - 0.55 * share), 0));
   return new Mesh(geometry, colourMaterial(colour));

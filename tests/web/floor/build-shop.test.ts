@@ -1,6 +1,8 @@
 import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
 import {
-  BoxGeometry, type BufferGeometry, Group, type Material, Mesh, MeshStandardMaterial, type Object3D, Texture, Vector3,
+  Box3, BoxGeometry, type BufferGeometry, Group, type Material, Mesh, MeshStandardMaterial, type Object3D, PerspectiveCamera,
+  Raycaster,
+  Texture, Vector3,
 } from 'three';
 import { ACCESSORIES, type AccessoryRow } from '../../../web/boards/accessories';
 import { trackDisposable } from '../../../web/boards/displays';
@@ -241,6 +243,95 @@ describe('placed decorations', () => {
   });
 });
 
+// What a frame draws of the shop: meshes shown all the way up, and their triangles.
+function drawn(shop: BuiltShop): { meshes: number; triangles: number } {
+  let meshes = 0;
+  let triangles = 0;
+  shop.root.traverseVisible((o) => {
+    const mesh = o as Mesh;
+    if (!mesh.isMesh) return;
+    meshes++;
+    const g = mesh.geometry;
+    triangles += (g.index ? g.index.count : g.getAttribute('position').count) / 3;
+  });
+  return { meshes, triangles: Math.round(triangles) };
+}
+
+const partsOf = (holder: Object3D) => {
+  const out: Mesh[] = [];
+  holder.traverse((o) => (o as Mesh).isMesh && !o.userData.arrangeHint && out.push(o as Mesh));
+  return out;
+};
+
+describe('the batch of still parts', () => {
+  it.each<[LookId, boolean]>([['soft-clay', false], ['village', true]])(
+    '%s (models %s): draws the same triangles from far fewer meshes, and picking still finds the holders',
+    (look, withModels) => {
+      setUp(look);
+      const shop = build(look, withModels ? fakeModels(['cone', 'kiosk', 'feature-table', 'wall-lamp', 'lamp', 'bench']) : null);
+      expect(shop.root.children[0]).toBe(shop.batch.group);
+      const batched = drawn(shop);
+      const holders = [...shop.pieces.filter((h): h is Group => h !== undefined), ...shop.loose.map((t) => t.holder)];
+      for (const h of holders) shop.batch.takeOut(h);
+      const apart = drawn(shop);
+      expect(batched.triangles).toBe(apart.triangles);
+      expect(batched.meshes).toBeLessThan(apart.meshes * 0.7);
+      for (const h of holders) shop.batch.putBack(h);
+      expect(drawn(shop)).toEqual(batched);
+      // a ray straight down onto the counter meets the counter's own parts, not the batch
+      const counter = shop.pieces[PIECES.findIndex((r) => r.piece === 'counter')]!;
+      const at = new Box3().setFromObject(counter).getCenter(new Vector3());
+      const ray = new Raycaster(new Vector3(at.x, 10, at.z), new Vector3(0, -1, 0));
+      ray.camera = new PerspectiveCamera();
+      const hits = ray.intersectObject(shop.root, true);
+      expect(hits.length).toBeGreaterThan(0);
+      expect(hits.every((hit) => hit.object.parent !== shop.batch.group)).toBe(true);
+      let o: Object3D | null = hits[0]!.object;
+      while (o && o.userData.piece === undefined && !o.userData.loose) o = o.parent;
+      expect(o).toBe(counter);
+    },
+  );
+
+  it('lets a hidden or moved holder draw its own parts until it is shown again or put back', () => {
+    setUp('soft-clay');
+    const shop = build('soft-clay');
+    const whole = drawn(shop);
+    const holder = shop.pieces.find((h) => h !== undefined)!;
+    const parts = partsOf(holder).filter((m) => !m.visible);
+    expect(parts.length).toBeGreaterThan(0);
+    const own = parts.reduce((n, m) => n + (m.geometry.index ? m.geometry.index.count : m.geometry.getAttribute('position').count) / 3, 0);
+    const old = shop.batch.group.children.map((m) => (m as Mesh).geometry);
+    const freed = watchDisposal(new Set(old));
+
+    holder.visible = false;
+    expect(drawn(shop).triangles).toBe(whole.triangles - Math.round(own));
+    expect(parts.every((m) => m.visible)).toBe(true);
+    expect(freed.size).toBeGreaterThan(0);
+    holder.visible = true;
+    expect(drawn(shop)).toEqual(whole);
+    expect(parts.some((m) => m.visible)).toBe(false);
+
+    holder.position.x += 1;
+    holder.updateMatrixWorld();
+    expect(drawn(shop).triangles).toBe(whole.triangles);
+    expect(parts.every((m) => m.visible)).toBe(true);
+    shop.batch.putBack(holder);
+    expect(drawn(shop)).toEqual(whole);
+    expect(parts.some((m) => m.visible)).toBe(false);
+    // taken in again where it now stands
+    const box = new Box3();
+    for (const m of shop.batch.group.children) box.expandByObject(m);
+    expect(box.containsBox(new Box3().setFromObject(parts[0]!).expandByScalar(-0.01))).toBe(true);
+
+    shop.batch.takeOut(holder);
+    expect(parts.every((m) => m.visible)).toBe(true);
+    shop.batch.rebuild();
+    expect(parts.some((m) => m.visible)).toBe(false);
+    expect(drawn(shop)).toEqual(whole);
+    shop.own.dispose();
+  });
+});
+
 // Every geometry, material and texture an object tree draws with.
 function resources(shop: BuiltShop): Set<BufferGeometry | Material | Texture> {
   const found = new Set<BufferGeometry | Material | Texture>();
@@ -279,7 +370,15 @@ describe('disposing a build', () => {
       const models = withModels ? fakeModels(['cone', 'kiosk', 'feature-table', 'wall-lamp', 'hero', 'lamp', 'bench']) : null;
       const a = build(look, models);
       const b = build(look, models);
+      // a batch refilled once frees what it drew before
+      const first = a.pieces.find((h) => h !== undefined)!;
+      const before = watchDisposal(new Set(a.batch.group.children.map((m) => (m as Mesh).geometry)));
+      a.batch.takeOut(first);
+      a.batch.putBack(first);
+      expect(before.size).toBeGreaterThan(0);
       const ra = resources(a);
+      expect(a.batch.group.children.length).toBeGreaterThan(0);
+      for (const m of a.batch.group.children) expect(ra.has((m as Mesh).geometry)).toBe(true);
       const rb = resources(b);
       const shared = new Set([...ra].filter((r) => rb.has(r)));
       const goneA = watchDisposal(ra);

@@ -31,15 +31,16 @@ const CASES: [look: string, type: string, hour: number, models: boolean, size: s
   ['village', 'fashion', 22, true, '&w=16&d=12'],
 ];
 
-// Draw calls of the colour pass and of the shadow maps, with room above what the shop takes now.
-const COLOUR_CALLS = 200;
-const SHADOW_CALLS = 110;
+// Draw calls of the colour pass and of the shadow maps, with a little room above what the shop takes now.
+const COLOUR_CALLS = 110;
+const SHADOW_CALLS = 55;
 const SOFT_CLAY_ONLY = ['feature-table', 'sample-bench', 'sold-out'];
 
 describe('shop development page', () => {
   it.each(CASES)('%s %s at %i h, models %s %s', async (look, type, hour, models, size) => {
     const file = `shop-${look}-${type}-${hour < 18 ? 'day' : 'night'}${models ? '-models' : ''}${size ? '-large' : ''}.png`;
     const { report, errors } = await shoot(`look=${look}&type=${type}&hour=${hour}&models=${models ? 1 : 0}${size}`, file);
+    console.info(`${file}: ${report.colourCalls} colour and ${report.shadowCalls} shadow draws, ${report.triangles} triangles (${report.casterTriangles} casting)`);
     expect(errors).toEqual([]);
     expect(report.ok, report.error).toBe(true);
     const [left, top, right, bottom] = report.screen;
@@ -58,7 +59,7 @@ describe('shop development page', () => {
     expect(report.things).toBeGreaterThan(20);
     expect(report.colourCalls).toBeLessThanOrEqual(COLOUR_CALLS);
     expect(report.shadowCalls).toBeLessThanOrEqual(SHADOW_CALLS);
-    expect(report.triangles).toBeLessThan(160000);
+    expect(report.triangles).toBeLessThan(60000);
   }, 200000);
 
   it('shows the upper floor over a larger shop', async () => {

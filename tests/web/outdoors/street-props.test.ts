@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { BoxGeometry, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, type Object3D, Sprite } from 'three';
 import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, floorD, floorW, setFloorSize } from '../../../web/floor/plan';
+import { setLampGlow } from '../../../web/toolkit/lamps';
 import { setLook } from '../../../web/toolkit/looks';
 import { FRONT_WALK_Y, ROAD_Y, SIDE_WALK_Y } from '../../../web/outdoors/levels';
 import { buildStreetProps } from '../../../web/outdoors/street-props';
@@ -43,12 +44,28 @@ describe('street props', () => {
       expect(p.obj.position.y).toBe(p.base);
       const parts = meshes(p.obj);
       expect(parts.length).toBeGreaterThan(3);
-      // lit parts take shadows, the always-lit glass and the pools do not
+      // lit parts take shadows, the pools of light do not
       for (const m of parts) expect(m.castShadow).toBe(!(m.material instanceof MeshBasicMaterial));
     }
     const lamp = props[0]!.obj;
     expect(lamp.children.some((c) => c instanceof Sprite)).toBe(true);
     expect(ROAD_Y).toBeLessThan(FRONT_WALK_Y);
+  });
+
+  it('lights the built lamps only after dark, as the model lamps', () => {
+    const lamps = buildStreetProps(null).filter((p) => p.id.startsWith('street-lamp')).map((p) => p.obj);
+    const lit = () => lamps.flatMap((lamp) => meshes(lamp).filter((m) => m.material instanceof MeshBasicMaterial)
+      .concat(lamp.children.filter((c): c is Mesh => c instanceof Sprite) as Mesh[]))
+      .map((m) => (m.material as MeshBasicMaterial).visible);
+    try {
+      setLampGlow(0);
+      expect(lit().length).toBe(4);
+      expect(lit().every((v) => !v)).toBe(true);
+      setLampGlow(1);
+      expect(lit().every((v) => v)).toBe(true);
+    } finally {
+      setLampGlow(0);
+    }
   });
 
   it('follows the floor size', () => {
