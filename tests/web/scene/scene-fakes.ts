@@ -104,6 +104,7 @@ export function fakeShop(): FakeShop {
     screens: { tick: vi.fn() } as unknown as BuiltShop['screens'],
     live: [],
     van: null,
+    batch: { group: new Group(), takeOut: vi.fn(), putBack: vi.fn(), rebuild: vi.fn(), batched: 0, dispose: vi.fn() },
   };
 }
 
