@@ -1,14 +1,17 @@
 // Making a figure for a visitor: the look's person model when the set has
 // one, else a figure of blocks; on the figures' layer, and without shadows
-// at the cheaper quality levels.
+// at the cheaper quality levels; the ground shadow is drawn with the others
+// in one batch.
 import type { LookId, Visitor } from '../data/types';
 import { BlockFigure } from '../toolkit/block-figure';
 import type { Figure } from '../toolkit/figure';
+import { Mesh } from 'three';
 import type { ModelSet, PersonModel } from '../toolkit/models';
 import { personModelFor } from '../toolkit/people';
 import { SkinnedFigure } from '../toolkit/skinned-figure';
 import { LAYER_FIGURES, setLayers } from './layers';
 import { gatePose } from './pose-gate';
+import { handOverBlob } from './ground-shadows';
 import { plainShadow } from './quality';
 
 /** The person model for a visitor or an assistant, or null to build one of blocks. */
@@ -26,6 +29,19 @@ export function makeFigure(assets: ModelSet | null, visitor: Visitor, staff: boo
     : new BlockFigure(visitor, staff);
   gatePose(figure);
   setLayers(figure.root, LAYER_FIGURES);
+  bodyShadowOnly(figure);
+  handOverBlob(figure.root);
   if (quality >= 1) plainShadow(figure.root);
   return figure;
+}
+
+/** Only the body casts into the shadow map: what a figure carries or wears would cost a shadow call each. */
+function bodyShadowOnly(figure: Figure): void {
+  figure.root.traverse((o) => {
+    if (o instanceof Mesh && o.castShadow) {
+      let p: typeof o.parent = o;
+      while (p && p !== figure.body && p !== figure.root) p = p.parent;
+      if (p !== figure.body) o.castShadow = false;
+    }
+  });
 }

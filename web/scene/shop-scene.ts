@@ -29,6 +29,7 @@ import { makeCoins } from './coins';
 import { FrameLoop, type FrameHost } from './frame-loop';
 import { type Backdrop, type SceneFeatures } from './later-features';
 import { shopFeatures } from './shop-features';
+import { GroundShadows } from './ground-shadows';
 import { LAYER_BODY, LAYER_FIGURES, LAYER_FOLK, setLayers } from './layers';
 import { makeFigure } from './make-person';
 import { stepShoppers } from './people-slice';
@@ -96,6 +97,8 @@ export class ShopScene {
   readonly sun: DirectionalLight;
   readonly coins: InstancedMesh;
   readonly ring: Mesh;
+  /** Every shopper's soft shadow on the ground, in one draw call. */
+  readonly groundShadows: GroundShadows;
   assets: ModelSet | null = null;
   ready = false;
   waiting: ActivityEvent[] = [];
@@ -182,6 +185,7 @@ export class ShopScene {
     this.ring = makeSelectionRing();
     setLayers(this.ring, LAYER_FIGURES);
     this.scene.add(this.ring);
+    this.groundShadows = new GroundShadows(this.scene);
 
     // 9. the seat finder
     this.features.registerSeats(this);
@@ -484,6 +488,7 @@ export class ShopScene {
       a.root.visible = (a === this.selected || !this.alone) && (this.level === 1 || a.floor === 0 || a.onStairs);
     }
     this.features.placeRing(this);
+    this.groundShadows.place([...this.people.values()].map((a) => a.root));
 
     this.controls.update();
     this.passes(dt);

@@ -1,6 +1,7 @@
 // Small things a figure wears or holds: hair, the VIP crown, the phone and
 // the soft shadow blob under its feet.
 import { CanvasTexture, Group, Mesh, MeshBasicMaterial, PlaneGeometry, SRGBColorSpace } from 'three';
+import { bakedMesh } from './baked-colours';
 import type { Visitor } from '../data/types';
 import { newDrawing } from './canvas';
 import { makeBox, makeCylinder, makeDome, makeSphere, placeAt } from './makers';
@@ -29,35 +30,41 @@ export function hair(style: number, colour: string): Group {
   return group;
 }
 
-/** A gold crown for a VIP at the given height on the figure's root; none for anyone else. */
-export function makeVipCrown(visitor: Pick<Visitor, 'vip'>, height: number, scale = 1): Group | null {
+/** A gold crown for a VIP at the given height on the figure's root; none for anyone else. One mesh, one draw call. */
+export function makeVipCrown(visitor: Pick<Visitor, 'vip'>, height: number, scale = 1): Mesh | null {
   if (!visitor.vip) return null;
-  const crown = new Group().add(makeCylinder(0.125, 0.11, 0.07, '#e9b83c'));
-  for (let i = 0; i < 5; i++) {
-    const a = (i / 5) * Math.PI * 2;
-    const [x, z] = [0.1 * Math.sin(a), 0.1 * Math.cos(a)];
-    crown.add(placeAt(makeCylinder(0.004, 0.042, 0.1, '#e9b83c'), x, 0.075, z));
-    crown.add(placeAt(makeSphere(0.02, '#f6d470'), x, 0.13, z));
-  }
+  const crown = bakedMesh('crown', () => {
+    const parts = new Group().add(makeCylinder(0.125, 0.11, 0.07, '#e9b83c'));
+    for (let i = 0; i < 5; i++) {
+      const a = (i / 5) * Math.PI * 2;
+      const [x, z] = [0.1 * Math.sin(a), 0.1 * Math.cos(a)];
+      parts.add(placeAt(makeCylinder(0.004, 0.042, 0.1, '#e9b83c'), x, 0.075, z));
+      parts.add(placeAt(makeSphere(0.02, '#f6d470'), x, 0.13, z));
+    }
+    return parts;
+  });
   crown.scale.setScalar(scale);
   crown.position.set(0, height + 0.035, 0);
   return crown;
 }
 
-let screen: { geometry: PlaneGeometry; material: MeshBasicMaterial } | null = null;
+/** The phone's glass, pale enough to read as lit in the shop's light. */
+const SCREEN_COLOUR = '#e4f2ff';
 
-/** A phone in the visitor's case colour; its screen faces −z, towards the one holding it. */
-export function makePhone(id: string): Group {
-  screen ??= { geometry: new PlaneGeometry(0.056, 0.104), material: new MeshBasicMaterial({ color: '#cfe8ff' }) };
-  const glass = new Mesh(screen.geometry, screen.material);
-  glass.position.z = -0.0085;
-  glass.rotation.y = Math.PI;
-  return new Group().add(makeBox(0.07, 0.125, 0.016, PHONE_COLOURS[hash31(String(id)) % 6], 0.012), glass);
+/** A phone in the visitor's case colour; its screen faces −z, towards the one holding it. One mesh, one draw call. */
+export function makePhone(id: string): Mesh {
+  const colour = PHONE_COLOURS[hash31(String(id)) % 6];
+  return bakedMesh(`phone ${colour}`, () => {
+    const glass = makeBox(0.056, 0.104, 0.001, SCREEN_COLOUR, 0);
+    glass.position.z = -0.0085;
+    return new Group().add(makeBox(0.07, 0.125, 0.016, colour, 0.012), glass);
+  });
 }
 
 let blob: { geometry: PlaneGeometry; material: MeshBasicMaterial } | null = null;
 
-function shadowBlobParts(): NonNullable<typeof blob> {
+/** The blob's shared shape and material, for drawing many blobs in one go. */
+export function shadowBlobParts(): NonNullable<typeof blob> {
   if (!blob) {
     const { canvas, ctx } = newDrawing(64, 64);
     const g = ctx.createRadialGradient(32, 32, 0, 32, 32, 32);
@@ -76,10 +83,14 @@ function shadowBlobParts(): NonNullable<typeof blob> {
   return blob;
 }
 
+/** The name a figure's shadow blob goes by. */
+export const SHADOW_BLOB = 'shadow blob';
+
 /** The soft round shadow lying on the ground under a figure's feet. */
 export function makeShadowBlob(): Mesh {
   const { geometry, material } = shadowBlobParts();
   const mesh = new Mesh(geometry, material);
+  mesh.name = SHADOW_BLOB;
   mesh.position.y = 0.022;
   return mesh;
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { BoxGeometry, Group, Mesh, MeshStandardMaterial, Quaternion, Vector3, type Object3D } from 'three';
+import { BoxGeometry, Color, Group, Mesh, MeshStandardMaterial, Quaternion, Vector3, type Object3D } from 'three';
 import type { Visitor } from '../../../web/data/types';
 import { BlockFigure } from '../../../web/toolkit/block-figure';
 import { PHONE_COLOURS, hair, makePhone, makeVipCrown } from '../../../web/toolkit/figure-parts';
@@ -58,12 +58,23 @@ describe('figure parts', () => {
     const crown = makeVipCrown({ vip: true }, 1.42, 0.5)!;
     expect(crown.position.y).toBeCloseTo(1.455, 12);
     expect(crown.scale.x).toBe(0.5);
-    expect(crown.children).toHaveLength(11);
+    // one mesh, the two golds baked into its vertices
+    expect(crown.children).toHaveLength(0);
+    expect(bakedHexes(crown)).toEqual(new Set(['e9b83c', 'f6d470']));
     const phone = makePhone('a');
-    const caseMat = (phone.children[0] as Mesh).material as MeshStandardMaterial;
-    expect('#' + caseMat.color.getHexString('srgb' as never)).toBe(PHONE_COLOURS[97 % 6]);
+    expect(phone.children).toHaveLength(0);
+    expect(bakedHexes(phone).has(PHONE_COLOURS[97 % 6].slice(1))).toBe(true);
+    expect(bakedHexes(phone).size).toBe(2);
   });
 });
+
+/** The colours baked into a mesh's vertices, as sRGB hex. */
+function bakedHexes(mesh: Mesh): Set<string> {
+  const c = mesh.geometry.getAttribute('color');
+  const out = new Set<string>();
+  for (let i = 0; i < c.count; i++) out.add(new Color(c.getX(i), c.getY(i), c.getZ(i)).getHexString());
+  return out;
+}
 
 describe('block figure', () => {
   it('wears what the visitor brings, and staff only the apron', () => {
@@ -71,7 +82,11 @@ describe('block figure', () => {
     const staff = new BlockFigure(visitor(), true);
     const colours = (f: BlockFigure) => {
       const out: string[] = [];
-      f.root.traverse((o) => o instanceof Mesh && out.push((o.material as MeshStandardMaterial).color?.getHexString('srgb' as never)));
+      f.root.traverse((o) => {
+        if (!(o instanceof Mesh)) return;
+        if (o.geometry.getAttribute('color')) out.push(...bakedHexes(o));
+        else out.push((o.material as MeshStandardMaterial).color?.getHexString('srgb' as never));
+      });
       return out;
     };
     expect(colours(shopper)).toContain('6d7fa6'); // laptop bag
