@@ -91,7 +91,7 @@ function filesUnder(dir: string): string[] {
 const bytes = (key: string) => readFileSync(join(pageDir, key));
 
 /** Width, height and whether an alpha channel is stored, read from the file's own header. */
-function header(data: Buffer, kind: Kind): { w: number; h: number; alpha: boolean } | null {
+function header(data: Buffer, kind: Kind, file = ''): { w: number; h: number; alpha: boolean } | null {
   if (kind === 'png') {
     if (data.subarray(0, 8).toString('hex') !== '89504e470d0a1a0a' || data.toString('latin1', 12, 16) !== 'IHDR') return null;
     const colourType = data[25];
@@ -112,7 +112,7 @@ function header(data: Buffer, kind: Kind): { w: number; h: number; alpha: boolea
   if (kind === 'mp4') {
     // the video's own stream header, as ffprobe reads it
     const probe = JSON.parse(
-      execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries', 'stream=width,height', '-of', 'json', '-'], { input: data }).toString(),
+      execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries', 'stream=width,height', '-of', 'json', file]).toString(),
     ) as { streams: { width: number; height: number }[] };
     const s = probe.streams[0];
     return s ? { w: s.width, h: s.height, alpha: false } : null;
@@ -125,7 +125,7 @@ describe('the page folder holds every picture', () => {
   it.each(ROWS)('%s is a %s of %i × %i, alpha %s', (key, kind, w, h, alpha) => {
     const file = join(pageDir, key);
     expect(existsSync(file), key).toBe(true);
-    expect(header(bytes(key), kind)).toEqual({ w, h, alpha });
+    expect(header(bytes(key), kind, file)).toEqual({ w, h, alpha });
   });
 
   it('holds no picture that the page does not name', () => {
