@@ -37,7 +37,7 @@ const PRODUCTS = [
 ];
 const DEMO = '/stores/bramble-and-button';
 
-type Kind = 'png' | 'jpg' | 'svg';
+type Kind = 'png' | 'jpg' | 'svg' | 'mp4';
 type Row = [key: string, kind: Kind, w: number, h: number, alpha: boolean];
 
 const ROWS: Row[] = [
@@ -63,6 +63,8 @@ const ROWS: Row[] = [
   [`${DEMO}/logo.png`, 'png', 512, 512, true],
   ...PRODUCTS.map((p): Row => [`${DEMO}/products/${p}.jpg`, 'jpg', 512, 512, false]),
   ['/painted/guide.jpg', 'jpg', 2400, 1600, false],
+  ['/onboarding/preview.mp4', 'mp4', 1280, 720, false],
+  ['/onboarding/poster.jpg', 'jpg', 1280, 720, false],
 ];
 
 const PAIRS: [string, string][] = [
@@ -77,7 +79,7 @@ const PAIRS: [string, string][] = [
   ['/icons/village/face-s4.png', '/icons/village/face-s9.png'],
 ];
 
-const PICTURE_FOLDERS = ['icons', 'looks', 'stores', 'painted'];
+const PICTURE_FOLDERS = ['icons', 'looks', 'stores', 'painted', 'onboarding'];
 
 function filesUnder(dir: string): string[] {
   if (!existsSync(dir)) return [];
@@ -89,7 +91,7 @@ function filesUnder(dir: string): string[] {
 const bytes = (key: string) => readFileSync(join(pageDir, key));
 
 /** Width, height and whether an alpha channel is stored, read from the file's own header. */
-function header(data: Buffer, kind: Kind): { w: number; h: number; alpha: boolean } | null {
+function header(data: Buffer, kind: Kind, file = ''): { w: number; h: number; alpha: boolean } | null {
   if (kind === 'png') {
     if (data.subarray(0, 8).toString('hex') !== '89504e470d0a1a0a' || data.toString('latin1', 12, 16) !== 'IHDR') return null;
     const colourType = data[25];
@@ -107,6 +109,14 @@ function header(data: Buffer, kind: Kind): { w: number; h: number; alpha: boolea
     }
     return null;
   }
+  if (kind === 'mp4') {
+    // the video's own stream header, as ffprobe reads it
+    const probe = JSON.parse(
+      execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries', 'stream=width,height', '-of', 'json', file]).toString(),
+    ) as { streams: { width: number; height: number }[] };
+    const s = probe.streams[0];
+    return s ? { w: s.width, h: s.height, alpha: false } : null;
+  }
   const text = data.toString('utf8');
   return /^<svg[\s>]/.test(text.trimStart()) && text.trimEnd().endsWith('</svg>') ? { w: 0, h: 0, alpha: true } : null;
 }
@@ -115,18 +125,18 @@ describe('the page folder holds every picture', () => {
   it.each(ROWS)('%s is a %s of %i × %i, alpha %s', (key, kind, w, h, alpha) => {
     const file = join(pageDir, key);
     expect(existsSync(file), key).toBe(true);
-    expect(header(bytes(key), kind)).toEqual({ w, h, alpha });
+    expect(header(bytes(key), kind, file)).toEqual({ w, h, alpha });
   });
 
   it('holds no picture that the page does not name', () => {
     const named = new Set(ROWS.map((r) => r[0]));
     const found = PICTURE_FOLDERS.flatMap((f) => filesUnder(join(pageDir, f))).map((f) => '/' + relative(pageDir, f));
-    expect(found.filter((k) => !named.has(k) && !k.startsWith('/onboarding/'))).toEqual([]);
+    expect(found.filter((k) => !named.has(k))).toEqual([]);
   });
 
   it('decodes every picture', async () => {
     for (const [key, kind] of ROWS) {
-      if (kind === 'svg') continue;
+      if (kind === 'svg' || kind === 'mp4') continue;
       const img = await loadImage(bytes(key));
       expect(img.width, key).toBeGreaterThan(0);
     }
@@ -186,7 +196,8 @@ describe('a second run with nothing changed', () => {
     expect(log).toMatch(/pictures: all \d+ up to date/);
     const after = new Map(filesUnder(cache).map((f) => [f, statSync(f).mtimeMs]));
     expect(after).toEqual(before);
-    for (const [key] of ROWS) expect(readFileSync(join(out, key)).equals(bytes(key)), key).toBe(true);
+    // the onboarding video and poster come from a maker of their own
+    for (const [key] of ROWS.filter(([k]) => !k.startsWith('/onboarding/'))) expect(readFileSync(join(out, key)).equals(bytes(key)), key).toBe(true);
   });
 });
 
