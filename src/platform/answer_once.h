@@ -4,6 +4,8 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/once_signal.h"
+
 namespace pf::platform::detail {
 
 class AnswerOnce {
@@ -20,35 +22,22 @@ public:
         return done_;
     }
     // The handler runs at once when the page is already gone.
-    void on_abandon(std::function<void()> handler) {
-        {
-            std::lock_guard lock(mutex_);
-            if (!abandoned_) {
-                handler_ = std::move(handler);
-                return;
-            }
-        }
-        if (handler) handler();
-    }
-    // The page went away: true (and the handler has run) unless already
-    // answered. `first` runs before the handler, only when abandoning.
+    void on_abandon(std::function<void()> handler) { abandoned_.on_fire(std::move(handler)); }
+    // The page went away: true (and the handlers have run) unless already
+    // answered. `first` runs before the handlers, only when abandoning.
     bool abandon(const std::function<void()>& first = nullptr) {
-        std::function<void()> handler;
         {
             std::lock_guard lock(mutex_);
             if (done_) return false;
-            done_ = abandoned_ = true;
-            handler = std::move(handler_);
+            done_ = true;
         }
-        if (first) first();
-        if (handler) handler();
-        return true;
+        return abandoned_.fire(first);
     }
 
 private:
     mutable std::mutex mutex_;
-    bool done_ = false, abandoned_ = false;
-    std::function<void()> handler_;
+    bool done_ = false;
+    OnceSignal abandoned_;
 };
 
 }  // namespace pf::platform::detail

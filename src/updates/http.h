@@ -1,6 +1,7 @@
-// The updater's own HTTPS GET: https only (redirects too), its own headers,
-// a minimum average rate, an optional overall time limit and a size cap, so
-// that no host, however slowly it sends, keeps a transfer going for ever.
+// The updater's HTTPS GET, on the app's HTTPS layer: https only (redirects
+// too), its own headers, a minimum average rate, an optional overall time
+// limit and a size cap, so that no host, however slowly it sends, keeps a
+// transfer going for ever.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <mutex>
 
-#include <curl/curl.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include "base/http.h"
 #include "base/lifecycle_log.h"
 
 #ifndef PF_SERVICE_CA_FILE
@@ -34,223 +34,69 @@ std::string ca_file() {
     return g_ca_file.empty() ? std::string(PF_SERVICE_CA_FILE) : g_ca_file;
 }
 
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool is_header_safe(const std::string& v) {
-    for (unsigned char c : v)
-        if (!(c == '\t' || (c >= 0x20 && c <= 0x7E))) return false;
-    return true;
-}
-
-std::string trim_ows(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
-    return s.substr(b, e - b);
-}
-
-struct Exchange {
-    CURL* curl = nullptr;
-    const HttpRequest* request = nullptr;
-    HttpResponse response;
-    bool head_done = false;
-    bool stopped_after_head = false;
-    bool finished_early = false;  // on_body had the answer it needed
-    bool too_large = false;
-    std::size_t cap = kMaxAnswerBytes;
-    std::size_t received = 0;
-    std::optional<std::uint64_t> announced;  // content-length
-    std::string content_type_raw;
-};
-
-size_t on_header(char* data, size_t size, size_t n, void* user) {
-    auto* x = static_cast<Exchange*>(user);
-    const size_t len = size * n;
-    std::string line(data, len);
-    if (line.rfind("HTTP/", 0) == 0) {  // a new status line (after 1xx, or a proxy's)
-        x->content_type_raw.clear();
-        x->announced.reset();
-        return len;
-    }
-    if (line == "\r\n" || line == "\n") {
-        long status = 0;
-        curl_easy_getinfo(x->curl, CURLINFO_RESPONSE_CODE, &status);
-        // Interim answers (1xx) and a proxy's answer to CONNECT (no code yet) are not the head.
-        if (status < 200) return len;
-        x->head_done = true;
-        x->response.status = status;
-        x->response.content_type = is_header_safe(x->content_type_raw) ? x->content_type_raw : "";
-        if (x->request->read_body && !x->request->read_body(status)) {
-            x->stopped_after_head = true;
-            return 0;  // ends the transfer here
-        }
-        if (x->announced && *x->announced > x->cap) {
-            x->too_large = true;
-            return 0;
-        }
-        return len;
-    }
-    auto colon = line.find(':');
-    if (colon != std::string::npos) {
-        std::string name = line.substr(0, colon);
-        for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name == "content-type") x->content_type_raw = trim_ows(line.substr(colon + 1));
-        if (name == "content-length") {
-            const std::string value = trim_ows(line.substr(colon + 1));
-            std::uint64_t n = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (!value.empty() && ec == std::errc() && end == value.data() + value.size()) x->announced = n;
-        }
-    }
-    return len;
-}
-
-size_t on_body(char* data, size_t size, size_t n, void* user) {
-    auto* x = static_cast<Exchange*>(user);
-    const size_t len = size * n;
-    if (len > x->cap - x->received) {
-        x->too_large = true;
-        return 0;  // ends the transfer; nothing more is kept
-    }
-    x->received += len;
-    if (x->request->on_body) {
-        if (x->request->on_body(x->response, std::string_view(data, len))) {
-            x->finished_early = true;
-            return 0;
-        }
-        return len;
-    }
-    x->response.body.append(data, len);
-    return len;
-}
-
-ErrorKind kind_of(CURLcode code, bool connected, bool head_done) {
-    switch (code) {
-        case CURLE_OPERATION_TIMEDOUT:
-            return ErrorKind::Timeout;
-        case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_CONNECT:
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_INVALIDCERTSTATUS:
-        case CURLE_SSL_CRL_BADFILE:
-        case CURLE_PROXY:
-            return ErrorKind::Connect;
-        case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR:
-        case CURLE_GOT_NOTHING:
-        case CURLE_PARTIAL_FILE:
-        case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM:
-        case CURLE_BAD_CONTENT_ENCODING:
-            if (!connected) return ErrorKind::Connect;
-            return head_done ? ErrorKind::Answer : ErrorKind::Request;
-        default:
-            return ErrorKind::Other;
-    }
-}
-
 class CurlClient final : public HttpClient {
 public:
-    explicit CurlClient(CURL* curl) : curl_(curl) {}
-    ~CurlClient() override { curl_easy_cleanup(curl_); }
+    explicit CurlClient(std::unique_ptr<http::Client> client) : client_(std::move(client)) {}
 
     std::variant<HttpResponse, HttpError> post(const HttpRequest& request) override {
-        Exchange x;
-        x.curl = curl_;
-        x.request = &request;
-        x.cap = g_answer_cap.load();
-        char errbuf[CURL_ERROR_SIZE] = {0};
-        curl_slist* headers = nullptr;
+        http::Request r;
+        r.url = request.url;
+        r.post_body = request.body;
+        r.max_body_bytes = g_answer_cap.load();
         bool has_accept = false;
         for (const auto& [name, value] : request.headers) {
-            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+            r.header_lines.push_back(name + ": " + value);
             has_accept = has_accept || name == "accept";
         }
-        if (!has_accept) headers = curl_slist_append(headers, "Accept:");  // no default of the client's
-        headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
-        curl_easy_setopt(curl_, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(curl_, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, on_header);
-        curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &x);
-        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, on_body);
-        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &x);
-        curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errbuf);
-        CURLcode code = curl_easy_perform(curl_);
-        curl_slist_free_all(headers);
-        if (code == CURLE_WRITE_ERROR && (x.stopped_after_head || x.finished_early)) code = CURLE_OK;
-        if (x.too_large) {
-            HttpError error;
-            error.kind = ErrorKind::Answer;
+        if (!has_accept) r.header_lines.push_back("Accept:");  // no default of the client's
+        r.header_lines.push_back("Expect:");  // no 100-continue round trip
+        if (request.read_body) r.read_body = [&](const http::Head& head) { return request.read_body(head.status); };
+        HttpResponse head;
+        if (request.on_body) {
+            r.keep_body = false;
+            r.on_piece = [&](const http::Head& h, std::string_view piece) {
+                head.status = h.status;
+                head.content_type = h.content_type;
+                return request.on_body(head, piece);
+            };
+        }
+        auto result = client_->perform(r);
+        if (result.ok()) {
+            HttpResponse response;
+            response.status = result.answer->head.status;
+            response.content_type = std::move(result.answer->head.content_type);
+            response.body = std::move(result.answer->body);
+            response.body_read = result.answer->body_read;
+            return response;
+        }
+        HttpError error;
+        error.kind = result.failure.kind;
+        if (result.failure.too_large) {
             error.message = kAnswerTooLarge;
-            error.causes.push_back("more than " + std::to_string(x.cap) + " bytes");
+            error.causes.push_back("more than " + std::to_string(r.max_body_bytes) + " bytes");
             return error;
         }
-        if (code == CURLE_OK) {
-            if (!x.head_done) {  // cannot happen for HTTP, but never report a status of 0 as an answer
-                long status = 0;
-                curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-                x.response.status = status;
-            }
-            x.response.body_read = !x.stopped_after_head;
-            if (!x.response.body_read) x.response.body.clear();
-            return std::move(x.response);
-        }
-        curl_off_t appconnect = 0;
-        curl_easy_getinfo(curl_, CURLINFO_APPCONNECT_TIME_T, &appconnect);
-        HttpError error;
-        error.kind = kind_of(code, appconnect > 0, x.head_done);
-        error.message = curl_easy_strerror(code);
-        std::string detail = trim_ows(errbuf);
-        if (!detail.empty() && detail != error.message) error.causes.push_back(detail);
+        error.message = result.failure.message;
+        if (!result.failure.detail.empty()) error.causes.push_back(result.failure.detail);
         return error;
     }
 
 private:
-    CURL* curl_;
+    std::unique_ptr<http::Client> client_;
 };
 
 }  // namespace
 
 Outcome<std::unique_ptr<HttpClient>> http_client() {
-    global_init();
-    CURL* curl = curl_easy_init();
-    if (!curl) return Outcome<std::unique_ptr<HttpClient>>::fail("failed: the HTTP client could not be set up");
-    auto fail = [&](CURLcode code) {
-        curl_easy_cleanup(curl);
-        return Outcome<std::unique_ptr<HttpClient>>::fail(std::string("failed: ") + curl_easy_strerror(code));
-    };
-    CURLcode c = CURLE_OK;
-    auto set = [&](CURLoption opt, auto value) {
-        if (c == CURLE_OK) c = curl_easy_setopt(curl, opt, value);
-    };
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_CONNECTTIMEOUT_MS, g_connect_ms.load());
-    set(CURLOPT_TIMEOUT_MS, g_total_ms.load());
-    set(CURLOPT_FOLLOWLOCATION, 0L);
-    set(CURLOPT_PROTOCOLS_STR, "https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    set(CURLOPT_USERAGENT, kUserAgent);
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_FORBID_REUSE, 1L);
-    set(CURLOPT_FRESH_CONNECT, 1L);
-    const std::string ca = ca_file();
-    if (!ca.empty()) set(CURLOPT_CAINFO, ca.c_str());
-    if (c != CURLE_OK) return fail(c);
-    return Outcome<std::unique_ptr<HttpClient>>::ok(std::make_unique<CurlClient>(curl));
+    http::ClientRules rules;
+    rules.user_agent = kUserAgent;
+    rules.ca_file = ca_file();
+    rules.connect_timeout_ms = g_connect_ms.load();
+    rules.total_timeout_ms = g_total_ms.load();
+    rules.fresh_connection = true;
+    auto client = http::Client::open(rules);
+    if (!client.is_ok()) return Outcome<std::unique_ptr<HttpClient>>::fail("failed: " + client.error());
+    return Outcome<std::unique_ptr<HttpClient>>::ok(std::make_unique<CurlClient>(std::move(client.value())));
 }
 
 std::variant<HttpResponse, std::string> post_with_retries(const HttpRequest& request) {

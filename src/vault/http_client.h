@@ -1,4 +1,5 @@
-// The HTTP client of every service request (libcurl), error texts and the
+// The HTTP client of every service request (the service's rules over the
+// app's HTTPS layer), error texts and the
 // small shared helpers (time, random tokens, form encoding, PKCE).
 #pragma once
 #include <cstdint>
@@ -10,11 +11,12 @@
 #include <variant>
 #include <vector>
 
+#include "base/http.h"
 #include "base/outcome.h"
 
 namespace pf::vault {
 
-enum class ErrorKind { Timeout, Connect, Request, Answer, Other };
+using ErrorKind = http::ErrorKind;
 
 // A failed HTTP exchange: its kind, the client's one-line description (no
 // address in it) and the chain of causes below it (outermost first).
