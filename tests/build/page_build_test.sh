@@ -19,7 +19,7 @@ page_files_only() {
     [ -z "$bad" ] || fail "build folders in $page: $bad"
     bad=$(find "$page" -type f ! \( -name '*.html' -o -name '*.js' -o -name '*.css' -o -name '*.ttf' -o -name '*.woff2' \
         -o -name '*.txt' -o -name '*.png' -o -name '*.svg' -o -name '*.webp' -o -name '*.jpg' -o -name '*.json' \
-        -o -name '*.glb' -o -name '*.ktx2' -o -name '*.wasm' -o -name '*.ogg' -o -name '*.mp3' \) -print)
+        -o -name '*.glb' -o -name '*.mp4' -o -name '*.ktx2' -o -name '*.wasm' -o -name '*.ogg' -o -name '*.mp3' \) -print)
     [ -z "$bad" ] || fail "files the page does not load in $page: $bad"
     ! grep -rlq $'\x7fELF' "$page" || fail "a program in $page"
 }
