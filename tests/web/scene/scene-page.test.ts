@@ -75,10 +75,14 @@ describe('shop scene development page', () => {
       expect(clay.report.skinned).toBe(clay.report.shoppers);
       expect(clay.report.figureTriangles).toBeLessThanOrEqual(900);
       const ids = await page.evaluate(() => [...(window as unknown as SceneWindow).scene.people.keys()]);
-      await page.evaluate(() => void (window as unknown as SceneWindow).scene.build('village'));
+      // the build's own end, then the veil's fade-out: `ready` stays true through a rebuild
+      await page.evaluate(() => {
+        const w = window as unknown as SceneWindow & { villageBuilt?: boolean };
+        void w.scene.build('village').then(() => (w.villageBuilt = true));
+      });
       await page.waitForFunction(() => {
-        const s = (window as unknown as SceneWindow).scene;
-        return s.look === 'village' && s.ready && !s.warming && s.loading.el.hidden;
+        const w = window as unknown as SceneWindow & { villageBuilt?: boolean };
+        return w.villageBuilt === true && w.scene.loading.el.hidden;
       }, undefined, { timeout: 240000, polling: 1000 });
       const village = await look(page, 'scene-village.png');
       expectShoppersShown(village, 6, 10);
