@@ -12,10 +12,11 @@ import {
 import { STORE_TYPES } from './vocabulary';
 import { MAX_TIMER_MS, delay } from './timers';
 import type {
-  Account, Balance, ConnectError, ConnectState, JsonObject, ProfileAnswer, StoreRecord, StoreType, ToolAnswer,
+  Account, Balance, ConnectError, JsonObject, ProfileAnswer, StoreRecord, StoreType, ToolAnswer,
   WhyCode,
 } from './types';
 import { isObject } from './json';
+import { StoreListAccount } from './store-list-account';
 
 export const ACCOUNT_KEY = 'pevex.orvane.v1';
 /** How long an add-store attempt waits for the merchant: 31 minutes. */
@@ -142,11 +143,9 @@ function storeDomainOf(handle: string): string {
   return `${handle}.${SHOPIFY_STORE_DOMAIN}`;
 }
 
-export class OrvaneAccount implements Account {
+export class OrvaneAccount extends StoreListAccount<AccountRecord> implements Account {
   readonly passive: boolean;
   saved: AccountRecord;
-  connecting: ConnectState = { step: 'idle' };
-  private listeners: (() => void)[] = [];
   // the gate and the balance bookkeeping
   private minute = new Map<string, { at: number; n: number }>();
   private holdUntil = new Map<string, number>();
@@ -159,19 +158,14 @@ export class OrvaneAccount implements Account {
   private stopLooking: () => void = () => {};
   private addRun = 0;
   private looking = false;
-  private readonly seams: () => Seams;
   /** Settles when the start-up status check is done. */
   readonly ready: Promise<void>;
 
   constructor(passive = false, seamsOf: () => Seams = seams) {
+    super(seamsOf);
     this.passive = passive;
-    this.seams = seamsOf;
     this.saved = this.load();
     this.ready = inShell() && !passive ? this.startUp() : Promise.resolve();
-  }
-
-  private now(): number {
-    return this.seams().clock.now();
   }
 
   private async startUp(): Promise<void> {
@@ -204,10 +198,6 @@ export class OrvaneAccount implements Account {
     this.tell();
   }
 
-  private tell(): void {
-    for (const cb of [...this.listeners]) cb();
-  }
-
   clear(): void {
     this.saved = defaultRecord();
     this.save();
@@ -220,32 +210,12 @@ export class OrvaneAccount implements Account {
     this.clear();
   }
 
-  subscribe(cb: () => void): () => void {
-    this.listeners.push(cb);
-    return () => {
-      this.listeners = this.listeners.filter((l) => l !== cb);
-    };
-  }
-
-  stores(): StoreRecord[] {
-    return this.saved.stores;
-  }
-
-  active(): StoreRecord | null {
-    const s = this.saved.stores;
-    return s.find((r) => r.handle === this.saved.active) ?? s[0] ?? null;
-  }
-
   first(): string | null {
     return this.saved.first;
   }
 
   writeStores(): StoreRecord[] {
     return this.saved.stores.filter((s) => own(this.saved.levels, s.handle) === 'write');
-  }
-
-  state(): ConnectState {
-    return this.connecting;
   }
 
   /** The address of the service's admin app for a store, for links into it. */
@@ -258,25 +228,6 @@ export class OrvaneAccount implements Account {
     }
     if (typeof url !== 'string' || !url.endsWith(MCP_SETTINGS_TAIL)) return null;
     return url.slice(0, -MCP_SETTINGS_TAIL.length);
-  }
-
-  switchTo(handle: string): void {
-    if (!this.saved.stores.some((s) => s.handle === handle)) return;
-    if (this.active()?.handle === handle) return;
-    this.saved.active = handle;
-    this.save();
-  }
-
-  chooseType(handle: string, type: StoreType): void {
-    if (!STORE_TYPES.includes(type)) return;
-    const i = this.saved.stores.findIndex((s) => s.handle === handle);
-    if (i < 0) return;
-    const rec: StoreRecord = { ...this.saved.stores[i], type, typeChosen: true };
-    this.saved.stores[i] = rec;
-    if (this.connecting.step === 'connected' && this.connecting.store.handle === handle) {
-      this.connecting = { step: 'connected', store: rec };
-    }
-    this.save();
   }
 
   drop(handle: string): void {
@@ -392,11 +343,6 @@ export class OrvaneAccount implements Account {
   }
 
   // ---- sign-in and adding stores ----
-
-  private setState(s: ConnectState): void {
-    this.connecting = s;
-    this.tell();
-  }
 
   private fail(error: ConnectError, address?: string | null): void {
     const c = this.connecting;

@@ -6,9 +6,9 @@ import { seams, type Seams } from './seams';
 import { inShell } from './shell';
 import { OrvaneAccount } from './account';
 import { DEMO_STORE_DOMAIN, DEMO_STORE_HANDLE, SHOPIFY_ADMIN_HOST, SHOPIFY_STORE_DOMAIN } from './handles';
-import { STORE_TYPES } from './vocabulary';
 import { isObject } from './json';
-import type { Account, Balance, ConnectError, ConnectState, StoreRecord, StoreType } from './types';
+import { StoreListAccount } from './store-list-account';
+import type { Account, Balance, ConnectError, StoreRecord } from './types';
 
 export const STORES_KEY = 'pevex.stores.v1';
 /** How long the made-up sign-in waits before it answers. */
@@ -130,19 +130,16 @@ export function guessStore(address: string): StoreRecord {
   };
 }
 
-export class MemoryAccount implements Account {
+export class MemoryAccount extends StoreListAccount<StoresRecord> implements Account {
   readonly memory: boolean;
   saved: StoresRecord;
-  connecting: ConnectState = { step: 'idle' };
-  private listeners: (() => void)[] = [];
   private timer: ReturnType<typeof setTimeout> | null = null;
   approveAfter = APPROVE_AFTER;
-  private readonly seams: () => Seams;
 
   /** `memory`: keep nothing in local storage and start on the demo store. */
   constructor(memory = false, seamsOf: () => Seams = seams) {
+    super(seamsOf);
     this.memory = memory;
-    this.seams = seamsOf;
     if (memory) {
       const demo = { ...DEMO_STORES[0] };
       this.saved = emptyStores();
@@ -152,10 +149,6 @@ export class MemoryAccount implements Account {
     } else {
       this.saved = this.load();
     }
-  }
-
-  private now(): number {
-    return this.seams().clock.now();
   }
 
   load(): StoresRecord {
@@ -175,26 +168,6 @@ export class MemoryAccount implements Account {
       }
     }
     this.tell();
-  }
-
-  private tell(): void {
-    for (const cb of [...this.listeners]) cb();
-  }
-
-  stores(): StoreRecord[] {
-    return this.saved.stores;
-  }
-
-  active(): StoreRecord | null {
-    const s = this.saved.stores;
-    return s.find((r) => r.handle === this.saved.active) ?? s[0] ?? null;
-  }
-
-  switchTo(handle: string): void {
-    if (!this.saved.stores.some((s) => s.handle === handle)) return;
-    if (this.active()?.handle === handle) return;
-    this.saved.active = handle;
-    this.save();
   }
 
   disconnect(handle: string): void {
@@ -255,22 +228,6 @@ export class MemoryAccount implements Account {
     this.cancel();
   }
 
-  state(): ConnectState {
-    return this.connecting;
-  }
-
-  chooseType(handle: string, type: StoreType): void {
-    if (!STORE_TYPES.includes(type)) return;
-    const i = this.saved.stores.findIndex((s) => s.handle === handle);
-    if (i < 0) return;
-    const rec: StoreRecord = { ...this.saved.stores[i], type, typeChosen: true };
-    this.saved.stores[i] = rec;
-    if (this.connecting.step === 'connected' && this.connecting.store.handle === handle) {
-      this.connecting = { step: 'connected', store: rec };
-    }
-    this.save();
-  }
-
   /** A made-up visitor count; each look costs a credit while the store has any. */
   peek(handle: string): number {
     const b = own(this.saved.balances, handle);
@@ -311,18 +268,6 @@ export class MemoryAccount implements Account {
       };
     }
     this.save();
-  }
-
-  subscribe(cb: () => void): () => void {
-    this.listeners.push(cb);
-    return () => {
-      this.listeners = this.listeners.filter((l) => l !== cb);
-    };
-  }
-
-  private setState(s: ConnectState): void {
-    this.connecting = s;
-    this.tell();
   }
 
   private stopTimer(): void {
