@@ -1,6 +1,7 @@
 // The three shop assistants: their visitor records, their chores and their
 // own slice step (walking to tidy, serving, cheering, whistling a tune).
 import type { Object3D } from 'three';
+import { visitorFor } from '../data/feed';
 import type { Visitor } from '../data/types';
 import { findPath, type FloorPoint } from '../floor/paths';
 import type { Point } from '../floor/plan';
@@ -11,22 +12,7 @@ import { ShopperAgent, WALK_SPEED } from './shopper-agent';
 const STAFF_LOOK = { top: '#f2e6d0', bottom: '#3a4a4a' };
 
 function assistant(id: string, skin: string, hair: string, hairStyle: number): Visitor {
-  return {
-    id,
-    name: 'Shop assistant',
-    email: null,
-    returning: false,
-    device: 'desktop',
-    source: 'direct',
-    vip: false,
-    lifetimeSpend: 0,
-    orders: 0,
-    factsKnown: false,
-    signedIn: false,
-    look: { skin, hair, hairStyle, ...STAFF_LOOK },
-    referrer: null,
-    utm: null,
-  };
+  return { ...visitorFor(id, null), name: 'Shop assistant', look: { skin, hair, hairStyle, ...STAFF_LOOK } };
 }
 
 export const STAFF: readonly Visitor[] = Object.freeze([

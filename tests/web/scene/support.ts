@@ -1,6 +1,7 @@
 // Shoppers for agent tests: a figure that records what it was told, visitors,
 // events, and a fixed-slice runner over a set of agents.
 import { Group, Object3D } from 'three';
+import { visitorFor } from '../../../web/data/feed';
 import type { ActivityEvent, Visitor } from '../../../web/data/types';
 import type { Figure } from '../../../web/toolkit/figure';
 import type { ShopperAgent } from '../../../web/scene/shopper-agent';
@@ -29,23 +30,8 @@ let n = 0;
 
 export function visitor(extra: Partial<Visitor> = {}): Visitor {
   n += 1;
-  return {
-    id: `v${n}`,
-    name: null,
-    email: null,
-    returning: false,
-    device: 'desktop',
-    source: 'direct',
-    vip: false,
-    lifetimeSpend: 0,
-    orders: 0,
-    factsKnown: false,
-    signedIn: false,
-    look: { skin: '#c68', hair: '#222', hairStyle: 0, top: '#369', bottom: '#333' },
-    referrer: null,
-    utm: null,
-    ...extra,
-  };
+  const look = { skin: '#c68', hair: '#222', hairStyle: 0, top: '#369', bottom: '#333' };
+  return { ...visitorFor(`v${n}`, null), look, ...extra };
 }
 
 export function event(v: Visitor, activity: string, extra: Partial<ActivityEvent> = {}): ActivityEvent {
