@@ -9,6 +9,7 @@
 #   pf_wait_note REGEX [SECONDS]       waits for a note of the last started app matching REGEX
 #   pf_notes                    its "e2e: " notes so far, without the line heads
 #   pf_no_updates               the update choices off, so no update pass runs
+#   pf_start_service_world      display, session bus, secret service, stand-in, test browser, no updates
 
 pf_app_init() {
     PF_APP="$PF_BINARY_DIR/pennyfold-e2e"
@@ -63,6 +64,16 @@ pf_use_fake_browser() {
 pf_no_updates() {
     mkdir -p "$XDG_CONFIG_HOME/io.dovrin.lumiskpevex"
     printf '{"autoCheck":false,"autoDownload":false}' >"$XDG_CONFIG_HOME/io.dovrin.lumiskpevex/updates.json"
+}
+
+# What a run against the stand-in needs before the app starts.
+pf_start_service_world() {
+    pf_start_display
+    pf_start_dbus
+    pf_start_keyring
+    pf_start_standin
+    pf_use_fake_browser
+    pf_no_updates
 }
 
 pf_start_app() {

@@ -9,12 +9,7 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 pf_e2e_init
 pf_app_init
-pf_start_display
-pf_start_dbus
-pf_start_keyring
-pf_start_standin
-pf_use_fake_browser
-pf_no_updates
+pf_start_service_world
 
 pf_control stores '{"stores": [{"store": "spring-garden", "access_level": "write"},
   {"store": "pine-row", "access_level": "read"}, {"store": "oak-lane", "access_level": "read"}]}' >/dev/null

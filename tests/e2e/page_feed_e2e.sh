@@ -8,12 +8,7 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 pf_e2e_init
 pf_app_init
-pf_start_display
-pf_start_dbus
-pf_start_keyring
-pf_start_standin
-pf_use_fake_browser
-pf_no_updates
+pf_start_service_world
 
 pf_start_app app first feed
 pf_wait_note '^connect ' 60 || pf_fail "the sign-in never ended"
