@@ -1,6 +1,6 @@
 # Helpers for the tests that drive pennyfold-e2e, the shell with the driver
 # page (tests/e2e/page): source after harness.sh and pf_e2e_init.
-#   pf_app_init                 skips (77) without the app; sets PF_APP and PF_LOG
+#   pf_app_init                 skips (77) without the app; sets PF_APP
 #   pf_start_keyring            gnome-keyring's secret service on the session bus
 #   pf_start_standin            the stand-in service on a free port (PF_STANDIN, PF_STANDIN_CA)
 #   pf_control WHAT [JSON]      POST /_control/WHAT to the stand-in; prints the answer
@@ -8,7 +8,6 @@
 #   pf_start_app NAME PHASE SCENARIO   starts the app in self-test mode (pid in PF_PID)
 #   pf_wait_note REGEX [SECONDS]       waits for a note of the last started app matching REGEX
 #   pf_notes                    its "e2e: " notes so far, without the line heads
-#   pf_no_updates               the update choices off, so no update pass runs
 #   pf_start_service_world      display, session bus, secret service, stand-in, test browser, no updates
 
 pf_app_init() {
@@ -17,7 +16,6 @@ pf_app_init() {
         echo "SKIP: no $PF_APP (only builds for the loopback stand-in have it)"
         exit 77
     fi
-    PF_LOG="$XDG_DATA_HOME/io.dovrin.lumiskpevex/lifecycle.log"
 }
 
 pf_start_keyring() {
@@ -59,11 +57,6 @@ pf_use_fake_browser() {
     printf '%s\n' "$PF_STANDIN_CA" >"$PF_BROWSER/ca"
     export PF_FAKE_BROWSER_DIR="$PF_BROWSER"
     export PATH="$PF_SOURCE_DIR/tests/vault/support/fake-browser:$PATH"
-}
-
-pf_no_updates() {
-    mkdir -p "$XDG_CONFIG_HOME/io.dovrin.lumiskpevex"
-    printf '{"autoCheck":false,"autoDownload":false}' >"$XDG_CONFIG_HOME/io.dovrin.lumiskpevex/updates.json"
 }
 
 # What a run against the stand-in needs before the app starts.

@@ -5,9 +5,8 @@ source "$(dirname "$0")/harness.sh"
 pf_e2e_init
 APP="$PF_BINARY_DIR/pennyfold"
 [ -x "$APP" ] || { echo "SKIP: no $APP"; exit 77; }
-LOG="$XDG_DATA_HOME/io.dovrin.lumiskpevex/lifecycle.log"
-mkdir -p "$XDG_CONFIG_HOME/io.dovrin.lumiskpevex"
-printf '{"autoCheck":false,"autoDownload":false}' >"$XDG_CONFIG_HOME/io.dovrin.lumiskpevex/updates.json"
+LOG=$PF_LOG
+pf_no_updates
 
 pf_start_display
 pf_start_dbus

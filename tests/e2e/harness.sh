@@ -11,6 +11,8 @@
 #   pf_screenshot NAME          the whole screen into $PF_SCREENSHOTS/NAME.png (prints the path)
 #   pf_not_blank FILE           fails when the picture is one flat colour
 #   pf_stop PID [SECONDS]       SIGTERM, then SIGKILL when it does not end
+#   pf_no_updates               the app's update choices off, so no update pass runs
+#   PF_LOG                      the app's lifecycle log under the fresh HOME (set by pf_e2e_init)
 #   pf_fail TEXT                reports and ends the script with failure
 # Waits are safety limits only; nothing is timed here.
 set -uo pipefail
@@ -52,6 +54,12 @@ pf_e2e_init() {
     export XDG_STATE_HOME="$HOME/.local/state" XDG_RUNTIME_DIR="$PF_TMP/run"
     export WEBKIT_DISABLE_DMABUF_RENDERER=1 LIBGL_ALWAYS_SOFTWARE=1 GDK_BACKEND=x11 NO_AT_BRIDGE=1
     unset DBUS_SESSION_BUS_ADDRESS
+    PF_LOG="$XDG_DATA_HOME/io.dovrin.lumiskpevex/lifecycle.log"
+}
+
+pf_no_updates() {
+    mkdir -p "$XDG_CONFIG_HOME/io.dovrin.lumiskpevex"
+    printf '{"autoCheck":false,"autoDownload":false}' >"$XDG_CONFIG_HOME/io.dovrin.lumiskpevex/updates.json"
 }
 
 pf_start_display() {

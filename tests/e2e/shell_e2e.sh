@@ -39,7 +39,7 @@ wait_visible yes || pf_fail "the main window never showed"
 
 # Closing the main window (the window manager's close) only hides it.
 win=$(visible_main)
-xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
+timeout 20 xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
 wait_visible no || pf_fail "closing the main window did not hide it"
 kill -0 "$pid" 2>/dev/null || pf_fail "closing the main window ended the app"
 xdotool search --name '^Pennyfold$' >/dev/null || pf_fail "the main window was destroyed"

@@ -58,7 +58,7 @@ sys.exit(f"unexpected properties: {bad}" if bad else 0)' || pf_fail "the item's 
 [[ "$service" == org.kde.StatusNotifierItem-$pid-* ]] || pf_fail "the item's bus name is $service"
 
 pf_until 30 main_shown || pf_fail "the main window never showed"
-xdotool windowactivate --sync "$(main_window)" key --clearmodifiers alt+F4
+timeout 20 xdotool windowactivate --sync "$(main_window)" key --clearmodifiers alt+F4
 pf_until 30 main_hidden || pf_fail "closing the main window did not hide it"
 
 # A click on an icon at the bottom right of this 1440x900 screen: the panel

@@ -57,7 +57,7 @@ cx=$(( ix + iw / 2 )); cy=$(( iy + ih / 2 ))
 
 # Hide the main window first (its close only hides it).
 wait_for main_shown || pf_fail "the main window never showed"
-xdotool windowactivate --sync "$(main_window)" key --clearmodifiers alt+F4
+timeout 20 xdotool windowactivate --sync "$(main_window)" key --clearmodifiers alt+F4
 wait_for main_hidden || pf_fail "closing the main window did not hide it"
 
 # Where the placement rule puts the small window on this 1440x900 screen.

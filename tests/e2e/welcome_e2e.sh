@@ -12,7 +12,6 @@ if [ ! -x "$APP" ]; then
     echo "SKIP: no $APP (only builds for the loopback stand-in have it)"
     exit 77
 fi
-PF_LOG="$XDG_DATA_HOME/io.dovrin.lumiskpevex/lifecycle.log"
 pf_start_display
 pf_start_dbus
 pf_start_wm
@@ -38,7 +37,7 @@ reqs = json.load(sys.stdin)["requests"]
 print(sum(1 for r in reqs if r["path"] == "/mcp" and r["body"] and json.loads(r["body"]).get("params", {}).get("name") == "get_connection"))'
 }
 main_window() { xdotool search --onlyvisible --name '^Pennyfold$' 2>/dev/null | head -n 1; }
-keys() { xdotool windowactivate --sync "$(main_window)" key --clearmodifiers --delay 60 "$@"; }
+keys() { timeout 20 xdotool windowactivate --sync "$(main_window)" key --clearmodifiers --delay 60 "$@"; }
 
 pf_start app "$APP"
 app=$PF_PID

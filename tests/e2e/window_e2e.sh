@@ -103,7 +103,7 @@ shot=$(pf_screenshot window-maximised)
 pf_not_blank "$shot"
 
 # Close request: the probe prevents it; the window stays.
-xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
+timeout 20 xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
 pf_wait_for "$PF_TMP/probe.out" '^PROBE window main close' 10 || pf_fail "the close request never reached the handler"
 sleep 0.5
 xdotool getwindowname "$win" >/dev/null 2>&1 || pf_fail "a prevented close still destroyed the window"
