@@ -9,6 +9,10 @@
 #   pf_wait_note REGEX [SECONDS]       waits for a note of the last started app matching REGEX
 #   pf_notes                    its "e2e: " notes so far, without the line heads
 #   pf_no_updates               the update choices off, so no update pass runs
+#   pf_new_user_setup           for pennyfold-standin (the app with its own page) started as a
+#                               new user: skips (77) without it; sets APP and PF_LOG; starts the
+#                               display, bus, window manager, keyring and stand-in; the test
+#                               browser; no updates
 
 pf_app_init() {
     PF_APP="$PF_BINARY_DIR/pennyfold-e2e"
@@ -63,6 +67,22 @@ pf_use_fake_browser() {
 pf_no_updates() {
     mkdir -p "$XDG_CONFIG_HOME/io.dovrin.lumiskpevex"
     printf '{"autoCheck":false,"autoDownload":false}' >"$XDG_CONFIG_HOME/io.dovrin.lumiskpevex/updates.json"
+}
+
+pf_new_user_setup() {
+    APP="$PF_BINARY_DIR/pennyfold-standin"
+    if [ ! -x "$APP" ]; then
+        echo "SKIP: no $APP (only builds for the loopback stand-in have it)"
+        exit 77
+    fi
+    PF_LOG="$XDG_DATA_HOME/io.dovrin.lumiskpevex/lifecycle.log"
+    pf_start_display
+    pf_start_dbus
+    pf_start_wm
+    pf_start_keyring
+    pf_start_standin
+    pf_use_fake_browser
+    pf_no_updates
 }
 
 pf_start_app() {
