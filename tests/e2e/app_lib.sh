@@ -9,6 +9,9 @@
 #   pf_wait_note REGEX [SECONDS]       waits for a note of the last started app matching REGEX
 #   pf_notes                    its "e2e: " notes so far, without the line heads
 #   pf_start_service_world      display, session bus, secret service, stand-in, test browser, no updates
+#   pf_new_user_setup           for pennyfold-standin (the app with its own page) started as a
+#                               new user: skips (77) without it; sets APP; the service world
+#                               with a window manager
 
 pf_app_init() {
     PF_APP="$PF_BINARY_DIR/pennyfold-e2e"
@@ -67,6 +70,16 @@ pf_start_service_world() {
     pf_start_standin
     pf_use_fake_browser
     pf_no_updates
+}
+
+pf_new_user_setup() {
+    APP="$PF_BINARY_DIR/pennyfold-standin"
+    if [ ! -x "$APP" ]; then
+        echo "SKIP: no $APP (only builds for the loopback stand-in have it)"
+        exit 77
+    fi
+    pf_start_service_world
+    pf_start_wm
 }
 
 pf_start_app() {

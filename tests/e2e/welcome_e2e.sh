@@ -7,18 +7,7 @@
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 pf_e2e_init
-APP="$PF_BINARY_DIR/pennyfold-standin"
-if [ ! -x "$APP" ]; then
-    echo "SKIP: no $APP (only builds for the loopback stand-in have it)"
-    exit 77
-fi
-pf_start_display
-pf_start_dbus
-pf_start_wm
-pf_start_keyring
-pf_start_standin
-pf_use_fake_browser
-pf_no_updates
+pf_new_user_setup
 
 # How many pixels of a screenshot's middle have the primary buttons' teal.
 teal_in_middle() {

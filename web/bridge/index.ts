@@ -1,7 +1,10 @@
 // The script the shell injects into its own pages. The shell appends
 // `init({label, dragAttribute})`; a page that already has the bridge (a second
-// injection into the same document) keeps the first one.
+// injection into the same document) keeps the first one. It also stands in
+// for what the web view lacks: notifications through the shell, and media of
+// the app's own origin played from blob: addresses (media.ts).
 import { MESSAGE_HANDLER } from './operations';
+import { needsMediaDetour, playOwnMediaFromBlobs } from './media';
 import { createBridge, dragAreaHandler, notificationClass, type BridgeConfig, type MessageChannel } from './bridge';
 
 type PageGlobal = typeof globalThis & {
@@ -21,4 +24,16 @@ export function init(config: BridgeConfig): void {
     // a page that cannot replace Notification keeps the browser's
   }
   document.addEventListener('mousedown', dragAreaHandler(config.dragAttribute, channel), true);
+  // the web view's media player cannot read the app's own scheme
+  if (needsMediaDetour(location.protocol)) {
+    const read = globalThis.fetch.bind(globalThis);
+    playOwnMediaFromBlobs(document, {
+      fetch: (address) =>
+        read(address).then((r) => {
+          if (!r.ok) throw new Error(`${address}: ${r.status}`);
+          return r.blob();
+        }),
+      objectUrl: (blob) => URL.createObjectURL(blob),
+    });
+  }
 }

@@ -597,6 +597,24 @@ void GtkWin::build(WebKitWebContext* context) {
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content_, user_script);
     webkit_user_script_unref(user_script);
+#ifdef PF_DEV_PAGE
+    // Test builds: an end-to-end test may watch the app's own page with a
+    // script of its own (PF_WEBVIEW_PROBE names the file; what it logs reaches
+    // stdout with PF_WEBVIEW_CONSOLE).
+    if (const char* probe = g_getenv("PF_WEBVIEW_PROBE"); probe && *probe) {
+        gchar* text = nullptr;
+        if (g_file_get_contents(probe, &text, nullptr, nullptr)) {
+            WebKitUserScript* probe_script =
+                webkit_user_script_new(text, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, allow_list, nullptr);
+            webkit_user_content_manager_add_script(content_, probe_script);
+            webkit_user_script_unref(probe_script);
+            g_free(text);
+        } else {
+            g_warning("cannot read the page probe %s", probe);
+        }
+    }
+#endif
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                          content_, nullptr));

@@ -1,10 +1,10 @@
 // The onboarding video and its poster as the page build leaves them: what
 // ffprobe reads of the video (an MP4 with one H.264 track of 1280 × 720 and
 // 18.0 s, no sound), its index ahead of the media data so playback can start
-// before the whole file is in, the maker's copy of the kept files, and
-// playback in WebKitGTK, the engine of the app's own windows.
+// before the whole file is in, and the maker's copy of the kept files. That it
+// plays in the app's own window is checked end to end (welcome_video_e2e.sh).
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -14,8 +14,8 @@ import { pageDir } from '../support/built-page';
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const video = join(pageDir, 'onboarding', 'preview.mp4');
 
-// the web view under Xvfb takes a while to start on a busy machine
-vi.setConfig({ testTimeout: 90_000 });
+// the maker hashes all its sources, which takes a while on a busy machine
+vi.setConfig({ testTimeout: 30_000 });
 
 interface Probe {
   format: { format_name: string; duration: string };
@@ -71,19 +71,5 @@ describe('the onboarding maker', () => {
     } finally {
       rmSync(out, { recursive: true, force: true });
     }
-  });
-});
-
-describe.skipIf(!existsSync('/usr/bin/xvfb-run'))('in WebKitGTK', () => {
-  it('plays the video muted and inline, and its clock moves on', () => {
-    const shots = join(root, 'build', 'screenshots');
-    mkdirSync(shots, { recursive: true });
-    const out = execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x800x24', 'dbus-run-session', '--',
-      join(root, 'tests', 'web', 'pictures', 'webkit', 'playback.py'), video, join(pageDir, 'onboarding', 'poster.jpg'),
-      join(shots, 'onboarding-webkit.png')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'], timeout: 80_000 });
-    const played = (JSON.parse(out.trim().split('\n').pop()!) as { video: Record<string, unknown> }).video;
-    expect(played).toMatchObject({ error: null, paused: false, muted: true, width: 1280, height: 720 });
-    expect(played.currentTime as number).toBeGreaterThan(0.4);
-    expect(played.duration as number).toBeCloseTo(18.0, 1);
   });
 });
