@@ -19,7 +19,7 @@ for look in soft-clay village; do
         before=$(grep -c ' selftest draws_per_sec=' "$LOG" 2>/dev/null || true)
         pf_start "$name" env PEVEX_SELFTEST=1 PEVEX_SELFTEST_LOOK="$look" PEVEX_SELFTEST_FULL="$full" "$APP"
         pid=$PF_PID
-        more() { [ "$(grep -c ' selftest draws_per_sec=' "$LOG" 2>/dev/null || echo 0)" -gt "${before:-0}" ]; }
+        more() { [ "$(grep -c ' selftest draws_per_sec=' "$LOG" 2>/dev/null || true)" -gt "${before:-0}" ]; }
         if pf_until 300 more; then
             echo "$look full=$full: $(grep ' selftest draws_per_sec=' "$LOG" | tail -n 1 | sed 's/.* selftest //')"
         else
