@@ -3,7 +3,7 @@
 # Return signs in through the test browser; the card shows the connected
 # store (it came in as General, so a kind of shop is picked with the
 # keyboard); "Open my shop" reloads the page, which then starts connected
-# and asks the service about its store, without the welcome screen.
+# and asks the service about its store, without the welcome screen: the shop shows.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 pf_e2e_init
@@ -73,7 +73,7 @@ pf_screenshot welcome-e2e-chosen >/dev/null
 keys Return
 
 # The page reloaded and starts on the connected store: it asks the service
-# about it again, and the welcome screen stays away.
+# about it again, the welcome screen stays away and the shop is drawn.
 more_connection_calls() { [ "$(get_connection_calls)" -gt "$before" ]; }
 pf_until 60 more_connection_calls || pf_fail "the reloaded page never asked about its store"
 no_welcome() {
@@ -82,6 +82,13 @@ no_welcome() {
     [ "$(teal_in_middle "$shot")" -lt 2000 ]
 }
 pf_until 30 no_welcome || pf_fail "the welcome screen still shows after opening the shop"
+# and the store's shop is drawn: a flat or nearly flat window has a few hundred colours, the shop tens of thousands
+shows_shop() {
+    local shot
+    shot=$(pf_screenshot welcome-e2e-shop) || return 1
+    [ "$(identify -format %k "$shot")" -gt 20000 ]
+}
+pf_until 90 shows_shop || pf_fail "the shop never showed after opening it"
 [ "$(grep -c '/authorize?' "$PF_BROWSER/opened")" -eq 1 ] || pf_fail "signed in more than once: $(cat "$PF_BROWSER/opened")"
 pf_stop "$app" 15 || pf_fail "the app did not end on SIGTERM"
 echo "welcome: ok"
