@@ -24,6 +24,7 @@ import { makeSelectionRing } from '../outdoors/selection-ring';
 import { LOOKS, setLook } from '../toolkit/looks';
 import { makeLights } from '../toolkit/lighting';
 import { type ModelSet, loadModelSet } from '../toolkit/models';
+import { type ModelLoadWatcher, watchModelLoads } from '../toolkit/gltf';
 import { VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
 import { makeCoins } from './coins';
 import { FrameLoop, type FrameHost } from './frame-loop';
@@ -63,11 +64,15 @@ export interface SceneParts {
   buildShop: typeof buildShop;
   buildOutside: typeof buildOutside;
   loadModels: (look: LookId, type: StoreType) => Promise<ModelSet>;
+  /** Reports model loads as they end; the answer stops the reports. */
+  watchModelLoads: (watcher: ModelLoadWatcher) => () => void;
   features: SceneFeatures;
 }
 
 export function defaultSceneParts(): SceneParts {
-  return { renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, features: shopFeatures() };
+  return {
+    renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, watchModelLoads, features: shopFeatures(),
+  };
 }
 
 const CAMERA_OFFSET = { x: 30, y: 26, z: 30 };
@@ -123,6 +128,7 @@ export class ShopScene {
   private lastFrame: number;
   private folkAdded = false;
   private readonly sizeWatch: ResizeObserver | null;
+  private readonly unwatchModels: () => void;
 
   constructor(stage: HTMLElement, events: SceneEvents, parts: Partial<SceneParts> = {}) {
     // 1. stage, events, the default store's statistics, the veil
@@ -132,6 +138,8 @@ export class ShopScene {
     this.features = this.parts.features;
     liveStats.setStore(storeKey(this.store));
     this.loading = new LoadingVeil(stage);
+    // the model files make up the first three quarters of the bar, the warm-up the rest
+    this.unwatchModels = this.parts.watchModelLoads((ended, begun) => this.loading.step(0.75 * ended / Math.max(1, begun)));
 
     // 2. renderer
     this.renderer = this.parts.renderer.make();
@@ -542,6 +550,7 @@ export class ShopScene {
 
   /** Stops the loop, the size observer and the controls (the app's scene lives as long as its page; tests end theirs). */
   dispose(): void {
+    this.unwatchModels();
     this.loop.dispose();
     this.sizeWatch?.disconnect();
     this.controls.dispose();

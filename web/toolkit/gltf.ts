@@ -1,11 +1,31 @@
 // Reading one embedded binary glTF file through the page's fetch seam. Every
 // failure (a missing file, which the page skeleton answers with its own HTML,
 // a corrupt file, a refused request) ends in undefined, never in an error.
+// Watchers hear how many of the loads under way have ended, for a progress bar.
 import type { Group } from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { seams } from '../data/seams';
 
 let loader: GLTFLoader | null = null;
+
+/** Told, as each load ends (loaded or not), how many of the loads begun since the loader was last idle have ended. */
+export type ModelLoadWatcher = (ended: number, begun: number) => void;
+const watchers = new Set<ModelLoadWatcher>();
+let begun = 0;
+let ended = 0;
+
+/** Hears of every model load's end until the returned function is called. */
+export function watchModelLoads(watcher: ModelLoadWatcher): () => void {
+  watchers.add(watcher);
+  return () => void watchers.delete(watcher);
+}
+
+function loadEnded(): void {
+  ended += 1;
+  for (const w of [...watchers]) w(ended, begun);
+  // idle again: the next loads count from nothing
+  if (ended === begun) begun = ended = 0;
+}
 
 const GLB_MAGIC = 0x46546c67; // "glTF", little-endian
 
@@ -31,11 +51,14 @@ export function parseGlb(data: ArrayBuffer): Promise<Group | undefined> {
 
 /** Fetches and parses the binary glTF file at `path`; undefined when that fails in any way. */
 export async function loadGlb(path: string): Promise<Group | undefined> {
+  begun += 1;
   try {
     const res = await seams().fetch(path);
     if (!res.ok) return undefined;
     return await parseGlb(await res.arrayBuffer());
   } catch {
     return undefined;
+  } finally {
+    loadEnded();
   }
 }

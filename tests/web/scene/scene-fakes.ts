@@ -13,6 +13,7 @@ import type { Thing } from '../../../web/floor/things';
 import type { SceneParts } from '../../../web/scene/shop-scene';
 import type { SceneRenderer } from '../../../web/scene/scene-renderer';
 import type { ModelSet } from '../../../web/toolkit/models';
+import type { ModelLoadWatcher } from '../../../web/toolkit/gltf';
 import { laterFeatures } from '../../../web/scene/later-features';
 
 export type Call =
@@ -132,6 +133,8 @@ export interface Rig {
   made: string[];
   /** Resolvers of model loads in the order asked. */
   loads: ((m: ModelSet) => void)[];
+  /** The watchers of model file loads the scene keeps; a test calls them as loads end. */
+  loadWatchers: Set<ModelLoadWatcher>;
   setSize(w: number, h: number): void;
 }
 
@@ -148,6 +151,7 @@ export function rig(held = false): Rig {
   const shops: FakeShop[] = [];
   const made: string[] = [];
   const loads: ((m: ModelSet) => void)[] = [];
+  const loadWatchers = new Set<ModelLoadWatcher>();
   const parts: SceneParts = {
     renderer: {
       make: () => {
@@ -167,10 +171,14 @@ export function rig(held = false): Rig {
     },
     buildOutside: () => fakeOutside(),
     loadModels: () => (held ? new Promise<ModelSet>((done) => loads.push(done)) : Promise.resolve(NO_MODELS)),
+    watchModelLoads: (w) => {
+      loadWatchers.add(w);
+      return () => void loadWatchers.delete(w);
+    },
     features: laterFeatures(),
   };
   return {
-    win, stage, renderer, shops, parts, made, loads,
+    win, stage, renderer, shops, parts, made, loads, loadWatchers,
     setSize: (w, h) => (size = [w, h]),
   };
 }

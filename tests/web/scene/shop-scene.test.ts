@@ -311,6 +311,28 @@ describe('building', () => {
     await held.win.happyDOM.close();
   });
 
+  it("the veil's bar follows the model files to three quarters, never back, and stops hearing on dispose", async () => {
+    const held = rig(true);
+    const s = open(held);
+    const veil = s.loading;
+    const tell = (ended: number, begun: number) => held.loadWatchers.forEach((w) => w(ended, begun));
+    tell(1, 4);
+    expect(veil.k).toBeCloseTo(0.1875);
+    tell(3, 4);
+    expect(veil.k).toBeCloseTo(0.5625);
+    tell(1, 8); // more loads begun: the bar stays where it was
+    expect(veil.k).toBeCloseTo(0.5625);
+    tell(8, 8);
+    expect(veil.k).toBeCloseTo(0.75);
+    held.loads[0](NO_MODELS);
+    await settle();
+    expect(veil.el.hidden).toBe(true);
+    s.dispose();
+    scenes = scenes.filter((x) => x !== s);
+    expect(held.loadWatchers.size).toBe(0);
+    await held.win.happyDOM.close();
+  });
+
   it('uploads the textures of the scene and compiles before the first frame', async () => {
     const s = open();
     await settle();

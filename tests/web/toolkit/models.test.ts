@@ -1,6 +1,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, BoxGeometry, DataTexture, Group, Mesh, MeshStandardMaterial, Vector3, type Material, type Object3D } from 'three';
 import { dropModelSets, loadModelSet, loadPerson, loadProp } from '../../../web/toolkit/models';
+import { watchModelLoads } from '../../../web/toolkit/gltf';
 import { baseEmissiveOf } from '../../../web/toolkit/night';
 import { normaliseModel } from '../../../web/toolkit/normalise';
 import { useNodeCanvas } from './support/node-canvas';
@@ -186,6 +187,22 @@ describe('loadModelSet', () => {
     const toys = await loadModelSet('soft-clay', 'toys');
     expect(toys.props.get('table')).toBe(base.props.get('table'));
     expect(boxOf(toys.props.get('rack')!).max.y).toBeCloseTo(0.95, 6);
+  });
+
+  it("tells its watchers of every file's end, loaded or not, and counts afresh once idle", async () => {
+    serve({ '/models/soft-clay/rack.glb': files.rack, '/models/soft-clay/kiosk.glb': 'throw' });
+    const heard: [number, number][] = [];
+    const stop = watchModelLoads((ended, begun) => heard.push([ended, begun]));
+    await loadModelSet('soft-clay');
+    expect(heard).toHaveLength(81);
+    expect(heard.map(([e]) => e)).toEqual([...Array(81).keys()].map((i) => i + 1));
+    expect(heard.every(([e, b]) => e <= b && b === 81)).toBe(true);
+    heard.length = 0;
+    await loadModelSet('soft-clay', 'food');
+    expect(heard).toEqual([[1, 3], [2, 3], [3, 3]]);
+    stop();
+    await loadModelSet('soft-clay', 'toys');
+    expect(heard).toHaveLength(3);
   });
 
   it('resolves with nothing at all when no file loads', async () => {
