@@ -38,9 +38,9 @@ public:
         main_.check("App::window");
         return window_impl(label);
     }
-    void set_tray(TraySpec spec) final {
+    void set_tray(TraySetup setup) final {
         main_.check("App::set_tray");
-        set_tray_impl(std::move(spec));
+        set_tray_impl(std::move(setup));
     }
     std::vector<Monitor> monitors() const final {
         main_.check("App::monitors");
@@ -88,7 +88,7 @@ protected:
     virtual Window* window_impl(const std::string& label) = 0;
     // A new window; the label is not empty and not taken.
     virtual Window* create_window_impl(const WindowRecord& record) = 0;
-    virtual void set_tray_impl(TraySpec spec) = 0;
+    virtual void set_tray_impl(TraySetup setup) = 0;
     virtual std::vector<Monitor> monitors_impl() const = 0;
     virtual std::optional<Monitor> primary_monitor_impl() const = 0;
     virtual std::optional<std::pair<int, int>> pointer_position_impl() const = 0;

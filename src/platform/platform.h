@@ -155,7 +155,7 @@ struct TrayMenuItem {
     std::string id;
     std::string text;
 };
-struct TraySpec {
+struct TraySetup {
     std::string tooltip;
     std::vector<std::uint8_t> icon_rgba;   // width*height*4 bytes
     int icon_width = 0, icon_height = 0;
@@ -253,7 +253,7 @@ public:
     // Broadcast a shell event to every window's page.
     virtual void emit_all(const std::string& event, const Json& payload) = 0;
 
-    virtual void set_tray(TraySpec spec) = 0;
+    virtual void set_tray(TraySetup setup) = 0;
     virtual std::vector<Monitor> monitors() const = 0;
     virtual std::optional<Monitor> primary_monitor() const = 0;
     virtual std::optional<std::pair<int, int>> pointer_position() const = 0;  // physical pixels

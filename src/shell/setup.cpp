@@ -11,31 +11,31 @@
 
 namespace pf::shell {
 
-platform::WindowRecord to_window_record(const manifest::WindowSpec& spec, bool selftest) {
+platform::WindowRecord to_window_record(const manifest::WindowSpec& entry, bool selftest) {
     platform::WindowRecord r;
-    r.label = spec.label;
-    r.url = (selftest && spec.label == manifest::kMainLabel) ? selftest_url(spec.url) : spec.url;
-    r.title = spec.title;
-    r.width = spec.width;
-    r.height = spec.height;
-    r.min_width = spec.min_width;
-    r.min_height = spec.min_height;
-    r.center = spec.center;
-    r.visible = spec.visible;
-    r.resizable = spec.resizable;
-    r.decorations = spec.decorations;
-    r.always_on_top = spec.always_on_top;
-    r.skip_taskbar = spec.skip_taskbar;
-    r.transparent = spec.transparent;
-    r.focus = spec.focus;
-    r.shadow = spec.shadow;
+    r.label = entry.label;
+    r.url = (selftest && entry.label == manifest::kMainLabel) ? selftest_url(entry.url) : entry.url;
+    r.title = entry.title;
+    r.width = entry.width;
+    r.height = entry.height;
+    r.min_width = entry.min_width;
+    r.min_height = entry.min_height;
+    r.center = entry.center;
+    r.visible = entry.visible;
+    r.resizable = entry.resizable;
+    r.decorations = entry.decorations;
+    r.always_on_top = entry.always_on_top;
+    r.skip_taskbar = entry.skip_taskbar;
+    r.transparent = entry.transparent;
+    r.focus = entry.focus;
+    r.shadow = entry.shadow;
     return r;
 }
 
 void create_windows(Shell& shell) {
     const bool selftest = selftest_enabled();
-    for (const auto& spec : shell.manifest->windows)
-        if (spec.create) shell.app->create_window(to_window_record(spec, selftest));
+    for (const auto& entry : shell.manifest->windows)
+        if (entry.create) shell.app->create_window(to_window_record(entry, selftest));
 }
 
 void maximise_if_oversized(platform::App& app) {
@@ -80,7 +80,7 @@ void on_setup(Shell& shell) {
     maximise_if_oversized(app);
     updates::load_prefs(*shell.updates, updates::prefs_path(app.config_dir()));
     if (updates_configured(shell)) start_update_loop(shell);
-    app.set_tray(make_tray_spec(shell));
+    app.set_tray(make_tray_setup(shell));
 }
 
 }  // namespace pf::shell

@@ -9,7 +9,7 @@ namespace pf::shell {
 
 // The window records as the platform takes them; the self-test mode gives
 // the main window's page the query selftest=1.
-platform::WindowRecord to_window_record(const manifest::WindowSpec& spec, bool selftest);
+platform::WindowRecord to_window_record(const manifest::WindowSpec& entry, bool selftest);
 
 // Creates the windows marked for creation (main shown, mini hidden).
 void create_windows(Shell& shell);

@@ -7,20 +7,20 @@
 
 namespace pf::shell {
 
-platform::TraySpec make_tray_spec(Shell& shell) {
-    platform::TraySpec spec;
-    spec.tooltip = kTrayTooltip;
+platform::TraySetup make_tray_setup(Shell& shell) {
+    platform::TraySetup setup;
+    setup.tooltip = kTrayTooltip;
     if (shell.manifest && shell.manifest->default_icon) {
         const auto& icon = *shell.manifest->default_icon;
-        spec.icon_rgba = icon.rgba;
-        spec.icon_width = int(icon.width);
-        spec.icon_height = int(icon.height);
+        setup.icon_rgba = icon.rgba;
+        setup.icon_width = int(icon.width);
+        setup.icon_height = int(icon.height);
     }
-    spec.menu = {{"open", "Open Pennyfold"}, {"quit", "Quit"}};
+    setup.menu = {{"open", "Open Pennyfold"}, {"quit", "Quit"}};
     platform::App* app = shell.app;
-    spec.on_click = [app](const platform::TrayEvent& e) { on_tray_click(*app, e); };
-    spec.on_menu = [app](const std::string& id) { on_tray_menu(*app, id); };
-    return spec;
+    setup.on_click = [app](const platform::TrayEvent& e) { on_tray_click(*app, e); };
+    setup.on_menu = [app](const std::string& id) { on_tray_menu(*app, id); };
+    return setup;
 }
 
 void on_tray_menu(platform::App& app, const std::string& item_id) {

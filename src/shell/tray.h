@@ -12,7 +12,7 @@ namespace pf::shell {
 inline constexpr const char* kTrayTooltip = "Pennyfold";
 inline constexpr const char* kQuitLine = "quit chosen from the menu-bar menu";
 
-platform::TraySpec make_tray_spec(Shell& shell);
+platform::TraySetup make_tray_setup(Shell& shell);
 
 void on_tray_menu(platform::App& app, const std::string& item_id);
 void on_tray_click(platform::App& app, const platform::TrayEvent& event);

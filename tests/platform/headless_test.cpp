@@ -204,12 +204,12 @@ TEST(Headless, NotificationsAreRecordedOrFailWithTheirText) {
 TEST(Headless, TrayAndSystemAreDrivenByTheTest) {
     auto app = make();
     std::vector<std::string> seen;
-    TraySpec spec;
-    spec.tooltip = "Pennyfold";
-    spec.menu = {{"open", "Open Pennyfold"}, {"quit", "Quit"}};
-    spec.on_click = [&](const TrayEvent& e) { seen.push_back("click " + std::to_string(e.icon.x)); };
-    spec.on_menu = [&](const std::string& id) { seen.push_back("menu " + id); };
-    app->set_tray(spec);
+    TraySetup setup;
+    setup.tooltip = "Pennyfold";
+    setup.menu = {{"open", "Open Pennyfold"}, {"quit", "Quit"}};
+    setup.on_click = [&](const TrayEvent& e) { seen.push_back("click " + std::to_string(e.icon.x)); };
+    setup.on_menu = [&](const std::string& id) { seen.push_back("menu " + id); };
+    app->set_tray(setup);
     ASSERT_NE(app->tray(), nullptr);
     EXPECT_EQ(app->tray()->menu.size(), 2u);
     app->click_tray({TrayClick::Left, {1700, 1040, 24, 40}, std::nullopt});

@@ -231,12 +231,12 @@ int main(int argc, char** argv) {
     }
     int code = app->run([a, tray, icon] {
         if (tray) {
-            pf::platform::TraySpec spec;
-            spec.tooltip = "Pennyfold probe";
-            spec.icon_rgba = icon;
-            spec.icon_width = spec.icon_height = 32;
-            spec.menu = {{"open", "Open Pennyfold"}, {"quit", "Quit"}};
-            spec.on_click = [](const pf::platform::TrayEvent& e) {
+            pf::platform::TraySetup setup;
+            setup.tooltip = "Pennyfold probe";
+            setup.icon_rgba = icon;
+            setup.icon_width = setup.icon_height = 32;
+            setup.menu = {{"open", "Open Pennyfold"}, {"quit", "Quit"}};
+            setup.on_click = [](const pf::platform::TrayEvent& e) {
                 const char* kind = e.click == pf::platform::TrayClick::Left    ? "left"
                                    : e.click == pf::platform::TrayClick::Right ? "right"
                                                                                : "double";
@@ -244,12 +244,12 @@ int main(int argc, char** argv) {
                             e.icon.height, e.pointer ? e.pointer->first : -1, e.pointer ? e.pointer->second : -1);
                 std::fflush(stdout);
             };
-            spec.on_menu = [a](const std::string& id) {
+            setup.on_menu = [a](const std::string& id) {
                 std::printf("PROBE tray-menu %s\n", id.c_str());
                 std::fflush(stdout);
                 if (id == "quit") a->exit(0);
             };
-            a->set_tray(std::move(spec));
+            a->set_tray(std::move(setup));
         }
         Json monitors = Json::array();
         for (const auto& m : a->monitors())

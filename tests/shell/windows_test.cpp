@@ -91,7 +91,7 @@ class Tray : public pf::test::ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        app->set_tray(pf::shell::make_tray_spec(shell));
+        app->set_tray(pf::shell::make_tray_setup(shell));
         app->set_monitors({Monitor{"m", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0}});
         app->set_window_rect("mini", {0, 0, 380, 528}, 1.0);
         app->clear_log();
@@ -100,17 +100,17 @@ protected:
 };
 }  // namespace
 
-TEST_F(Tray, SpecHasTooltipIconAndTwoItems) {
-    const auto* spec = app->tray();
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->tooltip, "Pennyfold");
-    ASSERT_EQ(spec->menu.size(), 2u);
-    EXPECT_EQ(spec->menu[0].id, "open");
-    EXPECT_EQ(spec->menu[0].text, "Open Pennyfold");
-    EXPECT_EQ(spec->menu[1].id, "quit");
-    EXPECT_EQ(spec->menu[1].text, "Quit");
-    EXPECT_EQ(spec->icon_width, 32);
-    EXPECT_EQ(spec->icon_rgba.size(), 4096u);
+TEST_F(Tray, SetupHasTooltipIconAndTwoItems) {
+    const auto* setup = app->tray();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->tooltip, "Pennyfold");
+    ASSERT_EQ(setup->menu.size(), 2u);
+    EXPECT_EQ(setup->menu[0].id, "open");
+    EXPECT_EQ(setup->menu[0].text, "Open Pennyfold");
+    EXPECT_EQ(setup->menu[1].id, "quit");
+    EXPECT_EQ(setup->menu[1].text, "Quit");
+    EXPECT_EQ(setup->icon_width, 32);
+    EXPECT_EQ(setup->icon_rgba.size(), 4096u);
 }
 
 TEST_F(Tray, LeftClickWithMainShownBringsMainForward) {

@@ -28,11 +28,11 @@ const pending = [];
 
 // A tool result refusing the call as the service does.
 function toolFault(name, store, wait) {
-  const spec = FAULTS[name];
-  const secs = wait ?? spec.wait;
-  const text = spec.text.replaceAll('{wait}', String(secs)).replaceAll('{store}', store)
+  const faultRow = FAULTS[name];
+  const secs = wait ?? faultRow.wait;
+  const text = faultRow.text.replaceAll('{wait}', String(secs)).replaceAll('{store}', store)
     .replaceAll('{limit}', String(usage.limit)).replaceAll('{resets}', '1');
-  const error = secs === undefined ? { reason: spec.reason } : { reason: spec.reason, retry_after_secs: secs };
+  const error = secs === undefined ? { reason: faultRow.reason } : { reason: faultRow.reason, retry_after_secs: secs };
   return { content: [{ type: 'text', text }], isError: true, _meta: { 'orvane/usage': usage, 'orvane/error': error } };
 }
 

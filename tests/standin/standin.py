@@ -275,14 +275,14 @@ with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "faults.json"
 def tool_fault(name, usage, store, wait=None, resets=None):
     """A tool result refusing the call the way the service does: isError, the
     service's text and _meta["orvane/error"] with its reason."""
-    spec = FAULTS["tool"][name]
-    wait = spec.get("wait") if wait is None else wait
-    text = spec["text"].format(wait=wait, store=store, limit=usage.get("limit", 0),
+    toolFault = FAULTS["tool"][name]
+    wait = toolFault.get("wait") if wait is None else wait
+    text = toolFault["text"].format(wait=wait, store=store, limit=usage.get("limit", 0),
                                resets=1 if resets is None else resets)
-    error = {"reason": spec["reason"]}
+    error = {"reason": toolFault["reason"]}
     if wait is not None:
         error["retry_after_secs"] = wait
-    if spec["reason"] == "monthly_limit":
+    if toolFault["reason"] == "monthly_limit":
         usage = dict(usage, used=usage.get("limit", 0), extra_left=0)
         if resets is not None:
             usage["free_resets"] = resets

@@ -198,9 +198,9 @@ export function buildInterior(
   };
   if (!isVillage()) panelling(group, scheme);
 
-  for (const spec of PICTURES) {
-    place(spec.id, 'back', 'Framed picture', () => {
-      const { group: picture, record } = buildPicture(spec, list);
+  for (const framed of PICTURES) {
+    place(framed.id, 'back', 'Framed picture', () => {
+      const { group: picture, record } = buildPicture(framed, list);
       builtPictures.push(record);
       return picture;
     });

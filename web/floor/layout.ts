@@ -282,8 +282,8 @@ const inShop = (i: number): boolean => pieceInLook(i) && !isPieceRemoved(i);
 /** The tiles of the spots of piece i's station at its current pose; none for the plants. */
 function spotTilesOf(i: number): [number, number][] {
   const name = stationOfPiece(i);
-  const spec = name === undefined ? undefined : stationSpec(name);
-  return spec ? spec.spots.map((p) => [Math.floor(p.x), Math.floor(p.z)]) : [];
+  const stationInfo = name === undefined ? undefined : stationSpec(name);
+  return stationInfo ? stationInfo.spots.map((p) => [Math.floor(p.x), Math.floor(p.z)]) : [];
 }
 
 const onFloor = (tx: number, tz: number): boolean => tx >= 0 && tz >= 0 && tx < floorW && tz < floorD;
@@ -321,9 +321,9 @@ function pieceFitsAt(i: number, x: number, z: number, sets: TileSets, floor: 0 |
   }
   setPieceAt(i, x, z);
   const name = stationOfPiece(i);
-  const spec = name === undefined ? undefined : stationSpec(name);
-  if (!spec) return true;
-  return spec.spots.every(
+  const stationInfo = name === undefined ? undefined : stationSpec(name);
+  if (!stationInfo) return true;
+  return stationInfo.spots.every(
     (p) =>
       p.x > 0.3 && p.x < floorW - 0.3 && p.z > 0.3 && p.z < floorD - 0.3 &&
       !sets.taken.has(tileKey(Math.floor(p.x), Math.floor(p.z))),

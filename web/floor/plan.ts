@@ -48,9 +48,9 @@ export interface PieceRow {
   y?: number;
 }
 
-type RowSpec = [piece: string, x: number, z: number, yaw: number, tiles: [number, number][], look?: LookId];
+type RowPlan = [piece: string, x: number, z: number, yaw: number, tiles: [number, number][], look?: LookId];
 
-const ROWS: RowSpec[] = [
+const ROWS: RowPlan[] = [
   ['shelves', 0.62, 2.5, YAW.right, [[0, 1], [0, 2], [0, 3]]],
   ['mirror', 0.6, 4.45, YAW.right, [[0, 4]]],
   ['rack', 3.5, 4, YAW.right, [[3, 3], [3, 4]]],

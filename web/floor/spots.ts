@@ -27,12 +27,12 @@ export function counterQueue(): Point[] {
 }
 
 function computeQueue(): Point[] {
-  const spec = stationSpec('counter');
-  if (!spec || spec.spots.length === 0) return [];
-  const floor = spec.floor ?? 0;
-  const { x: sx, z: sz } = spec.spots[0];
-  const ax = sx - spec.look.x;
-  const az = sz - spec.look.z;
+  const stationInfo = stationSpec('counter');
+  if (!stationInfo || stationInfo.spots.length === 0) return [];
+  const floor = stationInfo.floor ?? 0;
+  const { x: sx, z: sz } = stationInfo.spots[0];
+  const ax = sx - stationInfo.look.x;
+  const az = sz - stationInfo.look.z;
   const straight: [number, number] = Math.abs(ax) > Math.abs(az) ? [Math.sign(ax), 0] : [0, az < 0 ? -1 : 1];
   const [dx, dz] = straight;
   const directions: [number, number][] = [straight, [-dz, dx], [dz, -dx]];
@@ -63,9 +63,9 @@ export function stationSpotTiles(): Set<string> {
     (floorLook === 'village' && Object.prototype.hasOwnProperty.call(VILLAGE_STATIONS, name));
   for (const name of ['doormat', ...Object.keys(STATION_PIECE)]) {
     if (!own(name)) continue;
-    const spec = stationSpec(name);
-    if (!spec || spec.floor !== 0) continue;
-    for (const p of spec.spots) tiles.add(tileKey(Math.floor(p.x), Math.floor(p.z)));
+    const stationInfo = stationSpec(name);
+    if (!stationInfo || stationInfo.floor !== 0) continue;
+    for (const p of stationInfo.spots) tiles.add(tileKey(Math.floor(p.x), Math.floor(p.z)));
   }
   for (const p of counterQueue()) tiles.add(tileKey(Math.floor(p.x), Math.floor(p.z)));
   return tiles;

@@ -48,7 +48,7 @@ function iconTexture(name: string): Texture {
   return texture;
 }
 
-export interface PictureSpec {
+export interface PictureRecipe {
   id: string;
   x: number;
   icon: string;
@@ -57,25 +57,25 @@ export interface PictureSpec {
   h?: number;
 }
 
-export const PICTURES: readonly PictureSpec[] = Object.freeze([
+export const PICTURES: readonly PictureRecipe[] = Object.freeze([
   { id: 'picture-1', x: 5.9, icon: 'wishlist', mount: '#fbeee0' },
   { id: 'picture-2', x: 7.5, icon: 'collection', mount: '#eef3ea', w: 1, h: 0.72 },
   { id: 'picture-3', x: 9.1, icon: 'best_sellers', mount: '#fbeee0' },
 ]);
 
 /** A framed picture on the back wall, and the record of its picture. */
-export function buildPicture(spec: PictureSpec, list: Trash): { group: Group; record: PictureRecord } {
+export function buildPicture(framed: PictureRecipe, list: Trash): { group: Group; record: PictureRecord } {
   const { c, l, u } = fittingColours();
-  const w = spec.w ?? 0.86;
-  const h = spec.h ?? 0.72;
+  const w = framed.w ?? 0.86;
+  const h = framed.h ?? 0.72;
   const side = Math.min(w, h) - 0.3;
   const group = new Group();
   const frame = makeWoodBox(w, h, 0.06, l);
-  const mount = makeBox(w - 0.14, h - 0.14, 0.02, isVillage() ? c : spec.mount, 0.005);
+  const mount = makeBox(w - 0.14, h - 0.14, 0.02, isVillage() ? c : framed.mount, 0.005);
   mount.position.z = 0.035;
   const card = makePictureCard(w - 0.14, h - 0.14);
   card.position.z = 0.042;
-  const drawing = owned(list, iconTexture(spec.icon));
+  const drawing = owned(list, iconTexture(framed.icon));
   const material = owned(list, new MeshStandardMaterial({ map: drawing, transparent: true, roughness: 1, metalness: 0 }));
   const picture = new Mesh(unitPlane(), material);
   picture.scale.set(side, side, 1);
@@ -90,8 +90,8 @@ export function buildPicture(spec: PictureSpec, list: Trash): { group: Group; re
     group.add(cord);
   }
   group.traverse((o) => { o.castShadow = false; o.receiveShadow = true; });
-  group.position.set(spec.x, 2.28, 0.05);
-  return { group, record: { id: spec.id, mesh: picture, drawing, card, w: w - 0.2, h: h - 0.2, side } };
+  group.position.set(framed.x, 2.28, 0.05);
+  return { group, record: { id: framed.id, mesh: picture, drawing, card, w: w - 0.2, h: h - 0.2, side } };
 }
 
 /** A wall model turned to face into the shop and set just off the left wall. */

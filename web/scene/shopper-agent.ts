@@ -303,10 +303,10 @@ export class ShopperAgent {
   /** Takes the lowest free place at the station (the counter line first) and sets out for it. */
   private walkTo(station: string): void {
     this.release();
-    const spec = stationSpec(station);
-    const spots = spec?.spots ?? [];
-    const look = spec?.look ?? { x: this.root.position.x, z: this.root.position.z };
-    const floor = spec?.floor ?? 0;
+    const stationInfo = stationSpec(station);
+    const spots = stationInfo?.spots ?? [];
+    const look = stationInfo?.look ?? { x: this.root.position.x, z: this.root.position.z };
+    const floor = stationInfo?.floor ?? 0;
     let t = 0;
     while (takenSpots.has(`${station}:${t}`)) t++;
     this.spotKey = `${station}:${t}`;

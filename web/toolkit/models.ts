@@ -30,12 +30,12 @@ export interface ModelSet {
 
 /** A catalogue model of the look, normalised, or undefined. */
 export async function loadProp(look: LookId, name: string): Promise<Group | undefined> {
-  const spec = modelSpec(look, name);
-  if (!spec) return undefined;
+  const entry = modelSpec(look, name);
+  if (!entry) return undefined;
   const scene = await loadGlb(modelPath(look, name));
   if (!scene) return undefined;
   try {
-    return normaliseModel(scene, spec.h, spec.yaw ?? 0, look, name);
+    return normaliseModel(scene, entry.h, entry.yaw ?? 0, look, name);
   } catch {
     return undefined;
   }

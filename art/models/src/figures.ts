@@ -11,7 +11,7 @@ export type Gender = 'woman' | 'man';
 export type Hair = 'short' | 'bob' | 'long' | 'bun' | 'bald' | 'curly' | 'ponytail';
 export type Extra = 'glasses' | 'beard' | 'cap' | 'beanie' | 'scarf' | 'apron' | 'shawl' | 'flatcap' | 'bowtie';
 
-export interface FigureSpec {
+export interface FigureRecipe {
   gender: Gender;
   skin: string;
   hair: Hair;
@@ -34,7 +34,7 @@ function proportions(look: Look): Proportions {
     : { hip: 0.5, shoulder: 0.88, shoulderX: 0.17, upperArm: 0.18, foreArm: 0.16, neck: 0.93, headTop: 1.3, legX: 0.085 };
 }
 
-export function buildFigure(look: Look, spec: FigureSpec): { mesh: ModelMesh; joints: Joint[] } {
+export function buildFigure(look: Look, recipe: FigureRecipe): { mesh: ModelMesh; joints: Joint[] } {
   const p = proportions(look);
   const joints = skeleton(p);
   const m = new ModelMesh();
@@ -46,20 +46,20 @@ export function buildFigure(look: Look, spec: FigureSpec): { mesh: ModelMesh; jo
 
   // Body: a soft capsule (clay) or a rounded box (village), with a waist band.
   if (soft) {
-    m.add(capsule(0.15, torso - 0.12, 8, 2), spec.top, { at: [0, p.hip + torso / 2 + 0.02, 0], scale: [1.05, 1, 0.82] }, 'Spine1');
+    m.add(capsule(0.15, torso - 0.12, 8, 2), recipe.top, { at: [0, p.hip + torso / 2 + 0.02, 0], scale: [1.05, 1, 0.82] }, 'Spine1');
   } else {
-    m.add(rbox(0.32, torso + 0.04, 0.22, 0.07, 1), spec.top, { at: [0, p.hip + torso / 2 + 0.02, 0] }, 'Spine1');
+    m.add(rbox(0.32, torso + 0.04, 0.22, 0.07, 1), recipe.top, { at: [0, p.hip + torso / 2 + 0.02, 0] }, 'Spine1');
   }
   // Neck.
-  m.add(cyl(0.05, 0.055, 0.08, 6, true), spec.skin, { at: [0, p.neck + 0.01, 0] }, 'Neck');
+  m.add(cyl(0.05, 0.055, 0.08, 6, true), recipe.skin, { at: [0, p.neck + 0.01, 0] }, 'Neck');
 
   // Head, face and hair.
-  m.add(sphere(headR, 10, 7), spec.skin, { at: [0, headY, 0] }, 'Head');
+  m.add(sphere(headR, 10, 7), recipe.skin, { at: [0, headY, 0] }, 'Head');
   for (const s of [1, -1]) {
     m.add(sphere(headR * 0.12, 5, 3), EYE, { at: [s * headR * 0.38, headY + headR * 0.08, headR * 0.9] }, 'Head');
   }
-  m.add(sphere(headR * 0.13, 5, 3), soft ? CHEEK : spec.skin, { at: [0, headY - headR * 0.12, headR * 0.98], scale: [1, 0.8, 0.7] }, 'Head');
-  hair(m, spec, headR, headY, soft);
+  m.add(sphere(headR * 0.13, 5, 3), soft ? CHEEK : recipe.skin, { at: [0, headY - headR * 0.12, headR * 0.98], scale: [1, 0.8, 0.7] }, 'Head');
+  hair(m, recipe, headR, headY, soft);
 
   // Arms in a T-pose along x; the sleeve colour is the top's.
   for (const [side, s] of [['Left', 1], ['Right', -1]] as const) {
@@ -67,35 +67,35 @@ export function buildFigure(look: Look, spec: FigureSpec): { mesh: ModelMesh; jo
     const x1 = (p.shoulderX + p.upperArm) * s;
     const x2 = (p.shoulderX + p.upperArm + p.foreArm) * s;
     const r = soft ? 0.055 : 0.048;
-    m.add(sphere(r * 1.15, 5, 3), spec.top, { at: [x0, p.shoulder, 0] }, `${side}Arm`);
-    m.add(cyl(r * 0.95, r, p.upperArm, 6, true), spec.top, { at: [(x0 + x1) / 2, p.shoulder, 0], rot: [0, 0, Math.PI / 2] }, `${side}Arm`);
-    m.add(cyl(r * 0.8, r * 0.92, p.foreArm, 6, true), soft ? spec.top : spec.skin, { at: [(x1 + x2) / 2, p.shoulder, 0], rot: [0, 0, Math.PI / 2] }, `${side}ForeArm`);
-    m.add(sphere(r * 1.05, 5, 3), spec.skin, { at: [x2 + 0.035 * s, p.shoulder, 0], scale: [1.2, 0.9, 1] }, `${side}Hand`);
+    m.add(sphere(r * 1.15, 5, 3), recipe.top, { at: [x0, p.shoulder, 0] }, `${side}Arm`);
+    m.add(cyl(r * 0.95, r, p.upperArm, 6, true), recipe.top, { at: [(x0 + x1) / 2, p.shoulder, 0], rot: [0, 0, Math.PI / 2] }, `${side}Arm`);
+    m.add(cyl(r * 0.8, r * 0.92, p.foreArm, 6, true), soft ? recipe.top : recipe.skin, { at: [(x1 + x2) / 2, p.shoulder, 0], rot: [0, 0, Math.PI / 2] }, `${side}ForeArm`);
+    m.add(sphere(r * 1.05, 5, 3), recipe.skin, { at: [x2 + 0.035 * s, p.shoulder, 0], scale: [1.2, 0.9, 1] }, `${side}Hand`);
   }
 
   // Legs hang from the thighs; the whole leg turns with the hip joint.
   for (const [side, s] of [['Left', 1], ['Right', -1]] as const) {
     const x = p.legX * s;
     const r = soft ? 0.07 : 0.06;
-    m.add(cyl(r, r * 0.85, p.hip - 0.06, 7, true), spec.bottom, { at: [x, (p.hip + 0.06) / 2 + 0.02, 0] }, `${side}UpLeg`);
-    m.add(soft ? sphere(0.075, 7, 4) : box(0.11, 0.07, 0.19), spec.shoes, { at: [x, 0.04, 0.03], scale: soft ? [1, 0.6, 1.45] : 1 }, `${side}UpLeg`);
+    m.add(cyl(r, r * 0.85, p.hip - 0.06, 7, true), recipe.bottom, { at: [x, (p.hip + 0.06) / 2 + 0.02, 0] }, `${side}UpLeg`);
+    m.add(soft ? sphere(0.075, 7, 4) : box(0.11, 0.07, 0.19), recipe.shoes, { at: [x, 0.04, 0.03], scale: soft ? [1, 0.6, 1.45] : 1 }, `${side}UpLeg`);
   }
-  if (spec.skirt) {
-    m.add(cyl(0.15, soft ? 0.24 : 0.22, 0.26, 10, true), spec.bottom, { at: [0, p.hip - 0.04, 0] }, 'Hips');
+  if (recipe.skirt) {
+    m.add(cyl(0.15, soft ? 0.24 : 0.22, 0.26, 10, true), recipe.bottom, { at: [0, p.hip - 0.04, 0] }, 'Hips');
   } else {
-    m.add(soft ? sphere(0.16, 8, 4) : box(0.31, 0.1, 0.21), spec.bottom, { at: [0, p.hip + 0.02, 0], scale: soft ? [1.05, 0.55, 0.85] : 1 }, 'Hips');
+    m.add(soft ? sphere(0.16, 8, 4) : box(0.31, 0.1, 0.21), recipe.bottom, { at: [0, p.hip + 0.02, 0], scale: soft ? [1.05, 0.55, 0.85] : 1 }, 'Hips');
   }
 
-  for (const extra of spec.extras ?? []) addExtra(m, extra, spec, { headR, headY, p, soft });
+  for (const extra of recipe.extras ?? []) addExtra(m, extra, recipe, { headR, headY, p, soft });
   return { mesh: m, joints };
 }
 
-function hair(m: ModelMesh, spec: FigureSpec, r: number, y: number, soft: boolean): void {
-  const c = spec.hairColour;
-  if (spec.hair === 'bald') return;
+function hair(m: ModelMesh, recipe: FigureRecipe, r: number, y: number, soft: boolean): void {
+  const c = recipe.hairColour;
+  if (recipe.hair === 'bald') return;
   const capR = r * 1.07;
-  m.add(dome(capR, spec.hair === 'curly' ? 0.6 : 0.5, 10, 4), c, { at: [0, y + r * 0.04, -r * 0.06], rot: [-0.3, 0, 0] }, 'Head');
-  switch (spec.hair) {
+  m.add(dome(capR, recipe.hair === 'curly' ? 0.6 : 0.5, 10, 4), c, { at: [0, y + r * 0.04, -r * 0.06], rot: [-0.3, 0, 0] }, 'Head');
+  switch (recipe.hair) {
     case 'bob':
       m.add(soft ? sphere(r * 1.1, 8, 5) : box(r * 2.15, r * 1.05, r * 1.3), c, { at: [0, y - r * 0.15, -r * 0.3], scale: soft ? [1, 0.7, 0.85] : 1 }, 'Head');
       break;
@@ -125,16 +125,16 @@ interface Frame {
   soft: boolean;
 }
 
-function addExtra(m: ModelMesh, extra: Extra, spec: FigureSpec, f: Frame): void {
+function addExtra(m: ModelMesh, extra: Extra, recipe: FigureRecipe, f: Frame): void {
   const { headR: r, headY: y, p } = f;
-  const accent = spec.accent ?? '#c8553d';
+  const accent = recipe.accent ?? '#c8553d';
   switch (extra) {
     case 'glasses':
       for (const s of [1, -1]) m.add(cyl(r * 0.2, r * 0.2, 0.012, 6, true), '#3b3230', { at: [s * r * 0.38, y + r * 0.08, r * 0.98], rot: [Math.PI / 2, 0, 0] }, 'Head');
       m.add(box(r * 0.3, r * 0.05, 0.012), '#3b3230', { at: [0, y + r * 0.12, r * 0.99] }, 'Head');
       break;
     case 'beard':
-      m.add(sphere(r * 0.62, 8, 4), spec.hairColour, { at: [0, y - r * 0.5, r * 0.45], scale: [1.2, 0.75, 0.8] }, 'Head');
+      m.add(sphere(r * 0.62, 8, 4), recipe.hairColour, { at: [0, y - r * 0.5, r * 0.45], scale: [1.2, 0.75, 0.8] }, 'Head');
       break;
     case 'cap':
       m.add(dome(r * 1.1, 0.5, 10, 3), accent, { at: [0, y + r * 0.1, 0] }, 'Head');

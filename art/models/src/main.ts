@@ -26,8 +26,8 @@ async function main(): Promise<void> {
   if (!out) throw new Error('usage: main OUT_DIR');
   const lines: string[] = [];
   for (const look of LOOKS) {
-    for (const [name, spec] of peopleOf(look)) {
-      const { mesh, joints } = buildFigure(look, spec);
+    for (const [name, person] of peopleOf(look)) {
+      const { mesh, joints } = buildFigure(look, person);
       const g = mesh.merged();
       await save(out, `${look}/${name}.glb`, await writeGlb(g, mesh.atlas, joints), triangles(g), lines);
     }

@@ -40,9 +40,9 @@ export function moreModelsOf(look: Look): Map<string, MoreModel> {
     ...(look === 'village' ? VILLAGE_COMFORTS : SOFT_CLAY_COMFORTS),
   };
   for (const [name, piece] of Object.entries(decorations)) {
-    const spec = modelSpec(look, name);
-    if (!spec) throw new Error(`${name} is not in the ${look} catalogue`);
-    out.set(name, { build: made(look, name, piece, spec.h), yaw: spec.yaw ?? 0 });
+    const entry = modelSpec(look, name);
+    if (!entry) throw new Error(`${name} is not in the ${look} catalogue`);
+    out.set(name, { build: made(look, name, piece, entry.h), yaw: entry.yaw ?? 0 });
   }
   if (look === 'soft-clay') for (const [name, { h, piece }] of Object.entries(SPARE_PIECES)) out.set(name, { build: made(look, name, piece, h), yaw: 0 });
   const shelves = modelSpec(look, 'shelves')!.h;

@@ -12,9 +12,9 @@ export function piecesOf(look: Look): Map<string, Build> {
   const table = { ...SHOP_PIECES, ...BOTH_FITTINGS, ...(look === 'village' ? { ...VILLAGE_ONLY, ...VILLAGE_FITTINGS } : {}) };
   const out = new Map<string, Build>();
   for (const [name, piece] of Object.entries(table)) {
-    const spec = modelSpec(look, name);
-    if (!spec) throw new Error(`${name} is not in the ${look} catalogue`);
-    out.set(name, () => buildPiece(look, piece, spec.h));
+    const entry = modelSpec(look, name);
+    if (!entry) throw new Error(`${name} is not in the ${look} catalogue`);
+    out.set(name, () => buildPiece(look, piece, entry.h));
   }
   return out;
 }
@@ -28,9 +28,9 @@ export function outdoorPiecesOf(look: Look): Map<string, Build> {
   const out = new Map<string, Build>();
   const table = { ...SEASON_PIECES, ...(look === 'village' ? VILLAGE_TOWN : SOFT_CLAY_STREET) };
   for (const [name, piece] of Object.entries(table)) {
-    const spec = modelSpec(look, name);
-    if (!spec) throw new Error(`${name} is not in the ${look} catalogue`);
-    out.set(name, () => buildPiece(look, piece, spec.h));
+    const entry = modelSpec(look, name);
+    if (!entry) throw new Error(`${name} is not in the ${look} catalogue`);
+    out.set(name, () => buildPiece(look, piece, entry.h));
   }
   return out;
 }

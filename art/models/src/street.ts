@@ -102,21 +102,21 @@ function awning(k: Kit, w: number, y: number, z: number, a: string, b: string): 
   }
 }
 
-export function clayHouse(k: Kit, spec: ClayHouse, hd: boolean): void {
-  const { w, d, walls: H } = spec;
+export function clayHouse(k: Kit, plan: ClayHouse, hd: boolean): void {
+  const { w, d, walls: H } = plan;
   const zf = d / 2;
   soft(k, w + 0.14, 0.24, d + 0.14, [0, 0.12, 0], '#e8d5cc', 0.08);
-  if (spec.kind === 'tower') {
-    k.add(cyl(w / 2, w / 2, H, 16), spec.wall, { at: [0, H / 2 + 0.1, 0] });
-    k.add(torus(w / 2, 0.07, 6, 16), spec.trim, { at: [0, H + 0.1, 0], rot: [Math.PI / 2, 0, 0] });
-    k.add(lathe([[0.001, 0], [w / 2 + 0.25, 0], [w / 2 + 0.18, 0.18], [w * 0.22, 1.0], [0.06, 1.7], [0.001, 1.75]], 16), spec.roof, { at: [0, H + 0.1, 0] });
-    k.add(sphere(0.12, 8, 6), spec.trim, { at: [0, H + 1.9, 0] });
+  if (plan.kind === 'tower') {
+    k.add(cyl(w / 2, w / 2, H, 16), plan.wall, { at: [0, H / 2 + 0.1, 0] });
+    k.add(torus(w / 2, 0.07, 6, 16), plan.trim, { at: [0, H + 0.1, 0], rot: [Math.PI / 2, 0, 0] });
+    k.add(lathe([[0.001, 0], [w / 2 + 0.25, 0], [w / 2 + 0.18, 0.18], [w * 0.22, 1.0], [0.06, 1.7], [0.001, 1.75]], 16), plan.roof, { at: [0, H + 0.1, 0] });
+    k.add(sphere(0.12, 8, 6), plan.trim, { at: [0, H + 1.9, 0] });
   } else {
-    k.add(rbox(w, H, d, 0.22, 2), spec.wall, { at: [0, H / 2 + 0.1, 0] });
+    k.add(rbox(w, H, d, 0.22, 2), plan.wall, { at: [0, H / 2 + 0.1, 0] });
   }
   const top = H + 0.1;
-  const roofMaterial = spec.roof;
-  switch (spec.kind) {
+  const roofMaterial = plan.roof;
+  switch (plan.kind) {
     case 'gable': {
       const r = 1.3, o = 0.22, half = d / 2;
       const a = Math.atan2(r, half);
@@ -125,7 +125,7 @@ export function clayHouse(k: Kit, spec: ClayHouse, hd: boolean): void {
       for (const s of [1, -1]) {
         const g = gable(d - 0.2, r - 0.1, 0.1);
         g.rotateY(Math.PI / 2);
-        k.add(g, spec.wall, { at: [s * (w / 2 - 0.1), top - 0.02, 0] });
+        k.add(g, plan.wall, { at: [s * (w / 2 - 0.1), top - 0.02, 0] });
       }
       k.add(cyl(0.1, 0.1, w + 0.4, 8), roofMaterial, { at: [0, top + r + 0.02, 0], rot: [0, 0, Math.PI / 2] });
       break;
@@ -135,8 +135,8 @@ export function clayHouse(k: Kit, spec: ClayHouse, hd: boolean): void {
       const a = Math.atan2(r, half);
       const len = Math.hypot(half + o, r * (1 + o / half));
       for (const s of [1, -1]) k.add(rbox(len, 0.18, d + 0.36, 0.08, 1), roofMaterial, { at: [(s * (half + o)) / 2, top + r / 2 - (o * r) / half / 2, 0], rot: [0, 0, -s * a] });
-      for (const s of [1, -1]) k.add(gable(w - 0.2, r - 0.1, 0.1), spec.wall, { at: [0, top - 0.02, s * (d / 2 - 0.1)] });
-      clayWindow(k, 0, top + 0.55, zf - 0.1, 0.5, 0.5, spec.trim, false, true);
+      for (const s of [1, -1]) k.add(gable(w - 0.2, r - 0.1, 0.1), plan.wall, { at: [0, top - 0.02, s * (d / 2 - 0.1)] });
+      clayWindow(k, 0, top + 0.55, zf - 0.1, 0.5, 0.5, plan.trim, false, true);
       break;
     }
     case 'round': {
@@ -148,49 +148,49 @@ export function clayHouse(k: Kit, spec: ClayHouse, hd: boolean): void {
       const g = new CylinderGeometry(0.5, Math.SQRT1_2, 1, 4, 1);
       g.rotateY(Math.PI / 4);
       k.add(g, roofMaterial, { at: [0, top + 0.6, 0], scale: [w + 0.3, 1.2, d + 0.3] });
-      soft(k, w * 0.38, 0.16, d * 0.38, [0, top + 1.26, 0], spec.trim, 0.06);
+      soft(k, w * 0.38, 0.16, d * 0.38, [0, top + 1.26, 0], plan.trim, 0.06);
       for (const x of [-w * 0.22, w * 0.22]) {
-        soft(k, 0.62, 0.7, 0.5, [x, top + 0.6, zf - 0.05], spec.wall, 0.12);
-        clayWindow(k, x, top + 0.6, zf + 0.2, 0.34, 0.36, spec.trim, false);
+        soft(k, 0.62, 0.7, 0.5, [x, top + 0.6, zf - 0.05], plan.wall, 0.12);
+        clayWindow(k, x, top + 0.6, zf + 0.2, 0.34, 0.36, plan.trim, false);
       }
       break;
     }
     case 'flat': {
       soft(k, w + 0.2, 0.22, d + 0.2, [0, top + 0.05, 0], roofMaterial, 0.1);
       for (let i = 0; i < 6; i++) k.add(sphere(w / 12, 6, 3), roofMaterial, { at: [-w / 2 + (i + 0.5) * (w / 6), top - 0.08, zf + 0.08], scale: [1, 0.8, 0.5] });
-      soft(k, w * 0.5, 0.5, 0.12, [0, top + 0.42, zf - 0.2], spec.trim, 0.06);
+      soft(k, w * 0.5, 0.5, 0.12, [0, top + 0.42, zf - 0.2], plan.trim, 0.06);
       break;
     }
   }
-  if (spec.chimney) {
+  if (plan.chimney) {
     k.add(cyl(0.18, 0.2, 1.0, 8), '#d99a84', { at: [w * 0.28, top + 1.0, -d * 0.18] });
     k.add(cyl(0.23, 0.23, 0.1, 8), WHITE, { at: [w * 0.28, top + 1.5, -d * 0.18] });
     if (hd) for (let i = 0; i < 3; i++) k.add(sphere(0.12 + i * 0.04, 6, 4), '#f6f4f8', { at: [w * 0.28 - i * 0.14, top + 1.75 + i * 0.26, -d * 0.18] });
   }
   // Front: door on the left, windows on the right and above.
   const doorX = -w * 0.22;
-  clayDoor(k, doorX, zf, spec.door, spec.trim, hd);
-  const z = spec.kind === 'tower' ? zf - 0.15 : zf;
-  if (spec.awning) {
-    clayWindow(k, w * 0.22, 1.15, z, 0.8, 0.95, spec.trim, false);
-    awning(k, w * 0.9, 2.1, zf, spec.roof, WHITE);
-  } else clayWindow(k, w * 0.22, 1.15, z, 0.72, 0.8, spec.trim, hd && spec.floors === 1);
-  if (spec.floors === 2) {
+  clayDoor(k, doorX, zf, plan.door, plan.trim, hd);
+  const z = plan.kind === 'tower' ? zf - 0.15 : zf;
+  if (plan.awning) {
+    clayWindow(k, w * 0.22, 1.15, z, 0.8, 0.95, plan.trim, false);
+    awning(k, w * 0.9, 2.1, zf, plan.roof, WHITE);
+  } else clayWindow(k, w * 0.22, 1.15, z, 0.72, 0.8, plan.trim, hd && plan.floors === 1);
+  if (plan.floors === 2) {
     const y = Math.min(H - 0.55, 2.55);
-    clayWindow(k, -w * 0.22, y, z, 0.58, 0.62, spec.trim, hd);
-    clayWindow(k, w * 0.22, y, z, 0.58, 0.62, spec.trim, hd, spec.kind === 'tower');
+    clayWindow(k, -w * 0.22, y, z, 0.58, 0.62, plan.trim, hd);
+    clayWindow(k, w * 0.22, y, z, 0.58, 0.62, plan.trim, hd, plan.kind === 'tower');
   }
   if (hd) {
     // A ribbon of trim round the top of the walls, and bushes at the corners.
-    if (spec.kind !== 'tower') soft(k, w + 0.08, 0.12, 0.1, [0, top - 0.2, zf + 0.02], spec.trim, 0.05);
+    if (plan.kind !== 'tower') soft(k, w + 0.08, 0.12, 0.1, [0, top - 0.2, zf + 0.02], plan.trim, 0.05);
     for (const s of [1, -1]) k.add(sphere(0.28, 7, 5), s > 0 ? LEAF : LEAF_2, { at: [s * (w / 2 - 0.05), 0.3, zf + 0.1], scale: [1, 0.85, 0.8] });
   }
 }
 
 const houses: Record<string, Piece> = {};
-CLAY_HOUSES.forEach((spec, i) => {
-  houses[`street-house-${i + 1}`] = (k) => clayHouse(k, spec, false);
-  houses[`street-house-${i + 1}-hd`] = (k) => clayHouse(k, spec, true);
+CLAY_HOUSES.forEach((plan, i) => {
+  houses[`street-house-${i + 1}`] = (k) => clayHouse(k, plan, false);
+  houses[`street-house-${i + 1}-hd`] = (k) => clayHouse(k, plan, true);
 });
 
 const POST = '#5b6b8c';

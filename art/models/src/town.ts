@@ -31,7 +31,7 @@ const LEAF_2 = '#5f7a56';
 const FLOWERS = ['#c8553d', '#e7d8b8', '#d9a25f', '#c9739a'];
 const PLANTER = '#93684a';
 
-export interface HouseSpec {
+export interface HousePlan {
   w: number;
   d: number;
   /** Storey heights from the ground up. */
@@ -50,7 +50,7 @@ export interface HouseSpec {
   chimney?: number;
 }
 
-export const VILLAGE_HOUSES: HouseSpec[] = [
+export const VILLAGE_HOUSES: HousePlan[] = [
   { w: 4.2, d: 4, floors: [2.6, 2.4], walls: ['#efe3cc', '#efe3cc'], roof: '#a5553c', door: '#3f6b5e', kind: 'front', pitch: 2.6, jetty: true, chimney: -1 },
   { w: 5.2, d: 4.4, floors: [2.6, 2.3], walls: ['#e8cfa8', '#f2e6d4'], roof: '#8f5a44', door: '#a4503c', kind: 'side', pitch: 2.3, dormer: true, chimney: 1, bay: true },
   { w: 4.6, d: 4.2, floors: [3, 2.4], walls: ['#e9c9bd', '#e9c9bd'], roof: '#a5553c', door: '#5a6f8f', kind: 'front', pitch: 2.2, shop: '#6f8f5a', chimney: 1 },
@@ -147,34 +147,34 @@ function chimney(k: Kit, x: number, z: number, y: number, hd: boolean): void {
 }
 
 /** One village house; `hd` adds window boxes, shutters, a door lamp and finer timbering. */
-export function villageHouse(k: Kit, spec: HouseSpec, hd: boolean): void {
-  const { w, d } = spec;
+export function villageHouse(k: Kit, plan: HousePlan, hd: boolean): void {
+  const { w, d } = plan;
   const pane = hd ? STREET_PANE : TOWN_PANE;
   const zf = d / 2;
   b(k, w + 0.16, 0.4, d + 0.16, [0, 0.2, 0], STONE);
   let y = 0.4;
-  spec.floors.forEach((fh, i) => {
-    const out = spec.jetty && i > 0 ? 0.3 : 0;
+  plan.floors.forEach((fh, i) => {
+    const out = plan.jetty && i > 0 ? 0.3 : 0;
     const fw = w + out * 2, fd = d + out;
-    const wall = spec.walls[Math.min(i, spec.walls.length - 1)];
+    const wall = plan.walls[Math.min(i, plan.walls.length - 1)];
     b(k, fw, fh, fd, [0, y + fh / 2, out / 2], wall);
     const fz = zf + out;
     if (out > 0) b(k, fw + 0.1, 0.2, 0.3, [0, y + 0.1, fz - 0.1], TIMBER);
     const wy = y + fh * 0.55;
     if (i === 0) {
-      const doorX = spec.shop ? w * 0.3 : -w * 0.22;
-      door(k, doorX, zf, spec.door, hd);
-      if (spec.shop) {
+      const doorX = plan.shop ? w * 0.3 : -w * 0.22;
+      door(k, doorX, zf, plan.door, hd);
+      if (plan.shop) {
         // A shop window under a striped awning.
         window(k, -w * 0.15, y + 1.3, zf, w * 0.5, 1.5, pane, hd);
-        for (let s = 0; s < 6; s++) b(k, (w * 0.62) / 6, 0.08, 0.9, [-w * 0.15 - w * 0.31 + (s + 0.5) * (w * 0.62) / 6, y + 2.45, zf + 0.45], s % 2 ? CREAM : spec.shop, [0.4, 0, 0]);
-        b(k, w * 0.6, 0.36, 0.08, [-w * 0.1, y + 2.75, zf + 0.04], spec.shop);
-      } else if (spec.bay) {
+        for (let s = 0; s < 6; s++) b(k, (w * 0.62) / 6, 0.08, 0.9, [-w * 0.15 - w * 0.31 + (s + 0.5) * (w * 0.62) / 6, y + 2.45, zf + 0.45], s % 2 ? CREAM : plan.shop, [0.4, 0, 0]);
+        b(k, w * 0.6, 0.36, 0.08, [-w * 0.1, y + 2.75, zf + 0.04], plan.shop);
+      } else if (plan.bay) {
         b(k, 1.9, 1.6, 0.6, [w * 0.2, y + 1.3, zf + 0.3], TIMBER_LIGHT);
         window(k, w * 0.2, y + 1.35, zf + 0.6, 1.5, 1.1, pane, hd);
-        b(k, 2.1, 0.14, 0.8, [w * 0.2, y + 2.2, zf + 0.35], spec.roof);
+        b(k, 2.1, 0.14, 0.8, [w * 0.2, y + 2.2, zf + 0.35], plan.roof);
       } else window(k, w * 0.22, wy, zf, 1.1, 1.2, pane, hd, '#6f8f5a');
-      if (hd || spec.jetty) timbers(k, -w / 2, w / 2, y, y + fh, zf, spec.shop ? [] : [w * 0.02], false);
+      if (hd || plan.jetty) timbers(k, -w / 2, w / 2, y, y + fh, zf, plan.shop ? [] : [w * 0.02], false);
     } else {
       const n = w + out * 2 > 4.8 ? 3 : 2;
       const xs = Array.from({ length: n }, (_, j) => ((j + 0.5) / n - 0.5) * fw * 0.78);
@@ -185,35 +185,35 @@ export function villageHouse(k: Kit, spec: HouseSpec, hd: boolean): void {
     y += fh;
   });
   const top = y;
-  const out = spec.jetty ? 0.3 : 0;
+  const out = plan.jetty ? 0.3 : 0;
   const rw = w + out * 2, rd = d + out;
-  if (spec.kind === 'hip') hipRoof(k, rw, rd, top, spec.pitch, spec.roof);
-  else if (spec.kind === 'twin') {
-    for (const s of [1, -1]) gableRoof(k, rw / 2, rd, top, spec.pitch, spec.roof, spec.walls[spec.walls.length - 1], true, [s * rw / 4, 0, out / 2]);
-  } else gableRoof(k, rw, rd, top, spec.pitch, spec.roof, spec.walls[spec.walls.length - 1], spec.kind === 'front', [0, 0, out / 2]);
-  if (spec.kind === 'front' || spec.kind === 'twin') {
+  if (plan.kind === 'hip') hipRoof(k, rw, rd, top, plan.pitch, plan.roof);
+  else if (plan.kind === 'twin') {
+    for (const s of [1, -1]) gableRoof(k, rw / 2, rd, top, plan.pitch, plan.roof, plan.walls[plan.walls.length - 1], true, [s * rw / 4, 0, out / 2]);
+  } else gableRoof(k, rw, rd, top, plan.pitch, plan.roof, plan.walls[plan.walls.length - 1], plan.kind === 'front', [0, 0, out / 2]);
+  if (plan.kind === 'front' || plan.kind === 'twin') {
     // Timbers in the gable and a little attic window.
-    const gx = spec.kind === 'twin' ? [rw / 4, -rw / 4] : [0];
+    const gx = plan.kind === 'twin' ? [rw / 4, -rw / 4] : [0];
     for (const x of gx) {
-      b(k, 0.14, spec.pitch * 0.8, 0.08, [x, top + spec.pitch * 0.4, rd / 2 + out / 2 + 0.02], TIMBER);
-      window(k, x + 0.0, top + spec.pitch * 0.38, rd / 2 + out / 2 + 0.04, 0.45, 0.55, pane, false);
+      b(k, 0.14, plan.pitch * 0.8, 0.08, [x, top + plan.pitch * 0.4, rd / 2 + out / 2 + 0.02], TIMBER);
+      window(k, x + 0.0, top + plan.pitch * 0.38, rd / 2 + out / 2 + 0.04, 0.45, 0.55, pane, false);
     }
   }
-  if (spec.dormer) {
-    b(k, 1.2, 1.0, 1.2, [0, top + 0.7, d / 2 - 0.5], spec.walls[spec.walls.length - 1]);
+  if (plan.dormer) {
+    b(k, 1.2, 1.0, 1.2, [0, top + 0.7, d / 2 - 0.5], plan.walls[plan.walls.length - 1]);
     window(k, 0, top + 0.7, d / 2 + 0.1, 0.6, 0.6, pane, false);
-    gableRoof(k, 1.2, 1.2, top + 1.2, 0.5, spec.roof, spec.walls[spec.walls.length - 1], true, [0, 0, d / 2 - 0.5]);
+    gableRoof(k, 1.2, 1.2, top + 1.2, 0.5, plan.roof, plan.walls[plan.walls.length - 1], true, [0, 0, d / 2 - 0.5]);
   }
-  if (spec.turret) {
+  if (plan.turret) {
     const tx = w / 2 - 0.2, tz = d / 2 - 0.2, tr = 0.9;
-    k.add(cyl(tr, tr, top + 0.8, 10), spec.walls[0], { at: [tx, (top + 0.8) / 2, tz] });
+    k.add(cyl(tr, tr, top + 0.8, 10), plan.walls[0], { at: [tx, (top + 0.8) / 2, tz] });
     k.add(cyl(tr + 0.08, tr + 0.08, 0.4, 10), STONE, { at: [tx, 0.2, tz] });
     k.add(cyl(tr + 0.06, tr + 0.06, 0.14, 10), TIMBER, { at: [tx, top + 0.8, tz] });
-    k.add(cyl(0.02, tr + 0.25, 2.4, 10), spec.roof, { at: [tx, top + 0.8 + 1.2, tz] });
+    k.add(cyl(0.02, tr + 0.25, 2.4, 10), plan.roof, { at: [tx, top + 0.8 + 1.2, tz] });
     k.add(cyl(0.03, 0.03, 0.5, 4), TIMBER, { at: [tx, top + 3.2, tz] });
     for (const wy of [1.6, 4.2]) window(k, tx + 0.0, wy, tz + tr - 0.05, 0.45, 0.9, pane, false);
   }
-  if (spec.chimney) chimney(k, spec.chimney * w * 0.28, -d * 0.15, top + spec.pitch * 0.3, hd);
+  if (plan.chimney) chimney(k, plan.chimney * w * 0.28, -d * 0.15, top + plan.pitch * 0.3, hd);
   if (hd) {
     // Hanging baskets either side of the door, ivy by the corner.
     for (const s of [1, -1]) {
@@ -227,9 +227,9 @@ export function villageHouse(k: Kit, spec: HouseSpec, hd: boolean): void {
 }
 
 const houses: Record<string, Piece> = {};
-VILLAGE_HOUSES.forEach((spec, i) => {
-  houses[`house-${i + 1}`] = (k) => villageHouse(k, spec, false);
-  houses[`house-${i + 1}-hd`] = (k) => villageHouse(k, spec, true);
+VILLAGE_HOUSES.forEach((plan, i) => {
+  houses[`house-${i + 1}`] = (k) => villageHouse(k, plan, false);
+  houses[`house-${i + 1}-hd`] = (k) => villageHouse(k, plan, true);
 });
 
 const IRON = '#3d3a36';

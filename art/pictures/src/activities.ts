@@ -282,15 +282,15 @@ export const COUNT_NAMES = Object.keys(COUNTS);
 
 /** Paints a count, turtle or rabbit picture, kept whole and centred in a w × h frame. */
 export function paintObject(ctx: SKRSContext2D, look: LookId, name: string, w: number, h: number): void {
-  const spec = COUNTS[name];
-  if (!spec) throw new Error(`no drawing for ${name}`);
-  const [bw, bh] = spec.box;
+  const drawing = COUNTS[name];
+  if (!drawing) throw new Error(`no drawing for ${name}`);
+  const [bw, bh] = drawing.box;
   const margin = 0.05;
   const scale = Math.min((w * (1 - 2 * margin)) / bw, (h * (1 - 2 * margin)) / bh);
   const size = 100 * scale;
   const x = (w - bw * scale) / 2;
   const y = (h - bh * scale) / 2;
-  spec.draw(makePen(ctx, look, x, y, size, name));
+  drawing.draw(makePen(ctx, look, x, y, size, name));
 }
 
 /** The update picture (and the village reload): two arrows chasing round, on a village disc. */

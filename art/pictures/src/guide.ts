@@ -66,9 +66,9 @@ export function paintGuide(ctx: SKRSContext2D, w: number, h: number, font: strin
 
   const names = Object.keys(STATIONS).filter((n) => n !== 'outside');
   names.forEach((name, i) => {
-    const spec = STATIONS[name];
-    const sx = spec.spots.reduce((a, s) => a + s.x, 0) / spec.spots.length;
-    const sz = spec.spots.reduce((a, s) => a + s.z, 0) / spec.spots.length;
+    const station = STATIONS[name];
+    const sx = station.spots.reduce((a, s) => a + s.x, 0) / station.spots.length;
+    const sz = station.spots.reduce((a, s) => a + s.z, 0) / station.spots.length;
     const x = ox + Math.min(13.4, Math.max(0.6, sx)) * scale;
     const y = zAt(Math.min(10.4, Math.max(0.5, sz)));
     const colour = WASHES[i % WASHES.length];

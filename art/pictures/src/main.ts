@@ -52,14 +52,14 @@ const lookSetHash = (look: string) =>
   sha(...[...modelHashes].filter(([k]) => k.startsWith(look + '/')).map(([k, v]) => k + v));
 
 function jobHash(job: Job): string {
-  const spec = JSON.stringify(job);
+  const described = JSON.stringify(job);
   switch (job.kind) {
     // by the model's bytes, not its name: two names of one model get one picture
     case 'face': return sha(renderHash, 'face', job.look, modelHashes.get(`${job.look}/${job.model}.glb`) ?? job.model);
-    case 'store': return sha(renderHash, spec, lookSetHash('soft-clay'));
+    case 'store': return sha(renderHash, described, lookSetHash('soft-clay'));
     case 'look':
-    case 'street': return sha(renderHash, spec, lookSetHash(job.look));
-    default: return sha(selfHash, spec);
+    case 'street': return sha(renderHash, described, lookSetHash(job.look));
+    default: return sha(selfHash, described);
   }
 }
 

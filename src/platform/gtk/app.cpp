@@ -381,9 +381,9 @@ public:
         });
     }
 
-    void set_tray_impl(TraySpec spec) override {
+    void set_tray_impl(TraySetup setup) override {
         tray_.reset();
-        tray_ = std::make_unique<gtk::TrayChooser>(std::move(spec), default_icon_);
+        tray_ = std::make_unique<gtk::TrayChooser>(std::move(setup), default_icon_);
     }
     std::vector<Monitor> monitors_impl() const override {
         std::vector<Monitor> out;

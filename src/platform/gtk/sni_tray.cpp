@@ -78,9 +78,9 @@ GVariant* sni_pixmaps(GdkPixbuf* picture) {
     return g_variant_builder_end(&builder);
 }
 
-SniTray::SniTray(const TraySpec& spec, GdkPixbuf* fallback_icon, std::function<void(bool)> on_registered)
-    : spec_(spec), on_registered_(std::move(on_registered)) {
-    GdkPixbuf* picture = pixbuf_from_rgba(spec_.icon_rgba, spec_.icon_width, spec_.icon_height);
+SniTray::SniTray(const TraySetup& setup, GdkPixbuf* fallback_icon, std::function<void(bool)> on_registered)
+    : setup_(setup), on_registered_(std::move(on_registered)) {
+    GdkPixbuf* picture = pixbuf_from_rgba(setup_.icon_rgba, setup_.icon_width, setup_.icon_height);
     if (!picture && fallback_icon) picture = GDK_PIXBUF(g_object_ref(fallback_icon));
     pixmaps_ = g_variant_ref_sink(sni_pixmaps(picture));
     if (picture) g_object_unref(picture);
@@ -104,7 +104,7 @@ SniTray::SniTray(const TraySpec& spec, GdkPixbuf* fallback_icon, std::function<v
 
     // The menu the panel shows on a right click.
     menu_root_ = dbusmenu_menuitem_new();
-    for (const auto& entry : spec_.menu) {
+    for (const auto& entry : setup_.menu) {
         DbusmenuMenuitem* item = dbusmenu_menuitem_new();
         dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, detail::valid_utf8(entry.text).c_str());
         g_object_set_data_full(G_OBJECT(item), "pf-id", g_strdup(entry.id.c_str()), g_free);
@@ -196,11 +196,11 @@ void SniTray::on_method(GDBusConnection*, const gchar*, const gchar*, const gcha
     // point stands in for the icon.
     TrayEvent event{TrayClick::Left, {x, y, 0, 0}, std::make_pair(int(x), int(y))};
     if (name == "Activate") {
-        if (self->spec_.on_click) self->spec_.on_click(event);
+        if (self->setup_.on_click) self->setup_.on_click(event);
     } else if (name == "ContextMenu") {
         self->pop_up_menu(x, y);
         event.click = TrayClick::Right;
-        if (self->spec_.on_click) self->spec_.on_click(event);
+        if (self->setup_.on_click) self->setup_.on_click(event);
     }
 }
 
@@ -209,7 +209,7 @@ GVariant* SniTray::on_property(GDBusConnection*, const gchar*, const gchar*, con
     auto* self = static_cast<SniTray*>(data);
     const std::string p = name;
     const char* app_name = g_get_application_name();
-    const std::string title = detail::valid_utf8(app_name ? app_name : self->spec_.tooltip);
+    const std::string title = detail::valid_utf8(app_name ? app_name : self->setup_.tooltip);
     if (p == "Category") return g_variant_new_string("ApplicationStatus");
     if (p == "Id") return g_variant_new_string(g_get_prgname() ? g_get_prgname() : title.c_str());
     if (p == "Title") return g_variant_new_string(title.c_str());
@@ -221,7 +221,7 @@ GVariant* SniTray::on_property(GDBusConnection*, const gchar*, const gchar*, con
         p == "AttentionMovieName")
         return g_variant_new_string("");
     if (p == "ToolTip")
-        return g_variant_new("(s@a(iiay)ss)", "", empty_pixmaps(), detail::valid_utf8(self->spec_.tooltip).c_str(),
+        return g_variant_new("(s@a(iiay)ss)", "", empty_pixmaps(), detail::valid_utf8(self->setup_.tooltip).c_str(),
                              "");
     if (p == "ItemIsMenu") return g_variant_new_boolean(FALSE);
     if (p == "Menu") return g_variant_new_object_path(kMenuPath);
@@ -232,18 +232,18 @@ GVariant* SniTray::on_property(GDBusConnection*, const gchar*, const gchar*, con
 void SniTray::on_menu_item(DbusmenuMenuitem* item, guint, gpointer data) {
     auto* self = static_cast<SniTray*>(data);
     const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "pf-id"));
-    if (id && self->spec_.on_menu) self->spec_.on_menu(id);
+    if (id && self->setup_.on_menu) self->setup_.on_menu(id);
 }
 
 void SniTray::on_popup_item(GtkMenuItem* item, gpointer data) {
     auto* self = static_cast<SniTray*>(data);
     const char* id = tray_menu_item_id(item);
-    if (id && self->spec_.on_menu) self->spec_.on_menu(id);
+    if (id && self->setup_.on_menu) self->setup_.on_menu(id);
 }
 
 // Panels that do not read the exported menu ask the item to show it itself.
 void SniTray::pop_up_menu(int x, int y) {
-    if (!popup_) popup_ = tray_menu_new(spec_.menu, G_CALLBACK(on_popup_item), this);
+    if (!popup_) popup_ = tray_menu_new(setup_.menu, G_CALLBACK(on_popup_item), this);
     if (!popup_) return;
     popup_at_ = {x, y};
     auto at_point = [](GtkMenu*, gint* px, gint* py, gboolean* push_in, gpointer p) {

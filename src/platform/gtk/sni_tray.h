@@ -18,8 +18,8 @@ namespace pf::platform::gtk {
 class SniTray {
 public:
     // on_registered: the watcher's answer to each registration (true when it
-    // took the item). fallback_icon: used when the spec carries no picture.
-    SniTray(const TraySpec& spec, GdkPixbuf* fallback_icon, std::function<void(bool)> on_registered);
+    // took the item). fallback_icon: used when the setup carries no picture.
+    SniTray(const TraySetup& setup, GdkPixbuf* fallback_icon, std::function<void(bool)> on_registered);
     ~SniTray();
     SniTray(const SniTray&) = delete;
     SniTray& operator=(const SniTray&) = delete;
@@ -45,7 +45,7 @@ private:
     void send_registration();
     void pop_up_menu(int x, int y);
 
-    TraySpec spec_;
+    TraySetup setup_;
     std::function<void(bool)> on_registered_;
     std::string bus_name_;
     GVariant* pixmaps_ = nullptr;     // a(iiay), ARGB in network byte order

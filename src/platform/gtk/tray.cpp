@@ -40,8 +40,8 @@ void tray_menu_free(GtkWidget* menu) {
     g_object_unref(menu);
 }
 
-Tray::Tray(TraySpec spec, GdkPixbuf* fallback_icon) : spec_(std::move(spec)) {
-    GdkPixbuf* pixbuf = pixbuf_from_rgba(spec_.icon_rgba, spec_.icon_width, spec_.icon_height);
+Tray::Tray(TraySetup setup, GdkPixbuf* fallback_icon) : setup_(std::move(setup)) {
+    GdkPixbuf* pixbuf = pixbuf_from_rgba(setup_.icon_rgba, setup_.icon_width, setup_.icon_height);
     if (pixbuf) {
         icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
         g_object_unref(pixbuf);
@@ -50,11 +50,11 @@ Tray::Tray(TraySpec spec, GdkPixbuf* fallback_icon) : spec_(std::move(spec)) {
     } else {
         icon_ = gtk_status_icon_new_from_icon_name("application-x-executable");
     }
-    gtk_status_icon_set_tooltip_text(icon_, detail::valid_utf8(spec_.tooltip).c_str());
+    gtk_status_icon_set_tooltip_text(icon_, detail::valid_utf8(setup_.tooltip).c_str());
     g_signal_connect(icon_, "button-press-event", G_CALLBACK(on_press), this);
     g_signal_connect(icon_, "button-release-event", G_CALLBACK(on_release), this);
 
-    menu_ = tray_menu_new(spec_.menu, G_CALLBACK(on_item), this);
+    menu_ = tray_menu_new(setup_.menu, G_CALLBACK(on_item), this);
     gtk_status_icon_set_visible(icon_, TRUE);
 }
 
@@ -89,14 +89,14 @@ TrayEvent Tray::make_event(TrayClick click, const GdkEventButton* event) const {
 gboolean Tray::on_press(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
     auto* self = static_cast<Tray*>(data);
     if (event->button == 1 && event->type == GDK_2BUTTON_PRESS) {
-        if (self->spec_.on_click) self->spec_.on_click(self->make_event(TrayClick::Double, event));
+        if (self->setup_.on_click) self->setup_.on_click(self->make_event(TrayClick::Double, event));
         return TRUE;
     }
     if (event->button == 3 && event->type == GDK_BUTTON_PRESS) {
         if (self->menu_)
             gtk_menu_popup(GTK_MENU(self->menu_), nullptr, nullptr, gtk_status_icon_position_menu, self->icon_,
                            event->button, event->time);
-        if (self->spec_.on_click) self->spec_.on_click(self->make_event(TrayClick::Right, event));
+        if (self->setup_.on_click) self->setup_.on_click(self->make_event(TrayClick::Right, event));
         return TRUE;
     }
     return event->button == 1;
@@ -105,14 +105,14 @@ gboolean Tray::on_press(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
 gboolean Tray::on_release(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
     auto* self = static_cast<Tray*>(data);
     if (event->button != 1) return FALSE;
-    if (self->spec_.on_click) self->spec_.on_click(self->make_event(TrayClick::Left, event));
+    if (self->setup_.on_click) self->setup_.on_click(self->make_event(TrayClick::Left, event));
     return TRUE;
 }
 
 void Tray::on_item(GtkMenuItem* item, gpointer data) {
     auto* self = static_cast<Tray*>(data);
     const char* id = tray_menu_item_id(item);
-    if (id && self->spec_.on_menu) self->spec_.on_menu(id);
+    if (id && self->setup_.on_menu) self->setup_.on_menu(id);
 }
 
 }  // namespace pf::platform::gtk

@@ -11,7 +11,7 @@ namespace pf::platform::gtk {
 class Tray {
 public:
     // fallback_icon: used when the tray record carries no picture (may be null).
-    Tray(TraySpec spec, GdkPixbuf* fallback_icon);
+    Tray(TraySetup setup, GdkPixbuf* fallback_icon);
     ~Tray();
     Tray(const Tray&) = delete;
     Tray& operator=(const Tray&) = delete;
@@ -22,7 +22,7 @@ private:
     static void on_item(GtkMenuItem* item, gpointer self);
     TrayEvent make_event(TrayClick click, const GdkEventButton* event) const;
 
-    TraySpec spec_;
+    TraySetup setup_;
     GtkStatusIcon* icon_ = nullptr;
     GtkWidget* menu_ = nullptr;
 };

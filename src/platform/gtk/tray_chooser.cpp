@@ -2,7 +2,7 @@
 
 namespace pf::platform::gtk {
 
-TrayChooser::TrayChooser(TraySpec spec, GdkPixbuf* fallback_icon) : spec_(std::move(spec)) {
+TrayChooser::TrayChooser(TraySetup setup, GdkPixbuf* fallback_icon) : setup_(std::move(setup)) {
     if (fallback_icon) fallback_icon_ = GDK_PIXBUF(g_object_ref(fallback_icon));
     // One of the two callbacks comes from the main loop right away, so the
     // first tray shows as soon as the loop runs.
@@ -22,7 +22,7 @@ void TrayChooser::on_watcher_appeared(GDBusConnection*, const gchar*, const gcha
     // The item stays on the bus from then on, so a restarted watcher only
     // needs a new registration.
     if (!self->sni_)
-        self->sni_ = std::make_unique<SniTray>(self->spec_, self->fallback_icon_,
+        self->sni_ = std::make_unique<SniTray>(self->setup_, self->fallback_icon_,
                                                [self](bool taken) { self->on_registered(taken); });
     self->sni_->register_with_watcher();
 }
@@ -39,7 +39,7 @@ void TrayChooser::on_registered(bool taken) {
 }
 
 void TrayChooser::use_xembed() {
-    if (!xembed_) xembed_ = std::make_unique<Tray>(spec_, fallback_icon_);
+    if (!xembed_) xembed_ = std::make_unique<Tray>(setup_, fallback_icon_);
 }
 
 }  // namespace pf::platform::gtk

@@ -14,7 +14,7 @@ namespace pf::platform::gtk {
 
 class TrayChooser {
 public:
-    TrayChooser(TraySpec spec, GdkPixbuf* fallback_icon);
+    TrayChooser(TraySetup setup, GdkPixbuf* fallback_icon);
     ~TrayChooser();
     TrayChooser(const TrayChooser&) = delete;
     TrayChooser& operator=(const TrayChooser&) = delete;
@@ -25,7 +25,7 @@ private:
     void on_registered(bool taken);
     void use_xembed();
 
-    TraySpec spec_;
+    TraySetup setup_;
     GdkPixbuf* fallback_icon_ = nullptr;
     guint watch_ = 0;
     std::unique_ptr<Tray> xembed_;

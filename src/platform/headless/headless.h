@@ -86,7 +86,7 @@ public:
     virtual std::optional<WindowState> window_state(const std::string& label) const = 0;
     virtual std::vector<RecordedEvent> events() const = 0;            // every delivery to a page
     virtual std::vector<RecordedNotification> notifications() const = 0;
-    virtual const TraySpec* tray() const = 0;                         // nullptr before set_tray
+    virtual const TraySetup* tray() const = 0;                         // nullptr before set_tray
     virtual std::optional<int> exit_code() const = 0;                 // set once the loop is asked to end
 
     // ---- playing the page. own_page false: a page from another origin.

@@ -187,9 +187,9 @@ public:
         for (auto& [label, st] : states_)
             if (!st.destroyed) events_.push_back({label, event, payload, label});
     }
-    void set_tray_impl(TraySpec spec) override {
+    void set_tray_impl(TraySetup setup) override {
         std::lock_guard lock(mutex_);
-        tray_ = std::make_unique<TraySpec>(std::move(spec));
+        tray_ = std::make_unique<TraySetup>(std::move(setup));
         log_.push_back("tray.set");
     }
     std::vector<Monitor> monitors_impl() const override {
@@ -268,7 +268,7 @@ public:
         std::lock_guard lock(mutex_);
         return notifications_;
     }
-    const TraySpec* tray() const override {
+    const TraySetup* tray() const override {
         std::lock_guard lock(mutex_);
         return tray_.get();
     }
@@ -465,7 +465,7 @@ private:
     std::vector<std::string> log_;
     std::vector<RecordedEvent> events_;
     std::vector<RecordedNotification> notifications_;
-    std::unique_ptr<TraySpec> tray_;
+    std::unique_ptr<TraySetup> tray_;
     std::vector<Monitor> monitors_;
     size_t primary_ = 0;
     std::optional<std::pair<int, int>> pointer_;

@@ -12,11 +12,11 @@ describe('the default plan', () => {
     const problems: string[] = [];
     let spots = 0;
     for (const name of ['doormat', ...Object.keys(STATION_PIECE)]) {
-      const spec = stationSpec(name);
-      if (!spec) continue;
-      for (const spot of spec.spots) {
+      const stationInfo = stationSpec(name);
+      if (!stationInfo) continue;
+      for (const spot of stationInfo.spots) {
         spots++;
-        const path = findPath(OUTSIDE_POINT, spot, spec.floor ?? 0);
+        const path = findPath(OUTSIDE_POINT, spot, stationInfo.floor ?? 0);
         if (path.length < 2) problems.push(`${name}: no way to ${spot.x},${spot.z}`);
         for (const p of walkProblems(OUTSIDE_POINT, spot, path)) problems.push(`${name} ${spot.x},${spot.z}: ${p}`);
       }

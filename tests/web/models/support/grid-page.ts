@@ -45,8 +45,8 @@ async function drawGrid(look: 'soft-clay' | 'village', names: string[], heights:
     loaded.push(scene !== undefined);
     if (!scene) continue;
     const person = PEOPLE_MODELS.includes(name);
-    const spec = modelSpec(look, name);
-    const model = normaliseModel(scene, person ? PERSON_HEIGHT : heights[name] ?? spec?.h ?? 1, person ? 0 : spec?.yaw ?? 0, look, person ? undefined : name);
+    const entry = modelSpec(look, name);
+    const model = normaliseModel(scene, person ? PERSON_HEIGHT : heights[name] ?? entry?.h ?? 1, person ? 0 : entry?.yaw ?? 0, look, person ? undefined : name);
     const world = litScene();
     world.add(model);
     const box = new Box3().setFromObject(model);

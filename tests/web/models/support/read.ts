@@ -28,8 +28,8 @@ const buffer = (bytes: Uint8Array): ArrayBuffer => bytes.slice().buffer;
 export async function loadNormalised(look: 'soft-clay' | 'village', name: string, bytes: Uint8Array): Promise<Object3D> {
   const scene = await parseGlb(buffer(bytes));
   if (!scene) throw new Error(`${name} does not load`);
-  const spec = modelSpec(look, name)!;
-  const model = normaliseModel(scene, spec.h, spec.yaw ?? 0, look, name);
+  const entry = modelSpec(look, name)!;
+  const model = normaliseModel(scene, entry.h, entry.yaw ?? 0, look, name);
   model.updateMatrixWorld(true);
   return model;
 }

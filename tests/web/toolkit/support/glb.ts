@@ -11,7 +11,7 @@ export interface BoxPart {
   colour?: [number, number, number, number];
 }
 
-export interface GlbSpec {
+export interface GlbContents {
   boxes: BoxPart[];
   /** Named nodes (bones by name) at the given places. */
   nodes?: { name: string; at: Vec3 }[];
@@ -38,11 +38,11 @@ function boxArrays([sx, sy, sz]: Vec3, [x, y, z]: Vec3): { positions: Float32Arr
 }
 
 /** A binary glTF file holding the boxes as one mesh and the named nodes beside it. */
-export async function makeGlb(spec: GlbSpec): Promise<Uint8Array> {
+export async function makeGlb(contents: GlbContents): Promise<Uint8Array> {
   const doc = new Document();
   const buffer = doc.createBuffer();
   const mesh = doc.createMesh('model');
-  for (const part of spec.boxes) {
+  for (const part of contents.boxes) {
     const { positions, indices } = boxArrays(part.size, part.at ?? [0, part.size[1] / 2, 0]);
     const material = doc.createMaterial().setBaseColorFactor(part.colour ?? [0.8, 0.6, 0.5, 1]).setMetallicFactor(1);
     mesh.addPrimitive(
@@ -53,7 +53,7 @@ export async function makeGlb(spec: GlbSpec): Promise<Uint8Array> {
     );
   }
   const scene = doc.createScene().addChild(doc.createNode('body').setMesh(mesh));
-  for (const n of spec.nodes ?? []) scene.addChild(doc.createNode(n.name).setTranslation(n.at));
+  for (const n of contents.nodes ?? []) scene.addChild(doc.createNode(n.name).setTranslation(n.at));
   return new NodeIO().writeBinary(doc);
 }
 

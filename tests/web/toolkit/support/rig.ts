@@ -9,7 +9,7 @@ import { mergeGeometries } from 'three/addons/utils/BufferGeometryUtils.js';
 
 type V = [number, number, number];
 
-interface BoneSpec {
+interface BoneRow {
   name: string;
   parent: string | null;
   /** Offset from the parent bone. */
@@ -22,20 +22,20 @@ const SKIN = 0xe8b896;
 const TOP = 0x5d8fb0;
 const LEGS = 0x4a4f6a;
 
-function bonesOf(mirrored: boolean, leave: string[]): BoneSpec[] {
+function bonesOf(mirrored: boolean, leave: string[]): BoneRow[] {
   const s = mirrored ? -1 : 1; // mirrored: the left side on −x, as a model facing −z has it
-  const arm = (side: 'Left' | 'Right', k: number): BoneSpec[] => [
+  const arm = (side: 'Left' | 'Right', k: number): BoneRow[] => [
     { name: side + 'Shoulder', parent: 'Chest', at: [0.08 * k, 0.16, 0] },
     { name: side + 'Arm', parent: side + 'Shoulder', at: [0.1 * k, 0, 0], box: { size: [0.26, 0.11, 0.11], centre: [0.13 * k, 0, 0], colour: TOP } },
     { name: side + 'ForeArm', parent: side + 'Arm', at: [0.26 * k, 0, 0], box: { size: [0.22, 0.09, 0.09], centre: [0.11 * k, 0, 0], colour: TOP } },
     { name: side + 'Hand', parent: side + 'ForeArm', at: [0.22 * k, 0, 0], box: { size: [0.09, 0.08, 0.07], centre: [0.04 * k, 0, 0], colour: SKIN } },
   ];
-  const leg = (side: 'Left' | 'Right', k: number): BoneSpec[] => [
+  const leg = (side: 'Left' | 'Right', k: number): BoneRow[] => [
     { name: side + 'UpLeg', parent: 'Hips', at: [0.1 * k, -0.04, 0], box: { size: [0.14, 0.36, 0.14], centre: [0, -0.18, 0], colour: LEGS } },
     { name: side + 'Leg', parent: side + 'UpLeg', at: [0, -0.36, 0], box: { size: [0.12, 0.34, 0.12], centre: [0, -0.17, 0], colour: LEGS } },
     { name: side + 'Foot', parent: side + 'Leg', at: [0, -0.34, 0], box: { size: [0.12, 0.06, 0.2], centre: [0, -0.03, 0.04], colour: 0x3a2a24 } },
   ];
-  const all: BoneSpec[] = [
+  const all: BoneRow[] = [
     { name: 'Hips', parent: null, at: [0, 0.8, 0], box: { size: [0.34, 0.14, 0.2], centre: [0, 0, 0], colour: LEGS } },
     { name: 'Spine', parent: 'Hips', at: [0, 0.08, 0], box: { size: [0.36, 0.24, 0.2], centre: [0, 0.12, 0], colour: TOP } },
     { name: 'Chest', parent: 'Spine', at: [0, 0.24, 0], box: { size: [0.4, 0.2, 0.22], centre: [0, 0.08, 0], colour: TOP } },
@@ -50,11 +50,11 @@ function bonesOf(mirrored: boolean, leave: string[]): BoneSpec[] {
 
 /** A person rig about 1.65 m high, ready for `normaliseModel`; `mirrored` faces it towards −z. */
 export function makeRig(opts: { mirrored?: boolean; leave?: string[] } = {}): Group {
-  const specs = bonesOf(!!opts.mirrored, opts.leave ?? []);
+  const boneRows = bonesOf(!!opts.mirrored, opts.leave ?? []);
   const bones = new Map<string, Bone>();
   const worldAt = new Map<string, Vector3>();
   const parts: BufferGeometry[] = [];
-  specs.forEach((b, index) => {
+  boneRows.forEach((b, index) => {
     const bone = new Bone();
     bone.name = b.name;
     bone.position.set(...b.at);
@@ -77,7 +77,7 @@ export function makeRig(opts: { mirrored?: boolean; leave?: string[] } = {}): Gr
   const geometry = mergeGeometries(parts)!;
   const mesh = new SkinnedMesh(geometry, new MeshStandardMaterial({ vertexColors: true, roughness: 0.8 }));
   mesh.name = 'person';
-  const list = specs.map((b) => bones.get(b.name)!);
+  const list = boneRows.map((b) => bones.get(b.name)!);
   mesh.add(list[0]);
   mesh.updateMatrixWorld(true);
   mesh.bind(new Skeleton(list));
