@@ -4,7 +4,6 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createCanvas } from '@napi-rs/canvas';
 import { MemoryAccount } from '../../../web/data/memory-account';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { dropSettingsStore, settingsStore } from '../../../web/data/settings';
@@ -16,7 +15,7 @@ import { startController, type Controller } from '../../../web/main/controller';
 import { showCounter } from '../../../web/main/counters';
 import { hooks } from '../../../web/main/hooks';
 import { isBrowserKey } from '../../../web/main/page-guards';
-import { FakeRenderer, fakeOutside, fakeShop, NO_MODELS } from '../scene/scene-fakes';
+import { stillPageSeams, FakeRenderer, fakeOutside, fakeShop, NO_MODELS } from '../scene/scene-fakes';
 import { event, visitor } from '../scene/support';
 
 const html = readFileSync(join(__dirname, '../../../web/index.html'), 'utf8');
@@ -60,19 +59,14 @@ beforeEach(() => {
     return {} as Animation;
   };
   restore = installSeams({
+    ...stillPageSeams(),
     storage,
     onStorage: () => () => {},
     query: () => new URLSearchParams(query),
     bridge: () => null,
-    requestFrame: () => 1,
-    cancelFrame: () => {},
-    isHidden: () => false,
-    hasFocus: () => true,
     reducedMotion: () => calm,
-    onVisibility: () => () => {},
     onFocus: () => () => {},
     onPointerDown: () => () => {},
-    canvas: (w, h) => createCanvas(w, h) as unknown as HTMLCanvasElement,
   });
   dropSettingsStore();
   for (const k of Object.keys(hooks)) delete (hooks as Record<string, unknown>)[k];

@@ -7,7 +7,9 @@ import {
   BoxGeometry, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, Object3D, Sprite, SpriteMaterial,
   type Camera, type Texture,
 } from 'three';
+import { createCanvas } from '@napi-rs/canvas';
 import { vi } from 'vitest';
+import type { Seams } from '../../../web/data/seams';
 import type { BuiltShop } from '../../../web/floor/build-shop';
 import type { Thing } from '../../../web/floor/things';
 import type { SceneParts } from '../../../web/scene/shop-scene';
@@ -180,5 +182,17 @@ export function rig(held = false): Rig {
   return {
     win, stage, renderer, shops, parts, made, loads, loadWatchers,
     setSize: (w, h) => (size = [w, h]),
+  };
+}
+
+/** Page seams for a scene under test: no frame runs by itself, the page is shown and focused, canvases come from Node. */
+export function stillPageSeams(): Partial<Seams> {
+  return {
+    requestFrame: () => 1,
+    cancelFrame: () => {},
+    isHidden: () => false,
+    hasFocus: () => true,
+    onVisibility: () => () => {},
+    canvas: (w, h) => createCanvas(w, h) as unknown as HTMLCanvasElement,
   };
 }

@@ -1,7 +1,6 @@
 // The scene on fakes with its assistants, intake, door and bubbles in place:
 // events become shoppers, orders cheer, bubbles follow the figures.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createCanvas } from '@napi-rs/canvas';
 import { Group } from 'three';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { COUNTER_PIECE } from '../../../web/scene/staff-crew';
@@ -11,7 +10,7 @@ import {
   callStaff, ingestIntoScene, maxPeopleOf, productImage, setMaxPeople, shopExtras, shopFeatures, staffNear,
 } from '../../../web/scene/shop-features';
 import { freshShop, restoreSeams } from '../floor/support';
-import { rig, type Rig } from './scene-fakes';
+import { stillPageSeams, rig, type Rig } from './scene-fakes';
 import { event, visitor } from './support';
 
 let restore: () => void = () => {};
@@ -24,15 +23,10 @@ beforeEach(() => {
   vi.useFakeTimers();
   calm = false;
   restore = installSeams({
+    ...stillPageSeams(),
     clock: { now: () => 1_800_000_000_000, perf: () => 1000 },
     storage: new MemoryStorage(),
-    requestFrame: () => 1,
-    cancelFrame: () => {},
-    isHidden: () => false,
-    hasFocus: () => true,
     reducedMotion: () => calm,
-    onVisibility: () => () => {},
-    canvas: (w, h) => createCanvas(w, h) as unknown as HTMLCanvasElement,
     random: () => 0.5,
   });
   r = rig();

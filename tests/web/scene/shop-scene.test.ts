@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Group, Mesh, type MeshStandardMaterial, PointLight } from 'three';
-import { createCanvas } from '@napi-rs/canvas';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { liveStats } from '../../../web/data/live-stats';
 import { stairEnd } from '../../../web/floor/occupancy';
@@ -13,7 +12,7 @@ import { QUALITY_KEY } from '../../../web/scene/quality';
 import { ShopScene, storeKey, type SceneEvents } from '../../../web/scene/shop-scene';
 import type { ModelSet, PersonModel } from '../../../web/toolkit/models';
 import { BlockFigure } from '../../../web/toolkit/block-figure';
-import { NO_MODELS, rig, type Rig } from './scene-fakes';
+import { stillPageSeams, NO_MODELS, rig, type Rig } from './scene-fakes';
 import { event, visitor } from './support';
 
 const ALL = 0xffffffff | 0;
@@ -31,15 +30,10 @@ beforeEach(() => {
   perf = 1000;
   storage = new MemoryStorage();
   restore = installSeams({
+    ...stillPageSeams(),
     clock: { now: () => 1_800_000_000_000, perf: () => perf },
     storage,
-    requestFrame: () => 1,
-    cancelFrame: () => {},
-    isHidden: () => false,
-    hasFocus: () => true,
     reducedMotion: () => false,
-    onVisibility: () => () => {},
-    canvas: (w, h) => createCanvas(w, h) as unknown as HTMLCanvasElement,
   });
   r = rig();
 });
