@@ -10,6 +10,7 @@ import { launch } from '../support/chromium';
 import { fixtureHeight, heroHeight, modelSpec } from '../../../web/toolkit/catalogue';
 import { DECORATIONS, SPARE, STORE_TYPES_WITH_MODELS, VILLAGE_DECORATIONS } from './support/keys';
 import { removeMade, root, runMaker, type Made } from './support/made';
+import { shotsDir } from '../support/built-page';
 
 vi.setConfig({ testTimeout: 300_000, hookTimeout: 300_000 });
 
@@ -74,8 +75,8 @@ async function shoot(look: Look, names: string[], picture: string, heights: Reco
       return out;
     }, [names.length, columns] as const);
     expect(blank.map((i) => names[i])).toEqual([]);
-    mkdirSync(join(root, 'build', 'screenshots'), { recursive: true });
-    await page.locator('canvas').screenshot({ path: join(root, 'build', 'screenshots', picture) });
+    mkdirSync(shotsDir, { recursive: true });
+    await page.locator('canvas').screenshot({ path: join(shotsDir, picture) });
   } finally {
     await page.close();
   }
@@ -109,8 +110,8 @@ describe.each(['soft-clay', 'village'] as const)('the %s models in a grid', (loo
         [look, STORE_TYPES_WITH_MODELS] as const,
       );
       expect(STORE_TYPES_WITH_MODELS.filter((_, i) => !complete[i])).toEqual([]);
-      mkdirSync(join(root, 'build', 'screenshots'), { recursive: true });
-      await page.locator('canvas').screenshot({ path: join(root, 'build', 'screenshots', `models-type-corners-${look}.png`) });
+      mkdirSync(shotsDir, { recursive: true });
+      await page.locator('canvas').screenshot({ path: join(shotsDir, `models-type-corners-${look}.png`) });
     } finally {
       await page.close();
     }
