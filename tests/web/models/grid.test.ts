@@ -9,7 +9,8 @@ import type { Browser, Page } from 'playwright-core';
 import { launch } from '../support/chromium';
 import { fixtureHeight, heroHeight, modelSpec } from '../../../web/toolkit/catalogue';
 import { DECORATIONS, SPARE, STORE_TYPES_WITH_MODELS, VILLAGE_DECORATIONS } from './support/keys';
-import { removeMade, root, runMaker, type Made } from './support/made';
+import { root, type Made } from './support/made';
+import { sharedSet } from './support/shared-set';
 import { shotsDir } from '../support/built-page';
 
 vi.setConfig({ testTimeout: 300_000, hookTimeout: 300_000 });
@@ -19,7 +20,7 @@ let browser: Browser | undefined;
 let script = '';
 
 beforeAll(async () => {
-  made = runMaker();
+  made = await sharedSet();
   const bundled = await build({
     entryPoints: [join(root, 'tests/web/models/support/grid-page.ts')],
     bundle: true, write: false, format: 'esm', target: ['es2022'], logLevel: 'warning',
@@ -29,7 +30,6 @@ beforeAll(async () => {
 });
 afterAll(async () => {
   await browser?.close();
-  removeMade(made);
 });
 
 type Look = 'soft-clay' | 'village';

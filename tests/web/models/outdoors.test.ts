@@ -16,7 +16,8 @@ import { SNOWMAN_BOARD } from '../../../art/models/src/seasons';
 import { launch } from '../support/chromium';
 import { brightPaneLit, clayGlassLit, darkPaneLit, glassLit, windowLit } from './support/glow-rules';
 import { OUTDOOR_MODELS } from './support/keys';
-import { removeMade, root, runMaker, type Made } from './support/made';
+import { root, type Made } from './support/made';
+import { sharedSet } from './support/shared-set';
 import { cast, loadNormalised, madeFiles, texture, useNodeGltf } from './support/read';
 import { shotsDir } from '../support/built-page';
 
@@ -25,14 +26,13 @@ vi.setConfig({ testTimeout: 300_000, hookTimeout: 300_000 });
 let made: Made | undefined;
 let files = new Map<string, Uint8Array>();
 let restoreGltf: () => void = () => {};
-beforeAll(() => {
+beforeAll(async () => {
   restoreGltf = useNodeGltf();
-  made = runMaker();
+  made = await sharedSet();
   files = madeFiles(made.out);
 });
 afterAll(() => {
   restoreGltf();
-  removeMade(made);
 });
 
 type Look = 'soft-clay' | 'village';
