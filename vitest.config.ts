@@ -4,7 +4,7 @@ export default defineConfig({
   test: {
     include: ['tests/web/**/*.test.ts'],
     environment: 'node',
-    globalSetup: ['tests/web/support/built-page.ts'],
+    globalSetup: ['tests/web/support/built-page.ts', 'tests/web/models/support/model-run.ts'],
     testTimeout: 20000,
   },
 });

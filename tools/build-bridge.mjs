@@ -8,17 +8,12 @@
 // The header is rewritten only when its text changes, so an unchanged bridge
 // rebuilds nothing. --sourcemap (test builds) inlines a source map.
 import { build } from 'esbuild';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { importPageModule, outArgument, writeIfChanged } from './page-module.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
-const at = process.argv.indexOf('--out');
-if (at < 0 || !process.argv[at + 1]) {
-  console.error('usage: build-bridge.mjs --out FILE [--sourcemap]');
-  process.exit(2);
-}
-const out = resolve(process.argv[at + 1]);
+const out = resolve(outArgument('build-bridge.mjs --out FILE [--sourcemap]'));
 const sourcemap = process.argv.includes('--sourcemap');
 
 const script = (
@@ -37,10 +32,7 @@ const script = (
 ).outputFiles[0].text;
 
 // The names come from the same table the script is built from.
-const table = (
-  await build({ entryPoints: [join(root, 'web/bridge/operations.ts')], bundle: true, write: false, format: 'esm', logLevel: 'warning' })
-).outputFiles[0].text;
-const { MESSAGE_HANDLER, OPERATIONS } = await import('data:text/javascript;base64,' + Buffer.from(table).toString('base64'));
+const { MESSAGE_HANDLER, OPERATIONS } = await importPageModule(join(root, 'web/bridge/operations.ts'));
 
 const delimiter = 'PFBRIDGE';
 if (script.includes(`)${delimiter}"`)) throw new Error('the bridge script contains the header delimiter');
@@ -60,5 +52,4 @@ ${ops.map((o) => `    ${JSON.stringify(o)},`).join('\n')}
 
 }  // namespace pf::platform::detail
 `;
-mkdirSync(dirname(out), { recursive: true });
-if (!existsSync(out) || readFileSync(out, 'utf8') !== header) writeFileSync(out, header);
+writeIfChanged(out, header);

@@ -11,6 +11,8 @@ namespace pf::vault {
 // A FaultText, or none when the step went well.
 using Fault = std::optional<std::string>;
 
+// The page's FAULT_CODES (web/data/faults.ts) in the same order; the build
+// checks the two lists (fault_words.cpp).
 inline constexpr std::array<std::string_view, 13> kFaultWords = {
     "not-connected", "disconnected", "offline", "busy",    "unavailable", "declined", "not-open",
     "timeout",       "cancelled",    "already", "waiting", "not-allowed", "failed"};

@@ -2,6 +2,7 @@
 import type { FaultCode, JsonObject, WhyCode, WhyWait } from './types';
 import { isObject } from './json';
 
+/** Word for word the shell's kFaultWords (src/vault/faults.h); the shell's build checks them. */
 export const FAULT_CODES: readonly FaultCode[] = Object.freeze([
   'not-connected', 'disconnected', 'offline', 'busy', 'unavailable', 'declined',
   'not-open', 'timeout', 'cancelled', 'already', 'waiting', 'not-allowed', 'failed',

@@ -7,11 +7,11 @@ import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { box, launch, openView, style } from '../styles/support/page';
+import { shotsDir as shots } from '../support/built-page';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 const here = dirname(fileURLToPath(import.meta.url));
-const shots = join(here, '..', '..', '..', 'build', 'screenshots');
 let browser: Browser;
 let script = '';
 

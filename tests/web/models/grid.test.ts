@@ -9,7 +9,9 @@ import type { Browser, Page } from 'playwright-core';
 import { launch } from '../support/chromium';
 import { fixtureHeight, heroHeight, modelSpec } from '../../../web/toolkit/catalogue';
 import { DECORATIONS, SPARE, STORE_TYPES_WITH_MODELS, VILLAGE_DECORATIONS } from './support/keys';
-import { removeMade, root, runMaker, type Made } from './support/made';
+import { root, type Made } from './support/made';
+import { sharedSet } from './support/shared-set';
+import { shotsDir } from '../support/built-page';
 
 vi.setConfig({ testTimeout: 300_000, hookTimeout: 300_000 });
 
@@ -18,7 +20,7 @@ let browser: Browser | undefined;
 let script = '';
 
 beforeAll(async () => {
-  made = runMaker();
+  made = await sharedSet();
   const bundled = await build({
     entryPoints: [join(root, 'tests/web/models/support/grid-page.ts')],
     bundle: true, write: false, format: 'esm', target: ['es2022'], logLevel: 'warning',
@@ -28,7 +30,6 @@ beforeAll(async () => {
 });
 afterAll(async () => {
   await browser?.close();
-  removeMade(made);
 });
 
 type Look = 'soft-clay' | 'village';
@@ -74,8 +75,8 @@ async function shoot(look: Look, names: string[], picture: string, heights: Reco
       return out;
     }, [names.length, columns] as const);
     expect(blank.map((i) => names[i])).toEqual([]);
-    mkdirSync(join(root, 'build', 'screenshots'), { recursive: true });
-    await page.locator('canvas').screenshot({ path: join(root, 'build', 'screenshots', picture) });
+    mkdirSync(shotsDir, { recursive: true });
+    await page.locator('canvas').screenshot({ path: join(shotsDir, picture) });
   } finally {
     await page.close();
   }
@@ -109,8 +110,8 @@ describe.each(['soft-clay', 'village'] as const)('the %s models in a grid', (loo
         [look, STORE_TYPES_WITH_MODELS] as const,
       );
       expect(STORE_TYPES_WITH_MODELS.filter((_, i) => !complete[i])).toEqual([]);
-      mkdirSync(join(root, 'build', 'screenshots'), { recursive: true });
-      await page.locator('canvas').screenshot({ path: join(root, 'build', 'screenshots', `models-type-corners-${look}.png`) });
+      mkdirSync(shotsDir, { recursive: true });
+      await page.locator('canvas').screenshot({ path: join(shotsDir, `models-type-corners-${look}.png`) });
     } finally {
       await page.close();
     }

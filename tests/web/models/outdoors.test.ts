@@ -16,22 +16,23 @@ import { SNOWMAN_BOARD } from '../../../art/models/src/seasons';
 import { launch } from '../support/chromium';
 import { brightPaneLit, clayGlassLit, darkPaneLit, glassLit, windowLit } from './support/glow-rules';
 import { OUTDOOR_MODELS } from './support/keys';
-import { removeMade, root, runMaker, type Made } from './support/made';
+import { root, type Made } from './support/made';
+import { sharedSet } from './support/shared-set';
 import { cast, loadNormalised, madeFiles, texture, useNodeGltf } from './support/read';
+import { shotsDir } from '../support/built-page';
 
 vi.setConfig({ testTimeout: 300_000, hookTimeout: 300_000 });
 
 let made: Made | undefined;
 let files = new Map<string, Uint8Array>();
 let restoreGltf: () => void = () => {};
-beforeAll(() => {
+beforeAll(async () => {
   restoreGltf = useNodeGltf();
-  made = runMaker();
+  made = await sharedSet();
   files = madeFiles(made.out);
 });
 afterAll(() => {
   restoreGltf();
-  removeMade(made);
 });
 
 type Look = 'soft-clay' | 'village';
@@ -196,7 +197,7 @@ describe('pictures', () => {
       scripts[page] = bundled.outputFiles[0].text;
     }
     browser = await launch();
-    mkdirSync(join(root, 'build', 'screenshots'), { recursive: true });
+    mkdirSync(shotsDir, { recursive: true });
   });
   afterAll(async () => {
     await browser?.close();
@@ -227,7 +228,7 @@ describe('pictures', () => {
     const cells = await page.evaluate(([l, n, r]) => (window as unknown as {
       drawStreet: (l: string, n: string[], r: string) => Promise<{ name: string; loaded: boolean; glow: number }[]>;
     }).drawStreet(l, n, r), [look, names, rule] as const);
-    await page.locator('canvas').screenshot({ path: join(root, 'build', 'screenshots', `models-${picture}.png`) });
+    await page.locator('canvas').screenshot({ path: join(shotsDir, `models-${picture}.png`) });
     await page.close();
     expect(cells.filter((c) => !c.loaded).map((c) => c.name)).toEqual([]);
     const glowing = cells.filter((c) => /house|lamp/.test(c.name));
@@ -239,7 +240,7 @@ describe('pictures', () => {
     const page = await open('grid-page', 1600, 200 * Math.ceil(names.length / 8));
     await page.waitForFunction(() => 'drawGrid' in window);
     const loaded = await page.evaluate(([l, n]) => (window as unknown as { drawGrid: (l: string, n: string[]) => Promise<boolean[]> }).drawGrid(l, n), [look, names] as const);
-    await page.locator('canvas').screenshot({ path: join(root, 'build', 'screenshots', `models-seasons-${look}.png`) });
+    await page.locator('canvas').screenshot({ path: join(shotsDir, `models-seasons-${look}.png`) });
     await page.close();
     expect(names.filter((_, i) => !loaded[i])).toEqual([]);
   });

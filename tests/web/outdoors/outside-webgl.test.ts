@@ -8,9 +8,9 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { LookId } from '../../../web/data/types';
 import { openFixturePage } from '../support/fixture-page';
 import type { Drawn } from './fixtures/outside';
+import { shotsDir as shots } from '../support/built-page';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const shots = join(here, '..', '..', '..', 'build', 'screenshots');
 
 let browser: Browser;
 let page: Page;

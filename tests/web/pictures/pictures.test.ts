@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { pageDir } from '../support/built-page';
+import { pageDir, shotsDir as shots } from '../support/built-page';
 
 // Decoding and drawing every picture, or a browser, takes long on a busy machine.
 vi.setConfig({ testTimeout: 180_000, hookTimeout: 180_000 });
@@ -203,7 +203,6 @@ describe('a second run with nothing changed', () => {
 
 describe('contact sheets', () => {
   it.each(['soft-clay', 'village'])('of the %s look go to build/screenshots', async (look) => {
-    const shots = join(root, 'build', 'screenshots');
     mkdirSync(shots, { recursive: true });
     const own = (k: string) => (look === 'village' ? k.startsWith('/icons/village/') : k.startsWith('/icons/') && !k.startsWith('/icons/village/'));
     const keys = [

@@ -4,17 +4,15 @@
 // files at their own sizes and show whole inside the window, in the main
 // view and the small one. Screenshots go to build/screenshots/.
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
-import { dirname, extname, join, normalize } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { extname, join, normalize } from 'node:path';
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { launch } from '../support/chromium';
-import { pageDir } from '../support/built-page';
+import { pageDir, shotsDir as shots } from '../support/built-page';
 
 // Decoding and drawing every picture, or a browser, takes long on a busy machine.
 vi.setConfig({ testTimeout: 180_000, hookTimeout: 180_000 });
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const ORIGIN = 'http://pictures.pf.test';
 const TYPES: Record<string, string> = {
   '.html': 'text/html', '.css': 'text/css', '.png': 'image/png', '.jpg': 'image/jpeg', '.svg': 'image/svg+xml', '.ttf': 'font/ttf',
@@ -52,7 +50,6 @@ async function shownPictures(view: 'main' | 'mini', width: number, height: numbe
       const r = i.getBoundingClientRect();
       return { src: i.getAttribute('src') ?? '', natural: [i.naturalWidth, i.naturalHeight], box: [r.left, r.top, r.right, r.bottom] };
     }), selector) as Shown[];
-  const shots = join(root, 'build', 'screenshots');
   mkdirSync(shots, { recursive: true });
   await page.screenshot({ path: join(shots, `pictures-top-bar-${view}.png`) });
   await page.close();

@@ -9,10 +9,10 @@ import type { Browser, Page } from 'playwright-core';
 import { fillIcons, launch, makeFont, openView, root } from './support/page';
 import * as S from './support/scenes';
 import { problemsShown, type Want } from './support/shown';
+import { shotsDir as out } from '../support/built-page';
 
 vi.setConfig({ testTimeout: 90_000, hookTimeout: 60_000 });
 
-const out = join(root, 'build', 'screenshots');
 
 async function mainBase(page: Page) {
   await page.evaluate((parts) => {

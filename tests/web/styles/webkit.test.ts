@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { bundledCss, fontFile, makeFont, root } from './support/page';
-import { builtIndex } from '../support/built-page';
+import { builtIndex, shotsDir as shots } from '../support/built-page';
 
 vi.setConfig({ testTimeout: 180_000, hookTimeout: 180_000 });
 
@@ -25,7 +25,6 @@ describe.skipIf(!existsSync('/usr/bin/xvfb-run'))('in WebKitGTK', () => {
     mkdirSync(join(dir, 'fixtures'));
     writeFileSync(join(dir, 'index.css'), await bundledCss());
     copyFileSync(builtIndex, join(dir, 'fixtures', 'app.html'));
-    const shots = join(root, 'build', 'screenshots');
     mkdirSync(shots, { recursive: true });
     const out = execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1440x900x24', 'dbus-run-session', '--',
       join(root, 'tests', 'web', 'styles', 'webkit', 'probe.py'), join(dir, 'index.css'), fontFile, join(dir, 'fixtures'), shots],

@@ -7,9 +7,9 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { LookId } from '../../../web/data/types';
 import type { FixturesDrawn } from './fixtures/fixtures-scene';
 import { openFixturePage, type FixturePage } from '../support/fixture-page';
+import { shotsDir as shots } from '../support/built-page';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const shots = join(here, '..', '..', '..', 'build', 'screenshots');
 
 let fixture: FixturePage;
 

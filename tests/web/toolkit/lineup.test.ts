@@ -9,9 +9,9 @@ import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launch } from '../support/chromium';
 import type { LineupReport } from './fixtures/lineup';
+import { shotsDir as shots } from '../support/built-page';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
-const shots = join(root, 'build', 'screenshots');
 const WIDTH = 1800;
 const HEIGHT = 640;
 

@@ -7,10 +7,9 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openFixturePage } from '../support/fixture-page';
 import type { Drawn, ViewName } from './fixtures/scene';
+import { shotsDir as shots } from '../support/built-page';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const root = join(here, '..', '..', '..');
-const shots = join(root, 'build', 'screenshots');
 
 let browser: Browser;
 let page: Page;

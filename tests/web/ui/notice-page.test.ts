@@ -10,10 +10,10 @@ import { launch, makeFont, openView, root } from '../styles/support/page';
 import { problemsShown } from '../styles/support/shown';
 import { KINDS } from './support/notice-kinds';
 import { noticeScript } from './support/notice-script';
+import { shotsDir as out } from '../support/built-page';
 
 vi.setConfig({ testTimeout: 90_000, hookTimeout: 60_000 });
 
-const out = join(root, 'build', 'screenshots');
 
 describe('notice kinds on the page', () => {
   let browser: Browser;

@@ -6,7 +6,7 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync,
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { builtIndex } from '../support/built-page';
+import { builtIndex, shotsDir as shots } from '../support/built-page';
 import { bundledCss, fontFile, makeFont, root } from '../styles/support/page';
 import { KINDS } from './support/notice-kinds';
 import { noticeScript } from './support/notice-script';
@@ -31,7 +31,6 @@ describe.skipIf(!existsSync('/usr/bin/xvfb-run'))('notices in WebKitGTK', () => 
     writeFileSync(join(dir, 'assets', 'index.css'), await bundledCss());
     copyFileSync(fontFile, join(dir, 'fonts', 'PlusJakartaSans.ttf'));
     writeFileSync(join(dir, 'picture.svg'), picture);
-    const shots = join(root, 'build', 'screenshots');
     mkdirSync(shots, { recursive: true });
     const out = execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1440x900x24', 'dbus-run-session', '--',
       join(root, 'tests', 'web', 'ui', 'webkit', 'notices.py'), dir, shots, ...KINDS.map((k) => k.name)],

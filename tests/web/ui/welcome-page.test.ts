@@ -10,10 +10,10 @@ import type { Browser, Page } from 'playwright-core';
 import { launch, makeFont, openView, root } from '../styles/support/page';
 import { problemsShown } from '../styles/support/shown';
 import { welcomeScript, type WelcomeStep } from './support/welcome-script';
+import { shotsDir as out } from '../support/built-page';
 
 vi.setConfig({ testTimeout: 90_000, hookTimeout: 60_000 });
 
-const out = join(root, 'build', 'screenshots');
 
 type Case = [mode: 'first' | 'add', step: WelcomeStep, must: string[]];
 const CASES: Case[] = [

@@ -1,8 +1,9 @@
-// Makes the models once for a test file, with three's glTF loader working in
-// Node, and removes them after the file's tests.
+// The run's made models for a test file, with three's glTF loader working in
+// Node while the file's tests run.
 import { afterAll, beforeAll } from 'vitest';
-import { removeMade, runMaker, type Made } from './made';
+import type { Made } from './made';
 import { madeFiles, useNodeGltf } from './read';
+import { sharedSet } from './shared-set';
 
 export interface MadeModels {
   made?: Made;
@@ -13,14 +14,13 @@ export interface MadeModels {
 export function makeModelsForFile(): MadeModels {
   const state: MadeModels = { files: new Map() };
   let restoreGltf: () => void = () => {};
-  beforeAll(() => {
+  beforeAll(async () => {
     restoreGltf = useNodeGltf();
-    state.made = runMaker();
+    state.made = await sharedSet();
     state.files = madeFiles(state.made.out);
   });
   afterAll(() => {
     restoreGltf();
-    removeMade(state.made);
   });
   return state;
 }

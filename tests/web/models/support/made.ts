@@ -1,5 +1,6 @@
 // Runs the model maker as the page build does, into temporary folders that
-// the caller removes: answers where the models went and what it printed.
+// the caller removes (or the folders given): answers where the models went
+// and what it printed.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -16,8 +17,8 @@ export interface Made {
   printed: string;
 }
 
-export function runMaker(cache?: string): Made {
-  const out = mkdtempSync(join(tmpdir(), 'pf-models-out-'));
+export function runMaker(cache?: string, into?: string): Made {
+  const out = into ?? mkdtempSync(join(tmpdir(), 'pf-models-out-'));
   const own = cache ?? mkdtempSync(join(tmpdir(), 'pf-models-cache-'));
   mkdirSync(own, { recursive: true });
   const printed = execFileSync(maker, { cwd: root, encoding: 'utf8', env: { ...process.env, PF_ART_OUT: out, PF_ART_CACHE: own } });
