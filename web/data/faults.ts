@@ -3,10 +3,17 @@ import type { FaultCode, JsonObject, WhyCode, WhyWait } from './types';
 import { isObject } from './json';
 
 /** Word for word the shell's kFaultWords (src/vault/faults.h); the shell's build checks them. */
-export const FAULT_CODES: readonly FaultCode[] = Object.freeze([
+const FAULT_WORDS = [
   'not-connected', 'disconnected', 'offline', 'busy', 'unavailable', 'declined',
   'not-open', 'timeout', 'cancelled', 'already', 'waiting', 'not-allowed', 'failed',
-] as FaultCode[]);
+] as const;
+export const FAULT_CODES: readonly FaultCode[] = Object.freeze([...FAULT_WORDS]);
+
+// The list and the FaultCode type name the same words: a word in one and not
+// the other fails the type check.
+type SameWords<A, B> = [A] extends [B] ? ([B] extends [A] ? true : false) : false;
+const faultWordsMatchType: SameWords<(typeof FAULT_WORDS)[number], FaultCode> = true;
+void faultWordsMatchType;
 
 export const WHY_CODES: readonly WhyCode[] = Object.freeze([
   'burst', 'busy', 'quota', 'no-mcp', 'plan-inactive', 'not-in-plan', 'level',
