@@ -42,11 +42,16 @@ struct Exchange {
     bool finished_early = false;
     bool too_large = false;
     bool too_slow = false;
+    bool too_long = false;
+    // A body came before any final head: no valid status line, or a redirect
+    // the library did not follow. Never an answer (its status would be 0).
+    bool headless = false;
     std::uint64_t received = 0;
     // The window of the rate check under way: when it began and the bytes
     // received by then.
     std::chrono::steady_clock::time_point window_start;
     curl_off_t window_bytes = 0;
+    std::chrono::steady_clock::time_point started;
 };
 
 bool over_cap(const Exchange& x, std::uint64_t more) {
@@ -107,8 +112,9 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
 size_t on_body(char* data, size_t size, size_t n, void* user) {
     auto* x = static_cast<Exchange*>(user);
     const size_t len = size * n;
-    if (!x->head_done) {  // cannot happen for HTTP, but never report a status of 0
-        curl_easy_getinfo(x->curl, CURLINFO_RESPONSE_CODE, &x->answer.head.status);
+    if (!x->head_done) {
+        x->headless = true;
+        return 0;  // ends the transfer; nothing of it is passed on
     }
     if (over_cap(*x, len)) {
         x->too_large = true;
@@ -123,10 +129,34 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
     return len;
 }
 
+bool rate_checked(const ClientRules& rules) { return rules.low_speed_bytes > 0 && rules.low_speed_window_s > 0; }
+bool size_limited(const ClientRules& rules) { return rules.sized_limit_bytes_per_s > 0; }
+
+// The size the overall limit is scaled to: the announced one once the head is
+// in, else the most the body may be; none when neither is known.
+std::optional<std::uint64_t> limit_size(const Exchange& x) {
+    if (x.head_done && x.answer.head.announced) return x.answer.head.announced;
+    if (x.request->max_body_bytes) return x.request->max_body_bytes;
+    return std::nullopt;
+}
+
+bool out_of_time(const Exchange& x, std::chrono::steady_clock::time_point now) {
+    const auto size = limit_size(x);
+    if (!size) return false;
+    const std::chrono::duration<double> allowed(x.rules->sized_limit_base_ms / 1000.0 +
+                                                static_cast<double>(*size) / x.rules->sized_limit_bytes_per_s);
+    return now - x.started > allowed;
+}
+
 int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
     auto* x = static_cast<Exchange*>(user);
     const ClientRules& rules = *x->rules;
     const auto now = std::chrono::steady_clock::now();
+    if (size_limited(rules) && out_of_time(*x, now)) {
+        x->too_long = true;
+        return 1;  // ends the transfer
+    }
+    if (!rate_checked(rules)) return 0;
     if (now - x->window_start < std::chrono::seconds(rules.low_speed_window_s)) return 0;
     if (received - x->window_bytes < static_cast<curl_off_t>(rules.low_speed_bytes) * rules.low_speed_window_s) {
         x->too_slow = true;
@@ -164,6 +194,10 @@ ErrorKind kind_of(CURLcode code, bool connected, bool head_done) {
         case CURLE_BAD_CONTENT_ENCODING:
             if (!connected) return ErrorKind::Connect;
             return head_done ? ErrorKind::Answer : ErrorKind::Request;
+        // After connecting: a head that is not HTTP (HTTP/0.9 is refused).
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_WEIRD_SERVER_REPLY:
+            return connected ? ErrorKind::Answer : ErrorKind::Other;
         default:
             return ErrorKind::Other;
     }
@@ -237,13 +271,13 @@ Result Client::perform(const Request& request) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &x);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    const bool rate_checked = x.rules->low_speed_bytes > 0 && x.rules->low_speed_window_s > 0;
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, rate_checked ? 0L : 1L);
-    if (rate_checked) {
+    const bool watched = rate_checked(*x.rules) || size_limited(*x.rules);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, watched ? 0L : 1L);
+    if (watched) {
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &x);
     }
-    x.window_start = std::chrono::steady_clock::now();
+    x.started = x.window_start = std::chrono::steady_clock::now();
     CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(headers);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
@@ -251,15 +285,24 @@ Result Client::perform(const Request& request) {
 
     Result result;
     if (code == CURLE_WRITE_ERROR && (x.stopped_after_head || x.finished_early)) code = CURLE_OK;
-    if (x.too_large || x.too_slow) {
+    if (x.too_large || x.too_slow || x.too_long) {
         result.failure.kind = x.too_large ? ErrorKind::Answer : ErrorKind::Timeout;
         result.failure.too_large = x.too_large;
-        result.failure.too_slow = !x.too_large;
+        result.failure.too_slow = !x.too_large && x.too_slow;
+        result.failure.too_long = !x.too_large && !x.too_slow;
         result.failure.message = curl_easy_strerror(code);
         return result;
     }
+    if (x.headless || (code == CURLE_OK && !x.head_done)) {
+        // Whatever came, it was not an answer with a status.
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        result.failure.kind = ErrorKind::Answer;
+        result.failure.message = status >= 300 && status < 400 ? "the answer is a redirect that was not followed"
+                                                               : "the answer has no valid status line";
+        return result;
+    }
     if (code == CURLE_OK) {
-        if (!x.head_done) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &x.answer.head.status);
         x.answer.body_read = !x.stopped_after_head;
         if (!x.answer.body_read) x.answer.body.clear();
         result.answer = std::move(x.answer);

@@ -28,6 +28,13 @@ struct ClientRules {
     // fails: a host that drips a few bytes now and then cannot stretch it.
     long low_speed_bytes = 0;     // 0: no rate check
     long low_speed_window_s = 0;
+    // A limit on the whole exchange that grows with the answer: the base plus
+    // its size at this rate, the size being the announced one once the head
+    // is in (before that, or without one, the request's body cap; neither:
+    // no limit). Keeps a large answer possible without letting a host just
+    // above the minimum rate hold the exchange for hours.
+    long sized_limit_base_ms = 0;
+    long sized_limit_bytes_per_s = 0;  // 0: no such limit
     long max_redirects = 0;       // https redirects followed; 0: none
     bool fresh_connection = false;  // never reuse or keep a connection
 };
@@ -63,6 +70,7 @@ struct Failure {
     ErrorKind kind = ErrorKind::Other;
     bool too_large = false;  // the body cap was reached
     bool too_slow = false;   // the minimum rate was not kept
+    bool too_long = false;   // the limit scaled to the answer's size ran out
     std::string message;     // the library's one-line text
     std::string detail;      // its longer account, when it has one
 };

@@ -33,7 +33,10 @@ Outcome<nlohmann::ordered_json> set_update_prefs(Updates& updates, const std::op
 nlohmann::ordered_json check_update(Updates& updates, const UpdaterConfig& config) {
     if (!updater_configured(config.plugin_settings)) return answer(UpdateStatus::off());
     updates.log_line("checking for updates (asked in Settings)");
-    std::lock_guard<OpLock> hold(updates.op_lock);
+    // A download can take long: its latest progress is the answer, at once.
+    if (!updates.op_lock.lock_unless([&] { return updates.download_running.load(); }))
+        return update_status(updates, true);
+    std::lock_guard<OpLock> hold(updates.op_lock, std::adopt_lock);
     const Prefs prefs = read_prefs(updates);
     return answer(perform_check(updates, config, prefs.auto_check && prefs.auto_download));
 }

@@ -35,7 +35,8 @@ Outcome<nlohmann::ordered_json> set_update_prefs(Updates& updates, const std::op
                                          const Prefs& prefs);
 
 // Tasks (they wait on op_lock and the network). Never fail: every failure is
-// a status.
+// a status. A check asked while a download runs does not wait for it: it
+// answers the current status (the download's latest progress) at once.
 nlohmann::ordered_json check_update(Updates& updates, const UpdaterConfig& config);
 nlohmann::ordered_json download_update(Updates& updates, const UpdaterConfig& config);
 

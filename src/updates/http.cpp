@@ -15,6 +15,8 @@ Outcome<HttpAnswer> http_get(const HttpGet& request) {
     rules.total_timeout_ms = request.limits.max_time_s > 0 ? request.limits.max_time_s * 1000 : 0;
     rules.low_speed_bytes = request.limits.low_speed_bytes;
     rules.low_speed_window_s = request.limits.low_speed_time_s;
+    rules.sized_limit_base_ms = request.limits.sized_time_base_s * 1000;
+    rules.sized_limit_bytes_per_s = request.limits.sized_time_bytes_per_s;
     rules.max_redirects = 5;
     auto client = http::Client::open(rules);
     if (!client.is_ok()) return Out::fail("the HTTP client could not be created");
@@ -39,6 +41,9 @@ Outcome<HttpAnswer> http_get(const HttpGet& request) {
         if (result.failure.too_slow)
             return Out::fail("the transfer was slower than " + std::to_string(request.limits.low_speed_bytes) +
                              " bytes a second");
+        if (result.failure.too_long)
+            return Out::fail("the transfer took longer than its size allows at " +
+                             std::to_string(request.limits.sized_time_bytes_per_s) + " bytes a second");
         return Out::fail(result.failure.message);
     }
     answer.status = result.answer->head.status;

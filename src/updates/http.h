@@ -1,7 +1,7 @@
 // The updater's HTTPS GET, on the app's HTTPS layer: https only (redirects
-// too), its own headers, a minimum average rate, an optional overall time
-// limit and a size cap, so that no host, however slowly it sends, keeps a
-// transfer going for ever.
+// too), its own headers, a minimum average rate, optional overall time limits
+// (fixed or scaled to the size) and a size cap, so that no host, however
+// slowly it sends, keeps a transfer going for ever.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -22,6 +22,10 @@ struct TransferLimits {
     long low_speed_time_s = 60;
     std::uint64_t max_bytes = 0;      // body cap; 0: none
     long max_time_s = 0;              // the whole transfer; 0: none
+    // The whole transfer within sized_time_base_s plus its size (announced,
+    // else max_bytes) at sized_time_bytes_per_s; 0: no such limit.
+    long sized_time_base_s = 0;
+    long sized_time_bytes_per_s = 0;
 };
 
 struct HttpGet {
@@ -40,8 +44,9 @@ struct HttpAnswer {
     std::vector<std::uint8_t> body;  // read only for 2xx answers
 };
 
-// Fails on transport errors, the size cap and a stall; a non-2xx status is an
-// answer (its body unread).
+// Fails on transport errors, the size cap, a stall, the time limits and an
+// answer without a valid final status; a non-2xx status is an answer (its
+// body unread).
 Outcome<HttpAnswer> http_get(const HttpGet& request);
 
 // "404 Not Found" and so on: the standard reason phrase.

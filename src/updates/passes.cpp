@@ -20,6 +20,23 @@ std::optional<std::string> untried_ready_version(Updates& updates) {
     return (*access)->update.version;
 }
 
+// Marks a download as under way for its whole length (whichever way it
+// ends), and tells checks queued on op_lock at its start and end.
+class DownloadRunning {
+public:
+    explicit DownloadRunning(Updates& updates) : updates_(updates) { mark(true); }
+    ~DownloadRunning() { mark(false); }
+    DownloadRunning(const DownloadRunning&) = delete;
+    DownloadRunning& operator=(const DownloadRunning&) = delete;
+
+private:
+    void mark(bool running) {
+        updates_.download_running = running;
+        updates_.op_lock.recheck();
+    }
+    Updates& updates_;
+};
+
 void keep_find(Updates& updates, std::optional<FoundUpdate> value) {
     updates.found_update.with([&](auto& access) {
         if (!access.poisoned()) *access = std::move(value);
@@ -48,6 +65,7 @@ UpdateStatus perform_check(Updates& updates, const UpdaterConfig& config, bool d
 
 UpdateStatus perform_download(Updates& updates, const UpdaterConfig& config, FoundUpdate update) {
     const std::string version = update.version;
+    DownloadRunning running(updates);
     set_status(updates, UpdateStatus::downloading(version, 0, std::nullopt));
     std::uint64_t received = 0;
     auto last = now(updates);

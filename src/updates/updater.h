@@ -52,8 +52,10 @@ struct UpdaterConfig {
     // The update manifest: 1 MiB at most, within 60 s.
     TransferLimits manifest_limits{30, 1024, 30, 1u << 20, 60};
     // The installer: 1 GiB at most, at 8 KiB a second at least over every
-    // 30 s, so a pass ends however the host drips.
-    TransferLimits download_limits{30, 8192, 30, 1ull << 30, 0};
+    // 30 s, so a pass ends however the host drips, and within 60 s plus its
+    // size at 64 KiB a second, so a host just above that floor cannot hold
+    // the pass (and the update lock) for a day.
+    TransferLimits download_limits{30, 8192, 30, 1ull << 30, 0, 60, 64 * 1024};
     std::shared_ptr<UpdaterBackend> backend;  // none: HttpsBackend
 };
 

@@ -24,10 +24,30 @@ bool LoopWake::has_permit() {
     return permit_;
 }
 
-void OpLock::lock() {
+void OpLock::lock() { lock_unless({}); }
+
+bool OpLock::lock_unless(const std::function<bool()>& give_up) {
     std::unique_lock<std::mutex> g(m_);
     const std::uint64_t ticket = next_ticket_++;
-    cv_.wait(g, [&] { return serving_ == ticket; });
+    while (serving_ != ticket) {
+        if (give_up && give_up()) {
+            abandoned_.insert(ticket);
+            return false;
+        }
+        cv_.wait(g);
+    }
+    return true;
+}
+
+void OpLock::recheck() {
+    // Taking the mutex orders this after a waiter's last look at give_up, so
+    // the wake-up cannot fall between that look and its wait.
+    { std::lock_guard<std::mutex> g(m_); }
+    cv_.notify_all();
+}
+
+void OpLock::skip_abandoned() {
+    while (abandoned_.erase(serving_)) ++serving_;
 }
 
 bool OpLock::try_lock() {
@@ -41,6 +61,7 @@ void OpLock::unlock() {
     {
         std::lock_guard<std::mutex> g(m_);
         ++serving_;
+        skip_abandoned();
     }
     cv_.notify_all();
 }

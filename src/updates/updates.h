@@ -1,12 +1,14 @@
 // The shell's one record of update state, created once at start and shared by
 // the update loop and the update commands.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,12 +73,19 @@ public:
     void lock();
     void unlock();
     bool try_lock();
+    // Queues like lock() but leaves the queue (false) as soon as `give_up`
+    // holds; asked on every change of holder and on recheck().
+    bool lock_unless(const std::function<bool()>& give_up);
+    // Has every lock_unless waiter ask its give_up again.
+    void recheck();
 
 private:
+    void skip_abandoned();
     std::mutex m_;
     std::condition_variable cv_;
     std::uint64_t next_ticket_ = 0;
     std::uint64_t serving_ = 0;
+    std::set<std::uint64_t> abandoned_;  // tickets whose waiters gave up
 };
 
 // Where a status goes: window label, event name, payload. Set by the shell
@@ -94,6 +103,9 @@ struct Updates {
     pf::Guarded<std::optional<UpdateStatus>> current_status;
     pf::Guarded<std::optional<ReadyUpdate>> ready_update;
     OpLock op_lock;
+    // A download is under way (inside a pass holding op_lock): a check asked
+    // meanwhile answers the current status instead of waiting for it.
+    std::atomic<bool> download_running{false};
     pf::Guarded<Prefs> prefs;  // both true until load_prefs
 
     EmitHook emit;  // unset: statuses are kept but not sent

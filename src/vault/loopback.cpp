@@ -230,9 +230,13 @@ bool has_blank_line(const Connection& c) {
 // that opens connections and sends nothing cannot hold the browser's return
 // behind them.
 struct Listener::State : std::enable_shared_from_this<State> {
-    // Connections read at the same time; past this the oldest is dropped to
-    // make room, so a flood of idle ones still cannot keep the return out.
-    static constexpr std::size_t kMaxOpen = 32;
+    // Connections read at the same time; past this one is dropped to make
+    // room: the oldest that has sent nothing yet, else the oldest. A flood of
+    // idle ones must then open hundreds of connections within the moment a
+    // browser takes between its connect and its request to push that out,
+    // and one that has begun its request is never pushed out by them.
+    // Each costs one head buffer (8 KiB) and holds at most the head limit.
+    static constexpr std::size_t kMaxOpen = 512;
 
     explicit State(std::chrono::milliseconds limit)
         : acceptor(pf::runtime::io()), retry(pf::runtime::io()), head_limit(limit) {}
@@ -290,7 +294,10 @@ struct Listener::State : std::enable_shared_from_this<State> {
     }
 
     void start(tcp::socket socket) {
-        if (conns.size() >= kMaxOpen) drop(conns.front());
+        if (conns.size() >= kMaxOpen) {
+            auto silent = std::find_if(conns.begin(), conns.end(), [](const ConnectionPtr& c) { return c->filled == 0; });
+            drop(silent != conns.end() ? *silent : conns.front());
+        }
         auto c = std::make_shared<Connection>(std::move(socket));
         conns.push_back(c);
         arm_deadline(c);

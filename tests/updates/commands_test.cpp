@@ -125,6 +125,47 @@ TEST(Commands, CommandsQueueBehindARunningPass) {
     EXPECT_EQ(env.rec.states(), (States{"checking", "current", "checking", "current"}));
 }
 
+TEST(Commands, ACheckQueuedBehindAPassLeavesTheQueueWhenItsDownloadStarts) {
+    UpdateEnv env;
+    auto fake = std::make_shared<testing::FakeBackend>();
+    env.config.backend = fake;
+    fake->hold_first_check();
+    fake->on_check = [&, held = fake->on_check](const UpdaterSettings& s) {
+        held(s);
+        FoundUpdate found;
+        found.version = "0.3.0";
+        found.settings = s;
+        return Outcome<std::optional<FoundUpdate>>::ok(found);
+    };
+    Gate downloading, finish;
+    fake->on_download = [&](const FoundUpdate&, const PieceFn&) {
+        downloading.open();
+        finish.wait();
+        return Outcome<std::vector<std::uint8_t>>::fail("cut off");
+    };
+    *env.updates.prefs.lock() = Prefs{true, true};
+    auto pass = std::async(std::launch::async, [&] { return check_update(env.updates, env.config); });
+    fake->entered.wait();
+    // Queued while the pass still checks: it waits, as any command does...
+    auto queued = std::async(std::launch::async, [&] { return check_update(env.updates, env.config); });
+    EXPECT_EQ(queued.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    fake->release.open();
+    downloading.wait();
+    // ...until the download begins: then the download's status is its answer.
+    const bool left = queued.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    const auto answer = left ? queued.get() : nlohmann::ordered_json();
+    finish.open();
+    EXPECT_TRUE(left);
+    EXPECT_EQ(answer.dump(), R"({"state":"downloading","version":"0.3.0","received":0,"total":null})");
+    EXPECT_EQ(pass.get()["state"], "download-failed");
+    EXPECT_EQ(fake->checks.load(), 1);
+    // The queue goes on past the check that left it.
+    fake->on_check = [](const UpdaterSettings&) { return Outcome<std::optional<FoundUpdate>>::ok(std::nullopt); };
+    auto after = std::async(std::launch::async, [&] { return check_update(env.updates, env.config); });
+    ASSERT_EQ(after.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(after.get().dump(), js(R"({"state":"current"})"));
+}
+
 class FakeInstaller : public Installer {
 public:
     Gate entered, release;

@@ -1,8 +1,10 @@
 // Idle connections to the loopback listener (any local program can open
 // them) never keep the browser's return waiting.
 #include <chrono>
+#include <deque>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,57 @@ TEST(LoopbackIdle, ASilentConnectionIsDroppedAtTheHeadLimitAndServingGoesOn) {
     RawClient real(listener->port());
     real.send(get_request("/callback"));
     EXPECT_EQ(status_line(real.read_all()), "HTTP/1.1 200 OK");
+}
+
+TEST(LoopbackIdle, AReturnIsAnsweredThroughAFloodOfIdleConnections) {
+    // A local program opens 2,000 idle connections a second for 3 s; a
+    // browser sends its request 20 ms after its connect, ten times over the
+    // flood. Every one is answered (the probes with 404, as no return).
+    auto bound = loopback::Listener::bind(std::chrono::seconds(10));
+    ASSERT_TRUE(bound.is_ok()) << bound.error();
+    auto listener = bound.value();
+    auto returned = std::make_shared<std::promise<void>>();
+    listener->serve(
+        [](const std::string& line) -> std::optional<std::string> {
+            if (line.rfind("GET /callback?state=s1 ", 0) == 0) return loopback::loopback_page("Done", "Bye");
+            return std::nullopt;
+        },
+        [returned] { returned->set_value(); });
+    const auto port = listener->port();
+    const auto flood_for = std::chrono::seconds(3);
+    const auto start = Clock::now();
+    auto flood = std::async(std::launch::async, [&] {
+        // Kept open, up to the last second's worth: the listener has let the
+        // older ones go long before.
+        std::deque<std::unique_ptr<RawClient>> open;
+        int opened = 0;
+        for (auto next = start; Clock::now() - start < flood_for; next += std::chrono::milliseconds(10)) {
+            std::this_thread::sleep_until(next);
+            for (int i = 0; i < 20; ++i, ++opened) {
+                open.push_back(std::make_unique<RawClient>(port));
+                if (open.size() > 2000) open.pop_front();
+            }
+        }
+        return opened;
+    });
+    int answered = 0;
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(200 + 270 * i));
+        RawClient browser(port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        browser.send(get_request("/probe?n=" + std::to_string(i)));
+        const std::string line = status_line(browser.read_all());
+        if (line == "HTTP/1.1 404 Not Found") ++answered;
+        else ADD_FAILURE() << "probe " << i << " at " << std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  Clock::now() - start).count() << " ms: \"" << line << "\"";
+    }
+    const int opened = flood.get();
+    EXPECT_GE(opened, 5000);  // the flood ran at about its rate
+    EXPECT_EQ(answered, 10);
+    RawClient browser(port);
+    browser.send(get_request("/callback?state=s1"));
+    EXPECT_EQ(status_line(browser.read_all()), "HTTP/1.1 200 OK");
+    EXPECT_EQ(returned->get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
 class SignInWithIdleConnections : public testing::LoopbackFlowTest {};

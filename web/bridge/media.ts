@@ -19,12 +19,19 @@ export function needsMediaDetour(protocol: string): boolean {
 
 const MEDIA = 'video, audio, video > source, audio > source';
 
+/** Whether a read file is media at all: the page's server answers a missing file with its page. */
+function isMedia(blob: Blob): boolean {
+  return /^(audio|video)\//i.test(blob.type);
+}
+
 /**
  * Watches the document from now on and moves every `src` of a media element
  * (or of a `source` inside one) that names the page's own origin to a blob:
  * address. The element loses its address at once, so it never tries the one
- * the player cannot read; when the file cannot be read, it gets its address
- * back and reports the failure itself.
+ * the player cannot read; when the file cannot be read (or is no media), it
+ * gets its address back and reports the failure itself. A read that ends
+ * applies only while the element still wants that address: a newer `src`, or
+ * one the page removed, stands.
  */
 export function playOwnMediaFromBlobs(doc: Document, reader: MediaReader): MutationObserver {
   const here = new URL(doc.URL);
@@ -32,11 +39,17 @@ export function playOwnMediaFromBlobs(doc: Document, reader: MediaReader): Mutat
   // the address each element got back after its file could not be read: it
   // keeps it rather than being read again and again
   const unread = new WeakMap<Element, string>();
+  // the address each element waits for while its file is read
+  const wanted = new WeakMap<Element, string>();
+  const watchedRemoval = new WeakSet<Element>();
 
   function blobFor(address: string): Promise<string> {
     let blob = blobs.get(address);
     if (!blob) {
-      blob = reader.fetch(address).then((b) => reader.objectUrl(b));
+      blob = reader.fetch(address).then((b) => {
+        if (!isMedia(b)) throw new Error(`${address}: not media (${b.type || 'no type'})`);
+        return reader.objectUrl(b);
+      });
       blobs.set(address, blob);
       // a later element tries the file again
       blob.catch(() => blobs.delete(address));
@@ -44,8 +57,27 @@ export function playOwnMediaFromBlobs(doc: Document, reader: MediaReader): Mutat
     return blob;
   }
 
+  // The detour already took the element's `src` away, so the page removing it
+  // changes nothing the observer could see: the removal itself is what tells.
+  function watchRemoval(element: Element): void {
+    if (watchedRemoval.has(element)) return;
+    watchedRemoval.add(element);
+    const remove = element.removeAttribute;
+    Object.defineProperty(element, 'removeAttribute', {
+      configurable: true,
+      writable: true,
+      value(name: string): void {
+        if (name.toLowerCase() === 'src') wanted.delete(element);
+        remove.call(element, name);
+      },
+    });
+  }
+
   function adopt(element: Element): void {
     const raw = element.getAttribute('src');
+    if (raw === null) return; // none, or the detour's own removal
+    // whatever address the page set replaces one being read
+    wanted.delete(element);
     if (!raw || unread.get(element) === raw) return;
     let url: URL;
     try {
@@ -57,18 +89,21 @@ export function playOwnMediaFromBlobs(doc: Document, reader: MediaReader): Mutat
     const fragment = url.hash; // a media fragment such as #t=2 still applies
     url.hash = '';
     element.removeAttribute('src');
+    wanted.set(element, raw);
+    watchRemoval(element);
     blobFor(url.href).then(
-      (blob) => settle(element, blob + fragment),
+      (blob) => settle(element, raw, blob + fragment),
       () => {
-        unread.set(element, raw);
-        settle(element, raw);
+        if (wanted.get(element) === raw) unread.set(element, raw);
+        settle(element, raw, raw);
       },
     );
   }
 
-  function settle(element: Element, src: string): void {
-    // the page gave the element another address in the meantime: that one stands
-    if (element.hasAttribute('src')) return;
+  function settle(element: Element, raw: string, src: string): void {
+    // the page moved on while the file was read: its choice stands
+    if (wanted.get(element) !== raw || element.hasAttribute('src')) return;
+    wanted.delete(element);
     element.setAttribute('src', src);
     const media = element.localName === 'source' ? element.parentElement : null;
     // a source's new address counts only when its element loads again

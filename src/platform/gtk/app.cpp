@@ -528,10 +528,13 @@ private:
         GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
         WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(r.body.size()));
         webkit_uri_scheme_response_set_status(response, static_cast<guint>(r.status), nullptr);
-        webkit_uri_scheme_response_set_content_type(
-            response, r.content_type.empty() ? "application/octet-stream" : r.content_type.c_str());
+        const char* type = r.content_type.empty() ? "application/octet-stream" : r.content_type.c_str();
+        webkit_uri_scheme_response_set_content_type(response, type);
         SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
         for (const auto& [name, value] : r.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+        // The type above is the loader's alone: fetch() and its blobs read
+        // the header, and without it see no type at all.
+        soup_message_headers_replace(headers, "Content-Type", type);
         webkit_uri_scheme_response_set_http_headers(response, headers);
         webkit_uri_scheme_request_finish_with_response(request, response);
         g_object_unref(response);

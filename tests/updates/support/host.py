@@ -14,6 +14,9 @@ request: {"/path": {"status": 200, "file": "name", "length": true,
                  connection open) until the client gives up
   drip_ms        a pause before each chunk after the first (a host that
                  drips its answer)
+  head           raw text sent in place of the status line and headers (a
+                 host whose head is not HTTP), then the body; the connection
+                 closes after it
 Every request is appended to requests.log as one JSON line with its path,
 Accept and User-Agent headers.
 """
@@ -58,6 +61,11 @@ def main():
             if "file" in route:
                 with open(os.path.join(folder, route["file"]), "rb") as f:
                     body = f.read()
+            if "head" in route:
+                self.wfile.write(route["head"].encode("latin-1") + body)
+                self.wfile.flush()
+                self.close_connection = True
+                return
             self.send_response(status)
             if status == 204 or status >= 300:
                 self.send_header("Content-Length", "0")

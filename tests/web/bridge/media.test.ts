@@ -6,8 +6,13 @@ import { needsMediaDetour, playOwnMediaFromBlobs } from '../../../web/bridge/med
 
 const PAGE = 'pennyfold://app/index.html';
 
-/** A reader whose files are the given addresses; each fetch waits until `release`. */
-function fakeReader(files: string[]) {
+/**
+ * A reader whose files are the given addresses; each fetch waits until
+ * `release` (all, in the order asked) or `releaseFirst` (the oldest only). A
+ * missing file fails, or with `missing: 'page'` comes back as the page itself,
+ * as the app's server answers it (200, text/html).
+ */
+function fakeReader(files: string[], options: { missing?: 'fail' | 'page' } = {}) {
   const asked: string[] = [];
   const waiting: (() => void)[] = [];
   let made = 0;
@@ -15,17 +20,28 @@ function fakeReader(files: string[]) {
     fetch: (address: string) => {
       asked.push(address);
       return new Promise<Blob>((done, fail) =>
-        waiting.push(() => (files.includes(address) ? done(new Blob([address], { type: 'video/mp4' })) : fail(new Error('missing')))),
+        waiting.push(() => {
+          if (files.includes(address)) done(new Blob([address], { type: 'video/mp4' }));
+          else if (options.missing === 'page') done(new Blob(['<!doctype html><title>Pennyfold</title>'], { type: 'text/html' }));
+          else fail(new Error('missing'));
+        }),
       );
     },
     objectUrl: (blob: Blob) => `blob:pennyfold://app/${++made}-${blob.size}`,
   };
-  const release = async () => {
-    while (waiting.length) waiting.shift()!();
-    // the answers, their blobs and the observer's turn
+  // the answers, their blobs and the observer's turn
+  const turns = async () => {
     for (let i = 0; i < 5; i++) await new Promise((r) => setTimeout(r, 0));
   };
-  return { reader, asked, release };
+  const release = async () => {
+    while (waiting.length) waiting.shift()!();
+    await turns();
+  };
+  const releaseFirst = async () => {
+    waiting.shift()?.();
+    await turns();
+  };
+  return { reader, asked, release, releaseFirst };
 }
 
 let observer: MutationObserver | null = null;
@@ -93,8 +109,11 @@ describe('media of the own origin', () => {
     expect(load).toHaveBeenCalledTimes(1);
   });
 
-  it('gives an unreadable file its address back once, and tries it again for another element', async () => {
-    const { reader, asked, release } = fakeReader([]);
+  it.each([
+    ['fails to be read', 'fail' as const],
+    ['is answered with the page instead', 'page' as const],
+  ])('gives a missing file that %s its address back once, and tries it again for another element', async (_, missing) => {
+    const { reader, asked, release } = fakeReader([], { missing });
     const doc = watch(reader);
     doc.body.innerHTML = '<video src="/gone.mp4"></video>';
     await settled();
@@ -117,6 +136,42 @@ describe('media of the own origin', () => {
     video.setAttribute('src', 'https://cdn.example.com/b.mp4');
     await release();
     expect(video.getAttribute('src')).toBe('https://cdn.example.com/b.mp4');
+  });
+});
+
+describe('an address that changes while its file is read', () => {
+  it('ends on the latest own address when the earlier read ends first', async () => {
+    const { reader, asked, releaseFirst } = fakeReader(['pennyfold://app/a.mp4', 'pennyfold://app/b.mp4']);
+    const doc = watch(reader);
+    doc.body.innerHTML = '<video src="/a.mp4"></video>';
+    await settled();
+    const video = doc.querySelector('video')!;
+    video.setAttribute('src', '/b.mp4');
+    await settled();
+    expect(asked).toEqual(['pennyfold://app/a.mp4', 'pennyfold://app/b.mp4']);
+    await releaseFirst();
+    expect(video.hasAttribute('src')).toBe(false);
+    await releaseFirst();
+    expect(video.getAttribute('src')).toBe(`blob:pennyfold://app/2-${'pennyfold://app/b.mp4'.length}`);
+  });
+
+  it.each([
+    ['a file that is read', ['pennyfold://app/a.mp4']],
+    ['a file that cannot be read', []],
+  ])('stays without an address when the page removes it while %s', async (_, files) => {
+    const { reader, release } = fakeReader(files);
+    const doc = watch(reader);
+    doc.body.innerHTML = '<video src="/a.mp4"></video>';
+    await settled();
+    const video = doc.querySelector('video')!;
+    video.removeAttribute('src');
+    await release();
+    expect(video.hasAttribute('src')).toBe(false);
+    // an address set again afterwards is read and played as any other
+    video.setAttribute('src', '/a.mp4');
+    await settled();
+    await release();
+    expect(video.getAttribute('src')).toBe(files.length ? `blob:pennyfold://app/1-${files[0]!.length}` : '/a.mp4');
   });
 });
 
