@@ -28,8 +28,10 @@ import { type ModelLoadWatcher, watchModelLoads } from '../toolkit/gltf';
 import { VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
 import { makeCoins } from './coins';
 import { FrameLoop, type FrameHost } from './frame-loop';
-import { type Backdrop, type SceneFeatures } from './later-features';
-import { shopFeatures } from './shop-features';
+import type { Disposable } from '../base/lifecycle';
+import type { Backdrop } from './backdrop';
+import { type ScenePhases, makeScenePhases } from './phases';
+import { installShopFeatures } from './shop-features';
 import { GroundShadows } from './ground-shadows';
 import { LAYER_BODY, LAYER_FIGURES, LAYER_FOLK, setLayers } from './layers';
 import { makeFigure } from './make-person';
@@ -66,12 +68,13 @@ export interface SceneParts {
   loadModels: (look: LookId, type: StoreType) => Promise<ModelSet>;
   /** Reports model loads as they end; the answer stops the reports. */
   watchModelLoads: (watcher: ModelLoadWatcher) => () => void;
-  features: SceneFeatures;
+  /** Adds the scene's own features to its phases; the answer takes them out. */
+  features: (scene: ShopScene) => Disposable;
 }
 
 export function defaultSceneParts(): SceneParts {
   return {
-    renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, watchModelLoads, features: shopFeatures(),
+    renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, watchModelLoads, features: installShopFeatures,
   };
 }
 
@@ -84,8 +87,11 @@ export class ShopScene {
   readonly host: HTMLElement;
   readonly events: SceneEvents;
   readonly parts: SceneParts;
-  readonly features: SceneFeatures;
+  /** Where features add their part to each step of the scene. */
+  readonly phases: ScenePhases = makeScenePhases();
   readonly people = new Map<string, ShopperAgent>();
+  /** The shopper limit. */
+  maxPeople = 30;
   staff: ShopperAgent[] = [];
   readonly renderer: SceneRenderer;
   readonly scene = new Scene();
@@ -129,13 +135,13 @@ export class ShopScene {
   private folkAdded = false;
   private readonly sizeWatch: ResizeObserver | null;
   private readonly unwatchModels: () => void;
+  private readonly ownFeatures: Disposable;
 
   constructor(stage: HTMLElement, events: SceneEvents, parts: Partial<SceneParts> = {}) {
     // 1. stage, events, the default store's statistics, the veil
     this.host = stage;
     this.events = events;
     this.parts = { ...defaultSceneParts(), ...parts };
-    this.features = this.parts.features;
     liveStats.setStore(storeKey(this.store));
     this.loading = new LoadingVeil(stage);
     // the model files make up the first three quarters of the bar, the warm-up the rest
@@ -195,8 +201,9 @@ export class ShopScene {
     this.scene.add(this.ring);
     this.groundShadows = new GroundShadows(this.scene);
 
-    // 9. the seat finder
-    this.features.registerSeats(this);
+    // 9. the scene's own features, the seat finder
+    this.ownFeatures = this.parts.features(this);
+    this.phases.registerSeats.run();
 
     // 10. first build, size, size observer
     this.lastFrame = seams().clock.perf();
@@ -281,15 +288,17 @@ export class ShopScene {
   private simulate(dt: number, now: number): void {
     stepShoppers([...this.people.values()], dt, now, this.started, (a) => this.forget(a));
     for (const s of this.staff) s.update(dt, now, () => {});
-    this.features.vanSlice(this, dt);
+    this.phases.vanSlice.run(dt);
     for (const b of this.birds) b.step(dt);
-    this.features.staffSlice(this, dt, now);
-    this.features.spacing(this, dt);
-    this.features.greet(this, dt, now);
-    this.features.doorSlice(this, dt);
+    this.phases.staffSlice.run(dt, now);
+    this.phases.spacing.run(dt);
+    this.phases.greet.run(dt, now);
+    this.phases.doorSlice.run(dt);
   }
 
-  private readonly started = (agent: ShopperAgent, event: ActivityEvent): void => this.features.started(this, agent, event);
+  private readonly started = (agent: ShopperAgent, event: ActivityEvent): void => {
+    if (!this.phases.started.run(agent, event)) this.events.onActivity(event, agent);
+  };
 
   /** A shopper leaves the scene's books: selection, follow and bubble. */
   private forget(agent: ShopperAgent): void {
@@ -298,7 +307,7 @@ export class ShopScene {
       this.events.onSelect(null);
     }
     if (this.following === agent) this.following = null;
-    this.features.dropBubble(this, agent);
+    this.phases.dropBubble.run(agent);
     this.people.delete(agent.visitor.id);
   }
 
@@ -307,7 +316,7 @@ export class ShopScene {
   person(visitor: Visitor, staff = false): ShopperAgent {
     const figure = makeFigure(this.assets, visitor, staff, this.look, this.quality);
     const agent = new ShopperAgent(visitor, figure, staff);
-    if (staff) this.features.staffNote(this, agent);
+    if (staff) this.phases.staffNote.run(agent);
     return agent;
   }
 
@@ -352,7 +361,7 @@ export class ShopScene {
     this.assets = models;
 
     // 4. the town, and every light on the folk's layer
-    this.backdrop = this.features.buildBackdrop(this, TOWN_GROUND, LOOKS[look].bg, models);
+    this.backdrop = this.phases.buildBackdrop.ask(TOWN_GROUND, LOOKS[look].bg, models);
     const folk = this.backdrop?.folk;
     if (folk && !this.folkAdded) {
       this.scene.add(folk);
@@ -368,7 +377,7 @@ export class ShopScene {
     if (old) this.scene.remove(old.root);
     const shop = this.parts.buildShop(colourScheme(look, this.storeType), models, this.store);
     this.shop = shop;
-    this.features.dress(this);
+    this.phases.dress.run();
     old?.own.dispose();
 
     // 6. the ground outside and its birds
@@ -381,8 +390,8 @@ export class ShopScene {
     setLayers(shop.root, LAYER_BODY);
     for (const leaf of shop.door) setLayers(leaf, LAYER_FIGURES);
     if (shop.van) setLayers(shop.van.body, LAYER_FIGURES);
-    this.features.parkVan(this);
-    this.features.refreshBoards(this, true);
+    if (!this.phases.parkVan.run()) shop.van?.park(false);
+    this.phases.refreshBoards.run(true);
     setLayers(outside, LAYER_BODY);
     this.scene.add(shop.root, outside);
 
@@ -390,19 +399,19 @@ export class ShopScene {
     this.signBody = shop.loose.find((t) => t.id === 'sign')?.holder.children[0] ?? null;
 
     // 9. outdoor things, coins, the level shown, the camera
-    if (lookChanged) this.features.settleOutdoor(this);
+    if (lookChanged) this.phases.settleOutdoor.run();
     this.coins.visible = false;
-    this.features.stopCoins(this);
+    this.phases.stopCoins.run();
     if (!shop.upper) this.level = 0;
-    this.features.showLevel(this);
-    this.features.frameCamera(this);
+    this.phases.showLevel.run();
+    this.phases.frameCamera.run();
 
     // 10. the shop assistants
     for (const s of this.staff) {
-      this.features.dropBubble(this, s);
+      this.phases.dropBubble.run(s);
       s.dispose();
     }
-    this.staff = this.features.makeStaff(this);
+    this.staff = this.phases.makeStaff.all();
     for (const s of this.staff) this.scene.add(s.root);
 
     // 11. shoppers carried over onto new figures; leavers dropped
@@ -412,7 +421,7 @@ export class ShopScene {
     this.ready = true;
     const waiting = this.waiting;
     this.waiting = [];
-    for (const e of waiting) this.features.ingest(this, e);
+    for (const e of waiting) this.phases.ingest.run(e);
 
     // 13. warm up, then the first frame
     const roots: Object3D[] = [this.scene, ...(this.backdrop?.roots ?? [])];
@@ -443,7 +452,7 @@ export class ShopScene {
       next.bubble = old.bubble;
       if (this.selected === old) this.selected = next;
       if (this.following === old) this.following = next;
-      this.features.dropBubble(this, old);
+      this.phases.dropBubble.run(old);
       old.dispose();
       this.people.set(id, next);
       this.scene.add(next.root);
@@ -459,7 +468,7 @@ export class ShopScene {
     const ratio = this.renderer.getPixelRatio();
     this.backdrop?.setSize(Math.round(w * ratio), Math.round(h * ratio));
     this.fit();
-    if (this.street) this.features.aimStreet(this);
+    if (this.street) this.phases.aimStreet.run();
     this.draw();
   }
 
@@ -471,36 +480,37 @@ export class ShopScene {
 
   draw(): void {
     if (this.warming) return;
-    if (this.street && this.features.drawStreet(this)) return;
+    if (this.street && this.phases.drawStreet.some()) return;
     if (!this.ready) return;
     const clock = seams().clock.perf();
     const shop = this.shop;
 
-    this.features.drops(this);
-    this.features.pops(this);
-    this.features.fadeMarks(this);
+    const p = this.phases;
+    p.drops.run();
+    p.pops.run();
+    p.fadeMarks.run();
     shop?.screens.tick(clock / 1000, seams().reducedMotion());
 
-    this.features.shutter(this);
-    this.features.refreshBoards(this, false);
+    p.shutter.run();
+    p.refreshBoards.run(false);
 
     const dt = Math.min(0.1, Math.max(0, (clock - this.lastFrame) / 1000));
     this.lastFrame = clock;
-    this.features.easeNight(this, dt);
-    this.features.flight(this, dt);
-    this.features.celebrate(this, dt);
-    this.features.glide(this, dt);
-    this.features.hoverTest(this);
+    p.easeNight.run(dt);
+    p.flight.run(dt);
+    p.celebrate.run(dt);
+    p.glide.run(dt);
+    p.hoverTest.run();
 
     for (const a of this.people.values()) {
       a.root.visible = (a === this.selected || !this.alone) && (this.level === 1 || a.floor === 0 || a.onStairs);
     }
-    this.features.placeRing(this);
+    p.placeRing.run();
     this.groundShadows.place([...this.people.values()].map((a) => a.root));
 
     this.controls.update();
     this.passes(dt);
-    this.features.placeBubbles(this);
+    p.placeBubbles.run();
   }
 
   /** The town (or the look's background), then the shop over it, then the folk behind both. */
@@ -510,7 +520,7 @@ export class ShopScene {
     const town = this.backdrop;
     town?.stepFolk(dt);
     layers.enableAll();
-    if (town) town.draw(this);
+    if (town) town.draw();
     else {
       r.setClearColor(new Color(LOOKS[this.look].bg), 1);
       r.clear();
@@ -520,7 +530,7 @@ export class ShopScene {
     layers.disable(LAYER_FOLK);
     r.render(this.scene, this.camera);
     if (town?.folk) {
-      town.drawDepth(this);
+      town.drawDepth();
       layers.set(LAYER_FOLK);
       const auto = r.shadowMap.autoUpdate;
       r.shadowMap.autoUpdate = false;
@@ -534,23 +544,24 @@ export class ShopScene {
 
   private listen(): void {
     const canvas = this.renderer.domElement;
-    const f = this.features;
-    canvas.addEventListener('click', (e) => f.pick(this, e));
-    canvas.addEventListener('pointerdown', (e) => f.grab(this, e));
+    const p = this.phases;
+    canvas.addEventListener('click', (e) => p.pick.run(e));
+    canvas.addEventListener('pointerdown', (e) => p.grab.run(e));
     canvas.addEventListener('pointermove', (e) => {
-      if (!f.drag(this, e)) f.hover(this, e);
+      if (!p.drag.some(e)) p.hover.run(e);
     });
-    canvas.addEventListener('pointerup', (e) => f.drop(this, e));
-    canvas.addEventListener('pointercancel', (e) => f.drop(this, e));
-    canvas.addEventListener('pointerleave', () => f.unhover(this));
+    canvas.addEventListener('pointerup', (e) => p.drop.run(e));
+    canvas.addEventListener('pointercancel', (e) => p.drop.run(e));
+    canvas.addEventListener('pointerleave', () => p.unhover.run());
     canvas.addEventListener('dblclick', (e) => {
-      if (!f.turnUnder(this, e)) f.follow(this, e);
+      if (!p.turnUnder.some(e)) p.follow.run(e);
     });
   }
 
   /** Stops the loop, the size observer and the controls (the app's scene lives as long as its page; tests end theirs). */
   dispose(): void {
     this.unwatchModels();
+    this.ownFeatures.dispose();
     this.loop.dispose();
     this.sizeWatch?.disconnect();
     this.controls.dispose();

@@ -10,7 +10,7 @@ import { dropSettingsStore, settingsStore } from '../../../web/data/settings';
 import { TYPES_KEY_PREFIX } from '../../../web/data/stamps';
 import { countUsage, resetUsage, usageRecord } from '../../../web/data/usage';
 import type { SceneParts } from '../../../web/scene/shop-scene';
-import { maxPeopleOf, shopFeatures } from '../../../web/scene/shop-features';
+import { installShopFeatures, maxPeopleOf } from '../../../web/scene/shop-features';
 import { startController, type Controller } from '../../../web/main/controller';
 import { showCounter } from '../../../web/main/counters';
 import { hooks } from '../../../web/main/hooks';
@@ -35,7 +35,7 @@ function parts(): Partial<SceneParts> {
     buildShop: () => fakeShop(),
     buildOutside: () => fakeOutside(),
     loadModels: () => Promise.resolve(NO_MODELS),
-    features: shopFeatures(),
+    features: installShopFeatures,
   };
 }
 

@@ -7,7 +7,7 @@ import { COUNTER_PIECE } from '../../../web/scene/staff-crew';
 import { StaffAgent } from '../../../web/scene/staff';
 import { ShopScene, type SceneEvents } from '../../../web/scene/shop-scene';
 import {
-  callStaff, ingestIntoScene, maxPeopleOf, productImage, setMaxPeople, shopExtras, shopFeatures, staffNear,
+  callStaff, ingestIntoScene, installShopFeatures, maxPeopleOf, productImage, setMaxPeople, staffNear, type ShopFeatureParts,
 } from '../../../web/scene/shop-features';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, type Rig } from './scene-fakes';
@@ -17,6 +17,8 @@ let restore: () => void = () => {};
 let scenes: ShopScene[] = [];
 let r: Rig;
 let calm = false;
+const installed = new Map<ShopScene, ShopFeatureParts>();
+const shopExtras = (s: ShopScene): ShopFeatureParts => installed.get(s)!;
 
 beforeEach(() => {
   freshShop();
@@ -30,7 +32,11 @@ beforeEach(() => {
     random: () => 0.5,
   });
   r = rig();
-  r.parts.features = shopFeatures();
+  r.parts.features = (scene) => {
+    const parts = installShopFeatures(scene);
+    installed.set(scene, parts);
+    return parts;
+  };
   const build = r.parts.buildShop;
   r.parts.buildShop = (...args) => {
     const shop = build(...args);
