@@ -13,7 +13,7 @@ import type { ShopperAgent } from './shopper-agent';
 export function makeScenePhases() {
   return {
     // ---- build: in the order each build runs them
-    /** Seat finders for the crowd, before the shop goes up. */
+    /** Seat finders for the crowd, at each build before the shop goes up. */
     registerSeats: new Steps(),
     /** The town behind the shop; its ground and haze colours and the look's models. */
     buildBackdrop: new Answers<[ground: string, haze: string, models: ModelSet | null], Backdrop>(),

@@ -28,10 +28,8 @@ import { type ModelLoadWatcher, watchModelLoads } from '../toolkit/gltf';
 import { VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
 import { makeCoins } from './coins';
 import { FrameLoop, type FrameHost } from './frame-loop';
-import type { Disposable } from '../base/lifecycle';
 import type { Backdrop } from './backdrop';
 import { type ScenePhases, makeScenePhases } from './phases';
-import { installShopFeatures } from './shop-features';
 import { GroundShadows } from './ground-shadows';
 import { LAYER_BODY, LAYER_FIGURES, LAYER_FOLK, setLayers } from './layers';
 import { makeFigure } from './make-person';
@@ -68,13 +66,11 @@ export interface SceneParts {
   loadModels: (look: LookId, type: StoreType) => Promise<ModelSet>;
   /** Reports model loads as they end; the answer stops the reports. */
   watchModelLoads: (watcher: ModelLoadWatcher) => () => void;
-  /** Adds the scene's own features to its phases; the answer takes them out. */
-  features: (scene: ShopScene) => Disposable;
 }
 
 export function defaultSceneParts(): SceneParts {
   return {
-    renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, watchModelLoads, features: installShopFeatures,
+    renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, watchModelLoads,
   };
 }
 
@@ -135,7 +131,6 @@ export class ShopScene {
   private folkAdded = false;
   private readonly sizeWatch: ResizeObserver | null;
   private readonly unwatchModels: () => void;
-  private readonly ownFeatures: Disposable;
 
   constructor(stage: HTMLElement, events: SceneEvents, parts: Partial<SceneParts> = {}) {
     // 1. stage, events, the default store's statistics, the veil
@@ -201,11 +196,7 @@ export class ShopScene {
     this.scene.add(this.ring);
     this.groundShadows = new GroundShadows(this.scene);
 
-    // 9. the scene's own features, the seat finder
-    this.ownFeatures = this.parts.features(this);
-    this.phases.registerSeats.run();
-
-    // 10. first build, size, size observer
+    // 9. first build, size, size observer
     this.lastFrame = seams().clock.perf();
     void this.build(FIRST_LOOK);
     this.resize();
@@ -213,10 +204,10 @@ export class ShopScene {
     this.sizeWatch = Observer ? new Observer(() => this.resize()) : null;
     this.sizeWatch?.observe(stage);
 
-    // 11. canvas input
+    // 10. canvas input
     this.listen();
 
-    // 12. the frame loop (it follows the page's visibility and keeps its own 500 ms timer)
+    // 11. the frame loop (it follows the page's visibility and keeps its own 500 ms timer)
     this.loop = new FrameLoop(this.frameHost, this.qualityControl);
     this.loop.start();
   }
@@ -359,6 +350,7 @@ export class ShopScene {
     setNamesStoreType(this.storeType);
     setStationLook(look, this.storeType);
     this.assets = models;
+    this.phases.registerSeats.run();
 
     // 4. the town, and every light on the folk's layer
     this.backdrop = this.phases.buildBackdrop.ask(TOWN_GROUND, LOOKS[look].bg, models);
@@ -561,7 +553,6 @@ export class ShopScene {
   /** Stops the loop, the size observer and the controls (the app's scene lives as long as its page; tests end theirs). */
   dispose(): void {
     this.unwatchModels();
-    this.ownFeatures.dispose();
     this.loop.dispose();
     this.sizeWatch?.disconnect();
     this.controls.dispose();

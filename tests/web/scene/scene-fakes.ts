@@ -16,7 +16,6 @@ import type { SceneParts } from '../../../web/scene/shop-scene';
 import type { SceneRenderer } from '../../../web/scene/scene-renderer';
 import type { ModelSet } from '../../../web/toolkit/models';
 import type { ModelLoadWatcher } from '../../../web/toolkit/gltf';
-import { NO_DISPOSABLE } from '../../../web/base/lifecycle';
 
 export type Call =
   | { kind: 'clear'; colour: string }
@@ -177,7 +176,6 @@ export function rig(held = false): Rig {
       loadWatchers.add(w);
       return () => void loadWatchers.delete(w);
     },
-    features: () => NO_DISPOSABLE,
   };
   return {
     win, stage, renderer, shops, parts, made, loads, loadWatchers,
