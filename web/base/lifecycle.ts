@@ -66,10 +66,23 @@ export class DisposableStore implements Disposable {
   }
 }
 
-/** One value that gets replaced: setting a new one disposes the old. */
-export class Holder<T extends Disposable> implements Disposable {
+function disposeValue(value: unknown): void {
+  (value as Partial<Disposable> | null)?.dispose?.();
+}
+
+/**
+ * One value that gets replaced: setting a new one releases the old (by its
+ * `dispose`, or the release given). After the holder's own end, a value set
+ * is released at once.
+ */
+export class Holder<T> implements Disposable {
   private current: T | null = null;
   private done = false;
+  private readonly release: (value: T) => void;
+
+  constructor(release: (value: T) => void = disposeValue) {
+    this.release = release;
+  }
 
   get value(): T | null {
     return this.current;
@@ -79,11 +92,11 @@ export class Holder<T extends Disposable> implements Disposable {
     if (next === this.current) return;
     const old = this.current;
     this.current = this.done ? null : next;
-    old?.dispose();
-    if (this.done) next?.dispose();
+    if (old !== null) this.release(old);
+    if (this.done && next !== null) this.release(next);
   }
 
-  /** Disposes the value held and holds nothing. */
+  /** Releases the value held and holds nothing. */
   clear(): void {
     this.value = null;
   }

@@ -22,12 +22,15 @@ import { buildOutside } from '../outdoors/ground';
 import { PokeAnimation } from '../outdoors/poke-animation';
 import { makeSelectionRing } from '../outdoors/selection-ring';
 import { LOOKS, setLook } from '../toolkit/looks';
+import { emptyMakerCaches } from '../toolkit/caches';
 import { makeLights } from '../toolkit/lighting';
+import { disposeAll, disposeMesh, type Trash } from '../toolkit/trash';
 import { type ModelSet, loadModelSet } from '../toolkit/models';
 import { type ModelLoadWatcher, watchModelLoads } from '../toolkit/gltf';
 import { VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
 import { makeCoins } from './coins';
 import { FrameLoop, type FrameHost } from './frame-loop';
+import { Holder } from '../base/lifecycle';
 import type { Backdrop } from './backdrop';
 import { type ScenePhases, makeScenePhases } from './phases';
 import { GroundShadows } from './ground-shadows';
@@ -88,7 +91,6 @@ export class ShopScene {
   readonly people = new Map<string, ShopperAgent>();
   /** The shopper limit. */
   maxPeople = 30;
-  staff: ShopperAgent[] = [];
   readonly renderer: SceneRenderer;
   readonly scene = new Scene();
   readonly camera: OrthographicCamera;
@@ -96,9 +98,6 @@ export class ShopScene {
   readonly bubbles: HTMLDivElement;
   readonly shade: HTMLDivElement;
   readonly raycaster = new Raycaster();
-  backdrop: Backdrop | null = null;
-  shop: BuiltShop | null = null;
-  outside: Object3D | null = null;
   birds: PokeAnimation[] = [];
   readonly sky: HemisphereLight;
   readonly sun: DirectionalLight;
@@ -129,8 +128,27 @@ export class ShopScene {
   readonly qualityControl: RenderQuality;
   private lastFrame: number;
   private folkAdded = false;
+  private disposed = false;
   private readonly sizeWatch: ResizeObserver | null;
   private readonly unwatchModels: () => void;
+  /** What each build makes, each given back when the next build replaces it or the scene ends. */
+  private readonly held = {
+    shop: new Holder<BuiltShop>((old) => {
+      old.root.removeFromParent();
+      old.own.dispose();
+    }),
+    outside: new Holder<{ root: Object3D; own: Trash }>((old) => {
+      old.root.removeFromParent();
+      disposeAll(old.own);
+    }),
+    backdrop: new Holder<Backdrop>(),
+    staff: new Holder<readonly ShopperAgent[]>((old) => {
+      for (const s of old) {
+        this.phases.dropBubble.run(s);
+        s.dispose();
+      }
+    }),
+  };
 
   constructor(stage: HTMLElement, events: SceneEvents, parts: Partial<SceneParts> = {}) {
     // 1. stage, events, the default store's statistics, the veil
@@ -210,6 +228,20 @@ export class ShopScene {
     // 11. the frame loop (it follows the page's visibility and keeps its own 500 ms timer)
     this.loop = new FrameLoop(this.frameHost, this.qualityControl);
     this.loop.start();
+  }
+
+  get shop(): BuiltShop | null {
+    return this.held.shop.value;
+  }
+  get outside(): Object3D | null {
+    return this.held.outside.value?.root ?? null;
+  }
+  get backdrop(): Backdrop | null {
+    return this.held.backdrop.value;
+  }
+  /** The shop assistants of the last build. */
+  get staff(): readonly ShopperAgent[] {
+    return this.held.staff.value ?? [];
   }
 
   // ---- the frame loop's and the quality's view of the scene
@@ -353,7 +385,7 @@ export class ShopScene {
     this.phases.registerSeats.run();
 
     // 4. the town, and every light on the folk's layer
-    this.backdrop = this.phases.buildBackdrop.ask(TOWN_GROUND, LOOKS[look].bg, models);
+    this.held.backdrop.value = this.phases.buildBackdrop.ask(TOWN_GROUND, LOOKS[look].bg, models);
     const folk = this.backdrop?.folk;
     if (folk && !this.folkAdded) {
       this.scene.add(folk);
@@ -364,18 +396,16 @@ export class ShopScene {
       if (o instanceof Light) o.layers.enable(LAYER_FOLK);
     });
 
-    // 5. the new shop in place of the old
-    const old = this.shop;
-    if (old) this.scene.remove(old.root);
+    // 5. the new shop in place of the old, which gives its own resources back
+    this.shop?.root.removeFromParent();
     const shop = this.parts.buildShop(colourScheme(look, this.storeType), models, this.store);
-    this.shop = shop;
+    this.held.shop.value = shop;
     this.phases.dress.run();
-    old?.own.dispose();
 
-    // 6. the ground outside and its birds
-    if (this.outside) this.scene.remove(this.outside);
-    const outside = this.parts.buildOutside(models);
-    this.outside = outside;
+    // 6. the ground outside and its birds, in place of the old
+    const ownOutside: Trash = [];
+    const outside = this.parts.buildOutside(models, ownOutside);
+    this.held.outside.value = { root: outside, own: ownOutside };
     this.birds = ((outside.userData.birds as Object3D[] | undefined) ?? []).map((b) => new PokeAnimation(b));
 
     // 7. layers; the van, the boards; into the scene
@@ -398,12 +428,8 @@ export class ShopScene {
     this.phases.showLevel.run();
     this.phases.frameCamera.run();
 
-    // 10. the shop assistants
-    for (const s of this.staff) {
-      this.phases.dropBubble.run(s);
-      s.dispose();
-    }
-    this.staff = this.phases.makeStaff.all();
+    // 10. the shop assistants, in place of the old
+    this.held.staff.value = this.phases.makeStaff.all();
     for (const s of this.staff) this.scene.add(s.root);
 
     // 11. shoppers carried over onto new figures; leavers dropped
@@ -550,11 +576,37 @@ export class ShopScene {
     });
   }
 
-  /** Stops the loop, the size observer and the controls (the app's scene lives as long as its page; tests end theirs). */
+  /**
+   * Stops the loop, the size observer and the controls, and gives back what
+   * the scene made: shoppers, assistants, shop, outside, town, its own meshes
+   * and the renderer (the app's scene lives as long as its page; tests end theirs).
+   */
   dispose(): void {
+    if (this.disposed) return;
+    this.disposed = true;
+    this.building += 1;
     this.unwatchModels();
     this.loop.dispose();
     this.sizeWatch?.disconnect();
     this.controls.dispose();
+    for (const agent of [...this.people.values()]) {
+      this.phases.dropBubble.run(agent);
+      agent.dispose();
+    }
+    this.people.clear();
+    for (const h of Object.values(this.held)) h.dispose();
+    this.groundShadows.dispose();
+    for (const mesh of [this.coins, this.ring]) {
+      mesh.removeFromParent();
+      disposeMesh(mesh);
+    }
+    this.coins.dispose();
+    this.sun.dispose();
+    this.scene.environment?.dispose();
+    this.scene.environment = null;
+    // the primitive makers' shared parts live as long as the last built shop
+    emptyMakerCaches();
+    this.renderer.dispose();
+    this.renderer.domElement.remove();
   }
 }

@@ -129,7 +129,7 @@ function frame(camera: PerspectiveCamera, target: Object3D | Box3, centre: Vecto
 
 async function lookPicture(look: LookId, w: number, h: number): Promise<string> {
   const { scene, r } = await shop(look, 'fashion');
-  scene.add(buildOutside(null));
+  scene.add(buildOutside(null, []));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(30, w / h, 0.5, 300);
   const centre = new Vector3(floorW / 2, 0.8, floorD / 2);
@@ -141,7 +141,7 @@ async function lookPicture(look: LookId, w: number, h: number): Promise<string> 
 
 async function streetPicture(look: LookId, w: number, h: number): Promise<string> {
   const { scene, r } = await shop(look, 'fashion');
-  scene.add(buildOutside(null));
+  scene.add(buildOutside(null, []));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(26, w / h, 0.5, 400);
   // the shop front (the wall with the door, on the street side, x = 0), with a stretch of the street
