@@ -9,7 +9,7 @@ import { hasUpstairs } from '../floor/arrangement';
 import { addUpstairs } from '../floor/layout';
 import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
-import { floorD, floorW, PIECES, setFloorSize, setStationLook } from '../floor/plan';
+import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
 import { colourScheme } from '../floor/schemes';
 import { setNamesStoreType } from '../floor/station-info';
 import {
@@ -113,7 +113,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   document.body.appendChild(renderer.domElement);
 
   const scene = new Scene();
-  const [sky, sun, target] = makeLights();
+  const [sky, sun, target] = makeLights(planSize());
   scene.environment = makeEnvironment(renderer);
   light(scene, sky, sun, o);
   scene.add(sky, sun, target, shop);

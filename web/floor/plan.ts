@@ -217,3 +217,8 @@ export function setStationLook(look: LookId, storeType: string = 'fashion'): voi
   }
   lookChanged?.();
 }
+
+/** The floor's size now, as the lights and the camera take it. */
+export function planSize(): { w: number; d: number } {
+  return { w: floorW, d: floorD };
+}

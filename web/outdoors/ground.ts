@@ -14,7 +14,7 @@ import { makeBird } from './bird';
 import { makeGroundFade } from './ground-fade';
 import { GROUND_SIZE, makeGroundTexture, type GroundTextures } from './ground-texture';
 import { makeKerbJoints, makePavement } from './pavement';
-import { enableShadows } from './enable-shadows';
+import { enableShadows } from '../toolkit/enable-shadows';
 
 export { GROUND_SIZE, makeGroundTexture } from './ground-texture';
 export const ROAD_Y = -0.62;

@@ -15,7 +15,7 @@ import { LOOK_IDS } from '../data/vocabulary';
 import { hasUpstairs } from '../floor/arrangement';
 import { type BuiltShop, buildShop } from '../floor/build-shop';
 import { stairEnd } from '../floor/occupancy';
-import { floorD, floorW, setStationLook } from '../floor/plan';
+import { floorD, floorW, setStationLook, planSize } from '../floor/plan';
 import { colourScheme } from '../floor/schemes';
 import { setNamesStoreType } from '../floor/station-info';
 import { buildOutside } from '../outdoors/ground';
@@ -198,7 +198,7 @@ export class ShopScene {
     this.parts.renderer.toneMap(this.renderer);
     this.scene.environment = this.parts.renderer.environment(this.renderer);
     this.scene.environmentIntensity = 0.3;
-    const [sky, sun, target] = makeLights();
+    const [sky, sun, target] = makeLights(planSize());
     this.sky = sky;
     this.sun = sun;
     this.scene.add(sky, sun, target);

@@ -8,7 +8,7 @@ import {
 } from 'three';
 import type { LookId, StoreType } from '../../../web/data/types';
 import { buildShop } from '../../../web/floor/build-shop';
-import { floorD, floorW, setFloorSize, setStationLook } from '../../../web/floor/plan';
+import { floorD, floorW, setFloorSize, setStationLook, planSize } from '../../../web/floor/plan';
 import { colourScheme } from '../../../web/floor/schemes';
 import { setNamesStoreType } from '../../../web/floor/station-info';
 import { buildOutside } from '../../../web/outdoors/ground';
@@ -46,7 +46,7 @@ let environment: ReturnType<typeof makeEnvironment> | null = null;
 
 function litScene(r: WebGLRenderer, background: string): Scene {
   const scene = new Scene();
-  const [sky, sun, target] = makeLights();
+  const [sky, sun, target] = makeLights(planSize());
   scene.add(sky, sun, target);
   // made once: prefiltering the room light is the slowest step of a software render
   environment ??= makeEnvironment(r);
