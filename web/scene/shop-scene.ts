@@ -16,7 +16,6 @@ import { hasUpstairs } from '../floor/arrangement';
 import { type BuiltShop, buildShop } from '../floor/build-shop';
 import { stairEnd } from '../floor/occupancy';
 import { floorD, floorW, setStationLook, planSize } from '../floor/plan';
-import { colourScheme } from '../floor/schemes';
 import { setNamesStoreType } from '../floor/station-info';
 import { buildOutside } from '../outdoors/ground';
 import { PokeAnimation } from '../outdoors/poke-animation';
@@ -32,6 +31,7 @@ import { makeCoins } from './coins';
 import { FrameLoop, type FrameHost } from './frame-loop';
 import { Holder } from '../base/lifecycle';
 import type { Backdrop } from './backdrop';
+import { type BuildContext, makeBuildContext } from './build-context';
 import { type ScenePhases, makeScenePhases } from './phases';
 import { GroundShadows } from './ground-shadows';
 import { LAYER_BODY, LAYER_FIGURES, LAYER_FOLK, setLayers } from './layers';
@@ -113,6 +113,8 @@ export class ShopScene {
   readonly loading: LoadingVeil;
   store: SceneStore = { name: 'Pennyfold' };
   look: LookId = FIRST_LOOK;
+  /** What the last build was made for (before the first: the first look's). */
+  built: BuildContext;
   storeType: StoreType = 'fashion';
   view = VIEW_HALF_HEIGHT;
   wide = VIEW_HALF_WIDTH;
@@ -129,6 +131,7 @@ export class ShopScene {
   private lastFrame: number;
   private folkAdded = false;
   private disposed = false;
+  private readonly unlisten: () => void;
   private readonly sizeWatch: ResizeObserver | null;
   private readonly unwatchModels: () => void;
   /** What each build makes, each given back when the next build replaces it or the scene ends. */
@@ -152,6 +155,7 @@ export class ShopScene {
 
   constructor(stage: HTMLElement, events: SceneEvents, parts: Partial<SceneParts> = {}) {
     // 1. stage, events, the default store's statistics, the veil
+    this.built = makeBuildContext(FIRST_LOOK, this.storeType, this.store);
     this.host = stage;
     this.events = events;
     this.parts = { ...defaultSceneParts(), ...parts };
@@ -223,7 +227,7 @@ export class ShopScene {
     this.sizeWatch?.observe(stage);
 
     // 10. canvas input
-    this.listen();
+    this.unlisten = this.listen();
 
     // 11. the frame loop (it follows the page's visibility and keeps its own 500 ms timer)
     this.loop = new FrameLoop(this.frameHost, this.qualityControl);
@@ -338,7 +342,7 @@ export class ShopScene {
 
   person(visitor: Visitor, staff = false): ShopperAgent {
     const figure = makeFigure(this.assets, visitor, staff, this.look, this.quality);
-    const agent = new ShopperAgent(visitor, figure, staff);
+    const agent = new ShopperAgent(visitor, figure, staff, this.built.stations);
     if (staff) this.phases.staffNote.run(agent);
     return agent;
   }
@@ -376,8 +380,10 @@ export class ShopScene {
     }
     if (n !== this.building) return;
 
-    // 3. the look everywhere
+    // 3. this build's context; the look everywhere
     this.warming = true;
+    const made = makeBuildContext(look, this.storeType, this.store);
+    this.built = made;
     setLook(look);
     setNamesStoreType(this.storeType);
     setStationLook(look, this.storeType);
@@ -398,7 +404,7 @@ export class ShopScene {
 
     // 5. the new shop in place of the old, which gives its own resources back
     this.shop?.root.removeFromParent();
-    const shop = this.parts.buildShop(colourScheme(look, this.storeType), models, this.store);
+    const shop = this.parts.buildShop(made.scheme, models, made.identity);
     this.held.shop.value = shop;
     this.phases.dress.run();
 
@@ -560,20 +566,27 @@ export class ShopScene {
 
   // ---- input
 
-  private listen(): void {
+  /** The canvas's input into the input phases; the answer takes the listeners off again. */
+  private listen(): () => void {
     const canvas = this.renderer.domElement;
     const p = this.phases;
-    canvas.addEventListener('click', (e) => p.pick.run(e));
-    canvas.addEventListener('pointerdown', (e) => p.grab.run(e));
-    canvas.addEventListener('pointermove', (e) => {
-      if (!p.drag.some(e)) p.hover.run(e);
-    });
-    canvas.addEventListener('pointerup', (e) => p.drop.run(e));
-    canvas.addEventListener('pointercancel', (e) => p.drop.run(e));
-    canvas.addEventListener('pointerleave', () => p.unhover.run());
-    canvas.addEventListener('dblclick', (e) => {
-      if (!p.turnUnder.some(e)) p.follow.run(e);
-    });
+    const on: [string, (e: Event) => void][] = [
+      ['click', (e) => p.pick.run(e as MouseEvent)],
+      ['pointerdown', (e) => p.grab.run(e as PointerEvent)],
+      ['pointermove', (e) => {
+        if (!p.drag.some(e as PointerEvent)) p.hover.run(e as PointerEvent);
+      }],
+      ['pointerup', (e) => p.drop.run(e as PointerEvent)],
+      ['pointercancel', (e) => p.drop.run(e as PointerEvent)],
+      ['pointerleave', () => p.unhover.run()],
+      ['dblclick', (e) => {
+        if (!p.turnUnder.some(e as MouseEvent)) p.follow.run(e as MouseEvent);
+      }],
+    ];
+    for (const [name, fn] of on) canvas.addEventListener(name, fn);
+    return () => {
+      for (const [name, fn] of on) canvas.removeEventListener(name, fn);
+    };
   }
 
   /**
@@ -589,6 +602,7 @@ export class ShopScene {
     this.loop.dispose();
     this.sizeWatch?.disconnect();
     this.controls.dispose();
+    this.unlisten();
     for (const agent of [...this.people.values()]) {
       this.phases.dropBubble.run(agent);
       agent.dispose();
