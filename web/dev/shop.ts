@@ -11,7 +11,6 @@ import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
 import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
 import { colourScheme } from '../floor/schemes';
-import { setNamesStoreType } from '../floor/station-info';
 import {
   loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setLook, setNight, setToneMapping,
   LOOKS, type ModelSet,
@@ -89,7 +88,6 @@ async function models(o: ShopPageOptions): Promise<ModelSet | null> {
 export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   setLook(o.look);
   setFloorSize(o.w, o.d);
-  setNamesStoreType(o.type);
   setStationLook(o.look, o.type);
   const scheme = colourScheme(o.look, o.type);
   const set = await models(o);

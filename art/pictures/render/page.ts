@@ -10,7 +10,6 @@ import type { LookId, StoreType } from '../../../web/data/types';
 import { buildShop } from '../../../web/floor/build-shop';
 import { floorD, floorW, setFloorSize, setStationLook, planSize } from '../../../web/floor/plan';
 import { colourScheme } from '../../../web/floor/schemes';
-import { setNamesStoreType } from '../../../web/floor/station-info';
 import { buildOutside } from '../../../web/outdoors/ground';
 import {
   loadModelSet, loadPerson, makeEnvironment, makeLights, setLook, setNight, setLampGlow, setToneMapping, LOOKS,
@@ -98,7 +97,6 @@ async function face(job: Extract<RenderJob, { kind: 'face' }>, w: number, h: num
 async function shop(look: LookId, type: StoreType): Promise<{ group: Group; scene: Scene; r: WebGLRenderer }> {
   setLook(look);
   setFloorSize(14, 11);
-  setNamesStoreType(type);
   setStationLook(look, type);
   const scheme = colourScheme(look, type);
   const set = await loadModelSet(look, type).catch(() => null);

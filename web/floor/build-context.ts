@@ -3,22 +3,22 @@
 // scheme, the floor's size, the store's identity and where each activity's
 // station lies in this look.
 import type { LookId, StoreType } from '../data/types';
-import { planSize, stationPlan } from '../floor/plan';
-import { colourScheme, type ColourScheme } from '../floor/schemes';
+import type { StoreIdentity } from '../toolkit/identity';
 import type { PlanSize } from '../toolkit/lighting';
-import type { SceneStore } from './store-key';
+import { planSize, stationPlan } from './plan';
+import { colourScheme, type ColourScheme } from './schemes';
 
 export interface BuildContext {
   readonly look: LookId;
   readonly storeType: StoreType;
   readonly scheme: Readonly<ColourScheme>;
   readonly plan: Readonly<PlanSize>;
-  readonly identity: Readonly<SceneStore>;
+  readonly identity: Readonly<StoreIdentity>;
   /** The station each activity goes to. */
   readonly stations: Readonly<Record<string, string>>;
 }
 
-export function makeBuildContext(look: LookId, storeType: StoreType, identity: SceneStore): BuildContext {
+export function makeBuildContext(look: LookId, storeType: StoreType, identity: StoreIdentity): BuildContext {
   return Object.freeze({
     look,
     storeType,
