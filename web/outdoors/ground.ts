@@ -3,7 +3,7 @@
 // the village look, two vans parked in the back street. Made anew on every
 // shop build; the paving pictures are drawn once per size and look.
 import { Group, Mesh, MeshStandardMaterial, PlaneGeometry, type Material, type Object3D } from 'three';
-import { birdSpots, FRONT_WALK_Y } from '../floor/outdoors';
+import { birdSpots, FRONT_WALK_Y, ROAD_Y } from '../floor/outdoors';
 import { floorD, floorW } from '../floor/plan';
 import { isVillage } from '../toolkit/looks';
 import { owned, type Trash } from '../toolkit/trash';
@@ -17,7 +17,7 @@ import { makeKerbJoints, makePavement } from './pavement';
 import { enableShadows } from '../toolkit/enable-shadows';
 
 export { GROUND_SIZE, makeGroundTexture } from './ground-texture';
-export const ROAD_Y = -0.62;
+export { ROAD_Y };
 /** Where the ground's middle lies from the floor's middle, metres in x and z. */
 const GROUND_SHIFT = 6;
 const PARKED_VANS: readonly [number, number][] = [[9.5, -2.45], [21, -2.45]];
