@@ -1,6 +1,7 @@
 // The card over the stage while a shop is built: the store's name and a
 // progress bar. A rebuild shows it only after 250 ms, so quick ones never
 // flash it; each build takes a turn and only the latest turn's end hides it.
+import type { Disposable } from '../base/lifecycle';
 import { seams } from '../data/seams';
 
 /** A rebuild shows the card only once it has taken this long. */
@@ -16,7 +17,7 @@ export class LoadingVeil {
   readonly fill: HTMLElement;
   readonly name: HTMLElement;
   turn = 0;
-  timer: ReturnType<typeof setTimeout> | null = null;
+  timer: Disposable | null = null;
   shown = false;
   k = 0;
 
@@ -50,7 +51,7 @@ export class LoadingVeil {
     this.el.setAttribute('aria-label', label);
     this.cancelShow();
     if (atOnce) this.show();
-    else this.timer = setTimeout(() => this.show(), VEIL_DELAY_MS);
+    else this.timer = seams().schedule.after(VEIL_DELAY_MS, () => this.show());
     return this.turn;
   }
 
@@ -71,7 +72,7 @@ export class LoadingVeil {
     this.shown = true;
     this.el.hidden = false;
     // the class goes on a frame later so the fade-in runs from transparent
-    seams().requestFrame(() => {
+    seams().schedule.frame(() => {
       if (this.shown) this.el.classList.add('on');
     });
   }
@@ -81,18 +82,19 @@ export class LoadingVeil {
     this.cancelShow();
     if (!this.shown) return;
     this.set(1);
-    setTimeout(() => {
+    const later = seams().schedule;
+    later.after(FULL_BAR_MS, () => {
       if (turn !== this.turn) return;
       this.el.classList.remove('on');
       this.shown = false;
-      setTimeout(() => {
+      later.after(FADE_OUT_MS, () => {
         if (turn === this.turn) this.el.hidden = true;
-      }, FADE_OUT_MS);
-    }, FULL_BAR_MS);
+      });
+    });
   }
 
   private cancelShow(): void {
-    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer?.dispose();
     this.timer = null;
   }
 }

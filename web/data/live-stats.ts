@@ -2,6 +2,7 @@
 // visits by day and hour, searches, sold-out asks, product interest, orders,
 // abandoned carts, who is in the shop now, and the store's bests. Days are
 // store days (the store clock); up to 42 of them are kept per store.
+import type { Disposable } from '../base/lifecycle';
 import { WEEKDAY_SHORT, storeDayKey, storeHour, weekdayOfDayKey } from './clock';
 import {
   LIVE_DAYS_KEPT, newDayStats, normaliseLiveRecord,
@@ -110,7 +111,7 @@ export class LiveStats {
   private lastOrder = 0;
   private prunedAt = 0;
   private freshAt: Record<BestName, number | null> = { day: null, hour: null, once: null };
-  private saveTimer: ReturnType<typeof setTimeout> | null = null;
+  private saveTimer: Disposable | null = null;
   private changes = 0;
 
   constructor() {
@@ -157,7 +158,7 @@ export class LiveStats {
 
   /** Saves now. */
   flush(): void {
-    if (this.saveTimer !== null) clearTimeout(this.saveTimer);
+    this.saveTimer?.dispose();
     this.saveTimer = null;
     if (!this.key) return;
     try {
@@ -169,7 +170,7 @@ export class LiveStats {
 
   private scheduleSave(): void {
     if (this.saveTimer !== null) return;
-    this.saveTimer = setTimeout(() => this.flush(), LIVE_SAVE_DELAY_MS);
+    this.saveTimer = seams().schedule.after(LIVE_SAVE_DELAY_MS, () => this.flush());
   }
 
   private markFresh(name: BestName): void {

@@ -2,6 +2,7 @@
 // a plain browser and the self-test. Its sign-in is made up and succeeds after
 // a short wait, it knows the demo store, and its balances and visitor counts
 // are invented.
+import type { Disposable } from '../base/lifecycle';
 import { seams, type Seams } from './seams';
 import { inShell } from './shell';
 import { OrvaneAccount } from './account';
@@ -133,7 +134,7 @@ export function guessStore(address: string): StoreRecord {
 export class MemoryAccount extends StoreListAccount<StoresRecord> implements Account {
   readonly memory: boolean;
   saved: StoresRecord;
-  private timer: ReturnType<typeof setTimeout> | null = null;
+  private timer: Disposable | null = null;
   approveAfter = APPROVE_AFTER;
 
   /** `memory`: keep nothing in local storage and start on the demo store. */
@@ -182,12 +183,12 @@ export class MemoryAccount extends StoreListAccount<StoresRecord> implements Acc
     const typed = typeof address === 'string' && address.trim() !== '' ? address.trim() : null;
     this.stopTimer();
     this.setState({ step: 'waiting', address: typed, returned: false });
-    this.timer = setTimeout(() => {
+    this.timer = seams().schedule.after(this.approveAfter, () => {
       this.timer = null;
       const word = typed !== null ? FAIL_WORDS.find((w) => typed.startsWith(`fail-${w}`)) : undefined;
       if (word) this.fail(word);
       else this.finish();
-    }, this.approveAfter);
+    });
   }
 
   cancel(): void {
@@ -271,7 +272,7 @@ export class MemoryAccount extends StoreListAccount<StoresRecord> implements Acc
   }
 
   private stopTimer(): void {
-    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer?.dispose();
     this.timer = null;
   }
 }

@@ -2,6 +2,7 @@
 // event came without one. Found addresses are kept per store domain; misses
 // only for the life of the page, so a product that gains a picture shows it
 // after the next start.
+import type { Disposable } from '../base/lifecycle';
 import { DEMO_STORE_DOMAIN } from './handles';
 import { isObject } from './json';
 import { safePictureUrl } from './pictures';
@@ -63,12 +64,12 @@ function pictureOfAnswer(body: unknown): string | undefined {
 
 async function lookUp(domain: string, handle: string): Promise<string | undefined> {
   const controller = typeof AbortController !== 'undefined' ? new AbortController() : null;
-  let timer: ReturnType<typeof setTimeout> | undefined;
+  let timer: Disposable | undefined;
   const timeout = new Promise<undefined>((resolve) => {
-    timer = setTimeout(() => {
+    timer = seams().schedule.after(PICTURE_LOOKUP_TIMEOUT_MS, () => {
       controller?.abort();
       resolve(undefined);
-    }, PICTURE_LOOKUP_TIMEOUT_MS);
+    });
   });
   const request = (async () => {
     const res = await seams().fetch(`https://${domain}/products/${encodeURIComponent(handle)}.json`, {
@@ -82,7 +83,7 @@ async function lookUp(domain: string, handle: string): Promise<string | undefine
   try {
     return await Promise.race([request, timeout]);
   } finally {
-    clearTimeout(timer);
+    timer?.dispose();
   }
 }
 

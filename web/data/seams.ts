@@ -1,7 +1,8 @@
 // The few outside things the page modules touch: storage, the clock, random
 // numbers and ids, fetch, the page address, window focus, visibility, pointer
-// presses, page errors, the shell bridge and 2D canvases. Defaults bind to the
+// presses, page errors, the shell bridge, 2D canvases and the timers. Defaults bind to the
 // browser's; tests install fakes with `installSeams` and put them back after.
+import { type Scheduler, timerScheduler } from '../base/scheduler';
 
 export interface StorageLike {
   getItem(key: string): string | null;
@@ -80,6 +81,8 @@ export interface Seams {
   hasFocus(): boolean;
   /** Whether the user asks for reduced motion. */
   reducedMotion(): boolean;
+  /** Timers and frames that answer disposables; frames follow `requestFrame` in force. */
+  schedule: Scheduler;
 }
 
 /** An in-memory storage; also stands in when the browser's storage is refused. */
@@ -244,6 +247,7 @@ function browserSeams(): Seams {
     hasFocus: () => (typeof g.document?.hasFocus === 'function' ? g.document.hasFocus() : true),
     reducedMotion: () =>
       typeof g.matchMedia === 'function' && g.matchMedia('(prefers-reduced-motion: reduce)').matches,
+    schedule: timerScheduler(() => current),
   };
 }
 

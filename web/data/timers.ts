@@ -1,5 +1,6 @@
 // Waiting on timers. Browser timers fire at once for delays above 2^31-1 ms,
 // so longer waits are taken in steps by the callers' loops.
+import { seams } from './seams';
 
 export const MAX_TIMER_MS = 2 ** 31 - 1;
 
@@ -7,6 +8,6 @@ export const MAX_TIMER_MS = 2 ** 31 - 1;
 export function delay(ms: number): Promise<void> {
   const step = Math.min(Math.max(0, Number.isFinite(ms) ? ms : MAX_TIMER_MS), MAX_TIMER_MS);
   return new Promise((resolve) => {
-    setTimeout(resolve, step);
+    seams().schedule.after(step, resolve);
   });
 }

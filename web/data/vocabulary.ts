@@ -59,11 +59,13 @@ function buildActivities(): Record<string, ActivityInfo> {
 }
 
 /**
- * The 38 activities in display order. Rows are shared; only `station` is ever
- * rewritten (the village look moves a few), and `restoreStations` puts the
- * soft-clay stations back.
+ * The 38 activities in display order, frozen: `station` is the soft-clay
+ * one; the station a look moves an activity to comes with each build
+ * (`stationPlan` of the floor plan).
  */
-export const ACTIVITIES: Readonly<Record<string, ActivityInfo>> = buildActivities();
+export const ACTIVITIES: Readonly<Record<string, Readonly<ActivityInfo>>> = Object.freeze(
+  Object.fromEntries(Object.entries(buildActivities()).map(([k, row]) => [k, Object.freeze(row)])),
+);
 
 /** The activity names in table order. */
 export const ACTIVITY_NAMES: readonly string[] = Object.freeze(ROWS.map((r) => r[0]));
@@ -74,20 +76,10 @@ export const DEFAULT_STATIONS: Readonly<Record<string, string>> = Object.freeze(
 );
 
 /** The row of an activity, or undefined for a name outside the table. */
-export function activityInfo(name: string): ActivityInfo | undefined {
+export function activityInfo(name: string): Readonly<ActivityInfo> | undefined {
   return Object.prototype.hasOwnProperty.call(ACTIVITIES, name) ? ACTIVITIES[name] : undefined;
 }
 
-/** Moves an activity to another station (the looks' station plans use this). */
-export function setActivityStation(name: string, station: string): void {
-  const row = activityInfo(name);
-  if (row) row.station = station;
-}
-
-/** Puts every row back on its first station. */
-export function restoreStations(): void {
-  for (const name of ACTIVITY_NAMES) ACTIVITIES[name].station = DEFAULT_STATIONS[name];
-}
 
 /** Seconds between checks, by rate index. */
 export const SPEED_STEPS: readonly number[] = Object.freeze([3600, 1800, 1200, 600, 300, 60, 30, 10, 5, 1]);

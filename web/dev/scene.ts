@@ -9,6 +9,7 @@ import { Vector3, type WebGLRenderer } from 'three';
 import { DemoFeed } from '../data/demo-feed';
 import { installSeams, seams } from '../data/seams';
 import type { LookId, StoreType } from '../data/types';
+import { installSceneFeatures } from '../main/feature-context';
 import { ShopScene } from '../scene/shop-scene';
 import { seededRandom } from '../toolkit/random';
 import { DevIntake } from './scene-intake';
@@ -188,6 +189,7 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   installSeams({ random: seededRandom(o.seed), uuid: () => `dev-${(n += 1)}` });
   const stage = document.getElementById('stage') as HTMLElement;
   const scene = new ShopScene(stage, { onActivity: () => {}, onSelect: () => {} });
+  installSceneFeatures(scene);
   (window as unknown as { scene: ShopScene }).scene = scene;
   if (o.type !== 'fashion') void scene.setStoreType(o.type);
   if (o.look !== 'soft-clay') void scene.build(o.look);

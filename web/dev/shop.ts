@@ -9,9 +9,8 @@ import { hasUpstairs } from '../floor/arrangement';
 import { addUpstairs } from '../floor/layout';
 import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
-import { floorD, floorW, PIECES, setFloorSize, setStationLook } from '../floor/plan';
+import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
 import { colourScheme } from '../floor/schemes';
-import { setNamesStoreType } from '../floor/station-info';
 import {
   loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setLook, setNight, setToneMapping,
   LOOKS, type ModelSet,
@@ -89,7 +88,6 @@ async function models(o: ShopPageOptions): Promise<ModelSet | null> {
 export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   setLook(o.look);
   setFloorSize(o.w, o.d);
-  setNamesStoreType(o.type);
   setStationLook(o.look, o.type);
   const scheme = colourScheme(o.look, o.type);
   const set = await models(o);
@@ -113,7 +111,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   document.body.appendChild(renderer.domElement);
 
   const scene = new Scene();
-  const [sky, sun, target] = makeLights();
+  const [sky, sun, target] = makeLights(planSize());
   scene.environment = makeEnvironment(renderer);
   light(scene, sky, sun, o);
   scene.add(sky, sun, target, shop);

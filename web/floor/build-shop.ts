@@ -7,10 +7,10 @@ import { Box3, Group, type Material, type Mesh, type Object3D, type Sprite, Vect
 import { accessoryById, type AccessoryRow } from '../boards/accessories';
 import { beginDisplays, endDisplays, type LiveDisplay } from '../boards/displays';
 import { Van, VAN_SPOT } from '../boards/van';
-import { enableShadows } from '../outdoors/enable-shadows';
-import { ROAD_Y } from '../outdoors/levels';
-import { buildSeasonDressing } from '../outdoors/season-dressing';
-import { buildStreetProps } from '../outdoors/street-props';
+import { enableShadows } from '../toolkit/enable-shadows';
+import { ROAD_Y } from './outdoors';
+import { buildSeasonDressing } from './season-dressing';
+import { buildStreetProps } from './street-props';
 import { setClothTint } from '../toolkit/cloth';
 import { buildBestSellerFrame, buildCounterPlaque } from '../toolkit/counter-fixtures';
 import { buildFrontWall } from '../toolkit/front-wall';

@@ -186,7 +186,7 @@ function storeSign(scheme: ColourScheme, store: ShopStore, list: Trash): Group {
 
 /** Every fitting of the shop; the movable ones inside their holders. The pictures go to `builtPictures`. */
 export function buildInterior(
-  scheme: ColourScheme, store: ShopStore, models?: FittingModels | null, list: Trash = [],
+  scheme: ColourScheme, store: ShopStore, models: FittingModels | null, list: Trash,
 ): Group {
   builtPictures.length = 0;
   const group = new Group();

@@ -11,7 +11,8 @@ export { clearOutdoorBoxes, setOutdoorBox } from './occupancy';
 export const SIDE_WALK_Y = 0.012;
 export const FRONT_WALK_Y = -0.36;
 const KERB_Y = -0.065;
-const ROAD_Y = -0.62;
+/** The road, below both pavements. */
+export const ROAD_Y = -0.62;
 
 /** Where the two birds sit on the front strip. */
 export function birdSpots(): Point[] {

@@ -3,7 +3,7 @@
 // that activities send shoppers to. Positions are for the default 14 × 11
 // floor and never scale when the floor grows.
 import type { LookId } from '../data/types';
-import { restoreStations, setActivityStation } from '../data/vocabulary';
+import { DEFAULT_STATIONS } from '../data/vocabulary';
 
 /** A point on a floor plane, in metres. */
 export interface Point {
@@ -207,13 +207,30 @@ export function whenLookChanges(fn: () => void): void {
   lookChanged = fn;
 }
 
-/** Adapts the activities' stations to the look and store type; the scene calls it at every build. */
+/** The station each activity goes to in a look and store type: the village moves a few. */
+export function stationPlan(look: LookId, storeType: string = 'fashion'): Readonly<Record<string, string>> {
+  if (look !== 'village') return DEFAULT_STATIONS;
+  const moved: Record<string, string> = { ...DEFAULT_STATIONS };
+  for (const [activity, station] of VILLAGE_MOVES) moved[activity] = station;
+  if (storeType !== 'fashion') moved.option = 'sample';
+  return Object.freeze(moved);
+}
+
+let floorStations: Readonly<Record<string, string>> = DEFAULT_STATIONS;
+
+/** The stations of the look the floor was last set to. */
+export function activityStations(): Readonly<Record<string, string>> {
+  return floorStations;
+}
+
+/** Sets the floor's look (which pieces and stations exist); the scene calls it at every build. */
 export function setStationLook(look: LookId, storeType: string = 'fashion'): void {
   floorLook = look;
-  restoreStations();
-  if (look === 'village') {
-    for (const [activity, station] of VILLAGE_MOVES) setActivityStation(activity, station);
-    if (storeType !== 'fashion') setActivityStation('option', 'sample');
-  }
+  floorStations = stationPlan(look, storeType);
   lookChanged?.();
+}
+
+/** The floor's size now, as the lights and the camera take it. */
+export function planSize(): { w: number; d: number } {
+  return { w: floorW, d: floorD };
 }

@@ -80,7 +80,7 @@ export function plankMaterial(colour: string, repeatX: number, repeatY: number, 
 }
 
 /** The ground floor's plank plane, just above the slab. */
-export function makePlankFloor(colour: string, list: Trash = []): Mesh {
+export function makePlankFloor(colour: string, list: Trash): Mesh {
   const geometry = owned(list, new PlaneGeometry(floorW - 0.1, floorD - 0.1));
   const mesh = new Mesh(geometry, plankMaterial(colour, floorW / 5.6, floorD / 5.6, list));
   mesh.rotation.x = -Math.PI / 2;

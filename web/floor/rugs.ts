@@ -75,7 +75,7 @@ export function drawRug(w: number, d: number, round: boolean, colours: readonly 
 
 /** A w × d rug lying flat, its canvas top towards the back wall. */
 export function makeRug(
-  w: number, d: number, round: boolean, colours: readonly string[], text?: string, vertical = false, list: Trash = [],
+  w: number, d: number, round: boolean, colours: readonly string[], text: string | undefined, vertical: boolean, list: Trash,
 ): Mesh {
   const texture = owned(list, new CanvasTexture(drawRug(w, d, round, colours, text, vertical)));
   texture.colorSpace = SRGBColorSpace;

@@ -46,7 +46,7 @@ function addRugs(group: Group, store: ShopStore, list: Trash): void {
 }
 
 /** Block, pavements, floor, rugs and the ground-floor walls for the current floor size and look. */
-export function buildShell(scheme: ColourScheme, store: ShopStore, list: Trash = []): Group {
+export function buildShell(scheme: ColourScheme, store: ShopStore, list: Trash): Group {
   const W = floorW;
   const D = floorD;
   const group = new Group();

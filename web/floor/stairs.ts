@@ -16,7 +16,7 @@ const IRON = '#4a3f3c';
 const STRINGER = '#8a6a58';
 const STEPS = 16;
 
-export function buildStairs(list: Trash = []): Group {
+export function buildStairs(list: Trash): Group {
   const group = new Group();
   group.name = 'stairs';
   const add = adder(group);
@@ -50,7 +50,7 @@ export function buildStairs(list: Trash = []): Group {
 }
 
 /** The landing between the back wall and the top of the stairs. */
-export function buildStairBay(list: Trash = []): Group {
+export function buildStairBay(list: Trash): Group {
   const W = floorW;
   const U = UPSTAIRS_Y;
   const group = new Group();

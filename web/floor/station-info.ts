@@ -1,6 +1,6 @@
 // What the user reads about a piece when picking it: its name and what brings
 // shoppers to it, in the words of the look and the store type.
-import { floorLook } from './plan';
+import type { BuildContext } from './build-context';
 
 export interface StationInfo {
   name: string;
@@ -76,16 +76,10 @@ export const TYPE_FIXTURES: Readonly<Record<string, readonly [fixture: string, h
 
 const own = (table: object, key: string): boolean => Object.prototype.hasOwnProperty.call(table, key);
 
-/** The store type whose fixture names `stationInfo` uses. */
-export let namesStoreType = 'fashion';
-
-export function setNamesStoreType(storeType: string): void {
-  namesStoreType = storeType;
-}
-
-/** The name and explanation of a piece kind in the current look, or undefined (the plant). */
-export function stationInfo(piece: string): StationInfo | undefined {
-  const village = floorLook === 'village';
+/** The name and explanation of a piece kind in a build's look and store type, or undefined (the plant). */
+export function stationInfo(piece: string, build: Pick<BuildContext, 'look' | 'storeType'>): StationInfo | undefined {
+  const village = build.look === 'village';
+  const namesStoreType = build.storeType;
   const t = village && own(VILLAGE_STATION_NAMES, piece)
     ? VILLAGE_STATION_NAMES[piece]
     : own(STATION_NAMES, piece) ? STATION_NAMES[piece] : undefined;

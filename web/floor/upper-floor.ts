@@ -76,7 +76,7 @@ function addRailing(parent: Object3D, r: Railing, pane: MeshStandardMaterial): v
   }
 }
 
-export function buildUpperFloor(scheme: ColourScheme, list: Trash = []): Group {
+export function buildUpperFloor(scheme: ColourScheme, list: Trash): Group {
   const W = floorW;
   const D = floorD;
   const U = UPSTAIRS_Y;

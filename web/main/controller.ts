@@ -1,6 +1,7 @@
 // The page's start in either window: the account and store, the shop scene
 // and its callbacks, the settings reactions, the seconds tick and daylight,
 // then (main window) the panels, the checks on the store and the self-test.
+import { DisposableStore } from '../base/lifecycle';
 import { OrvaneAccount } from '../data/account';
 import { deriveBrandColour } from '../data/brand-colour';
 import { setStoreTimeZone, storeHourOfDay } from '../data/clock';
@@ -14,15 +15,18 @@ import { openOwnedPieces, openStampsWallet, openStoreTypes, type OwnedPieces, ty
 import type { Account, ActivityEvent, LookId, StoreRecord } from '../data/types';
 import { STORE_TYPES } from '../data/vocabulary';
 import { loadLayout } from '../floor/layout';
+import type { Feature } from '../features/contract';
+import { makePageEvents, type PageEvents } from '../features/page-events';
 import { ShopScene, type SceneEvents, type SceneParts } from '../scene/shop-scene';
-import { ingestIntoScene, setMaxPeople } from '../scene/shop-features';
+import { ingestIntoScene, setMaxPeople } from '../scene/scene-operations';
 import { fillIcons } from '../ui/icons';
 import { openBuyCredits, openLink, buyCreditsUrl, setAdminTarget } from '../ui/links';
 import { swapLookIcons } from '../ui/look-icons';
 import { openNotice, type NoticeControl } from '../ui/notice';
 import { byId, formatCount, formatMoney, setCurrency } from '../ui/text';
 import { freshCounts, showCounter, type SessionCounts } from './counters';
-import { hooks } from './hooks';
+import { installFeatures } from './feature-context';
+import { FEATURES } from './features';
 import { guardPage } from './page-guards';
 import { Watching, type ActivitySource } from './polling';
 import { sceneEvents } from './scene-events';
@@ -57,12 +61,18 @@ export interface Controller {
   applyDaylight(): void;
   /** Reloads the page (a store change, a disconnect, the end of the welcome flow). */
   reload(): void;
+  /** The page's events, which the features listen to. */
+  page: PageEvents;
+  /** Gives back the features, timers, subscriptions and the scene (tests; the app's page lives as long as its window). */
+  dispose(): void;
 }
 
 export interface StartOptions {
   account?: Account;
   sceneParts?: Partial<SceneParts>;
   reload?: () => void;
+  /** The features to install (all of the page's by default). */
+  features?: readonly Feature[];
 }
 
 function shoppersNow(c: Controller): number {
@@ -80,8 +90,8 @@ function refreshCounters(c: Controller): void {
   showCounter('m-revenue', formatMoney(c.sessionCounts.revenue));
   if (!c.isMini && c.activeStore && n !== c.streetCount) {
     c.streetCount = n;
-    hooks.streetCount?.(c.activeStore.handle, n);
-    hooks.refreshStoresDrawer?.();
+    c.page.streetCount.fire(c.activeStore.handle, n);
+    c.page.refreshStoresDrawer.fire();
   }
 }
 
@@ -104,17 +114,21 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   setAdminTarget(handle, () => (desktop && handle ? desktop.orvaneBase(handle) : null));
   swapLookIcons();
   const reload = options.reload ?? (() => globalThis.location?.reload());
-  account.subscribe(() => {
+  const own = new DisposableStore();
+  const page = makePageEvents();
+  const schedule = seams().schedule;
+  own.defer(account.subscribe(() => {
     const now = account.active();
     setStoreTimeZone(now?.timeZone ?? store?.timeZone);
+    page.storeChanged.fire(now);
     if (store && (!now || now.handle !== store.handle)) reload();
-  });
+  }));
 
   // 2. the window's class, icons and tooltips
   document.body.classList.add(isMini ? 'mini' : 'main');
   fillIcons();
-  hooks.floatTips?.();
-  hooks.placeTips?.();
+  page.floatTips.fire();
+  page.placeTips.fire();
 
   // 3. the browser's own menus and keys
   guardPage();
@@ -132,6 +146,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const stage = byId('stage') as HTMLElement;
   const events: SceneEvents = sceneEvents(c, isMini);
   const scene = new ShopScene(stage, events, options.sceneParts);
+  own.defer(() => scene.dispose());
   const notices = main ? noticeControl() : null;
   Object.assign(c, {
     account,
@@ -150,6 +165,8 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     builtLook: 'soft-clay' as LookId,
     streetCount: -1,
     reload,
+    page,
+    dispose: () => own.dispose(),
   });
   c.refreshCounters = () => refreshCounters(c);
   c.ingestEvent = (e) => ingestEvent(c, e);
@@ -170,13 +187,25 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     notices: () => notices,
     ingestEvent: c.ingestEvent,
     refreshCounters: c.refreshCounters,
-    refreshCredits: () => hooks.refreshCredits?.(),
-    refreshSpeedCard: () => hooks.refreshSpeedCard?.(),
+    refreshCredits: () => page.refreshCredits.fire(),
+    refreshSpeedCard: () => page.refreshSpeedCard.fire(),
     openBuyCredits: (pack) => openBuyCredits(pack),
     openPlanSettings: () => openLink(buyCreditsUrl()),
   });
-  hooks.seasonProgress?.(c);
-  hooks.seasonState?.(c);
+  own.add(c.watching);
+
+  // the features of this window, on the scene and its events
+  own.add(installFeatures(options.features ?? FEATURES, {
+    window: isMini ? 'mini' : 'main',
+    page,
+    scene,
+    settings: settingsStore,
+    account,
+    store,
+    schedule,
+  }));
+  page.seasonProgress.fire();
+  page.seasonState.fire();
   if (store) {
     const shown = { name: store.name, logo: store.logo ?? undefined, domain: store.domain, color: store.color ?? undefined, handle: main ? store.handle : '' };
     void scene.setStore(shown);
@@ -197,21 +226,22 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const s = settingsStore.get();
   setMaxPeople(scene, s.maxShoppers);
   void scene.setStoreType(s.storeType);
-  hooks.setWorldState?.({ hidden: s.hideDetails });
+  page.setWorldState.fire({ hidden: s.hideDetails });
 
   // 8. milestones
-  if (store && main) hooks.milestones?.(c);
+  if (store && main) page.milestones.fire();
 
   // 9. daylight now and every 300 s
   c.applyDaylight();
-  setInterval(() => c.applyDaylight(), DAYLIGHT_MS);
+  own.add(schedule.every(DAYLIGHT_MS, () => c.applyDaylight()));
 
   // 10. inspect and station cards
-  if (main) hooks.inspectCards?.(c);
+  if (main) page.inspectCards.fire();
 
   // 11. sounds, look, bell and counters; audio on the first press; the seconds tick
   applySettings(c, s);
-  settingsStore.subscribe((next, changed, other) => reactToSettings(c, next, changed, other));
+  own.add(page.settingsChanged.listen((next, changed, other) => reactToSettings(c, next, changed, other)));
+  own.defer(settingsStore.subscribe((next, changed, other) => page.settingsChanged.fire(next, changed, other)));
   let audioStarted = false;
   const stopPress = seams().onPointerDown(() => {
     if (audioStarted) return;
@@ -219,46 +249,48 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     startAudio();
     stopPress();
   });
-  setInterval(() => {
+  own.defer(stopPress);
+  own.add(schedule.every(SECOND_TICK_MS, () => {
     if (seams().isHidden()) return;
-    hooks.feedTick?.();
-    hooks.miniNewsTick?.();
-    hooks.profileTick?.();
+    page.tick.fire();
+    page.feedTick.fire();
+    page.miniNewsTick.fire();
+    page.profileTick.fire();
     c.refreshCounters();
-  }, SECOND_TICK_MS);
+  }));
   const title = byId('m-store');
   if (title) title.textContent = store?.name ?? 'Pennyfold';
 
   // 12. the small window takes over from here
   if (isMini) {
-    hooks.startMini?.(c);
+    page.startMini.fire();
     return c;
   }
 
   // 13. panels, the welcome screen, the checks, the self-test
-  hooks.wirePanels?.(c);
-  hooks.welcome?.(account);
+  page.wirePanels.fire();
+  page.welcome.fire(account);
   c.watching.bindControls(byId<HTMLInputElement>('rate'), byId('pause'));
   c.watching.start();
   // the credit rules once the day tick runs
-  setTimeout(() => c.watching.checkCreditsLeft(), SECOND_TICK_MS);
+  own.add(schedule.after(SECOND_TICK_MS, () => c.watching.checkCreditsLeft()));
   void runSelfTest(c);
 
   // 14. the notification permission
-  hooks.askNotifications?.();
+  page.askNotifications.fire();
   return c;
 }
 
 function applyDaylight(c: Controller): void {
   const hour = storeHourOfDay();
-  hooks.setDaylight?.(c.scene, settingsStore.get().dayNight ? hour : null);
-  hooks.setWorldState?.({ hour });
+  c.page.setDaylight.fire(settingsStore.get().dayNight ? hour : null);
+  c.page.setWorldState.fire({ hour });
 }
 
 /** Every replayed event: its picture looked up, into the scene, on to the small window. */
 export function ingestEvent(c: Controller, e: ActivityEvent): void {
-  if (!c.isMini) hooks.lookUpPicture?.(e);
+  if (!c.isMini) c.page.lookUpPicture.fire(e);
   ingestIntoScene(c.scene, e);
-  hooks.emitEvent?.(e);
+  c.page.emitEvent.fire(e);
 }
 

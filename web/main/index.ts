@@ -1,10 +1,7 @@
 // Page entry: the same page runs in both windows; the controller's start-up
-// decides which it is and builds the page for it.
+// decides which it is and installs the features of that window.
 import { watchPictureLoads } from '../ui';
 import { startController } from './controller';
-import { hooks } from './hooks';
-import { startWelcome } from './welcome-start';
 
 watchPictureLoads();
-hooks.welcome = (account) => void startWelcome(account as Parameters<typeof startWelcome>[0]);
 void startController();

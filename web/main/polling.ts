@@ -1,6 +1,7 @@
 // The main window's checks on the store: when the next one runs (the chosen
 // rate, another while hidden, the service's waits, back-off, pauses), what
 // one check does, and how the credits pace the checking.
+import type { Disposable } from '../base/lifecycle';
 import { checksPerHour, creditsLeft, hoursOfCredits } from '../data/credits';
 import { PollError } from '../data/feed';
 import { seams } from '../data/seams';
@@ -77,7 +78,7 @@ export interface PollingDeps {
 export class Watching {
   knownCredits: number;
   lastCheckAt = 0;
-  checkTimer: ReturnType<typeof setTimeout> | null = null;
+  checkTimer: Disposable | null = null;
   checkHoldUntil = 0;
   backoffIndex = 0;
   waitingText: string | null = null;
@@ -89,6 +90,8 @@ export class Watching {
   readonly liveAccepted: Record<RateKey, boolean>;
   readonly rateBeforeLive: Record<RateKey, number>;
   private readonly d: PollingDeps;
+  /** The one-off timers in flight and the page subscriptions, released on dispose. */
+  private readonly pending = new Set<Disposable>();
 
   constructor(deps: PollingDeps) {
     this.d = deps;
@@ -117,21 +120,23 @@ export class Watching {
   }
 
   private cancel(): void {
-    if (this.checkTimer !== null) clearTimeout(this.checkTimer);
+    this.checkTimer?.dispose();
     this.checkTimer = null;
   }
 
   private plan(ms: number): void {
-    this.checkTimer = setTimeout(() => {
+    this.checkTimer = seams().schedule.after(Math.max(0, ms), () => {
       this.checkTimer = null;
       void this.checkNow();
-    }, Math.max(0, ms));
+    });
   }
 
   /** Binds the checks to visibility and focus and plans the first one. */
   start(): void {
-    seams().onVisibility(() => this.scheduleCheck());
-    seams().onFocus(() => this.focused());
+    const stopVisibility = seams().onVisibility(() => this.scheduleCheck());
+    const stopFocus = seams().onFocus(() => this.focused());
+    this.pending.add({ dispose: stopVisibility });
+    this.pending.add({ dispose: stopFocus });
     this.d.refreshCredits();
     this.scheduleCheck();
   }
@@ -179,8 +184,8 @@ export class Watching {
       this.waitingText = null;
       this.d.refreshSpeedCard();
     }
-    for (const e of events) setTimeout(() => this.d.ingestEvent(e), Math.max(0, e.t - since));
-    setTimeout(() => this.d.refreshCounters(), 50);
+    for (const e of events) this.later(Math.max(0, e.t - since), () => this.d.ingestEvent(e));
+    this.later(50, () => this.d.refreshCounters());
     this.slowDownOnExtra();
     if (this.checkCreditsLeft() || (this.creditsKnown && this.knownCredits <= 0)) this.scheduleCheck();
   }
@@ -192,6 +197,22 @@ export class Watching {
       this.knownCredits = left;
       this.d.refreshCredits();
     }
+  }
+
+  /** A one-off timer that the dispose stops if it has not run. */
+  private later(ms: number, fn: () => void): void {
+    const timer = seams().schedule.after(ms, () => {
+      this.pending.delete(timer);
+      fn();
+    });
+    this.pending.add(timer);
+  }
+
+  /** Stops the planned check, the events still to come in and the page subscriptions. */
+  dispose(): void {
+    this.cancel();
+    for (const d of [...this.pending]) d.dispose();
+    this.pending.clear();
   }
 
   private holdFor(secs: number, text: string | null): void {
@@ -402,11 +423,19 @@ export class Watching {
 
   /** The speed card's slider sets the open rate on every input; its button pauses and resumes. */
   bindControls(rate: HTMLInputElement | null, pause: HTMLElement | null): void {
-    rate?.addEventListener('input', () => {
-      const v = Number(rate.value);
+    const slid = (): void => {
+      const v = Number(rate?.value);
       if (Number.isInteger(v)) this.slideRate(v);
+    };
+    const pressed = (): void => this.pressPause();
+    rate?.addEventListener('input', slid);
+    pause?.addEventListener('click', pressed);
+    this.pending.add({
+      dispose: () => {
+        rate?.removeEventListener('input', slid);
+        pause?.removeEventListener('click', pressed);
+      },
     });
-    pause?.addEventListener('click', () => this.pressPause());
   }
 
   /** A rate setting changed: the 1-second question first, else plan again. */

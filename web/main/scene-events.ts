@@ -5,7 +5,6 @@ import { ACTIVITIES } from '../data/vocabulary';
 import type { SceneEvents } from '../scene/shop-scene';
 import { openStoreSite } from '../ui/links';
 import type { Controller } from './controller';
-import { hooks } from './hooks';
 
 export function sceneEvents(c: Controller, isMini: boolean): SceneEvents {
   const events: SceneEvents = {
@@ -18,31 +17,33 @@ export function sceneEvents(c: Controller, isMini: boolean): SceneEvents {
         c.sessionCounts.orders += 1;
         c.sessionCounts.revenue += typeof event.amount === 'number' && Number.isFinite(event.amount) ? event.amount : 0;
       }
-      hooks.feedAdd?.(event, agent);
-      hooks.profileUpdate?.(agent);
-      hooks.assistantNote?.(event, agent);
-      if (main) hooks.noteCartsAndOrders?.(event);
+      const page = c.page;
+      page.onActivity.fire(event, agent);
+      page.feedAdd.fire(event, agent);
+      page.profileUpdate.fire(agent);
+      page.assistantNote.fire(event, agent);
+      if (main) page.noteCartsAndOrders.fire(event);
       c.stationCounts.set(event.activity, (c.stationCounts.get(event.activity) ?? 0) + 1);
-      hooks.notifyActivity?.(event);
+      page.notifyActivity.fire(event);
       c.refreshCounters();
     },
-    onSelect: (agent) => hooks.onSelect?.(agent),
-    onAssistant: () => hooks.openFirstJob?.(),
-    onHover: (agent, at) => hooks.onHover?.(agent, at),
-    onFollow: (agent) => hooks.onFollow?.(agent),
-    onStreetPick: (handle) => hooks.onStreetPick?.(handle),
-    onStation: (station, at) => hooks.onStation?.(station, at),
+    onSelect: (agent) => c.page.onSelect.fire(agent),
+    onAssistant: () => c.page.openFirstJob.fire(),
+    onHover: (agent, at) => c.page.onHover.fire(agent, at),
+    onFollow: (agent) => c.page.onFollow.fire(agent),
+    onStreetPick: (handle) => c.page.onStreetPick.fire(handle),
+    onStation: (station, at) => c.page.onStation.fire(station, at),
     onDelight: (kind) => {
       if (c.isMini) return;
       if (kind === 'bell') playSound('bell');
       else chirp();
     },
     onThing: (info, at) => {
-      if (info && at) hooks.onThingShow?.(info, at);
-      else hooks.onThingHide?.();
+      if (info && at) c.page.onThingShow.fire(info, at);
+      else c.page.onThingHide.fire();
     },
-    onPicked: (info) => hooks.onPicked?.(info),
-    onLevel: (level) => hooks.onLevel?.(level),
+    onPicked: (info) => c.page.onPicked.fire(info),
+    onLevel: (level) => c.page.onLevel.fire(level),
   };
   // the sign is clickable only where it can open the store's site
   if (!isMini) {

@@ -71,9 +71,9 @@ function frames(ms: number): Promise<number[]> {
       intervals.push(t - last);
       last = t;
       if (t - start >= ms) done(intervals);
-      else seams().requestFrame(on);
+      else seams().schedule.frame(on);
     };
-    seams().requestFrame(on);
+    seams().schedule.frame(on);
   });
 }
 
@@ -105,16 +105,16 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
       scene.step(FAST_STEP_MS / 1000);
     }
     // then keep feeding, shop time ten times faster than real time
-    const feeding = setInterval(() => {
+    const feeding = seams().schedule.every(FEED_EVERY_MS, () => {
       clock += FEED_ADVANCE_MS;
       for (const e of feed.poll(clock)) c.ingestEvent(e);
-    }, FEED_EVERY_MS);
+    });
     await delay(AFTER_FEED_MS);
 
     const before = scene.frames;
     const start = seams().clock.perf();
     const intervals = await frames(MEASURE_MS);
-    clearInterval(feeding);
+    feeding.dispose();
     const seconds = (seams().clock.perf() - start) / 1000;
     const { p99, worst } = tickFigures(intervals);
     const info = scene.renderer.info as { render: { triangles: number; calls: number }; memory?: { textures: number; geometries: number } };

@@ -3,11 +3,11 @@ import { muteSound, setSoundOn, setVolume } from '../data/sounds';
 import { clearUsageQueue } from '../data/usage';
 import type { LookId, Settings, SettingsKey } from '../data/types';
 import { SOUND_NAMES } from '../data/vocabulary';
-import { setMaxPeople } from '../scene/shop-features';
+import { seams } from '../data/seams';
+import { setMaxPeople } from '../scene/scene-operations';
 import { iconMarkup } from '../ui/icons';
 import { byId } from '../ui/text';
 import type { Controller } from './controller';
-import { hooks } from './hooks';
 
 const STREET_REDRAWS_MS = [400, 1500, 4000];
 
@@ -33,8 +33,10 @@ export function applyBell(s: Settings): void {
 export function applyLook(c: Controller, look: LookId): void {
   if (look === c.builtLook) return;
   c.builtLook = look;
-  void c.scene.build(look).then(() => hooks.placePartnerPieces?.(c));
-  if (c.scene.street) for (const ms of STREET_REDRAWS_MS) setTimeout(() => c.scene.street && hooks.redrawStreet?.(), ms);
+  void c.scene.build(look).then(() => c.page.placePartnerPieces.fire());
+  if (c.scene.street) {
+    for (const ms of STREET_REDRAWS_MS) seams().schedule.after(ms, () => c.scene.street && c.page.redrawStreet.fire());
+  }
 }
 
 /** The start's part: sounds, look, bell and counters as the settings say. */
@@ -54,17 +56,18 @@ export function reactToSettings(c: Controller, s: Settings, changed: Set<Setting
     void c.scene.setStoreType(s.storeType);
   }
   if (changed.has('notify')) applyBell(s);
-  if (changed.has('feedOpen')) hooks.layout?.(s);
-  if (changed.has('feedFilter')) hooks.feedSetFilter?.(s.feedFilter);
-  if (changed.has('assistant') || changed.has('jobAfter')) hooks.refreshJobs?.();
+  const page = c.page;
+  if (changed.has('feedOpen')) page.layout.fire(s);
+  if (changed.has('feedFilter')) page.feedSetFilter.fire(s.feedFilter);
+  if (changed.has('assistant') || changed.has('jobAfter')) page.refreshJobs.fire();
   if (changed.has('dayNight')) c.applyDaylight();
-  if (changed.has('seasons') && main) hooks.seasonPieces?.(c);
+  if (changed.has('seasons') && main) page.seasonPieces.fire();
   if (changed.has('shareUsage') && !s.shareUsage) clearUsageQueue();
   if (changed.has('hideDetails')) {
-    hooks.setWorldState?.({ hidden: s.hideDetails });
-    hooks.feedRelabel?.();
-    if (c.isMini) hooks.miniNewsRender?.();
-    hooks.profileRefresh?.();
+    page.setWorldState.fire({ hidden: s.hideDetails });
+    page.feedRelabel.fire();
+    if (c.isMini) page.miniNewsRender.fire();
+    page.profileRefresh.fire();
   }
   if (changed.has('lowCredits')) c.watching.lowCreditsChanged();
   if (changed.has('rateOpen') || changed.has('rateHidden')) c.watching.ratesChanged(fromOtherWindow);

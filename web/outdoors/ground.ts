@@ -2,10 +2,11 @@
 // town, the pavement slab, the soft-clay kerb joints, the two birds and, in
 // the village look, two vans parked in the back street. Made anew on every
 // shop build; the paving pictures are drawn once per size and look.
-import { Group, Mesh, MeshStandardMaterial, PlaneGeometry, type Object3D } from 'three';
-import { birdSpots, FRONT_WALK_Y } from '../floor/outdoors';
+import { Group, Mesh, MeshStandardMaterial, PlaneGeometry, type Material, type Object3D } from 'three';
+import { birdSpots, FRONT_WALK_Y, ROAD_Y } from '../floor/outdoors';
 import { floorD, floorW } from '../floor/plan';
 import { isVillage } from '../toolkit/looks';
+import { owned, type Trash } from '../toolkit/trash';
 import type { ModelSet } from '../toolkit/models';
 import { dimWithNight } from '../toolkit/night';
 import { PALETTE } from '../toolkit/palette';
@@ -13,10 +14,10 @@ import { makeBird } from './bird';
 import { makeGroundFade } from './ground-fade';
 import { GROUND_SIZE, makeGroundTexture, type GroundTextures } from './ground-texture';
 import { makeKerbJoints, makePavement } from './pavement';
-import { enableShadows } from './enable-shadows';
+import { enableShadows } from '../toolkit/enable-shadows';
 
 export { GROUND_SIZE, makeGroundTexture } from './ground-texture';
-export const ROAD_Y = -0.62;
+export { ROAD_Y };
 /** Where the ground's middle lies from the floor's middle, metres in x and z. */
 const GROUND_SHIFT = 6;
 const PARKED_VANS: readonly [number, number][] = [[9.5, -2.45], [21, -2.45]];
@@ -31,21 +32,21 @@ export function shopGroundTextures(size: number, village: boolean): GroundTextur
   return t;
 }
 
-function makeGround(village: boolean): Mesh {
+function makeGround(village: boolean, own: Trash): Mesh {
   const cx = floorW / 2 + GROUND_SHIFT;
   const cz = floorD / 2 + GROUND_SHIFT;
   const { map, bump } = shopGroundTextures(GROUND_SIZE, village);
-  const material = new MeshStandardMaterial({
+  const material = owned(own, new MeshStandardMaterial({
     map,
     bumpMap: bump,
     bumpScale: 2.2,
-    alphaMap: makeGroundFade(cx, cz, GROUND_SIZE),
+    alphaMap: owned(own, makeGroundFade(cx, cz, GROUND_SIZE)),
     transparent: true,
     roughness: 0.92,
     metalness: 0,
-  });
+  }));
   if (village) dimWithNight(material);
-  const ground = new Mesh(new PlaneGeometry(GROUND_SIZE, GROUND_SIZE), material);
+  const ground = new Mesh(owned(own, new PlaneGeometry(GROUND_SIZE, GROUND_SIZE)), material);
   ground.rotation.x = -Math.PI / 2;
   ground.position.set(cx, ROAD_Y, cz);
   ground.receiveShadow = true;
@@ -73,13 +74,24 @@ function makeBirds(models: ModelSet | null | undefined, village: boolean): Objec
   });
 }
 
-/** The outside group; its user data lists the two birds under `birds`, in spot order. */
-export function buildOutside(models?: ModelSet | null): Group {
+/**
+ * The outside group; its user data lists the two birds under `birds`, in
+ * spot order. What is made for this build alone goes into `own`, for the
+ * owner to free when the outside is replaced (the paving pictures are shared).
+ */
+export function buildOutside(models: ModelSet | null, own: Trash): Group {
   const village = isVillage();
   const group = new Group();
   group.name = 'outside';
-  group.add(makeGround(village), makePavement(floorW, floorD, village));
-  if (!village) group.add(makeKerbJoints(floorW, floorD));
+  const pavement = makePavement(floorW, floorD, village);
+  own.push(pavement.geometry);
+  if (!village) own.push(pavement.material as Material);
+  group.add(makeGround(village, own), pavement);
+  if (!village) {
+    const joints = makeKerbJoints(floorW, floorD);
+    own.push(joints.geometry, joints.material as Material);
+    group.add(joints);
+  }
   const birds = makeBirds(models, village);
   group.add(...birds);
   group.userData.birds = birds;

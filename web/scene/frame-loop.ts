@@ -2,6 +2,7 @@
 // caught up to the page clock (at most 300 s at once), and drawing at most
 // 30 times a second while the page is visible. A 500 ms timer keeps the
 // simulation going while hidden, so shoppers still walk, leave and go.
+import type { Disposable } from '../base/lifecycle';
 import { seams } from '../data/seams';
 import type { RenderQuality } from './quality';
 
@@ -33,7 +34,7 @@ export class FrameLoop {
   drawMs = 0;
   private readonly host: FrameHost;
   private readonly quality: RenderQuality;
-  private readonly timer: ReturnType<typeof setInterval>;
+  private readonly timer: Disposable;
   private readonly unlisten: () => void;
 
   constructor(host: FrameHost, quality: RenderQuality) {
@@ -41,7 +42,7 @@ export class FrameLoop {
     this.quality = quality;
     this.last = seams().clock.perf();
     this.unlisten = seams().onVisibility((hidden) => (hidden ? this.stop() : this.start()));
-    this.timer = setInterval(() => this.advance(), ADVANCE_EVERY_MS);
+    this.timer = seams().schedule.every(ADVANCE_EVERY_MS, () => this.advance());
   }
 
   start(): void {
@@ -90,7 +91,7 @@ export class FrameLoop {
   /** Stops frames and the advance timer (the scene itself lives as long as the page). */
   dispose(): void {
     this.stop();
-    clearInterval(this.timer);
+    this.timer.dispose();
     this.unlisten();
   }
 }

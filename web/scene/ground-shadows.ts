@@ -45,6 +45,12 @@ export class GroundShadows {
     return mesh;
   }
 
+  /** Takes the batch out of the scene (its blob parts are shared). */
+  dispose(): void {
+    this.mesh.removeFromParent();
+    this.mesh.dispose();
+  }
+
   /** Lays a shadow under each figure root shown that is in the scene. */
   place(roots: Iterable<Object3D>): void {
     const list: Object3D[] = [];

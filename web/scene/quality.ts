@@ -80,7 +80,7 @@ export class RenderQuality {
   /** Applies a saved level on a zero-delay timer, without saving it again so its age keeps counting. */
   restoreSaved(): void {
     const q = RenderQuality.saved();
-    if (q !== null) setTimeout(() => this.setQuality(q, false), 0);
+    if (q !== null) seams().schedule.after(0, () => this.setQuality(q, false));
   }
 
   /** Frames after a build are not judged for a while. */

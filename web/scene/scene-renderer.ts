@@ -7,7 +7,7 @@ export type SceneRenderer = Pick<
   WebGLRenderer,
   | 'domElement' | 'shadowMap' | 'info' | 'autoClear'
   | 'setPixelRatio' | 'getPixelRatio' | 'setSize' | 'setClearColor'
-  | 'clear' | 'clearDepth' | 'render' | 'initTexture' | 'compileAsync'
+  | 'clear' | 'clearDepth' | 'render' | 'initTexture' | 'compileAsync' | 'dispose'
 >;
 
 export interface RendererFactory {

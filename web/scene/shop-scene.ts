@@ -14,22 +14,24 @@ import type { ActivityEvent, LookId, StoreType, Visitor } from '../data/types';
 import { LOOK_IDS } from '../data/vocabulary';
 import { hasUpstairs } from '../floor/arrangement';
 import { type BuiltShop, buildShop } from '../floor/build-shop';
+import { type BuildContext, makeBuildContext } from '../floor/build-context';
 import { stairEnd } from '../floor/occupancy';
-import { floorD, floorW, setStationLook } from '../floor/plan';
-import { colourScheme } from '../floor/schemes';
-import { setNamesStoreType } from '../floor/station-info';
+import { floorD, floorW, setStationLook, planSize } from '../floor/plan';
 import { buildOutside } from '../outdoors/ground';
 import { PokeAnimation } from '../outdoors/poke-animation';
 import { makeSelectionRing } from '../outdoors/selection-ring';
 import { LOOKS, setLook } from '../toolkit/looks';
+import { emptyMakerCaches } from '../toolkit/caches';
 import { makeLights } from '../toolkit/lighting';
+import { disposeAll, disposeMesh, type Trash } from '../toolkit/trash';
 import { type ModelSet, loadModelSet } from '../toolkit/models';
 import { type ModelLoadWatcher, watchModelLoads } from '../toolkit/gltf';
 import { VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
 import { makeCoins } from './coins';
 import { FrameLoop, type FrameHost } from './frame-loop';
-import { type Backdrop, type SceneFeatures } from './later-features';
-import { shopFeatures } from './shop-features';
+import { Holder } from '../base/lifecycle';
+import type { Backdrop } from './backdrop';
+import { type ScenePhases, makeScenePhases } from './phases';
 import { GroundShadows } from './ground-shadows';
 import { LAYER_BODY, LAYER_FIGURES, LAYER_FOLK, setLayers } from './layers';
 import { makeFigure } from './make-person';
@@ -66,12 +68,11 @@ export interface SceneParts {
   loadModels: (look: LookId, type: StoreType) => Promise<ModelSet>;
   /** Reports model loads as they end; the answer stops the reports. */
   watchModelLoads: (watcher: ModelLoadWatcher) => () => void;
-  features: SceneFeatures;
 }
 
 export function defaultSceneParts(): SceneParts {
   return {
-    renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, watchModelLoads, features: shopFeatures(),
+    renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, watchModelLoads,
   };
 }
 
@@ -84,9 +85,11 @@ export class ShopScene {
   readonly host: HTMLElement;
   readonly events: SceneEvents;
   readonly parts: SceneParts;
-  readonly features: SceneFeatures;
+  /** Where features add their part to each step of the scene. */
+  readonly phases: ScenePhases = makeScenePhases();
   readonly people = new Map<string, ShopperAgent>();
-  staff: ShopperAgent[] = [];
+  /** The shopper limit. */
+  maxPeople = 30;
   readonly renderer: SceneRenderer;
   readonly scene = new Scene();
   readonly camera: OrthographicCamera;
@@ -94,9 +97,6 @@ export class ShopScene {
   readonly bubbles: HTMLDivElement;
   readonly shade: HTMLDivElement;
   readonly raycaster = new Raycaster();
-  backdrop: Backdrop | null = null;
-  shop: BuiltShop | null = null;
-  outside: Object3D | null = null;
   birds: PokeAnimation[] = [];
   readonly sky: HemisphereLight;
   readonly sun: DirectionalLight;
@@ -112,6 +112,8 @@ export class ShopScene {
   readonly loading: LoadingVeil;
   store: SceneStore = { name: 'Pennyfold' };
   look: LookId = FIRST_LOOK;
+  /** What the last build was made for (before the first: the first look's). */
+  built: BuildContext;
   storeType: StoreType = 'fashion';
   view = VIEW_HALF_HEIGHT;
   wide = VIEW_HALF_WIDTH;
@@ -127,15 +129,35 @@ export class ShopScene {
   readonly qualityControl: RenderQuality;
   private lastFrame: number;
   private folkAdded = false;
+  private disposed = false;
+  private readonly unlisten: () => void;
   private readonly sizeWatch: ResizeObserver | null;
   private readonly unwatchModels: () => void;
+  /** What each build makes, each given back when the next build replaces it or the scene ends. */
+  private readonly held = {
+    shop: new Holder<BuiltShop>((old) => {
+      old.root.removeFromParent();
+      old.own.dispose();
+    }),
+    outside: new Holder<{ root: Object3D; own: Trash }>((old) => {
+      old.root.removeFromParent();
+      disposeAll(old.own);
+    }),
+    backdrop: new Holder<Backdrop>(),
+    staff: new Holder<readonly ShopperAgent[]>((old) => {
+      for (const s of old) {
+        this.phases.dropBubble.run(s);
+        s.dispose();
+      }
+    }),
+  };
 
   constructor(stage: HTMLElement, events: SceneEvents, parts: Partial<SceneParts> = {}) {
     // 1. stage, events, the default store's statistics, the veil
+    this.built = makeBuildContext(FIRST_LOOK, this.storeType, this.store);
     this.host = stage;
     this.events = events;
     this.parts = { ...defaultSceneParts(), ...parts };
-    this.features = this.parts.features;
     liveStats.setStore(storeKey(this.store));
     this.loading = new LoadingVeil(stage);
     // the model files make up the first three quarters of the bar, the warm-up the rest
@@ -179,7 +201,7 @@ export class ShopScene {
     this.parts.renderer.toneMap(this.renderer);
     this.scene.environment = this.parts.renderer.environment(this.renderer);
     this.scene.environmentIntensity = 0.3;
-    const [sky, sun, target] = makeLights();
+    const [sky, sun, target] = makeLights(planSize());
     this.sky = sky;
     this.sun = sun;
     this.scene.add(sky, sun, target);
@@ -195,10 +217,7 @@ export class ShopScene {
     this.scene.add(this.ring);
     this.groundShadows = new GroundShadows(this.scene);
 
-    // 9. the seat finder
-    this.features.registerSeats(this);
-
-    // 10. first build, size, size observer
+    // 9. first build, size, size observer
     this.lastFrame = seams().clock.perf();
     void this.build(FIRST_LOOK);
     this.resize();
@@ -206,12 +225,26 @@ export class ShopScene {
     this.sizeWatch = Observer ? new Observer(() => this.resize()) : null;
     this.sizeWatch?.observe(stage);
 
-    // 11. canvas input
-    this.listen();
+    // 10. canvas input
+    this.unlisten = this.listen();
 
-    // 12. the frame loop (it follows the page's visibility and keeps its own 500 ms timer)
+    // 11. the frame loop (it follows the page's visibility and keeps its own 500 ms timer)
     this.loop = new FrameLoop(this.frameHost, this.qualityControl);
     this.loop.start();
+  }
+
+  get shop(): BuiltShop | null {
+    return this.held.shop.value;
+  }
+  get outside(): Object3D | null {
+    return this.held.outside.value?.root ?? null;
+  }
+  get backdrop(): Backdrop | null {
+    return this.held.backdrop.value;
+  }
+  /** The shop assistants of the last build. */
+  get staff(): readonly ShopperAgent[] {
+    return this.held.staff.value ?? [];
   }
 
   // ---- the frame loop's and the quality's view of the scene
@@ -281,15 +314,17 @@ export class ShopScene {
   private simulate(dt: number, now: number): void {
     stepShoppers([...this.people.values()], dt, now, this.started, (a) => this.forget(a));
     for (const s of this.staff) s.update(dt, now, () => {});
-    this.features.vanSlice(this, dt);
+    this.phases.vanSlice.run(dt);
     for (const b of this.birds) b.step(dt);
-    this.features.staffSlice(this, dt, now);
-    this.features.spacing(this, dt);
-    this.features.greet(this, dt, now);
-    this.features.doorSlice(this, dt);
+    this.phases.staffSlice.run(dt, now);
+    this.phases.spacing.run(dt);
+    this.phases.greet.run(dt, now);
+    this.phases.doorSlice.run(dt);
   }
 
-  private readonly started = (agent: ShopperAgent, event: ActivityEvent): void => this.features.started(this, agent, event);
+  private readonly started = (agent: ShopperAgent, event: ActivityEvent): void => {
+    if (!this.phases.started.run(agent, event)) this.events.onActivity(event, agent);
+  };
 
   /** A shopper leaves the scene's books: selection, follow and bubble. */
   private forget(agent: ShopperAgent): void {
@@ -298,7 +333,7 @@ export class ShopScene {
       this.events.onSelect(null);
     }
     if (this.following === agent) this.following = null;
-    this.features.dropBubble(this, agent);
+    this.phases.dropBubble.run(agent);
     this.people.delete(agent.visitor.id);
   }
 
@@ -306,8 +341,8 @@ export class ShopScene {
 
   person(visitor: Visitor, staff = false): ShopperAgent {
     const figure = makeFigure(this.assets, visitor, staff, this.look, this.quality);
-    const agent = new ShopperAgent(visitor, figure, staff);
-    if (staff) this.features.staffNote(this, agent);
+    const agent = new ShopperAgent(visitor, figure, staff, this.built.stations);
+    if (staff) this.phases.staffNote.run(agent);
     return agent;
   }
 
@@ -344,15 +379,17 @@ export class ShopScene {
     }
     if (n !== this.building) return;
 
-    // 3. the look everywhere
+    // 3. this build's context; the look everywhere
     this.warming = true;
+    const made = makeBuildContext(look, this.storeType, this.store);
+    this.built = made;
     setLook(look);
-    setNamesStoreType(this.storeType);
     setStationLook(look, this.storeType);
     this.assets = models;
+    this.phases.registerSeats.run();
 
     // 4. the town, and every light on the folk's layer
-    this.backdrop = this.features.buildBackdrop(this, TOWN_GROUND, LOOKS[look].bg, models);
+    this.held.backdrop.value = this.phases.buildBackdrop.ask(TOWN_GROUND, LOOKS[look].bg, models);
     const folk = this.backdrop?.folk;
     if (folk && !this.folkAdded) {
       this.scene.add(folk);
@@ -363,26 +400,24 @@ export class ShopScene {
       if (o instanceof Light) o.layers.enable(LAYER_FOLK);
     });
 
-    // 5. the new shop in place of the old
-    const old = this.shop;
-    if (old) this.scene.remove(old.root);
-    const shop = this.parts.buildShop(colourScheme(look, this.storeType), models, this.store);
-    this.shop = shop;
-    this.features.dress(this);
-    old?.own.dispose();
+    // 5. the new shop in place of the old, which gives its own resources back
+    this.shop?.root.removeFromParent();
+    const shop = this.parts.buildShop(made.scheme, models, made.identity);
+    this.held.shop.value = shop;
+    this.phases.dress.run();
 
-    // 6. the ground outside and its birds
-    if (this.outside) this.scene.remove(this.outside);
-    const outside = this.parts.buildOutside(models);
-    this.outside = outside;
+    // 6. the ground outside and its birds, in place of the old
+    const ownOutside: Trash = [];
+    const outside = this.parts.buildOutside(models, ownOutside);
+    this.held.outside.value = { root: outside, own: ownOutside };
     this.birds = ((outside.userData.birds as Object3D[] | undefined) ?? []).map((b) => new PokeAnimation(b));
 
     // 7. layers; the van, the boards; into the scene
     setLayers(shop.root, LAYER_BODY);
     for (const leaf of shop.door) setLayers(leaf, LAYER_FIGURES);
     if (shop.van) setLayers(shop.van.body, LAYER_FIGURES);
-    this.features.parkVan(this);
-    this.features.refreshBoards(this, true);
+    if (!this.phases.parkVan.run()) shop.van?.park(false);
+    this.phases.refreshBoards.run(true);
     setLayers(outside, LAYER_BODY);
     this.scene.add(shop.root, outside);
 
@@ -390,19 +425,15 @@ export class ShopScene {
     this.signBody = shop.loose.find((t) => t.id === 'sign')?.holder.children[0] ?? null;
 
     // 9. outdoor things, coins, the level shown, the camera
-    if (lookChanged) this.features.settleOutdoor(this);
+    if (lookChanged) this.phases.settleOutdoor.run();
     this.coins.visible = false;
-    this.features.stopCoins(this);
+    this.phases.stopCoins.run();
     if (!shop.upper) this.level = 0;
-    this.features.showLevel(this);
-    this.features.frameCamera(this);
+    this.phases.showLevel.run();
+    this.phases.frameCamera.run();
 
-    // 10. the shop assistants
-    for (const s of this.staff) {
-      this.features.dropBubble(this, s);
-      s.dispose();
-    }
-    this.staff = this.features.makeStaff(this);
+    // 10. the shop assistants, in place of the old
+    this.held.staff.value = this.phases.makeStaff.all();
     for (const s of this.staff) this.scene.add(s.root);
 
     // 11. shoppers carried over onto new figures; leavers dropped
@@ -412,7 +443,7 @@ export class ShopScene {
     this.ready = true;
     const waiting = this.waiting;
     this.waiting = [];
-    for (const e of waiting) this.features.ingest(this, e);
+    for (const e of waiting) this.phases.ingest.run(e);
 
     // 13. warm up, then the first frame
     const roots: Object3D[] = [this.scene, ...(this.backdrop?.roots ?? [])];
@@ -443,7 +474,7 @@ export class ShopScene {
       next.bubble = old.bubble;
       if (this.selected === old) this.selected = next;
       if (this.following === old) this.following = next;
-      this.features.dropBubble(this, old);
+      this.phases.dropBubble.run(old);
       old.dispose();
       this.people.set(id, next);
       this.scene.add(next.root);
@@ -459,7 +490,7 @@ export class ShopScene {
     const ratio = this.renderer.getPixelRatio();
     this.backdrop?.setSize(Math.round(w * ratio), Math.round(h * ratio));
     this.fit();
-    if (this.street) this.features.aimStreet(this);
+    if (this.street) this.phases.aimStreet.run();
     this.draw();
   }
 
@@ -471,36 +502,37 @@ export class ShopScene {
 
   draw(): void {
     if (this.warming) return;
-    if (this.street && this.features.drawStreet(this)) return;
+    if (this.street && this.phases.drawStreet.some()) return;
     if (!this.ready) return;
     const clock = seams().clock.perf();
     const shop = this.shop;
 
-    this.features.drops(this);
-    this.features.pops(this);
-    this.features.fadeMarks(this);
+    const p = this.phases;
+    p.drops.run();
+    p.pops.run();
+    p.fadeMarks.run();
     shop?.screens.tick(clock / 1000, seams().reducedMotion());
 
-    this.features.shutter(this);
-    this.features.refreshBoards(this, false);
+    p.shutter.run();
+    p.refreshBoards.run(false);
 
     const dt = Math.min(0.1, Math.max(0, (clock - this.lastFrame) / 1000));
     this.lastFrame = clock;
-    this.features.easeNight(this, dt);
-    this.features.flight(this, dt);
-    this.features.celebrate(this, dt);
-    this.features.glide(this, dt);
-    this.features.hoverTest(this);
+    p.easeNight.run(dt);
+    p.flight.run(dt);
+    p.celebrate.run(dt);
+    p.glide.run(dt);
+    p.hoverTest.run();
 
     for (const a of this.people.values()) {
       a.root.visible = (a === this.selected || !this.alone) && (this.level === 1 || a.floor === 0 || a.onStairs);
     }
-    this.features.placeRing(this);
+    p.placeRing.run();
     this.groundShadows.place([...this.people.values()].map((a) => a.root));
 
     this.controls.update();
     this.passes(dt);
-    this.features.placeBubbles(this);
+    p.placeBubbles.run();
   }
 
   /** The town (or the look's background), then the shop over it, then the folk behind both. */
@@ -510,7 +542,7 @@ export class ShopScene {
     const town = this.backdrop;
     town?.stepFolk(dt);
     layers.enableAll();
-    if (town) town.draw(this);
+    if (town) town.draw();
     else {
       r.setClearColor(new Color(LOOKS[this.look].bg), 1);
       r.clear();
@@ -520,7 +552,7 @@ export class ShopScene {
     layers.disable(LAYER_FOLK);
     r.render(this.scene, this.camera);
     if (town?.folk) {
-      town.drawDepth(this);
+      town.drawDepth();
       layers.set(LAYER_FOLK);
       const auto = r.shadowMap.autoUpdate;
       r.shadowMap.autoUpdate = false;
@@ -532,27 +564,61 @@ export class ShopScene {
 
   // ---- input
 
-  private listen(): void {
+  /** The canvas's input into the input phases; the answer takes the listeners off again. */
+  private listen(): () => void {
     const canvas = this.renderer.domElement;
-    const f = this.features;
-    canvas.addEventListener('click', (e) => f.pick(this, e));
-    canvas.addEventListener('pointerdown', (e) => f.grab(this, e));
-    canvas.addEventListener('pointermove', (e) => {
-      if (!f.drag(this, e)) f.hover(this, e);
-    });
-    canvas.addEventListener('pointerup', (e) => f.drop(this, e));
-    canvas.addEventListener('pointercancel', (e) => f.drop(this, e));
-    canvas.addEventListener('pointerleave', () => f.unhover(this));
-    canvas.addEventListener('dblclick', (e) => {
-      if (!f.turnUnder(this, e)) f.follow(this, e);
-    });
+    const p = this.phases;
+    const on: [string, (e: Event) => void][] = [
+      ['click', (e) => p.pick.run(e as MouseEvent)],
+      ['pointerdown', (e) => p.grab.run(e as PointerEvent)],
+      ['pointermove', (e) => {
+        if (!p.drag.some(e as PointerEvent)) p.hover.run(e as PointerEvent);
+      }],
+      ['pointerup', (e) => p.drop.run(e as PointerEvent)],
+      ['pointercancel', (e) => p.drop.run(e as PointerEvent)],
+      ['pointerleave', () => p.unhover.run()],
+      ['dblclick', (e) => {
+        if (!p.turnUnder.some(e as MouseEvent)) p.follow.run(e as MouseEvent);
+      }],
+    ];
+    for (const [name, fn] of on) canvas.addEventListener(name, fn);
+    return () => {
+      for (const [name, fn] of on) canvas.removeEventListener(name, fn);
+    };
   }
 
-  /** Stops the loop, the size observer and the controls (the app's scene lives as long as its page; tests end theirs). */
+  /**
+   * Stops the loop, the size observer and the controls, and gives back what
+   * the scene made: shoppers, assistants, shop, outside, town, its own meshes
+   * and the renderer (the app's scene lives as long as its page; tests end theirs).
+   */
   dispose(): void {
+    if (this.disposed) return;
+    this.disposed = true;
+    this.building += 1;
     this.unwatchModels();
     this.loop.dispose();
     this.sizeWatch?.disconnect();
     this.controls.dispose();
+    this.unlisten();
+    for (const agent of [...this.people.values()]) {
+      this.phases.dropBubble.run(agent);
+      agent.dispose();
+    }
+    this.people.clear();
+    for (const h of Object.values(this.held)) h.dispose();
+    this.groundShadows.dispose();
+    for (const mesh of [this.coins, this.ring]) {
+      mesh.removeFromParent();
+      disposeMesh(mesh);
+    }
+    this.coins.dispose();
+    this.sun.dispose();
+    this.scene.environment?.dispose();
+    this.scene.environment = null;
+    // the primitive makers' shared parts live as long as the last built shop
+    emptyMakerCaches();
+    this.renderer.dispose();
+    this.renderer.domElement.remove();
   }
 }

@@ -5,7 +5,7 @@
 import { SkinnedMesh, type Object3D } from 'three';
 import { seams } from '../data/seams';
 import type { ActivityEvent, Visitor } from '../data/types';
-import { ACTIVITIES } from '../data/vocabulary';
+import { ACTIVITIES, DEFAULT_STATIONS } from '../data/vocabulary';
 import { stationSpec } from '../floor/arrangement';
 import { findPath, findPathAcrossFloors, stairHeight, type FloorPoint } from '../floor/paths';
 import { DOOR_Z, OUTSIDE_POINT, UPSTAIRS_Y, floorD, floorW, type Point } from '../floor/plan';
@@ -88,8 +88,12 @@ export class ShopperAgent {
   onArrive: (() => void) | null = null;
   now = 0;
 
-  constructor(visitor: Visitor, figure: Figure, staff = false) {
+  /** Where each activity takes it, as the build's look places the stations. */
+  private readonly stations: Readonly<Record<string, string>>;
+
+  constructor(visitor: Visitor, figure: Figure, staff = false, stations: Readonly<Record<string, string>> = DEFAULT_STATIONS) {
     this.visitor = visitor;
+    this.stations = stations;
     this.figure = figure;
     this.staff = staff;
     this.root = figure.root;
@@ -269,7 +273,8 @@ export class ShopperAgent {
     this.lastActive = this.now;
     this.history.push(event);
     this.faceTo = null;
-    if (row.station !== 'here') this.walkTo(row.station);
+    const station = Object.prototype.hasOwnProperty.call(this.stations, event.activity) ? this.stations[event.activity] : row.station;
+    if (station !== 'here') this.walkTo(station);
     if (event.activity === 'leave') {
       this.leaving = true;
       this.outBy = this.now + this.pathLength() / WALK_SPEED * 1.5 + 6;

@@ -2,6 +2,7 @@
 // uploaded in groups of six with a frame between groups, so the veil keeps
 // moving, then the shaders compiled, waiting at most 2 s.
 import type { Camera, Object3D, Texture } from 'three';
+import type { Disposable } from '../base/lifecycle';
 import { seams } from '../data/seams';
 import type { SceneRenderer } from './scene-renderer';
 
@@ -28,17 +29,17 @@ export function texturesOf(roots: readonly Object3D[]): Texture[] {
 /** The next animation frame or 50 ms, whichever comes first; no wait while the page is hidden. */
 function breather(): Promise<void> {
   return new Promise((done) => {
+    const later = seams().schedule;
     if (seams().isHidden()) {
-      setTimeout(done, 0);
+      later.after(0, done);
       return;
     }
-    let id = 0;
-    const timer = setTimeout(() => {
-      seams().cancelFrame(id);
+    const timer = later.after(FRAME_WAIT_MS, () => {
+      frame.dispose();
       done();
-    }, FRAME_WAIT_MS);
-    id = seams().requestFrame(() => {
-      clearTimeout(timer);
+    });
+    const frame = later.frame(() => {
+      timer.dispose();
       done();
     });
   });
@@ -60,8 +61,8 @@ export async function warmUp(renderer: SceneRenderer, roots: readonly Object3D[]
       await breather();
     }
   }
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const limit = new Promise<void>((done) => (timer = setTimeout(done, COMPILE_WAIT_MS)));
+  let timer: Disposable | undefined;
+  const limit = new Promise<void>((done) => (timer = seams().schedule.after(COMPILE_WAIT_MS, done)));
   const compiled = roots.map((root) => {
     try {
       return renderer.compileAsync(root, camera).then(() => undefined, () => undefined);
@@ -71,6 +72,6 @@ export async function warmUp(renderer: SceneRenderer, roots: readonly Object3D[]
     }
   });
   await Promise.race([Promise.all(compiled), limit]);
-  clearTimeout(timer);
+  timer?.dispose();
   progress(1);
 }

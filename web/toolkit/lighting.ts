@@ -11,7 +11,6 @@ import {
   type WebGLRenderer,
 } from 'three';
 import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
-import { floorD, floorW } from '../floor/plan';
 
 export function setToneMapping(renderer: WebGLRenderer): void {
   renderer.toneMapping = NeutralToneMapping;
@@ -28,8 +27,16 @@ export function makeEnvironment(renderer: WebGLRenderer): Texture {
   return texture;
 }
 
-/** [sky, sun, sun target], the sun aimed at the middle of the floor as it is now. */
-export function makeLights(): [HemisphereLight, DirectionalLight, Object3D] {
+/** The floor's size in metres, along x and z. */
+export interface PlanSize {
+  w: number;
+  d: number;
+}
+
+/** [sky, sun, sun target], the sun aimed at the middle of a floor of that size. */
+export function makeLights(floor: PlanSize): [HemisphereLight, DirectionalLight, Object3D] {
+  const floorW = floor.w;
+  const floorD = floor.d;
   const sky = new HemisphereLight('#dfe8ff', '#f0c49e', 0.55);
   const sun = new DirectionalLight('#ffd9a8', 2.25);
   sun.position.set(floorW / 2 + 15, 17, floorD / 2 + 1.5);

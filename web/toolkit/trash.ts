@@ -14,6 +14,17 @@ export function owned<T extends Disposable>(trash: Trash, resource: T): T {
   return resource;
 }
 
+/** Frees a mesh's own geometry, materials and their pictures (for meshes that share none of them). */
+export function disposeMesh(mesh: { geometry: Disposable; material: unknown }): void {
+  mesh.geometry.dispose();
+  const materials = Array.isArray(mesh.material) ? mesh.material : [mesh.material];
+  for (const m of materials as (Disposable & { map?: Disposable | null; alphaMap?: Disposable | null })[]) {
+    m.map?.dispose();
+    m.alphaMap?.dispose();
+    m.dispose();
+  }
+}
+
 /** Frees every resource of the trash and empties it. */
 export function disposeAll(trash: Trash): void {
   for (const r of trash.splice(0)) r.dispose();

@@ -1,6 +1,8 @@
 // The one modal notice of the main window. It can be left only through one of
 // its answers: Escape picks the notice's dismiss answer (or its only answer),
 // and otherwise, like a click beside the card, just shakes the card.
+import type { Disposable } from '../base/lifecycle';
+import { seams } from '../data/seams';
 import { iconMarkup } from './icons';
 import { escapeHtml, prefersReducedMotion } from './text';
 
@@ -39,7 +41,7 @@ export function openNotice(dialog: HTMLDialogElement): NoticeControl {
   let current: Notice | null = null;
   let answers: NoticeAction[] = [];
   let closing = false;
-  let closeTimer: ReturnType<typeof setTimeout> | null = null;
+  let closeTimer: Disposable | null = null;
   let returnTo: HTMLElement | null = null;
   let downOnBackdrop = false;
   let escapeTaken = false;
@@ -47,7 +49,7 @@ export function openNotice(dialog: HTMLDialogElement): NoticeControl {
   const card = () => dialog.querySelector<HTMLElement>('.notice-card');
 
   function finishClose(giveFocusBack: boolean): void {
-    if (closeTimer !== null) clearTimeout(closeTimer);
+    closeTimer?.dispose();
     closeTimer = null;
     closing = false;
     dialog.classList.remove('closing');
@@ -67,7 +69,7 @@ export function openNotice(dialog: HTMLDialogElement): NoticeControl {
       finishClose(true);
     } else {
       dialog.classList.add('closing');
-      closeTimer = setTimeout(() => finishClose(true), NOTICE_CLOSE_MS);
+      closeTimer = seams().schedule.after(NOTICE_CLOSE_MS, () => finishClose(true));
     }
     if (typeof action === 'function') action();
     else action.run();
@@ -96,9 +98,9 @@ export function openNotice(dialog: HTMLDialogElement): NoticeControl {
     if (e.key !== 'Escape') return;
     e.preventDefault();
     escapeTaken = true;
-    setTimeout(() => {
+    seams().schedule.after(0, () => {
       escapeTaken = false;
-    }, 0);
+    });
     onEscape();
   });
   dialog.addEventListener('cancel', (e) => {

@@ -8,7 +8,8 @@ import type { StorageLike } from '../../../web/data/seams';
 import { DemoFeed } from '../../../web/data/demo-feed';
 import { installSeams, seams } from '../../../web/data/seams';
 import { FRAME_TIME } from '../../../web/scene/frame-loop';
-import { ingestIntoScene } from '../../../web/scene/shop-features';
+import { installSceneFeatures } from '../../../web/main/feature-context';
+import { ingestIntoScene } from '../../../web/scene/scene-operations';
 import { ShopScene } from '../../../web/scene/shop-scene';
 import type { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { seededRandom } from '../../../web/toolkit/random';
@@ -91,6 +92,7 @@ async function start(o: RecordingOptions): Promise<Recording> {
     acted.push({ activity: e.activity, who: a.visitor.id, x: round(a.pos.x), z: round(a.pos.z) });
   };
   const scene = new ShopScene(stage, { onActivity, onSelect: () => {} });
+  installSceneFeatures(scene);
   // The build waits on real time (model loads, texture uploads, the veil's
   // fade) but not on the page clock, which stays at 0 until the first frame.
   const veil = stage.querySelector<HTMLElement>('.loading-veil');

@@ -8,9 +8,8 @@ import {
 } from 'three';
 import type { LookId, StoreType } from '../../../web/data/types';
 import { buildShop } from '../../../web/floor/build-shop';
-import { floorD, floorW, setFloorSize, setStationLook } from '../../../web/floor/plan';
+import { floorD, floorW, setFloorSize, setStationLook, planSize } from '../../../web/floor/plan';
 import { colourScheme } from '../../../web/floor/schemes';
-import { setNamesStoreType } from '../../../web/floor/station-info';
 import { buildOutside } from '../../../web/outdoors/ground';
 import {
   loadModelSet, loadPerson, makeEnvironment, makeLights, setLook, setNight, setLampGlow, setToneMapping, LOOKS,
@@ -46,7 +45,7 @@ let environment: ReturnType<typeof makeEnvironment> | null = null;
 
 function litScene(r: WebGLRenderer, background: string): Scene {
   const scene = new Scene();
-  const [sky, sun, target] = makeLights();
+  const [sky, sun, target] = makeLights(planSize());
   scene.add(sky, sun, target);
   // made once: prefiltering the room light is the slowest step of a software render
   environment ??= makeEnvironment(r);
@@ -98,7 +97,6 @@ async function face(job: Extract<RenderJob, { kind: 'face' }>, w: number, h: num
 async function shop(look: LookId, type: StoreType): Promise<{ group: Group; scene: Scene; r: WebGLRenderer }> {
   setLook(look);
   setFloorSize(14, 11);
-  setNamesStoreType(type);
   setStationLook(look, type);
   const scheme = colourScheme(look, type);
   const set = await loadModelSet(look, type).catch(() => null);
@@ -129,7 +127,7 @@ function frame(camera: PerspectiveCamera, target: Object3D | Box3, centre: Vecto
 
 async function lookPicture(look: LookId, w: number, h: number): Promise<string> {
   const { scene, r } = await shop(look, 'fashion');
-  scene.add(buildOutside(null));
+  scene.add(buildOutside(null, []));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(30, w / h, 0.5, 300);
   const centre = new Vector3(floorW / 2, 0.8, floorD / 2);
@@ -141,7 +139,7 @@ async function lookPicture(look: LookId, w: number, h: number): Promise<string> 
 
 async function streetPicture(look: LookId, w: number, h: number): Promise<string> {
   const { scene, r } = await shop(look, 'fashion');
-  scene.add(buildOutside(null));
+  scene.add(buildOutside(null, []));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(26, w / h, 0.5, 400);
   // the shop front (the wall with the door, on the street side, x = 0), with a stretch of the street

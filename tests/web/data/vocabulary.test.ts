@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   ACTIVITIES, ACTIVITY_NAMES, DEFAULT_STATIONS, LOOK_IDS, NOTIFY_KINDS, SOUND_NAMES, SPEED_STEPS,
-  SPEED_TEXTS, STORE_TYPES, activityInfo, formatEvery, restoreStations, setActivityStation,
+  SPEED_TEXTS, STORE_TYPES, activityInfo, formatEvery,
 } from '../../../web/data/vocabulary';
 
 describe('activity vocabulary', () => {
@@ -39,11 +39,10 @@ describe('activity vocabulary', () => {
     expect(activityInfo('dance')).toBeUndefined();
   });
 
-  it('puts moved stations back', () => {
-    setActivityStation('homepage', 'feature');
-    setActivityStation('sold_out', 'soldout');
-    expect(ACTIVITIES.homepage.station).toBe('feature');
-    restoreStations();
+  it('keeps every row on its first station: the table cannot be rewritten', () => {
+    expect(() => {
+      (ACTIVITIES.homepage as { station: string }).station = 'feature';
+    }).toThrow(TypeError);
     expect(ACTIVITIES.homepage.station).toBe('doormat');
     expect(ACTIVITIES.sold_out.station).toBe('shelves');
     for (const n of ACTIVITY_NAMES) expect(ACTIVITIES[n].station).toBe(DEFAULT_STATIONS[n]);

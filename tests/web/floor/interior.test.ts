@@ -29,7 +29,7 @@ function build(look: LookId = 'soft-clay', models?: { props: Map<string, Object3
   setLook(look);
   freshShop({ look });
   startBuildLists();
-  return buildInterior(colourScheme(look, 'fashion'), STORE, models);
+  return buildInterior(colourScheme(look, 'fashion'), STORE, models ?? null, []);
 }
 
 const ids = () => buildThings.map((t) => t.id);
@@ -47,7 +47,7 @@ describe('interior fittings', () => {
   it('a removed picture is neither built nor recorded', () => {
     removeThing('picture-2');
     startBuildLists();
-    buildInterior(colourScheme('soft-clay', 'fashion'), STORE);
+    buildInterior(colourScheme('soft-clay', 'fashion'), STORE, null, []);
     expect(ids()).not.toContain('picture-2');
     expect(builtPictures.map((p) => p.id)).toEqual(['picture-1', 'picture-3']);
   });
@@ -56,7 +56,7 @@ describe('interior fittings', () => {
     const n = addThing('rush-clock');
     const rebuild = () => {
       startBuildLists();
-      buildInterior(colourScheme('soft-clay', 'fashion'), STORE);
+      buildInterior(colourScheme('soft-clay', 'fashion'), STORE, null, []);
       return ids().includes('clock');
     };
     expect(rebuild()).toBe(false);

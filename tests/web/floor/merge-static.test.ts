@@ -27,7 +27,7 @@ function shop(look: LookId, merge: boolean): Group {
   startBuildLists();
   const scheme = colourScheme(look, 'toys');
   const root = new Group();
-  root.add(buildShell(scheme, STORE), buildInterior(scheme, STORE), buildStairs(), buildStairBay(), buildUpperFloor(scheme));
+  root.add(buildShell(scheme, STORE, []), buildInterior(scheme, STORE, null, []), buildStairs([]), buildStairBay([]), buildUpperFloor(scheme, []));
   return root;
 }
 

@@ -1,9 +1,10 @@
 import { afterAll, describe, expect, it } from 'vitest';
 import { colourHsl, colourScheme, SCHEME_SOFT_CLAY, SCHEME_VILLAGE, shadeColour } from '../../../web/floor/schemes';
-import { setNamesStoreType, stationInfo } from '../../../web/floor/station-info';
+import type { StoreType } from '../../../web/data/types';
+import { stationInfo } from '../../../web/floor/station-info';
 import { freshShop, restoreSeams } from './support';
 
-afterAll(() => { setNamesStoreType('fashion'); restoreSeams(); });
+afterAll(() => { restoreSeams(); });
 
 describe('colour schemes', () => {
   it.each([
@@ -52,17 +53,15 @@ describe('station info', () => {
     ['village', 'toys', 'feature-table', 'Front table', 'Shoppers come here when they open your homepage.'],
   ])('%s %s %s', (look, type, piece, name, explanation) => {
     freshShop({ look: look as 'soft-clay' | 'village', storeType: type });
-    setNamesStoreType(type);
-    expect(stationInfo(piece)).toEqual({ name, explanation });
+    expect(stationInfo(piece, { look: look as 'soft-clay' | 'village', storeType: type as StoreType })).toEqual({ name, explanation });
   });
 
   it('has nothing for the plant in either look, nor for village-only pieces in soft clay', () => {
-    setNamesStoreType('beauty');
     for (const look of ['soft-clay', 'village'] as const) {
       freshShop({ look });
-      expect(stationInfo('plant')).toBeUndefined();
+      expect(stationInfo('plant', { look, storeType: 'beauty' })).toBeUndefined();
     }
     freshShop({ look: 'soft-clay' });
-    expect(stationInfo('sold-out')).toBeUndefined();
+    expect(stationInfo('sold-out', { look: 'soft-clay', storeType: 'beauty' })).toBeUndefined();
   });
 });

@@ -44,7 +44,7 @@ function build(look: LookId, w = 14, d = 11): Group {
   freshShop({ look });
   setFloorSize(w, d);
   startBuildLists();
-  return buildShell(colourScheme(look, 'fashion'), STORE);
+  return buildShell(colourScheme(look, 'fashion'), STORE, []);
 }
 
 describe('shop shell', () => {
@@ -86,7 +86,7 @@ describe('shop shell', () => {
     ]);
     startBuildLists();
     removeThing('rug-counter');
-    buildShell(colourScheme('soft-clay', 'fashion'), STORE);
+    buildShell(colourScheme('soft-clay', 'fashion'), STORE, []);
     expect(buildThings.map((t) => t.id)).toEqual(['rug-round', 'mat-hello']);
   });
 
@@ -120,7 +120,7 @@ describe('stairs and upper floor', () => {
   it.each(['soft-clay', 'village'] as const)('%s: the stairwell stays open and railed', (look) => {
     setLook(look);
     freshShop({ look });
-    const upper = buildUpperFloor(colourScheme(look, 'fashion'));
+    const upper = buildUpperFloor(colourScheme(look, 'fashion'), []);
     const slab = meshes(upper).filter((m) => m.geometry.type === 'ExtrudeGeometry' || m.geometry.type === 'ShapeGeometry');
     expect(slab.length).toBe(2);
     for (const m of slab) m.name = 'floor';
@@ -136,11 +136,11 @@ describe('stairs and upper floor', () => {
 
   it('sixteen treads climb to the upper floor', () => {
     setLook('soft-clay');
-    const stairs = buildStairs();
+    const stairs = buildStairs([]);
     const treads = [...byColour(stairs, '#ecd3aa'), ...byColour(stairs, '#f0dab4')];
     expect(treads.length).toBe(16);
     const top = Math.max(...treads.map((t) => new Box3().setFromObject(t).max.y));
     expect(top).toBeCloseTo(3.5);
-    expect(meshes(buildStairBay()).length).toBe(10);
+    expect(meshes(buildStairBay([])).length).toBe(10);
   });
 });

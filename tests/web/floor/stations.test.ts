@@ -2,13 +2,13 @@ import { afterAll, describe, expect, it } from 'vitest';
 import { ACTIVITIES, ACTIVITY_NAMES, DEFAULT_STATIONS } from '../../../web/data/vocabulary';
 import { grow, stationSpec } from '../../../web/floor/layout';
 import { occupancy } from '../../../web/floor/occupancy';
-import { PIECES, floorD, floorLook, pieceInLook, setStationLook } from '../../../web/floor/plan';
+import { PIECES, activityStations, floorD, floorLook, pieceInLook, setStationLook } from '../../../web/floor/plan';
 import { freshShop, restoreSeams } from './support';
 
 afterAll(restoreSeams);
 
 const stationsNow = (): Record<string, string> =>
-  Object.fromEntries(ACTIVITY_NAMES.map((n) => [n, ACTIVITIES[n].station]));
+  Object.fromEntries(ACTIVITY_NAMES.map((n) => [n, activityStations()[n]]));
 
 const VILLAGE_ONLY_TILES = ['2,10', '3,10', '0,5', '0,6', '11,9', '12,9'];
 

@@ -10,10 +10,9 @@ import { dropSettingsStore, settingsStore } from '../../../web/data/settings';
 import { TYPES_KEY_PREFIX } from '../../../web/data/stamps';
 import { countUsage, resetUsage, usageRecord } from '../../../web/data/usage';
 import type { SceneParts } from '../../../web/scene/shop-scene';
-import { maxPeopleOf, shopFeatures } from '../../../web/scene/shop-features';
+import { maxPeopleOf } from '../../../web/scene/scene-operations';
 import { startController, type Controller } from '../../../web/main/controller';
 import { showCounter } from '../../../web/main/counters';
-import { hooks } from '../../../web/main/hooks';
 import { isBrowserKey } from '../../../web/main/page-guards';
 import { stillPageSeams, FakeRenderer, fakeOutside, fakeShop, NO_MODELS } from '../scene/scene-fakes';
 import { event, visitor } from '../scene/support';
@@ -35,7 +34,6 @@ function parts(): Partial<SceneParts> {
     buildShop: () => fakeShop(),
     buildOutside: () => fakeOutside(),
     loadModels: () => Promise.resolve(NO_MODELS),
-    features: shopFeatures(),
   };
 }
 
@@ -69,11 +67,10 @@ beforeEach(() => {
     onPointerDown: () => () => {},
   });
   dropSettingsStore();
-  for (const k of Object.keys(hooks)) delete (hooks as Record<string, unknown>)[k];
 });
 
 afterEach(() => {
-  for (const c of controllers) c.scene.dispose();
+  for (const c of controllers) c.dispose();
   controllers = [];
   vi.clearAllTimers();
   dropSettingsStore();
@@ -179,7 +176,7 @@ describe('settings reactions', () => {
     expect(c.scene.storeType).toBe('pets');
     expect(c.storeTypes?.using()).toBe('pets');
     const partner = vi.fn();
-    hooks.placePartnerPieces = partner;
+    c.page.placePartnerPieces.listen(partner);
     settingsStore.set({ look: 'village' });
     await vi.advanceTimersByTimeAsync(1000);
     expect(c.scene.look).toBe('village');
@@ -189,15 +186,16 @@ describe('settings reactions', () => {
   it('passes the other reactions to their pieces', async () => {
     const c = await start();
     const seen: string[] = [];
-    hooks.setDaylight = (_s, hour) => seen.push(`daylight ${hour === null ? 'off' : 'on'}`);
-    hooks.setWorldState = (p) => seen.push(`world ${JSON.stringify(p)}`);
-    hooks.feedSetFilter = (f) => seen.push(`filter ${f}`);
-    hooks.layout = () => seen.push('layout');
-    hooks.refreshJobs = () => seen.push('jobs');
-    hooks.seasonPieces = () => seen.push('seasons');
-    hooks.feedRelabel = () => seen.push('relabel');
-    hooks.profileRefresh = () => seen.push('profile');
-    hooks.refreshCredits = () => seen.push('credits');
+    const p = c.page;
+    p.setDaylight.listen((hour) => seen.push(`daylight ${hour === null ? 'off' : 'on'}`));
+    p.setWorldState.listen((w) => seen.push(`world ${JSON.stringify(w)}`));
+    p.feedSetFilter.listen((f) => seen.push(`filter ${f}`));
+    p.layout.listen(() => seen.push('layout'));
+    p.refreshJobs.listen(() => seen.push('jobs'));
+    p.seasonPieces.listen(() => seen.push('seasons'));
+    p.feedRelabel.listen(() => seen.push('relabel'));
+    p.profileRefresh.listen(() => seen.push('profile'));
+    p.refreshCredits.listen(() => seen.push('credits'));
     settingsStore.set({ dayNight: false });
     settingsStore.set({ hideDetails: true });
     settingsStore.set({ feedFilter: 'order' });

@@ -4,7 +4,7 @@ import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, floorD, floorW, setFloorSize } from '
 import { setLampGlow } from '../../../web/toolkit/lamps';
 import { setLook } from '../../../web/toolkit/looks';
 import { FRONT_WALK_Y, ROAD_Y, SIDE_WALK_Y } from '../../../web/outdoors/levels';
-import { buildStreetProps } from '../../../web/outdoors/street-props';
+import { buildStreetProps } from '../../../web/floor/street-props';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 
 let restore: () => void;

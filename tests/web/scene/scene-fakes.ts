@@ -5,7 +5,7 @@
 import { Window } from 'happy-dom';
 import {
   BoxGeometry, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, Object3D, Sprite, SpriteMaterial,
-  type Camera, type Texture,
+  type Camera, type EventDispatcher, type Texture,
 } from 'three';
 import { createCanvas } from '@napi-rs/canvas';
 import { vi } from 'vitest';
@@ -16,7 +16,6 @@ import type { SceneParts } from '../../../web/scene/shop-scene';
 import type { SceneRenderer } from '../../../web/scene/scene-renderer';
 import type { ModelSet } from '../../../web/toolkit/models';
 import type { ModelLoadWatcher } from '../../../web/toolkit/gltf';
-import { laterFeatures } from '../../../web/scene/later-features';
 
 export type Call =
   | { kind: 'clear'; colour: string }
@@ -28,7 +27,10 @@ export type Call =
 export class FakeRenderer {
   readonly domElement: HTMLCanvasElement;
   readonly shadowMap = { enabled: false, type: 0, autoUpdate: true, needsUpdate: false };
-  readonly info = { render: { calls: 0, triangles: 0 } };
+  /** As a WebGL renderer counts them: geometries and textures met in a pass or uploaded, until their dispose. */
+  readonly info = { render: { calls: 0, triangles: 0 }, memory: { geometries: 0, textures: 0 } };
+  disposed = false;
+  private readonly known = new Set<object>();
   autoClear = true;
   ratio = 1;
   size: [number, number] = [0, 0];
@@ -59,10 +61,34 @@ export class FakeRenderer {
     this.calls.push({ kind: 'clearDepth' });
   }
   render(scene: Object3D, camera: Camera): void {
+    scene.traverse((o) => {
+      const m = o as Partial<Mesh>;
+      if (m.geometry) this.track(m.geometry, 'geometries');
+      const materials = m.material === undefined ? [] : Array.isArray(m.material) ? m.material : [m.material];
+      for (const mat of materials) {
+        for (const v of Object.values(mat)) if ((v as Texture | null)?.isTexture) this.track(v as Texture, 'textures');
+      }
+    });
     this.calls.push({ kind: 'render', mask: camera.layers.mask, shadows: this.shadowMap.autoUpdate, scene: scene.name });
   }
   initTexture(t: Texture): void {
     this.uploads.push(t);
+    this.track(t, 'textures');
+  }
+  dispose(): void {
+    this.disposed = true;
+  }
+  private track(r: object, kind: 'geometries' | 'textures'): void {
+    const target = r as Partial<EventDispatcher<{ dispose: object }>>;
+    if (this.known.has(r) || typeof target.addEventListener !== 'function') return;
+    this.known.add(r);
+    this.info.memory[kind] += 1;
+    const gone = (): void => {
+      this.known.delete(r);
+      this.info.memory[kind] -= 1;
+      target.removeEventListener?.('dispose', gone);
+    };
+    target.addEventListener('dispose', gone);
   }
   compileAsync(): Promise<Object3D> {
     this.compiled += 1;
@@ -177,7 +203,6 @@ export function rig(held = false): Rig {
       loadWatchers.add(w);
       return () => void loadWatchers.delete(w);
     },
-    features: laterFeatures(),
   };
   return {
     win, stage, renderer, shops, parts, made, loads, loadWatchers,

@@ -6,9 +6,10 @@ import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { COUNTER_PIECE } from '../../../web/scene/staff-crew';
 import { StaffAgent } from '../../../web/scene/staff';
 import { ShopScene, type SceneEvents } from '../../../web/scene/shop-scene';
-import {
-  callStaff, ingestIntoScene, maxPeopleOf, productImage, setMaxPeople, shopExtras, shopFeatures, staffNear,
-} from '../../../web/scene/shop-features';
+import { callStaff, ingestIntoScene, maxPeopleOf, productImage, setMaxPeople, staffNear } from '../../../web/scene/scene-operations';
+import { installBubbles, type BubblesPart } from '../../../web/features/bubbles';
+import { installIntake, type IntakePart } from '../../../web/features/intake';
+import { installStaff, type StaffPart } from '../../../web/features/staff';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, type Rig } from './scene-fakes';
 import { event, visitor } from './support';
@@ -17,6 +18,23 @@ let restore: () => void = () => {};
 let scenes: ShopScene[] = [];
 let r: Rig;
 let calm = false;
+type Installed = { intake: IntakePart['intake']; crew: StaffPart['crew']; bubbles: BubblesPart['bubbles']; dispose(): void };
+const installed = new Map<ShopScene, Installed>();
+const shopExtras = (s: ShopScene): Installed => installed.get(s)!;
+
+/** A scene with the assistants, the intake and the bubbles installed, as the start-up installs them. */
+function make(ev: Partial<SceneEvents> = {}): ShopScene {
+  const s = new ShopScene(r.stage, { onActivity: vi.fn(), onSelect: vi.fn(), ...ev }, r.parts);
+  const staff = installStaff(s);
+  const intake = installIntake(s);
+  const bubbles = installBubbles(s);
+  installed.set(s, {
+    intake: intake.intake, crew: staff.crew, bubbles: bubbles.bubbles,
+    dispose: () => [bubbles, intake, staff].forEach((d) => d.dispose()),
+  });
+  scenes.push(s);
+  return s;
+}
 
 beforeEach(() => {
   freshShop();
@@ -30,7 +48,6 @@ beforeEach(() => {
     random: () => 0.5,
   });
   r = rig();
-  r.parts.features = shopFeatures();
   const build = r.parts.buildShop;
   r.parts.buildShop = (...args) => {
     const shop = build(...args);
@@ -43,8 +60,12 @@ beforeEach(() => {
 });
 
 afterEach(async () => {
-  for (const s of scenes) s.dispose();
+  for (const s of scenes) {
+    installed.get(s)?.dispose();
+    s.dispose();
+  }
   scenes = [];
+  installed.clear();
   restore();
   restoreSeams();
   vi.useRealTimers();
@@ -52,8 +73,7 @@ afterEach(async () => {
 });
 
 async function open(ev: Partial<SceneEvents> = {}): Promise<ShopScene> {
-  const s = new ShopScene(r.stage, { onActivity: vi.fn(), onSelect: vi.fn(), ...ev }, r.parts);
-  scenes.push(s);
+  const s = make(ev);
   await vi.advanceTimersByTimeAsync(1000);
   return s;
 }
@@ -70,8 +90,7 @@ describe('the scene with its assistants and intake', () => {
   });
 
   it('turns events into shoppers up to the limit, waiting before the first build', async () => {
-    const s = new ShopScene(r.stage, { onActivity: vi.fn(), onSelect: vi.fn() }, r.parts);
-    scenes.push(s);
+    const s = make();
     const a = visitor();
     ingestIntoScene(s, event(a, 'enter', { t: 1_800_000_000_000 }));
     expect(s.waiting).toHaveLength(1);

@@ -5,7 +5,7 @@ import { liveStats } from '../../../web/data/live-stats';
 import { stairEnd } from '../../../web/floor/occupancy';
 import { fitCamera, squaredAngles } from '../../../web/scene/camera-fit';
 import { COIN_COUNT } from '../../../web/scene/coins';
-import type { Backdrop } from '../../../web/scene/later-features';
+import type { Backdrop } from '../../../web/scene/backdrop';
 import { DEPTH_ONLY_MATERIAL, LAYER_FOLK, setLayers } from '../../../web/scene/layers';
 import { personModel } from '../../../web/scene/make-person';
 import { QUALITY_KEY } from '../../../web/scene/quality';
@@ -158,9 +158,10 @@ describe('drawing', () => {
       stepFolk: vi.fn(),
       setSize: vi.fn(),
       roots: [],
+      dispose: vi.fn(),
     };
-    r.parts.features.buildBackdrop = () => town;
     const s = open();
+    s.phases.buildBackdrop.add(() => town);
     await settle();
     expect(folk.children[0].layers.mask).toBe(mask(4));
     expect(folk.parent).toBe(s.scene);

@@ -7,7 +7,7 @@ import {
   brassMaterial, lampGlowHeight, makeGlow, makeGlowPool, makeLights, makeOutdoorGlow, makeOutdoorPool,
   makeSoftShadow, makeWallLamp, nightFactor, nightTint, setLampGlow, setLook,
 } from '../../../web/toolkit';
-import { floorD, floorW, setFloorSize } from '../../../web/floor/plan';
+import { floorD, floorW, setFloorSize, planSize } from '../../../web/floor/plan';
 import { pixels, useNodeCanvas } from './support/node-canvas';
 
 let restore: () => void;
@@ -37,7 +37,7 @@ describe('lights', () => {
   it('aims the sun of a 16 × 12 floor at its middle', () => {
     const [w, d] = [floorW, floorD];
     setFloorSize(16, 12);
-    const [sky, sun, target] = makeLights();
+    const [sky, sun, target] = makeLights(planSize());
     setFloorSize(w, d);
     expect(sky).toBeInstanceOf(HemisphereLight);
     expect([sky.color.getHexString(), sky.groundColor.getHexString(), sky.intensity]).toEqual(['dfe8ff', 'f0c49e', 0.55]);

@@ -4,7 +4,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installSeams } from '../../../web/data/seams';
 import { MemoryAccount } from '../../../web/data/memory-account';
-import { startWelcome } from '../../../web/main/welcome-start';
+import { startWelcome } from '../../../web/features/welcome';
 
 let restore: () => void = () => {};
 beforeEach(() => {

@@ -3,6 +3,7 @@
 // tint, with the night glow the town and the street give them:
 // window.drawStreet(look, names, rule) answers, per model, whether it loaded
 // and how many warm glowing pixels its night cell shows.
+import { planSize } from '../../../../web/floor/plan';
 import {
   Box3, Color, Group, Mesh, MeshStandardMaterial, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
   type Object3D,
@@ -135,7 +136,7 @@ async function drawStreet(look: 'soft-clay' | 'village', names: string[], rule: 
       world.background = new Color('#b7aba2').multiply(tint);
       world.environment = env;
       world.environmentIntensity = 0.3 * (1 - 0.6 * night);
-      const [sky, sun, target] = makeLights();
+      const [sky, sun, target] = makeLights(planSize());
       sky.color.multiply(tint);
       sky.groundColor.multiply(tint);
       sun.color.multiply(tint);

@@ -1,11 +1,11 @@
 // The movable street furniture around the shop: the look's models where the
 // set has them, else built figures; a post box and planters only as models.
 import type { Object3D } from 'three';
-import { floorD, floorW } from '../floor/plan';
+import { floorD, floorW } from './plan';
 import { addGlassGlow } from '../toolkit/glow';
 import { lampGlowHeight, makeOutdoorGlow, makeOutdoorPool } from '../toolkit/lamps';
-import { enableShadows } from './enable-shadows';
-import { FRONT_WALK_Y, SIDE_WALK_Y } from './levels';
+import { enableShadows } from '../toolkit/enable-shadows';
+import { FRONT_WALK_Y, SIDE_WALK_Y } from './outdoors';
 import { makeBench, makeBicycle, makePavementBoard, makeStreetLamp } from './street-furniture';
 
 export interface StreetProp {

@@ -1,9 +1,9 @@
 // The welcome screen at start in the main window: without a connected store
 // it opens in "first" mode; finishing with a connected store reloads the
 // page, which then starts on that store.
-import { pickAccount, seams } from '../data';
-import type { Account } from '../data';
-import { byId, openWelcome, type WelcomeAccount, type WelcomeControl } from '../ui';
+import { pickAccount, seams } from '../../data';
+import type { Account } from '../../data';
+import { byId, openWelcome, type WelcomeAccount, type WelcomeControl } from '../../ui';
 
 export interface WelcomeStart {
   /** Reloads the page; the start-up then runs again on the connected store. */

@@ -1,0 +1,160 @@
+// @vitest-environment happy-dom
+// What the page's pieces make, they give back: every feature installed in
+// both windows and then disposed leaves nothing registered, no timer running
+// and the renderer's geometry and texture counts where they began; rebuilds
+// of the real shop keep those counts flat.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { MemoryAccount } from '../../../web/data/memory-account';
+import { installSeams, MemoryStorage } from '../../../web/data/seams';
+import { dropSettingsStore } from '../../../web/data/settings';
+import type { LookId, StoreType } from '../../../web/data/types';
+import { buildShop } from '../../../web/floor/build-shop';
+import { listeners } from '../../../web/features/page-events';
+import { startController, type Controller } from '../../../web/main/controller';
+import { installSceneFeatures } from '../../../web/main/feature-context';
+import { FEATURES } from '../../../web/main/features';
+import { buildOutside } from '../../../web/outdoors/ground';
+import { registrations } from '../../../web/scene/phases';
+import { ShopScene, type SceneParts } from '../../../web/scene/shop-scene';
+import { stillPageSeams, FakeRenderer, NO_MODELS } from '../scene/scene-fakes';
+import { event, visitor } from '../scene/support';
+import { freshShop, restoreSeams } from '../floor/support';
+
+const html = readFileSync(join(__dirname, '../../../web/index.html'), 'utf8');
+const body = html.slice(html.indexOf('<body>') + 6, html.indexOf('</body>'));
+
+let query = '';
+let restore: () => void = () => {};
+let renderer: FakeRenderer;
+
+/** The real shop and outside builders, drawn by one counting renderer. */
+function parts(): Partial<SceneParts> {
+  return {
+    renderer: { make: () => renderer as never, toneMap: () => {}, environment: () => null },
+    buildShop,
+    buildOutside,
+    loadModels: () => Promise.resolve(NO_MODELS),
+    watchModelLoads: () => () => {},
+  };
+}
+
+const memory = () => ({ ...renderer.info.memory });
+
+beforeEach(() => {
+  freshShop();
+  vi.useFakeTimers();
+  document.body.innerHTML = body;
+  document.body.className = '';
+  query = '';
+  renderer = new FakeRenderer(document);
+  HTMLElement.prototype.animate = () => ({}) as Animation;
+  restore = installSeams({
+    ...stillPageSeams(),
+    storage: new MemoryStorage(),
+    onStorage: () => () => {},
+    query: () => new URLSearchParams(query),
+    bridge: () => null,
+    reducedMotion: () => false,
+    onFocus: () => () => {},
+    onPointerDown: () => () => {},
+  });
+  dropSettingsStore();
+});
+
+afterEach(() => {
+  vi.clearAllTimers();
+  dropSettingsStore();
+  restore();
+  restoreSeams();
+  vi.useRealTimers();
+});
+
+async function start(window: 'main' | 'mini'): Promise<Controller> {
+  query = window === 'mini' ? 'mini=1' : '';
+  const c = await startController({ account: new MemoryAccount(true), sceneParts: parts(), reload: () => {} });
+  await vi.advanceTimersByTimeAsync(1000);
+  return c;
+}
+
+/** A few shoppers walking about and drawn, so every piece has made something. */
+async function busy(c: Controller): Promise<void> {
+  for (let i = 0; i < 4; i++) {
+    const v = visitor();
+    c.ingestEvent(event(v, 'enter', { t: Date.now() }));
+    c.ingestEvent(event(v, i % 2 ? 'order' : 'add_to_cart', { t: Date.now(), amount: 12 }));
+  }
+  for (let i = 0; i < 60; i++) c.scene.step(0.1);
+  c.scene.draw();
+  await vi.advanceTimersByTimeAsync(2000);
+}
+
+describe('features give back what they make', () => {
+  it('installed in both windows and disposed: nothing registered, no timer running, renderer counts back at their start', async () => {
+    // a first page fills the shared caches (pictures, materials) that outlive any one shop
+    const warm = await start('main');
+    await busy(warm);
+    warm.dispose();
+    await vi.advanceTimersByTimeAsync(60_000);
+    const before = memory();
+
+    // each window's page is drawn while it is the latest built (in the app they share no module state)
+    const pages: Controller[] = [];
+    for (const window of ['main', 'mini'] as const) {
+      pages.push(await start(window));
+      await busy(pages[pages.length - 1]);
+    }
+    expect(pages.every((c) => registrations(c.scene.phases) > 0 && listeners(c.page) > 0)).toBe(true);
+    expect(pages.every((c) => c.scene.staff.length === 3 && c.scene.people.size > 0)).toBe(true);
+    expect(memory().geometries).toBeGreaterThan(before.geometries);
+    for (const c of pages) c.dispose();
+    for (const c of pages) c.dispose();
+
+    expect(pages.map((c) => [registrations(c.scene.phases), listeners(c.page)])).toEqual([[0, 0], [0, 0]]);
+    expect(pages.map((c) => c.scene.bubbles.childElementCount)).toEqual([0, 0]);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(vi.getTimerCount()).toBe(0);
+    expect(memory()).toEqual(before);
+    expect(renderer.disposed).toBe(true);
+  }, 120_000);
+
+  it('each feature names its windows, and only those install', () => {
+    expect(FEATURES.map((f) => [f.name, f.windows.join('+')])).toEqual([
+      ['staff', 'main+mini'], ['intake', 'main+mini'], ['bubbles', 'main+mini'], ['welcome', 'main'],
+    ]);
+  });
+});
+
+describe('rebuilds', () => {
+  it('twenty rebuilds of look, type and brand colour keep geometries and textures flat', async () => {
+    const stage = document.createElement('div');
+    document.body.append(stage);
+    const scene = new ShopScene(stage, { onActivity: () => {}, onSelect: () => {} }, parts());
+    const features = installSceneFeatures(scene);
+    await vi.advanceTimersByTimeAsync(1000);
+    const store = { name: 'Fern & Moss', handle: 'fern-moss' };
+    const turns: (() => Promise<void>)[] = [
+      () => scene.build('village' as LookId),
+      () => scene.setStoreType('toys' as StoreType),
+      () => scene.setStore({ ...store, color: '#2f7d5b' }),
+      () => scene.build('soft-clay' as LookId),
+      () => scene.setStoreType('fashion' as StoreType),
+      () => scene.setStore({ ...store, color: '#b5472e' }),
+    ];
+    const counts: { geometries: number; textures: number }[] = [];
+    for (let i = 0; i < turns.length + 20; i++) {
+      const built = turns[i % turns.length]();
+      await vi.advanceTimersByTimeAsync(1000);
+      await built;
+      scene.draw();
+      counts.push(memory());
+    }
+    // after one round every cache is filled: each later round draws the same counts
+    const later = counts.slice(turns.length);
+    later.forEach((c, i) => expect(c).toEqual(counts[i % turns.length + turns.length]));
+    expect(later.slice(turns.length)).toEqual(later.slice(0, later.length - turns.length));
+    features.dispose();
+    scene.dispose();
+  }, 180_000);
+});

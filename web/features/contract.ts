@@ -1,0 +1,48 @@
+// How a piece of the page joins it: a feature installs itself into a context
+// of narrow ports and answers a disposable that takes back everything it
+// made or registered. The start-up installs the features of `web/main/features.ts`
+// in that order, each only in the windows it names.
+import type { Disposable } from '../base/lifecycle';
+import type { Scheduler } from '../base/scheduler';
+import type { Account, Settings, StoreRecord } from '../data/types';
+import type { ShopScene } from '../scene/shop-scene';
+import type { PageEvents } from './page-events';
+
+export type WindowKind = 'main' | 'mini';
+
+/** What features may read and change of the scene: its phases and the parts its steps work on. */
+export type SceneView = Pick<
+  ShopScene,
+  | 'phases' | 'events' | 'people' | 'staff' | 'maxPeople' | 'ready' | 'waiting' | 'now' | 'street' | 'level'
+  | 'selected' | 'shop' | 'coins' | 'camera' | 'host' | 'bubbles' | 'scene' | 'assets' | 'look' | 'quality' | 'person'
+>;
+
+export interface SettingsPort {
+  get(): Settings;
+  set(patch: Partial<Settings>): void;
+}
+
+export interface FeatureContext {
+  /** The window this page runs in. */
+  readonly window: WindowKind;
+  /** The page's events (see page-events.ts). */
+  readonly page: PageEvents;
+  /** The scene's phases and what its steps work on. */
+  readonly scene: SceneView;
+  readonly settings: SettingsPort;
+  readonly account: Account;
+  /** The store the page started on (null: none connected). */
+  readonly store: StoreRecord | null;
+  /** Timers and frames; whatever a feature starts it gives back through its disposable. */
+  readonly schedule: Scheduler;
+}
+
+export interface Feature {
+  readonly name: string;
+  /** The windows it runs in. */
+  readonly windows: readonly WindowKind[];
+  install(context: FeatureContext): Disposable;
+}
+
+export const BOTH_WINDOWS: readonly WindowKind[] = Object.freeze(['main', 'mini']);
+export const MAIN_WINDOW: readonly WindowKind[] = Object.freeze(['main']);

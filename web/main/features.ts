@@ -1,0 +1,13 @@
+// Every feature of the page, once, in the order the start-up wires them:
+// the scene's own first (events coming in need the intake), then the
+// windows' pieces. A feature runs only in the windows it names.
+import type { Feature } from '../features/contract';
+import { bubblesFeature } from '../features/bubbles';
+import { intakeFeature } from '../features/intake';
+import { staffFeature } from '../features/staff';
+import { welcomeFeature } from '../features/welcome';
+
+/** What a scene needs to be the shop: its assistants, its intake and its bubbles. */
+export const SCENE_FEATURES: readonly Feature[] = Object.freeze([staffFeature, intakeFeature, bubblesFeature]);
+
+export const FEATURES: readonly Feature[] = Object.freeze([...SCENE_FEATURES, welcomeFeature]);

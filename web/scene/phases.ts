@@ -1,0 +1,114 @@
+// The scene's phases, declared here once: each is an ordered registry that
+// features add their part to, named after the step of the scene it belongs
+// to. Grouped by when the scene runs them: while it builds, in each
+// simulation slice, before and after each drawn frame, on canvas input, and
+// the operations the page asks of the scene.
+import type { ActivityEvent } from '../data/types';
+import type { Point } from '../floor/plan';
+import type { ModelSet } from '../toolkit/models';
+import type { Backdrop } from './backdrop';
+import { Answers, Lists, Steps, Takers } from './registry';
+import type { ShopperAgent } from './shopper-agent';
+
+export function makeScenePhases() {
+  return {
+    // ---- build: in the order each build runs them
+    /** Seat finders for the crowd, at each build before the shop goes up. */
+    registerSeats: new Steps(),
+    /** The town behind the shop; its ground and haze colours and the look's models. */
+    buildBackdrop: new Answers<[ground: string, haze: string, models: ModelSet | null], Backdrop>(),
+    /** The store's dressing on the new shop. */
+    dress: new Steps(),
+    /** The van at the kerb (without any, the scene parks it itself). */
+    parkVan: new Steps(),
+    /** The live boards: `force` after a build, else a due refresh before a frame. */
+    refreshBoards: new Steps<[force: boolean]>(),
+    /** Outdoor things back in place after a change of look. */
+    settleOutdoor: new Steps(),
+    stopCoins: new Steps(),
+    showLevel: new Steps(),
+    frameCamera: new Steps(),
+    /** The shop assistants of this build. */
+    makeStaff: new Lists<[], ShopperAgent>(),
+    /** The music note an assistant carries. */
+    staffNote: new Steps<[agent: ShopperAgent]>(),
+
+    // ---- events coming in
+    /** One activity event into the scene. */
+    ingest: new Steps<[event: ActivityEvent]>(),
+    /** A shopper's event takes effect (without any, the scene tells its host at once). */
+    started: new Steps<[agent: ShopperAgent, event: ActivityEvent]>(),
+
+    // ---- each simulation slice, in order
+    vanSlice: new Steps<[dt: number]>(),
+    /** The assistant's call for attention, then the chores. */
+    staffSlice: new Steps<[dt: number, now: number]>(),
+    spacing: new Steps<[dt: number]>(),
+    greet: new Steps<[dt: number, now: number]>(),
+    doorSlice: new Steps<[dt: number]>(),
+
+    // ---- before each drawn frame, in order
+    /** Street mode draws the frame itself when one takes it. */
+    drawStreet: new Takers(),
+    drops: new Steps(),
+    pops: new Steps(),
+    fadeMarks: new Steps(),
+    shutter: new Steps(),
+    easeNight: new Steps<[dt: number]>(),
+    flight: new Steps<[dt: number]>(),
+    celebrate: new Steps<[dt: number]>(),
+    glide: new Steps<[dt: number]>(),
+    hoverTest: new Steps(),
+    placeRing: new Steps(),
+
+    // ---- after each drawn frame
+    placeBubbles: new Steps(),
+
+    // ---- canvas input
+    pick: new Steps<[e: MouseEvent]>(),
+    grab: new Steps<[e: PointerEvent]>(),
+    /** Arrange mode takes the move as a drag; otherwise it is a hover. */
+    drag: new Takers<[e: PointerEvent]>(),
+    hover: new Steps<[e: PointerEvent]>(),
+    drop: new Steps<[e: PointerEvent]>(),
+    unhover: new Steps(),
+    /** A double click turns a piece under it; otherwise it follows a shopper. */
+    turnUnder: new Takers<[e: MouseEvent]>(),
+    follow: new Steps<[e: MouseEvent]>(),
+
+    // ---- size
+    aimStreet: new Steps(),
+
+    // ---- a figure leaves the scene
+    dropBubble: new Steps<[agent: ShopperAgent]>(),
+
+    // ---- what the scene's steps ask of later features
+    /** The van's trip on an order. */
+    vanTrip: new Steps<[reducedMotion: boolean]>(),
+    /** The daylight's brief brightening (0..1). */
+    brighten: new Steps<[lift: number]>(),
+    /** Where the shop cat sits, for the crowd to keep clear. */
+    cats: new Lists<[], Point>(),
+    /** Arrange mode is on. */
+    arranging: new Takers(),
+
+    // ---- the scene operations the page calls
+    /** The picture found for a product (null: none usable). */
+    productImage: new Steps<[handle: string, url: string | null]>(),
+    /** Starts, changes or ends the assistant's call for attention (null ends it). */
+    callStaff: new Steps<[icon: string | null]>(),
+    /** Which assistant stands nearest a shopper. */
+    staffNear: new Answers<[agent: ShopperAgent], number>(),
+    /** The assistant best seen from the camera. */
+    bestSeenStaff: new Answers<[], number>(),
+    /** A click on the door: held open a moment, the bell swings. */
+    holdDoor: new Steps(),
+  };
+}
+
+export type ScenePhases = ReturnType<typeof makeScenePhases>;
+
+/** How many registrations all phases hold (nothing should stay once features are gone). */
+export function registrations(phases: ScenePhases): number {
+  return Object.values(phases).reduce((n, r) => n + r.size, 0);
+}

@@ -1,0 +1,42 @@
+// The scene operations the controller calls; each runs the scene phase of
+// the same name, which a feature fills.
+import type { ActivityEvent } from '../data/types';
+import type { ShopScene } from './shop-scene';
+import type { ShopperAgent } from './shopper-agent';
+
+/** The one entry for activity events. */
+export function ingestIntoScene(scene: ShopScene, e: ActivityEvent): void {
+  scene.phases.ingest.run(e);
+}
+
+export function setMaxPeople(scene: ShopScene, n: number): void {
+  scene.maxPeople = n;
+}
+
+export function maxPeopleOf(scene: ShopScene): number {
+  return scene.maxPeople;
+}
+
+/** Starts, changes or ends the assistant's call for attention (null ends it). */
+export function callStaff(scene: ShopScene, icon: string | null): void {
+  scene.phases.callStaff.run(icon);
+}
+
+/** The assistant nearest the shopper (0 without assistants). */
+export function staffNear(scene: ShopScene, agent: ShopperAgent): number {
+  return scene.phases.staffNear.ask(agent) ?? 0;
+}
+
+export function bestSeenStaff(scene: ShopScene): number {
+  return scene.phases.bestSeenStaff.ask() ?? 0;
+}
+
+/** Records the picture found for a product (null: none usable). */
+export function productImage(scene: ShopScene, handle: string, url: string | null): void {
+  scene.phases.productImage.run(handle, url);
+}
+
+/** A click on the door: held open a moment, the bell swings. */
+export function holdDoor(scene: ShopScene): void {
+  scene.phases.holdDoor.run();
+}
