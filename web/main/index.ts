@@ -4,7 +4,9 @@ import { watchPictureLoads } from '../ui';
 import { startController } from './controller';
 import { hooks } from './hooks';
 import { startWelcome } from './welcome-start';
+import { wireFeedAndTips } from './wire-feed-and-tips';
 
 watchPictureLoads();
 hooks.welcome = (account) => void startWelcome(account as Parameters<typeof startWelcome>[0]);
+wireFeedAndTips();
 void startController();
