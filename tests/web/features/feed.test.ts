@@ -7,7 +7,7 @@ import { settingsStore } from '../../../web/data/settings';
 import type { ActivityEvent, FeedFilter, Visitor } from '../../../web/data/types';
 import { openFeed, type FeedControl } from '../../../web/features/feed/feed';
 import { event, visitor } from '../scene/support';
-import { onSkeleton } from './support';
+import { onSkeleton } from './support/skeleton';
 
 let undo: () => void = () => {};
 let feed: FeedControl;

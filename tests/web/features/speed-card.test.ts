@@ -12,7 +12,7 @@ import { creditsBadge } from '../../../web/features/speed-card/credits-badge';
 import { speedCard, type SpeedCard } from '../../../web/features/speed-card/speed-card';
 import type { WatchingPort } from '../../../web/features/speed-card/watch-state';
 import { formatDuration } from '../../../web/ui/text';
-import { onSkeleton } from './support';
+import { onSkeleton } from './support/skeleton';
 
 let undo: () => void = () => {};
 let emitted: [string, unknown][];
