@@ -23,7 +23,7 @@ export async function tipsScript(): Promise<string> {
           n += 1;
           feed.add({ t: Date.now(), activity, visitor: { id: 'v' + n, name: fields.name ?? 'Ada', referrer: null, signedIn: false }, ...fields });
           // a new row grows in from no height: measure it at its end
-          document.getAnimations().forEach((a) => a.finish());
+          for (const row of document.querySelectorAll('#feed-list .row.new')) row.getAnimations().forEach((a) => a.finish());
         };
         window.pfThing = thingTip(document, () => document.getElementById('arrange-bar'));`);
 }
