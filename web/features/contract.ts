@@ -17,6 +17,16 @@ export type SceneView = Pick<
   | 'selected' | 'shop' | 'coins' | 'camera' | 'host' | 'bubbles' | 'scene' | 'assets' | 'look' | 'quality' | 'person'
 >;
 
+/** What the displays read of the checks on the store (`Watching` in web/main/polling.ts). */
+export interface WatchingView {
+  readonly knownCredits: number;
+  readonly creditsKnown: boolean;
+  readonly pausedByUser: boolean;
+  readonly held: boolean;
+  readonly waitingText: string | null;
+  creditsLastText(rate: number): string;
+}
+
 export interface SettingsPort {
   get(): Settings;
   set(patch: Partial<Settings>): void;
@@ -35,6 +45,8 @@ export interface FeatureContext {
   readonly store: StoreRecord | null;
   /** Timers and frames; whatever a feature starts it gives back through its disposable. */
   readonly schedule: Scheduler;
+  /** The checks on the store (null where nothing checks, as on a dev page). */
+  readonly watching: WatchingView | null;
 }
 
 export interface Feature {

@@ -24,7 +24,8 @@ import { openBuyCredits, openLink, buyCreditsUrl, setAdminTarget } from '../ui/l
 import { swapLookIcons } from '../ui/look-icons';
 import { openNotice, type NoticeControl } from '../ui/notice';
 import { byId, formatCount, formatMoney, setCurrency } from '../ui/text';
-import { freshCounts, showCounter, type SessionCounts } from './counters';
+import { showCounter } from '../ui/show-counter';
+import { freshCounts, type SessionCounts } from './counters';
 import { installFeatures } from './feature-context';
 import { FEATURES } from './features';
 import { guardPage } from './page-guards';
@@ -127,8 +128,6 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   // 2. the window's class, icons and tooltips
   document.body.classList.add(isMini ? 'mini' : 'main');
   fillIcons();
-  page.floatTips.fire();
-  page.placeTips.fire();
 
   // 3. the browser's own menus and keys
   guardPage();
@@ -203,7 +202,11 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     account,
     store,
     schedule,
+    watching: c.watching,
   }));
+  // step 2's tooltips: their feature installs with the others, once the scene is there
+  page.floatTips.fire();
+  page.placeTips.fire();
   page.seasonProgress.fire();
   page.seasonState.fire();
   if (store) {

@@ -31,5 +31,6 @@ export function installSceneFeatures(scene: SceneView, window: WindowKind = 'mai
     account: pickAccount(),
     store: null,
     schedule: seams().schedule,
+    watching: null,
   });
 }

@@ -3,11 +3,21 @@
 // windows' pieces. A feature runs only in the windows it names.
 import type { Feature } from '../features/contract';
 import { bubblesFeature } from '../features/bubbles';
+import { feedFeature } from '../features/feed';
 import { intakeFeature } from '../features/intake';
+import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
+import { tipsFeature } from '../features/tips';
 import { welcomeFeature } from '../features/welcome';
 
 /** What a scene needs to be the shop: its assistants, its intake and its bubbles. */
 export const SCENE_FEATURES: readonly Feature[] = Object.freeze([staffFeature, intakeFeature, bubblesFeature]);
 
-export const FEATURES: readonly Feature[] = Object.freeze([...SCENE_FEATURES, welcomeFeature]);
+// tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)
+export const FEATURES: readonly Feature[] = Object.freeze([
+  ...SCENE_FEATURES,
+  tipsFeature,
+  speedCardFeature,
+  feedFeature,
+  welcomeFeature,
+]);

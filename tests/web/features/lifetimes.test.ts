@@ -121,7 +121,8 @@ describe('features give back what they make', () => {
 
   it('each feature names its windows, and only those install', () => {
     expect(FEATURES.map((f) => [f.name, f.windows.join('+')])).toEqual([
-      ['staff', 'main+mini'], ['intake', 'main+mini'], ['bubbles', 'main+mini'], ['welcome', 'main'],
+      ['staff', 'main+mini'], ['intake', 'main+mini'], ['bubbles', 'main+mini'],
+      ['tips', 'main+mini'], ['speed-card', 'main+mini'], ['feed', 'main'], ['welcome', 'main'],
     ]);
   });
 });

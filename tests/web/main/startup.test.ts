@@ -12,7 +12,7 @@ import { countUsage, resetUsage, usageRecord } from '../../../web/data/usage';
 import type { SceneParts } from '../../../web/scene/shop-scene';
 import { maxPeopleOf } from '../../../web/scene/scene-operations';
 import { startController, type Controller } from '../../../web/main/controller';
-import { showCounter } from '../../../web/main/counters';
+import { showCounter } from '../../../web/ui/show-counter';
 import { isBrowserKey } from '../../../web/main/page-guards';
 import { stillPageSeams, FakeRenderer, fakeOutside, fakeShop, NO_MODELS } from '../scene/scene-fakes';
 import { event, visitor } from '../scene/support';
@@ -218,5 +218,34 @@ describe('settings reactions', () => {
     expect(usageRecord().queue).toHaveLength(1);
     settingsStore.set({ shareUsage: false });
     expect(usageRecord().queue).toHaveLength(0);
+  });
+});
+
+describe('the feed, the tips and the speed card joined to the start-up', () => {
+  const $ = (id: string) => document.getElementById(id)!;
+
+  it('builds the feed with the stored filter, draws the card and badge, turns arrivals into rows and follows the head', async () => {
+    settingsStore.set({ feedFilter: 'cart' });
+    const c = await start();
+    expect([$('feed').getAttribute('data-filter'), $('feed').classList.contains('collapsed')]).toEqual(['cart', false]);
+    const v = visitor({ name: 'Ada' });
+    c.scene.events.onActivity(event(v, 'add_to_cart', { t: Date.now() }), c.scene.person(v));
+    expect(document.querySelector('#feed-list .row.k-cart .row-2')!.textContent).toBe('Ada');
+    $('feed-toggle').click();
+    expect([settingsStore.get().feedOpen, $('feed').classList.contains('collapsed')]).toEqual([false, true]);
+    expect(document.querySelector('.feed-filters [data-filter=order]')).not.toBeNull();
+    (document.querySelector('.feed-filters [data-filter=order]') as HTMLElement).click();
+    expect($('feed').getAttribute('data-filter')).toBe('order');
+    expect([$('status-text').textContent, $('pause').getAttribute('aria-label'), $('c-left').textContent]).toEqual(['Live', 'Pause', String(c.watching.knownCredits)]);
+    $('pause').click();
+    expect([$('status-text').textContent, $('pause').getAttribute('aria-label')]).toEqual(['Paused', 'Resume']);
+    expect(document.querySelectorAll('.tip-float')).toHaveLength(2);
+  });
+
+  it('in the small window builds no feed and writes the credits count only', async () => {
+    query = 'mini=1';
+    const c = await start();
+    c.page.refreshCredits.fire();
+    expect([$('feed').children.length, $('m-credits').textContent, document.querySelectorAll('.tip-float').length]).toEqual([0, '–', 0]);
   });
 });

@@ -1,0 +1,42 @@
+// The live feed of the main window as a feature: built at start with the
+// stored filter, a row for each shopper's arrival, its ages kept fresh.
+import { DisposableStore } from '../../base/lifecycle';
+import { seams } from '../../data/seams';
+import type { ShopperAgent } from '../../scene/shopper-agent';
+import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
+import { openFeed } from './feed';
+
+/** Selection arrives with the scene's `select`; until then a pick does nothing. */
+type Selecting = { select?: (agent: ShopperAgent | null) => void };
+
+export function installFeed(context: FeatureContext, doc: Document = document): DisposableStore {
+  const own = new DisposableStore();
+  const root = doc.getElementById('feed');
+  if (!root) return own;
+  const { page, settings, scene } = context;
+  const feed = openFeed(
+    root,
+    {
+      pick: (id) => (scene as unknown as Selecting).select?.(scene.people.get(id) ?? null),
+      toggle: () => settings.set({ feedOpen: !settings.get().feedOpen }),
+      filter: (key) => settings.set({ feedFilter: key }),
+    },
+    { now: () => seams().clock.now(), reducedMotion: () => seams().reducedMotion() },
+  );
+  own.add(feed);
+  feed.setFilter(settings.get().feedFilter);
+  own.add(page.feedAdd.listen((event) => feed.add(event)));
+  own.add(page.feedTick.listen(() => feed.tick()));
+  own.add(page.feedSetFilter.listen((key) => feed.setFilter(key)));
+  own.add(page.feedRelabel.listen(() => feed.relabel()));
+  // the feed collapses by its own setting until the window's layout takes it over
+  own.add(page.layout.listen((s) => feed.setCollapsed(!s.feedOpen)));
+  feed.setCollapsed(!settings.get().feedOpen);
+  return own;
+}
+
+export const feedFeature: Feature = {
+  name: 'feed',
+  windows: MAIN_WINDOW,
+  install: (context) => installFeed(context),
+};
