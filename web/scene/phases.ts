@@ -10,6 +10,24 @@ import type { Backdrop } from './backdrop';
 import { Answers, Lists, Steps, Takers } from './registry';
 import type { ShopperAgent } from './shopper-agent';
 
+/** A product the shop shows: its title and a usable picture. */
+export interface ShownProduct {
+  title: string;
+  image: string;
+}
+
+/** The last order as the till shows it; `amount` is display text. */
+export interface LastOrder {
+  title: string;
+  image: string | null;
+  amount: string;
+}
+
+/** An earned trophy as the shelf shows it. */
+export interface Trophy {
+  id: string;
+}
+
 export function makeScenePhases() {
   return {
     // ---- build: in the order each build runs them
@@ -103,6 +121,14 @@ export function makeScenePhases() {
     bestSeenStaff: new Answers<[], number>(),
     /** A click on the door: held open a moment, the bell swings. */
     holdDoor: new Steps(),
+    /** The store's hour for the daylight, or null when day and night are off. */
+    setDaylight: new Steps<[hour: number | null]>(),
+    /** The products the shop shows (its boards, window, podium and frames). */
+    showProducts: new Steps<[list: readonly ShownProduct[]]>(),
+    /** The last order, for the till's display (null: none yet). */
+    showLastOrder: new Steps<[order: LastOrder | null]>(),
+    /** The earned trophies, for the shelf. */
+    setTrophies: new Steps<[list: readonly Trophy[]]>(),
   };
 }
 

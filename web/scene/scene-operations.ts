@@ -2,6 +2,7 @@
 // the same name, which a feature fills.
 import type { ActivityEvent } from '../data/types';
 import type { ShopScene } from './shop-scene';
+import type { LastOrder, ShownProduct, Trophy } from './phases';
 import type { ShopperAgent } from './shopper-agent';
 
 /** The one entry for activity events. */
@@ -39,4 +40,24 @@ export function productImage(scene: ShopScene, handle: string, url: string | nul
 /** A click on the door: held open a moment, the bell swings. */
 export function holdDoor(scene: ShopScene): void {
   scene.phases.holdDoor.run();
+}
+
+/** The store's hour for the daylight, or null when day and night are off. */
+export function setDaylight(scene: ShopScene, hour: number | null): void {
+  scene.phases.setDaylight.run(hour);
+}
+
+/** The products to show in the shop (the controller's display list). */
+export function showProducts(scene: ShopScene, list: readonly ShownProduct[]): void {
+  scene.phases.showProducts.run(list);
+}
+
+/** The last order, for the till's display. */
+export function showLastOrder(scene: ShopScene, order: LastOrder | null): void {
+  scene.phases.showLastOrder.run(order);
+}
+
+/** The earned trophies, for the shelf. */
+export function setTrophies(scene: ShopScene, list: readonly Trophy[]): void {
+  scene.phases.setTrophies.run(list);
 }
