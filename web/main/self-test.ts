@@ -9,6 +9,7 @@ import { delay } from '../data/timers';
 import type { ActivityEvent, LookId, StoreType } from '../data/types';
 import { LOOK_IDS, STORE_TYPES } from '../data/vocabulary';
 import type { ShopScene } from '../scene/shop-scene';
+import { liveUploads } from '../toolkit/live-texture';
 
 export const SELFTEST_BUSY = 24;
 const SETTLE_MS = 4000;
@@ -18,6 +19,8 @@ const FEED_EVERY_MS = 500;
 const FEED_ADVANCE_MS = 5000;
 const AFTER_FEED_MS = 3000;
 export const MEASURE_MS = 20_000;
+/** With the automatic steps on, the level is reported again this long after the run began. */
+export const WATCH_MS = 120_000;
 
 export interface SelfTestHost {
   isMini: boolean;
@@ -89,7 +92,9 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
     const type = typeof typeRaw === 'string' && (STORE_TYPES as readonly string[]).includes(typeRaw) ? (typeRaw as StoreType) : null;
     if (type) void scene.setStoreType(type);
     if (look) await scene.build(look);
-    if ((await invokeShell('selftest_full')) === true) {
+    const began = seams().clock.perf();
+    const full = (await invokeShell('selftest_full')) === true;
+    if (full) {
       scene.holdQuality = true;
       scene.setQuality(0, false);
     }
@@ -113,9 +118,11 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
 
     const before = scene.frames;
     const start = seams().clock.perf();
+    const uploads = liveUploads();
     const intervals = await frames(MEASURE_MS);
     clearInterval(feeding);
     const seconds = (seams().clock.perf() - start) / 1000;
+    const uploadRate = seconds > 0 ? (liveUploads() - uploads) / seconds : 0;
     const { p99, worst } = tickFigures(intervals);
     const info = scene.renderer.info as { render: { triangles: number; calls: number }; memory?: { textures: number; geometries: number } };
     const s = settingsStore.get();
@@ -138,6 +145,10 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
       geometries: info.memory?.geometries ?? 0,
     });
     await invokeShell('selftest_note', { text: line });
+    // a second line for the bench: where the watcher stands after two minutes, and the live canvases' uploads
+    if (!full) await delay(Math.max(0, WATCH_MS - (seams().clock.perf() - began)));
+    const after = Math.round((seams().clock.perf() - began) / 1000);
+    await invokeShell('selftest_note', { text: `watch after_s=${after} quality=${scene.quality} live_uploads_per_sec=${uploadRate.toFixed(1)}` });
   } catch {
     // a failing shell command ends the run silently
   }

@@ -30,7 +30,7 @@ describe('live canvas textures', () => {
     for (const kind of ['cone', 'kiosk', 'banner']) s.add(kind, []);
     for (const screen of [s.kiosk!, s.search!, s.offer!]) expect(unmipmapped(screen.tex)).toEqual([false, LinearFilter, 1]);
     const card = new Screens().add('feature-table', [])!;
-    expect(((card.material as { map: Texture }).map).generateMipmaps).toBe(true);
+    expect((card.material as unknown as { map: Texture }).map.generateMipmaps).toBe(true);
     expect(unmipmapped(tillOnCounter().face.tex)).toEqual([false, LinearFilter, 1]);
   });
 
