@@ -22,6 +22,8 @@ for look in soft-clay village; do
     for full in 0 1; do
         name="app-$look-full$full"
         before=$(lines watch)
+        # each run starts at level 0: no level saved by the run before
+        rm -rf "${XDG_DATA_HOME:-$HOME/.local/share}"/*/webview/localstorage
         pf_start "$name" env PEVEX_SELFTEST=1 PEVEX_SELFTEST_LOOK="$look" PEVEX_SELFTEST_FULL="$full" "$APP"
         pid=$PF_PID
         more() { [ "$(lines watch)" -gt "${before:-0}" ]; }
