@@ -38,7 +38,7 @@ export interface BenchPhase {
   calls: number;
   /** Calls and triangles of each render call of the last frame (town, shop with its shadow maps, folk). */
   passes: [number, number][];
-  /** Texture uploads (level-0 image copies) a second over the phase. */
+  /** Picture uploads (level-0 image copies, bone matrices left out) a second over the phase. */
   uploadsPerSec: number;
   quality: number;
 }
@@ -100,13 +100,16 @@ interface Counter {
   last: number;
 }
 
-/** Counts the level-0 image uploads the renderer makes, whatever the texture. */
+/** GL's FLOAT: the skinned figures' bone matrices go up as float textures on every frame. */
+const FLOAT = 0x1406;
+
+/** Counts the level-0 picture uploads the renderer makes, whatever the texture, bone matrices left out. */
 function countUploads(gl: WebGLRenderer, counter: Counter): void {
   const ctx = gl.getContext() as unknown as Record<'texImage2D' | 'texSubImage2D', (...a: unknown[]) => void>;
   for (const name of ['texImage2D', 'texSubImage2D'] as const) {
     const real = ctx[name].bind(ctx);
     ctx[name] = (...a: unknown[]) => {
-      if (a[1] === 0) counter.uploads += 1;
+      if (a[1] === 0 && !a.includes(FLOAT)) counter.uploads += 1;
       real(...a);
     };
   }
