@@ -2,8 +2,8 @@
 # both looks, each with the automatic quality steps and with
 # PEVEX_SELFTEST_FULL=1 (highest quality, held); prints each self-test line
 # and its watch line: with the steps on, the level reached two minutes after
-# the run began, and the uploads a second of the canvases redrawn while the
-# shop runs. Per-pass figures and the floor beside them: scene_bench.sh.
+# the run began and the draws a second over the 20 s before, and the uploads
+# a second of the canvases redrawn while the shop runs. Per-pass figures and the floor beside them: scene_bench.sh.
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
 source "$PF_SOURCE_DIR/tests/e2e/harness.sh"

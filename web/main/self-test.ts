@@ -80,6 +80,21 @@ function frames(ms: number): Promise<number[]> {
   });
 }
 
+/**
+ * A second line for the bench: the draws a second over the `ms` up to now
+ * (none: the line's own), the level the watcher stands at, the shoppers, and
+ * the uploads a second of the canvases redrawn while the shop runs.
+ */
+async function watchLine(scene: ShopScene, began: number, ms: number, uploadRate: number): Promise<string> {
+  const frames0 = scene.frames;
+  const t0 = seams().clock.perf();
+  if (ms > 0) await delay(ms);
+  const seconds = (seams().clock.perf() - t0) / 1000;
+  const rate = ms > 0 && seconds > 0 ? ` draws_per_sec=${((scene.frames - frames0) / seconds).toFixed(1)}` : '';
+  const after = Math.round((seams().clock.perf() - began) / 1000);
+  return `watch after_s=${after}${rate} quality=${scene.quality} shoppers=${scene.people.size} live_uploads_per_sec=${uploadRate.toFixed(1)}`;
+}
+
 /** Runs once near the end of the main window's start-up; does nothing outside self-test mode. */
 export async function runSelfTest(c: SelfTestHost): Promise<void> {
   if (c.isMini || !c.activeStore || !inShell()) return;
@@ -145,10 +160,8 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
       geometries: info.memory?.geometries ?? 0,
     });
     await invokeShell('selftest_note', { text: line });
-    // a second line for the bench: where the watcher stands after two minutes, and the live canvases' uploads
-    if (!full) await delay(Math.max(0, WATCH_MS - (seams().clock.perf() - began)));
-    const after = Math.round((seams().clock.perf() - began) / 1000);
-    await invokeShell('selftest_note', { text: `watch after_s=${after} quality=${scene.quality} live_uploads_per_sec=${uploadRate.toFixed(1)}` });
+    if (!full) await delay(Math.max(0, WATCH_MS - MEASURE_MS - (seams().clock.perf() - began)));
+    await invokeShell('selftest_note', { text: await watchLine(scene, began, full ? 0 : MEASURE_MS, uploadRate) });
   } catch {
     // a failing shell command ends the run silently
   }
