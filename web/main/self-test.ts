@@ -135,7 +135,7 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
     const start = seams().clock.perf();
     const uploads = liveUploads();
     const intervals = await frames(MEASURE_MS);
-    clearInterval(feeding);
+    if (full) clearInterval(feeding);
     const seconds = (seams().clock.perf() - start) / 1000;
     const uploadRate = seconds > 0 ? (liveUploads() - uploads) / seconds : 0;
     const { p99, worst } = tickFigures(intervals);
@@ -161,7 +161,9 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
     });
     await invokeShell('selftest_note', { text: line });
     if (!full) await delay(Math.max(0, WATCH_MS - MEASURE_MS - (seams().clock.perf() - began)));
+    // with the steps on the feed goes on, so the watch line sees the same crowd
     await invokeShell('selftest_note', { text: await watchLine(scene, began, full ? 0 : MEASURE_MS, uploadRate) });
+    clearInterval(feeding);
   } catch {
     // a failing shell command ends the run silently
   }
