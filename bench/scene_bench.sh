@@ -1,8 +1,9 @@
-# Speed of the running shop scene (never gating): the development scene with
-# 24, then 60 shoppers held in (a busy demo feed run through first), at
-# quality 0 held and then with the speed watcher on: draw calls per frame
-# over all passes, mean and p99 frame interval, drawMs, draws per second, the
-# quality reached, and a 300 s catch-up at 60 shoppers. In the app's web view
+# Speed of the running shop scene (never gating): the development scene in
+# both looks with 24, then 60 shoppers held in (a busy demo feed run through
+# first), at quality 0 held and then with the speed watcher on: draw calls per
+# frame over all passes, calls and triangles of each pass, texture uploads a
+# second, mean and p99 frame interval, drawMs, draws per second, the quality
+# reached, and a 300 s catch-up. In the app's web view
 # under Xvfb (the window probe, openbox giving the page the focus the watcher
 # needs) and in headless Chromium. Each figure is printed beside the bare
 # scene floor of ../shared/tools/scene-floor/run.sh with the same counts, as
@@ -14,6 +15,7 @@ pf_e2e_init
 
 SECS=${SECS:-20}
 COUNTS=${COUNTS:-"24 60"}
+LOOKS=${LOOKS:-"soft-clay village"}
 FLOOR="$PF_SOURCE_DIR/../shared/tools/scene-floor/run.sh"
 
 pf_probe_page --built
@@ -22,34 +24,35 @@ pf_start_display
 pf_start_dbus
 pf_start_wm
 
-query() { echo "keep=$1&busy=$1&ff=90&bench=$SECS"; }
+query() { echo "look=$1&keep=$2&busy=$2&ff=90&bench=$SECS"; }
 
-# the web view: one window probe run per count
-for n in $COUNTS; do
-    pf_start "webview$n" "$PROBE" "$PAGE" --url "dev/scene.html?$(query "$n")" --size 1440x900 --report "$PF_TMP/webview$n.json"
+# the web view: one window probe run per look and count
+for look in $LOOKS; do for n in $COUNTS; do
+    run="$look-$n"
+    pf_start "webview$run" "$PROBE" "$PAGE" --url "dev/scene.html?$(query "$look" "$n")" --size 1440x900 --report "$PF_TMP/webview$run.json"
     pid=$PF_PID
-    pf_wait_for "$PF_TMP/webview$n.out" '^PROBE report' 900 || pf_fail "web view, $n shoppers: no report"
+    pf_wait_for "$PF_TMP/webview$run.out" '^PROBE report' 900 || pf_fail "web view, $look, $n shoppers: no report"
     pf_stop "$pid" 5
     # the probe's report wraps the page's under "results"
     python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); print(json.dumps(r.get("results", r)))' \
-        "$PF_TMP/webview$n.json" >"$PF_TMP/report-webview-$n.json"
-done
+        "$PF_TMP/webview$run.json" >"$PF_TMP/report-webview-$run.json"
+done; done
 
-# headless Chromium, all counts in one browser
+# headless Chromium, all runs in one browser
 queries=()
-for n in $COUNTS; do queries+=("$(query "$n")"); done
+for look in $LOOKS; do for n in $COUNTS; do queries+=("$(query "$look" "$n")"); done; done
 node "$PF_SOURCE_DIR/bench/scene_chromium.mjs" "$PAGE" "${queries[@]}" >"$PF_TMP/chromium.out" 2>"$PF_TMP/chromium.err" ||
     pf_fail "headless Chromium run failed: $(tail -5 "$PF_TMP/chromium.err")"
 i=0
-for n in $COUNTS; do
+for look in $LOOKS; do for n in $COUNTS; do
     i=$((i + 1))
-    sed -n "${i}p" "$PF_TMP/chromium.out" >"$PF_TMP/report-chromium-$n.json"
-done
+    sed -n "${i}p" "$PF_TMP/chromium.out" >"$PF_TMP/report-chromium-$look-$n.json"
+done; done
 
 # the floor with the same counts: our figure size and static calls, shadow maps as the watcher left them
 floor_queries=()
 for n in $COUNTS; do
-    floor_queries+=("$(python3 - "$PF_TMP/report-webview-$n.json" "$n" <<'PY'
+    floor_queries+=("$(python3 - "$PF_TMP/report-webview-${LOOKS%% *}-$n.json" "$n" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))
 n = sys.argv[2]
@@ -63,9 +66,9 @@ done
 (cd "$PF_SOURCE_DIR" && SECS=$SECS bash "$FLOOR" $(printf '%s\n' "${floor_queries[@]}")) >"$PF_TMP/floor.out" 2>&1 ||
     echo "(the scene floor did not run)"
 
-python3 - "$PF_TMP" "$COUNTS" <<'PY'
+python3 - "$PF_TMP" "$COUNTS" "$LOOKS" <<'PY'
 import json, os, re, sys
-tmp, counts = sys.argv[1], sys.argv[2].split()
+tmp, counts, looks = sys.argv[1], sys.argv[2].split(), sys.argv[3].split()
 floors = []
 for line in open(os.path.join(tmp, "floor.out")):
     if line.startswith("scene-floor"):
@@ -77,18 +80,19 @@ def floor_for(n, shadowed):
     return None
 def ratio(a, b):
     return f"{a / b:.2f}" if a and b else "-"
-print(f"{'where':9} {'n':>3} {'phase':8} {'q':>2} {'calls':>6} {'mean ms':>8} {'p99 ms':>7} {'drawMs':>7} {'draws/s':>8} | "
-      f"{'floor fps':>9} {'ms':>5} {'calls':>6} | {'draws':>5} {'time':>5}")
+print(f"{'where':9} {'look':9} {'n':>3} {'phase':8} {'q':>2} {'calls':>6} {'mean ms':>8} {'p99 ms':>7} {'drawMs':>7} {'draws/s':>8} {'up/s':>5} | "
+      f"{'floor fps':>9} {'ms':>5} {'calls':>6} {'tris':>7} | {'draws':>5} {'time':>5} | passes calls/ktriangles")
 for where in ("webview", "chromium"):
+  for look in looks:
     for n in counts:
-        path = os.path.join(tmp, f"report-{where}-{n}.json")
+        path = os.path.join(tmp, f"report-{where}-{look}-{n}.json")
         try:
             r = json.load(open(path))
         except Exception:
-            print(f"{where:9} {n:>3} (no report)")
+            print(f"{where:9} {look:9} {n:>3} (no report)")
             continue
         if not r.get("ok"):
-            print(f"{where:9} {n:>3} failed: {r.get('error')}")
+            print(f"{where:9} {look:9} {n:>3} failed: {r.get('error')}")
             continue
         for phase in ("held", "watched"):
             p = r[phase]
@@ -96,9 +100,11 @@ for where in ("webview", "chromium"):
             ffps = float(f["fps"]) if f else 0
             fms = float(f["render_ms"]) if f else 0
             # we draw at most 30 times a second, so the floor counts up to 30
-            print(f"{where:9} {n:>3} {phase:8} {p['quality']:>2} {p['calls']:>6} {p['meanGapMs']:>8.1f} {p['p99GapMs']:>7.1f} "
-                  f"{p['drawMs']:>7.1f} {p['drawsPerSec']:>8.1f} | {ffps:>9.1f} {fms:>5.1f} {f['calls'] if f else '-':>6} | "
-                  f"{ratio(p['drawsPerSec'], min(ffps, 30)):>5} {ratio(fms, p['drawMs']):>5}")
-        print(f"{where:9} {n:>3} shoppers {r['shoppers']}, skinned {r['skinned']}, figure triangles {r['figureTriangles']}, "
+            passes = " ".join(f"{c}/{t / 1000:.0f}" for c, t in p.get("passes", []))
+            print(f"{where:9} {look:9} {n:>3} {phase:8} {p['quality']:>2} {p['calls']:>6} {p['meanGapMs']:>8.1f} {p['p99GapMs']:>7.1f} "
+                  f"{p['drawMs']:>7.1f} {p['drawsPerSec']:>8.1f} {p.get('uploadsPerSec', 0):>5.1f} | {ffps:>9.1f} {fms:>5.1f} "
+                  f"{f['calls'] if f else '-':>6} {f['triangles'] if f else '-':>7} | "
+                  f"{ratio(p['drawsPerSec'], min(ffps, 30)):>5} {ratio(fms, p['drawMs']):>5} | {passes}")
+        print(f"{where:9} {look:9} {n:>3} shoppers {r['shoppers']}, skinned {r['skinned']}, figure triangles {r['figureTriangles']}, "
               f"static calls {r['staticCalls']}, catch-up of 300 s {r['catchUpMs']:.0f} ms")
 PY

@@ -37,6 +37,10 @@ export interface BenchPhase {
   drawMs: number;
   /** Draw calls of one frame over all passes, shadow maps included. */
   calls: number;
+  /** Calls and triangles of each render call of the last frame (town, shop with its shadow maps, folk). */
+  passes: [number, number][];
+  /** Picture uploads (level-0 image copies, bone matrices left out) a second over the phase. */
+  uploadsPerSec: number;
   quality: number;
 }
 
@@ -92,23 +96,50 @@ interface Counter {
   spent: number[];
   calls: number;
   triangles: number;
+  passes: [number, number][];
+  uploads: number;
   last: number;
+}
+
+/** GL's FLOAT: the skinned figures' bone matrices go up as float textures on every frame. */
+const FLOAT = 0x1406;
+
+/** Counts the level-0 picture uploads the renderer makes, whatever the texture, bone matrices left out. */
+function countUploads(gl: WebGLRenderer, counter: Counter): void {
+  const ctx = gl.getContext() as unknown as Record<'texImage2D' | 'texSubImage2D', (...a: unknown[]) => void>;
+  for (const name of ['texImage2D', 'texSubImage2D'] as const) {
+    const real = ctx[name].bind(ctx);
+    ctx[name] = (...a: unknown[]) => {
+      if (a[1] === 0 && !a.includes(FLOAT)) counter.uploads += 1;
+      real(...a);
+    };
+  }
 }
 
 /** Wraps the scene's draw to count each drawn frame's calls and the gaps between frames. */
 function countFrames(scene: ShopScene): Counter {
   const gl = scene.renderer as WebGLRenderer;
   gl.info.autoReset = false;
-  const counter: Counter = { gaps: [], spent: [], calls: 0, triangles: 0, last: 0 };
+  const counter: Counter = { gaps: [], spent: [], calls: 0, triangles: 0, passes: [], uploads: 0, last: 0 };
+  countUploads(gl, counter);
+  let passes: [number, number][] = [];
+  const render = gl.render.bind(gl);
+  gl.render = (s, c) => {
+    const [calls, triangles] = [gl.info.render.calls, gl.info.render.triangles];
+    render(s, c);
+    passes.push([gl.info.render.calls - calls, gl.info.render.triangles - triangles]);
+  };
   const draw = scene.draw.bind(scene);
   scene.draw = () => {
     gl.info.reset();
+    passes = [];
     const t = performance.now();
     draw();
     if (gl.info.render.calls === 0) return;
     counter.spent.push(performance.now() - t);
     counter.calls = gl.info.render.calls;
     counter.triangles = gl.info.render.triangles;
+    counter.passes = passes;
     if (counter.last) counter.gaps.push(t - counter.last);
     counter.last = t;
   };
@@ -119,6 +150,7 @@ async function measure(scene: ShopScene, counter: Counter, secs: number): Promis
   counter.gaps = [];
   counter.spent = [];
   counter.last = 0;
+  const uploads0 = counter.uploads;
   const frames0 = scene.frames;
   const t0 = performance.now();
   await pause(secs * 1000);
@@ -133,6 +165,8 @@ async function measure(scene: ShopScene, counter: Counter, secs: number): Promis
     p99GapMs: gaps.length ? gaps[Math.min(gaps.length - 1, Math.floor(gaps.length * 0.99))] : 0,
     drawMs: scene.drawMs,
     calls: counter.calls,
+    passes: counter.passes,
+    uploadsPerSec: (counter.uploads - uploads0) / took,
     quality: scene.quality,
   };
 }

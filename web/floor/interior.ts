@@ -152,7 +152,6 @@ function storeSign(scheme: ColourScheme, store: ShopStore, list: Trash): Group {
   lastSignFace = drawSign(ctx, store.name, border);
   const texture = owned(list, new CanvasTexture(canvas));
   texture.colorSpace = SRGBColorSpace;
-  texture.anisotropy = 8;
   let live = true;
   list.push({ dispose: () => { live = false; } });
   if (store.logo) {

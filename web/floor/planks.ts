@@ -2,6 +2,7 @@
 // seed so a colour always gives the same boards, and a plane laid with it.
 import { CanvasTexture, Mesh, MeshStandardMaterial, PlaneGeometry, RepeatWrapping, SRGBColorSpace } from 'three';
 import { newDrawing } from '../toolkit/canvas';
+import { grazingTexture } from '../toolkit/filtering';
 import { seededRandom } from '../toolkit/random';
 import { type Trash, owned } from '../toolkit/trash';
 import { floorD, floorW } from './plan';
@@ -68,7 +69,7 @@ export function plankTexture(colour: string): CanvasTexture {
   const t = new CanvasTexture(canvas);
   t.colorSpace = SRGBColorSpace;
   t.wrapS = t.wrapT = RepeatWrapping;
-  t.anisotropy = 8;
+  grazingTexture(t);
   return t;
 }
 

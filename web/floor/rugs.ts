@@ -3,6 +3,7 @@
 import { CanvasTexture, Mesh, MeshStandardMaterial, PlaneGeometry, SRGBColorSpace } from 'three';
 import { FONT_STACK } from '../data/vocabulary';
 import { newDrawing } from '../toolkit/canvas';
+import { grazingTexture } from '../toolkit/filtering';
 import { seededRandom } from '../toolkit/random';
 import { type Trash, owned } from '../toolkit/trash';
 
@@ -79,7 +80,7 @@ export function makeRug(
 ): Mesh {
   const texture = owned(list, new CanvasTexture(drawRug(w, d, round, colours, text, vertical)));
   texture.colorSpace = SRGBColorSpace;
-  texture.anisotropy = 8;
+  grazingTexture(texture);
   const material = owned(list, new MeshStandardMaterial({ map: texture, transparent: true, roughness: 1, metalness: 0 }));
   const mesh = new Mesh(owned(list, new PlaneGeometry(w, d)), material);
   mesh.rotation.x = -Math.PI / 2;

@@ -5,6 +5,7 @@ import {
 } from 'three';
 import { tickDisplays } from '../boards/displays';
 import { newDrawing } from '../toolkit/canvas';
+import { liveTexture } from '../toolkit/live-texture';
 import type { Trash } from '../toolkit/trash';
 import { unitPlane } from '../toolkit/unit-plane';
 import { draw404, drawNewIn, drawOffer, drawSearch } from './screen-faces';
@@ -71,7 +72,8 @@ export class Screens {
     ctx.scale(2, 2);
     const tex = new CanvasTexture(canvas);
     tex.colorSpace = SRGBColorSpace;
-    tex.anisotropy = 4;
+    // the printed card is drawn once; the others change with the feed and the glitches
+    if (kind !== 'feature-table') liveTexture(tex);
     const material: Material = spot.lit
       ? new MeshBasicMaterial({ map: tex, toneMapped: false })
       : new MeshStandardMaterial({

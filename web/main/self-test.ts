@@ -9,6 +9,7 @@ import { delay } from '../data/timers';
 import type { ActivityEvent, LookId, StoreType } from '../data/types';
 import { LOOK_IDS, STORE_TYPES } from '../data/vocabulary';
 import type { ShopScene } from '../scene/shop-scene';
+import { liveUploads } from '../toolkit/live-texture';
 
 export const SELFTEST_BUSY = 24;
 const SETTLE_MS = 4000;
@@ -18,6 +19,8 @@ const FEED_EVERY_MS = 500;
 const FEED_ADVANCE_MS = 5000;
 const AFTER_FEED_MS = 3000;
 export const MEASURE_MS = 20_000;
+/** With the automatic steps on, the level is reported again this long after the run began. */
+export const WATCH_MS = 120_000;
 
 export interface SelfTestHost {
   isMini: boolean;
@@ -77,6 +80,21 @@ function frames(ms: number): Promise<number[]> {
   });
 }
 
+/**
+ * A second line for the bench: the draws a second over the `ms` up to now
+ * (none: the line's own), the level the watcher stands at, the shoppers, and
+ * the uploads a second of the canvases redrawn while the shop runs.
+ */
+async function watchLine(scene: ShopScene, began: number, ms: number, uploadRate: number): Promise<string> {
+  const frames0 = scene.frames;
+  const t0 = seams().clock.perf();
+  if (ms > 0) await delay(ms);
+  const seconds = (seams().clock.perf() - t0) / 1000;
+  const rate = ms > 0 && seconds > 0 ? ` draws_per_sec=${((scene.frames - frames0) / seconds).toFixed(1)}` : '';
+  const after = Math.round((seams().clock.perf() - began) / 1000);
+  return `watch after_s=${after}${rate} quality=${scene.quality} shoppers=${scene.people.size} live_uploads_per_sec=${uploadRate.toFixed(1)}`;
+}
+
 /** Runs once near the end of the main window's start-up; does nothing outside self-test mode. */
 export async function runSelfTest(c: SelfTestHost): Promise<void> {
   if (c.isMini || !c.activeStore || !inShell()) return;
@@ -89,7 +107,9 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
     const type = typeof typeRaw === 'string' && (STORE_TYPES as readonly string[]).includes(typeRaw) ? (typeRaw as StoreType) : null;
     if (type) void scene.setStoreType(type);
     if (look) await scene.build(look);
-    if ((await invokeShell('selftest_full')) === true) {
+    const began = seams().clock.perf();
+    const full = (await invokeShell('selftest_full')) === true;
+    if (full) {
       scene.holdQuality = true;
       scene.setQuality(0, false);
     }
@@ -113,9 +133,11 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
 
     const before = scene.frames;
     const start = seams().clock.perf();
+    const uploads = liveUploads();
     const intervals = await frames(MEASURE_MS);
-    feeding.dispose();
+    if (full) feeding.dispose();
     const seconds = (seams().clock.perf() - start) / 1000;
+    const uploadRate = seconds > 0 ? (liveUploads() - uploads) / seconds : 0;
     const { p99, worst } = tickFigures(intervals);
     const info = scene.renderer.info as { render: { triangles: number; calls: number }; memory?: { textures: number; geometries: number } };
     const s = settingsStore.get();
@@ -138,6 +160,10 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
       geometries: info.memory?.geometries ?? 0,
     });
     await invokeShell('selftest_note', { text: line });
+    if (!full) await delay(Math.max(0, WATCH_MS - MEASURE_MS - (seams().clock.perf() - began)));
+    // with the steps on the feed goes on, so the watch line sees the same crowd
+    await invokeShell('selftest_note', { text: await watchLine(scene, began, full ? 0 : MEASURE_MS, uploadRate) });
+    feeding.dispose();
   } catch {
     // a failing shell command ends the run silently
   }

@@ -3,6 +3,7 @@
 // seed so the same size always gives the same picture.
 import { CanvasTexture, RepeatWrapping, SRGBColorSpace } from 'three';
 import { newDrawing } from '../toolkit/canvas';
+import { grazingTexture } from '../toolkit/filtering';
 import { seededRandom } from '../toolkit/random';
 
 export const GROUND_SIZE = 64;
@@ -90,7 +91,7 @@ function repeating(canvas: HTMLCanvasElement, size: number, srgb: boolean): Canv
   if (srgb) t.colorSpace = SRGBColorSpace;
   t.wrapS = t.wrapT = RepeatWrapping;
   t.repeat.set(size / TILE_M, size / TILE_M);
-  t.anisotropy = 8;
+  grazingTexture(t);
   return t;
 }
 

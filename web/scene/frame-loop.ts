@@ -32,6 +32,8 @@ export class FrameLoop {
   raf = 0;
   frames = 0;
   drawMs = 0;
+  /** The last drawn frame's own advance and draw, in ms. */
+  lastWork = 0;
   private readonly host: FrameHost;
   private readonly quality: RenderQuality;
   private readonly timer: Disposable;
@@ -65,8 +67,11 @@ export class FrameLoop {
     this.advance();
     this.host.draw();
     this.frames += 1;
-    this.drawMs += (clock.perf() - t - this.drawMs) / 10;
-    this.quality.watchSpeed(gap);
+    const work = clock.perf() - t;
+    this.drawMs += (work - this.drawMs) / 10;
+    // the work before the gap tells a slow machine from a held-back one
+    this.quality.watchSpeed(gap, this.lastWork);
+    this.lastWork = work;
   };
 
   /** Brings the simulation up to the page clock. */

@@ -1,6 +1,12 @@
 // Render quality: five levels from full shadows down to a low pixel ratio, a
 // watcher that moves one level at a time by how fast frames come, and the
 // level remembered for seven days.
+//
+// Two readings of the level table that make the levels count on a slow
+// machine: the lowest two levels take a share of the device's own pixel ratio
+// (0.75 and 0.625 of it, so 1.5 and 1.25 on a 2x display, and still a step on
+// a 1x one), and a long gap is a stall (timers held back, a sleeping machine)
+// only when the frame before it worked briefly; after long work it is slow.
 import { Mesh, type Object3D } from 'three';
 import { seams } from '../data/seams';
 
@@ -11,24 +17,34 @@ export const QUALITY_KEEP_MS = 604800000;
 const SETTLE_MS = 8000;
 /** Frame time not judged after every shop build. */
 export const BUILD_SETTLE_MS = 15000;
+/** A gap longer than this is slow, and so is work longer than this before a long gap. */
+const SLOW_MS = 45;
+/** A gap this long after brief work is a stall, not a slow frame. */
+const STALL_MS = 250;
 
 export interface QualityRow {
   shopperShadows: boolean;
   shadowMaps: boolean;
+  /** The device's pixel ratio is capped at this... */
   maxPixelRatio: number;
+  /** ...and this share of it is drawn. */
+  pixelShare: number;
+  /** Anisotropic filtering of the textures seen at a grazing angle (floor and ground). */
+  anisotropy: number;
 }
 
 export const QUALITY_LEVELS: readonly Readonly<QualityRow>[] = Object.freeze([
-  { shopperShadows: true, shadowMaps: true, maxPixelRatio: 2 },
-  { shopperShadows: false, shadowMaps: true, maxPixelRatio: 2 },
-  { shopperShadows: false, shadowMaps: false, maxPixelRatio: 2 },
-  { shopperShadows: false, shadowMaps: false, maxPixelRatio: 1.5 },
-  { shopperShadows: false, shadowMaps: false, maxPixelRatio: 1.25 },
+  { shopperShadows: true, shadowMaps: true, maxPixelRatio: 2, pixelShare: 1, anisotropy: 4 },
+  { shopperShadows: false, shadowMaps: true, maxPixelRatio: 2, pixelShare: 1, anisotropy: 1 },
+  { shopperShadows: false, shadowMaps: false, maxPixelRatio: 2, pixelShare: 1, anisotropy: 1 },
+  { shopperShadows: false, shadowMaps: false, maxPixelRatio: 2, pixelShare: 0.75, anisotropy: 1 },
+  { shopperShadows: false, shadowMaps: false, maxPixelRatio: 2, pixelShare: 0.625, anisotropy: 1 },
 ]);
 
-/** The pixel ratio to draw at: the level's cap, never above the device's own. */
+/** The pixel ratio to draw at: the level's share of the device's own, itself capped. */
 export function pixelRatioFor(level: number, device: number): number {
-  return Math.min(device, QUALITY_LEVELS[level].maxPixelRatio);
+  const row = QUALITY_LEVELS[level];
+  return Math.min(device, row.maxPixelRatio) * row.pixelShare;
 }
 
 export interface QualityHost {
@@ -88,17 +104,21 @@ export class RenderQuality {
     this.settled = Math.max(this.settled, ms);
   }
 
-  /** Judges the gap in ms between two drawn frames. */
-  watchSpeed(gap: number): void {
+  /**
+   * Judges the gap in ms between two drawn frames; `work` is the ms the frame
+   * before the gap spent advancing and drawing.
+   */
+  watchSpeed(gap: number, work = 0): void {
     if (this.holdQuality || seams().isHidden() || !this.host.judging() || !seams().hasFocus()) return;
     if (this.settled > 0) {
       this.settled -= gap;
       return;
     }
-    if (gap > 45 && gap < 250) {
+    if (gap > SLOW_MS && (gap < STALL_MS || work >= SLOW_MS)) {
       this.slow += gap;
       this.steady = 0;
     } else {
+      // fast, or a stall: the machine kept up whenever it was let run
       this.slow = Math.max(0, this.slow - gap / 2);
       this.steady += gap;
     }

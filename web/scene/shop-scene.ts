@@ -22,6 +22,7 @@ import { PokeAnimation } from '../outdoors/poke-animation';
 import { makeSelectionRing } from '../outdoors/selection-ring';
 import { LOOKS, setLook } from '../toolkit/looks';
 import { emptyMakerCaches } from '../toolkit/caches';
+import { setGrazingAnisotropy } from '../toolkit/filtering';
 import { makeLights } from '../toolkit/lighting';
 import { disposeAll, disposeMesh, type Trash } from '../toolkit/trash';
 import { type ModelSet, loadModelSet } from '../toolkit/models';
@@ -39,6 +40,7 @@ import { stepShoppers } from './people-slice';
 import { posing } from './pose-gate';
 import { type QualityHost, type QualityRow, RenderQuality, pixelRatioFor, plainShadow } from './quality';
 import { type SceneRenderer, type RendererFactory, WEBGL_RENDERER } from './scene-renderer';
+import { setShadowMaps } from './shadow-switch';
 import { ShopperAgent } from './shopper-agent';
 import { type SceneStore, storeKey } from './store-key';
 import { warmUp } from './warm-up';
@@ -294,8 +296,8 @@ export class ShopScene {
 
   private applyQuality(level: number, row: Readonly<QualityRow>): void {
     if (!row.shopperShadows) for (const a of this.people.values()) plainShadow(a.root);
-    this.renderer.shadowMap.enabled = row.shadowMaps;
-    this.renderer.shadowMap.needsUpdate = true;
+    setShadowMaps(this.renderer, [this.scene, ...(this.backdrop?.roots ?? [])], row.shadowMaps);
+    setGrazingAnisotropy(row.anisotropy);
     this.renderer.setPixelRatio(pixelRatioFor(level, globalThis.devicePixelRatio || 1));
     this.resize();
   }

@@ -22,7 +22,6 @@ export function makeCanvasPanel(w: number, h: number, trash: Trash, alphaTest = 
   ctx.scale(2, 2);
   const tex = new CanvasTexture(canvas);
   tex.colorSpace = SRGBColorSpace;
-  tex.anisotropy = 4;
   const mat = new MeshStandardMaterial({ map: tex, roughness: 1, metalness: 0 });
   if (alphaTest) mat.alphaTest = 0.5;
   trash.push(tex, mat);

@@ -6,6 +6,7 @@ import { brandPalette } from './brand';
 import { makeCanvasPanel, makePanelMesh, makePictureMesh } from './canvas-panel';
 import { storeInitial, type StoreIdentity } from './identity';
 import { drawContain, loadLogoCanvas } from './logos';
+import { liveTexture } from './live-texture';
 import { isVillage } from './looks';
 import { MeshBuilder } from './mesh-builder';
 import { PicSlot } from './pic-slot';
@@ -101,6 +102,7 @@ export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, tras
   }
   b.base.identity();
   const screen = makeCanvasPanel(256, 154, trash);
+  liveTexture(screen.tex);
   const picture = makePictureMesh(-0.25 * S, hs, 0.024);
   group.add(makePanelMesh(screen.mat, S, C, 0, hs, 0.0215), picture);
   const till = new Till(screen, picture, 0.4 * S, 0.8 * C);

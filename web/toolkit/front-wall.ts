@@ -7,6 +7,7 @@ import { FONT_STACK } from '../data/vocabulary';
 import { brandPalette } from './brand';
 import { makeCanvasPanel, makePanelMesh, makePictureMesh } from './canvas-panel';
 import type { StoreIdentity } from './identity';
+import { liveTexture } from './live-texture';
 import { isVillage } from './looks';
 import { MeshBuilder } from './mesh-builder';
 import { PicSlot } from './pic-slot';
@@ -110,6 +111,7 @@ function buildShelf(root: Group, b: MeshBuilder, trash: Trash, props: ReadonlyMa
     root.add(t);
   });
   const labels = makeCanvasPanel(540, 40, trash, true);
+  liveTexture(labels.tex);
   // three planes over one canvas, each showing its third
   const planes = [0, 1, 2].map((i) => {
     const p = new PlaneGeometry(0.44, 0.098);

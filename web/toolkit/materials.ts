@@ -2,7 +2,9 @@
 // them. Unlike the makers' caches, everything here lives for the page.
 import { BufferGeometry, type CanvasTexture, Color, Mesh, MeshStandardMaterial, PlaneGeometry } from 'three';
 import { cacheKey } from './caches';
+import { grazingTexture } from './filtering';
 import { boxGeometry, clampRadius } from './makers';
+import { glowFromMap } from './map-glow';
 import { dimWithNight, registerEmissive } from './night';
 import { BASE_PLANKS_HSL, drawTexture, type Hsl, sharedTexture, type TextureName, tilingTexture } from './textures';
 
@@ -46,10 +48,9 @@ export function namedMaterial(name: MaterialName | string): MeshStandardMaterial
       color: look.colour,
       roughness: look.roughness,
       metalness: 0,
-      map: texture,
-      emissiveMap: texture,
       emissive: look.colour,
     });
+    glowFromMap(m, texture);
     registerEmissive(m, look.emissive);
     named.set(name, m);
   }
@@ -71,17 +72,16 @@ let flagstone: MeshStandardMaterial | undefined;
 /** Paving: the flagstone picture once per 3 texture units, a faint glow, colour dimmed at night. */
 export function flagstoneMaterial(): MeshStandardMaterial {
   if (!flagstone) {
-    const texture = sharedTexture('flags').clone();
+    const texture = grazingTexture(sharedTexture('flags').clone());
     texture.repeat.set(1 / 3, 1 / 3);
     texture.needsUpdate = true;
     flagstone = new MeshStandardMaterial({
       color: '#ffffff',
       roughness: 0.9,
       metalness: 0,
-      map: texture,
       emissive: '#ffffff',
-      emissiveMap: texture,
     });
+    glowFromMap(flagstone, texture);
     registerEmissive(flagstone, 0.16);
     dimWithNight(flagstone);
   }
@@ -157,7 +157,7 @@ function planksTexture(hsl: Hsl): CanvasTexture {
   let t = planksTextures.get(key);
   if (!t) {
     const base = hsl.every((v, i) => v === BASE_PLANKS_HSL[i]);
-    t = base ? sharedTexture('planks') : tilingTexture(drawTexture('planks', hsl));
+    t = base ? sharedTexture('planks') : grazingTexture(tilingTexture(drawTexture('planks', hsl)));
     planksTextures.set(key, t);
   }
   return t;
@@ -175,6 +175,7 @@ export function tintShell(wallColour: string, planksHsl: Hsl): void {
   const planks = namedMaterial('planks');
   const texture = planksTexture(planksHsl);
   if (planks.map !== texture) {
+    // the glow reads the colour map, so the two stay one texture
     planks.map = texture;
     planks.emissiveMap = texture;
   }

@@ -4,6 +4,7 @@ import { Box3, Group, Matrix4, Mesh, MeshStandardMaterial, SkinnedMesh, Vector3,
 import type { LookId } from '../data/types';
 import { CLOTH_REGIONS } from './catalogue';
 import { addClothRegion } from './cloth';
+import { glowFromMap } from './map-glow';
 import { registerEmissive } from './night';
 
 /** The materials of a mesh, whether it holds one or a list. */
@@ -42,7 +43,6 @@ export function normaliseModel(scene: Object3D, height: number, yaw: number, loo
     }
     for (const m of materialsOf(o)) {
       if (!(m instanceof MeshStandardMaterial)) continue;
-      if (m.map) m.map.anisotropy = 4;
       if (look === 'village') finishVillageMaterial(m, localRegion);
       else finishSoftClayMaterial(m);
     }
@@ -57,7 +57,7 @@ export const VILLAGE_MODEL_GLOW = 0.38;
 function finishVillageMaterial(m: MeshStandardMaterial, region: Box3 | undefined): void {
   if (m.map) {
     m.emissive.set(0xffffff);
-    m.emissiveMap = m.map;
+    glowFromMap(m);
     registerEmissive(m, VILLAGE_MODEL_GLOW);
   }
   m.metalness = 0;

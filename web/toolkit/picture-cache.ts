@@ -46,7 +46,6 @@ function startLoading(entry: PictureEntry): void {
         ctx.drawImage(img.image, 0, 0, w, h);
         const texture = new CanvasTexture(canvas);
         texture.colorSpace = SRGBColorSpace;
-        texture.anisotropy = 4;
         entry.aspect = w / h;
         entry.mat = new MeshStandardMaterial({ map: texture, roughness: 1, metalness: 0 });
         settle(entry, PictureState.Ready);

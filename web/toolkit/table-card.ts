@@ -32,7 +32,6 @@ function tableCardMaterial(): MeshStandardMaterial {
   }
   const texture = new CanvasTexture(canvas);
   texture.colorSpace = SRGBColorSpace;
-  texture.anisotropy = 4;
   cardMaterial = new MeshStandardMaterial({ roughness: 0.9, metalness: 0, emissive: 0xffffff, emissiveMap: texture });
   registerEmissive(cardMaterial, 0.38);
   return cardMaterial;

@@ -3,6 +3,7 @@
 // draws in a fixed order; changing that order changes the picture.
 import { CanvasTexture, RepeatWrapping, SRGBColorSpace } from 'three';
 import { newDrawing } from './canvas';
+import { grazingTexture } from './filtering';
 import { PALETTE } from './palette';
 import { seededRandom } from './random';
 
@@ -215,20 +216,28 @@ export function drawTexture(name: TextureName, planks: Hsl = BASE_PLANKS_HSL): H
   return canvas;
 }
 
-/** Wraps a picture as a repeating sRGB texture. */
+/** Wraps a picture as a repeating sRGB texture (filtered anisotropically only when it lies on the floor). */
 export function tilingTexture(canvas: HTMLCanvasElement): CanvasTexture {
   const t = new CanvasTexture(canvas);
   t.colorSpace = SRGBColorSpace;
   t.wrapS = t.wrapT = RepeatWrapping;
-  t.anisotropy = 8;
   return t;
 }
 
 const shared = new Map<TextureName, CanvasTexture>();
 
+/** The pictures that lie on the floor and the paving, seen at a grazing angle. */
+export function liesFlat(name: TextureName): boolean {
+  return name === 'planks' || name === 'flags';
+}
+
 /** The page's one texture of that name (planks in the default board colour), made on first use. */
 export function sharedTexture(name: TextureName): CanvasTexture {
   let t = shared.get(name);
-  if (!t) shared.set(name, (t = tilingTexture(drawTexture(name))));
+  if (!t) {
+    t = tilingTexture(drawTexture(name));
+    if (liesFlat(name)) grazingTexture(t);
+    shared.set(name, t);
+  }
   return t;
 }

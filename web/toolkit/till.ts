@@ -3,6 +3,7 @@
 import type { Mesh } from 'three';
 import type { CanvasPanel } from './canvas-panel';
 import { fitFont } from './canvas-panel';
+import { Redraw } from './live-texture';
 import { PicSlot } from './pic-slot';
 import { CARD_LINE, LABEL_INK } from './tones';
 
@@ -16,8 +17,10 @@ export class Till {
   order: TillOrder | null = null;
   withPic = false;
   readonly slot: PicSlot;
+  private readonly redraw: Redraw;
 
   constructor(readonly face: CanvasPanel, picture: Mesh, w: number, h: number) {
+    this.redraw = new Redraw(face.tex);
     this.slot = new PicSlot(picture, w, h, 1, null, w, h, null, (shown) => {
       if (shown === this.withPic) return;
       this.withPic = shown;
@@ -32,7 +35,13 @@ export class Till {
     this.slot.show(order?.image ?? null);
   }
 
+  /** Draws the face, uploaded only when what it shows changed. */
   draw(): void {
+    const key = this.order ? `${this.order.amount}|${this.withPic}` : '';
+    this.redraw.draw(key, () => this.paint());
+  }
+
+  private paint(): void {
     const { c, w: W, h: H } = this.face;
     c.fillStyle = '#ffffff';
     c.fillRect(0, 0, W, H);
@@ -58,6 +67,5 @@ export class Till {
         c.fill();
       }
     }
-    this.face.tex.needsUpdate = true;
   }
 }

@@ -4,6 +4,7 @@ import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, setFloorSize } from '../../../web/flo
 import { buildOutside, ROAD_Y } from '../../../web/outdoors/ground';
 import { makeGroundTexture } from '../../../web/outdoors/ground-texture';
 import { makeSelectionRing } from '../../../web/outdoors/selection-ring';
+import { GRAZING_ANISOTROPY } from '../../../web/toolkit/filtering';
 import { setLook } from '../../../web/toolkit/looks';
 import type { ModelSet } from '../../../web/toolkit/models';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
@@ -106,7 +107,7 @@ describe('paving picture', () => {
     const two = makeGroundTexture(20);
     expect(one.map).not.toBe(two.map);
     expect(one.map.repeat.toArray()).toEqual([4, 4]);
-    expect(one.map.anisotropy).toBe(8);
+    expect(one.map.anisotropy).toBe(GRAZING_ANISOTROPY);
     const a = pixels(one.map.image as HTMLCanvasElement);
     const b = pixels(two.map.image as HTMLCanvasElement);
     expect(Buffer.from(a).equals(Buffer.from(b))).toBe(true);

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { FrameLoop } from '../../../web/scene/frame-loop';
 import { Group, Mesh } from 'three';
-import { plainShadow, QUALITY_KEY, RenderQuality, type QualityRow } from '../../../web/scene/quality';
+import { pixelRatioFor, plainShadow, QUALITY_KEY, RenderQuality, type QualityRow } from '../../../web/scene/quality';
 
 const DAY = 86400000;
 
@@ -58,13 +58,16 @@ function refresh(count: number, every: number): void {
   }
 }
 
-function scene(opts: { judging?: boolean } = {}) {
+function scene(opts: { judging?: boolean; work?: number } = {}) {
   const applied: [number, QualityRow][] = [];
   const slices: number[] = [];
   const quiet: boolean[] = [];
   let draws = 0;
   const quality = new RenderQuality({ apply: (q, row) => applied.push([q, row]), judging: () => opts.judging ?? true });
-  const host = { ready: true, slice: (dt: number, _now: number, q: boolean) => (slices.push(dt), quiet.push(q)), draw: () => (draws += 1) };
+  const host = { ready: true, slice: (dt: number, _now: number, q: boolean) => (slices.push(dt), quiet.push(q)), draw: () => {
+    draws += 1;
+    perf += opts.work ?? 0;
+  } };
   loop = new FrameLoop(host, quality);
   return { quality, loop, applied, slices, quiet, draws: () => draws };
 }
@@ -143,7 +146,7 @@ describe('render quality', () => {
     expect(s.quality.quality).toBe(1);
     expect(JSON.parse(storage.getItem(QUALITY_KEY) as string)).toEqual({ q: 1, at: wall });
     expect(s.applied.map(([q]) => q)).toEqual([1]);
-    expect(s.applied[0][1]).toEqual({ shopperShadows: false, shadowMaps: true, maxPixelRatio: 2 });
+    expect(s.applied[0][1]).toEqual({ shopperShadows: false, shadowMaps: true, maxPixelRatio: 2, pixelShare: 1, anisotropy: 1 });
     refresh(160, 50);
     expect(s.quality.quality).toBe(1);
     refresh(130, 50);
@@ -159,6 +162,21 @@ describe('render quality', () => {
     s.loop.start();
     refresh(400, 50);
     expect(s.quality.quality).toBe(0);
+  });
+
+  it.each([
+    // work ms per frame, [frames, idle ms after each frame's work] in turn, level at start, level at the end
+    ['300 ms apart with 200 ms of work, for 6 s: not yet', 200, [[1, 33], [20, 100]], 0, 0],
+    ['300 ms apart with 200 ms of work, a frame past 6 s: one down', 200, [[1, 33], [21, 100]], 0, 1],
+    ['300 ms apart with 5 ms of work (timers held back): stalls, no change', 5, [[1, 33], [60, 295]], 0, 0],
+    ['a 10-minute gap after 5 ms of work: a stall, one up', 5, [[1, 33], [1, 600_000]], 2, 1],
+    ['a 10-minute gap after 200 ms of work: slow, one down', 200, [[1, 33], [1, 600_000]], 2, 3],
+  ] as const)('%s', (_, work, runs, from, want) => {
+    const s = scene({ work });
+    s.quality.quality = from;
+    s.loop.start();
+    for (const [count, idle] of runs) refresh(count, idle);
+    expect(s.quality.quality).toBe(want);
   });
 
   it('goes up a level at once after more than 60 s away', () => {
@@ -193,6 +211,17 @@ describe('render quality', () => {
     expect(s.quality.quality).toBe(0);
     refresh(140, 50);
     expect(s.quality.quality).toBe(1);
+  });
+});
+
+describe('pixel ratio', () => {
+  it.each([
+    // level, device ratio, drawn ratio
+    [0, 1, 1], [2, 1, 1], [3, 1, 0.75], [4, 1, 0.625],
+    [0, 2, 2], [3, 2, 1.5], [4, 2, 1.25],
+    [0, 3, 2], [3, 3, 1.5], [4, 3, 1.25],
+  ])('level %i on a %sx device draws at %s', (level, device, want) => {
+    expect(pixelRatioFor(level, device)).toBeCloseTo(want, 9);
   });
 });
 

@@ -19,6 +19,8 @@ interface Counts {
   /** Shoppers with a crown or a phone among them. */
   vip: number;
   mobile: number;
+  /** Drawn meshes beside the body (a phone, a crown, a basket in hand) of all shoppers but the first. */
+  carried: number;
 }
 
 describe('draw calls per shopper', () => {
@@ -42,6 +44,15 @@ describe('draw calls per shopper', () => {
         scene.draw();
         return gl.info.render.calls;
       };
+      // what a shopper draws beside its body: its visible meshes less the body
+      const drawnMeshes = (root: (typeof agents)[number]['root']): number => {
+        let n = 0;
+        root.traverseVisible((o) => {
+          if ((o as { isMesh?: boolean }).isMesh) n++;
+        });
+        return n;
+      };
+      const carried = agents.slice(1).reduce((sum, a) => sum + Math.max(0, drawnMeshes(a.root) - 1), 0);
       const none = callsWith(0);
       const one = callsWith(1);
       const all = callsWith(agents.length);
@@ -52,14 +63,15 @@ describe('draw calls per shopper', () => {
         all,
         vip: agents.filter((a) => a.visitor.vip).length,
         mobile: agents.filter((a) => a.visitor.device === 'mobile').length,
+        carried,
       };
     });
     console.log('draw calls', JSON.stringify(counts));
     expect(errors).toEqual([]);
     expect(counts.shoppers).toBeGreaterThanOrEqual(10);
-    // the body twice (colour and shadow), one call for a phone, a crown or a basket in hand
-    const perShopper = (counts.all - counts.one) / (counts.shoppers - 1);
-    expect(perShopper).toBeLessThanOrEqual(3.2);
+    // the body twice (colour and shadow), one call for each phone, crown or basket in hand
+    const perShopper = (counts.all - counts.one - counts.carried) / (counts.shoppers - 1);
+    expect(perShopper).toBeLessThanOrEqual(2.2);
     // the first shopper also brings the shared ground shadows' one call
     expect(counts.one - counts.none).toBeLessThanOrEqual(5);
   }, 400000);

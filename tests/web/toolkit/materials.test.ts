@@ -5,6 +5,7 @@ import {
   seededRandom, sharedTexture, tintShell, worldUvPlane,
 } from '../../../web/toolkit';
 import { pixels, useNodeCanvas } from './support/node-canvas';
+import { GRAZING_ANISOTROPY } from '../../../web/toolkit/filtering';
 
 let restore: () => void;
 beforeAll(() => { restore = useNodeCanvas(); });
@@ -51,10 +52,13 @@ describe('textures', () => {
     expect(hueOf(drawTexture('planks', [20, 40, 50]))).toBeLessThan(40);
   });
 
-  it('shares one repeating sRGB texture per name', () => {
-    const t = sharedTexture('timber');
-    expect(sharedTexture('timber')).toBe(t);
-    expect([t.wrapS, t.wrapT, t.anisotropy, t.colorSpace]).toEqual([1000, 1000, 8, 'srgb']);
+  it.each([
+    // name, anisotropy: only the pictures lying flat are seen at a grazing angle
+    ['timber', 1], ['plaster', 1], ['planks', GRAZING_ANISOTROPY], ['flags', GRAZING_ANISOTROPY],
+  ] as const)('shares one repeating sRGB texture per name: %s, anisotropy %i', (name, anisotropy) => {
+    const t = sharedTexture(name);
+    expect(sharedTexture(name)).toBe(t);
+    expect([t.wrapS, t.wrapT, t.anisotropy, t.colorSpace]).toEqual([1000, 1000, anisotropy, 'srgb']);
   });
 });
 

@@ -227,7 +227,9 @@ describe('look finish', () => {
     expect(material.emissiveMap).toBe(map);
     expect(baseEmissiveOf(material)).toBe(0.38);
     expect([material.metalness, material.roughness, material.metalnessMap]).toEqual([0, 0.9, null]);
-    expect(map.anisotropy).toBe(4);
+    // upright model paint needs no anisotropic filtering; the glow reuses the colour's read
+    expect(map.anisotropy).toBe(1);
+    expect(material.defines).toHaveProperty('GLOW_FROM_MAP');
     // The counter's cloth takes the brand tint.
     expect(material.customProgramCacheKey()).toBe('village-cloth-' + material.id);
   });
