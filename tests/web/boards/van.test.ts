@@ -2,7 +2,8 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { BoxGeometry, Group, Mesh, MeshStandardMaterial } from 'three';
 import { accessoryById } from '../../../web/boards/accessories';
 import { drawVanPanel, Van, VAN_SPOT } from '../../../web/boards/van';
-import { makeCanvasPanel } from '../../../web/toolkit/canvas-panel';
+import { makeBoardCanvas } from '../../../web/boards/board-kit';
+import { BOARD_PLACES } from '../../../web/boards/places';
 import type { Trash } from '../../../web/toolkit/trash';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
@@ -27,14 +28,14 @@ describe('van', () => {
   });
 
   it('writes the name without a logo, over a teal strip without a valid colour', () => {
-    const panel = makeCanvasPanel(256, 156, []);
+    const panel = makeBoardCanvas(BOARD_PLACES['soft-clay'].van);
     const drawn = recordTexts(panel.c);
     drawVanPanel(panel, { name: 'Fern', color: 'not a colour' }, null);
     expect(drawn.map((t) => t.text)).toEqual(['Fern']);
     const px = pixels(panel.cv);
     const at = (x: number, y: number) => Array.from(px.slice((y * panel.cv.width + x) * 4, (y * panel.cv.width + x) * 4 + 3));
-    // PALETTE.teal #6fa79d, near the bottom edge
-    expect(at(10, panel.cv.height - 4)).toEqual([0x6f, 0xa7, 0x9d]);
+    // the soft-clay board teal #3f8f8a, near the bottom edge
+    expect(at(10, panel.cv.height - 4)).toEqual([0x3f, 0x8f, 0x8a]);
   });
 
   it('knows no accessory before the catalogue has rows', () => {
