@@ -1,55 +1,96 @@
 // The delivery van in the street, with the store's logo or name on its side.
-// Its trips come with the deliveries; here it stands at its spot.
-import { Box3, Group, type Object3D, Vector3 } from 'three';
-import { PALETTE } from '../toolkit/palette';
+// Each order sends it off along the street and back; orders during a trip
+// add one more trip. With reduced motion it only vanishes for a moment.
+import { Group, type Object3D } from 'three';
 import { brandPalette } from '../toolkit/brand';
-import { fitFont, makeCanvasPanel, makePanelMesh, type CanvasPanel } from '../toolkit/canvas-panel';
 import type { StoreIdentity } from '../toolkit/identity';
-import { isVillage } from '../toolkit/looks';
 import { loadLogoCanvas } from '../toolkit/logos';
 import type { Trash } from '../toolkit/trash';
+import { type BoardCanvas, boardPlace, clearBoard, fitFont, makeBoardCanvas, makeBoardPanel } from './board-kit';
 
 /** Where the van parks: at x 9.5, `dz` metres in front of the floor's front edge. */
 export const VAN_SPOT = Object.freeze({ x: 9.5, dz: 4.1 });
 
+const TRIP = 13.5;
+const CALM_TRIP = 5;
+
 /** The side panel: a brand strip along the bottom, the logo or else the name above it. */
-export function drawVanPanel(panel: CanvasPanel, store: StoreIdentity, logo: HTMLCanvasElement | null): void {
-  const { c, w: W, h: H } = panel;
-  const palette = brandPalette(store.color);
-  c.clearRect(0, 0, W, H);
-  c.fillStyle = palette?.base ?? PALETTE.teal;
-  c.fillRect(0, 0.84 * H, W, 0.16 * H);
+export function drawVanPanel(board: BoardCanvas, store: StoreIdentity, logo: HTMLCanvasElement | null): void {
+  const { c, W, H, pal } = clearBoard(board);
+  const brand = brandPalette(store.color);
+  c.fillStyle = brand?.base ?? pal.teal;
+  c.fillRect(0, 0.84 * H, W, H - 0.84 * H);
   if (logo) {
     const k = Math.min((0.8 * W) / logo.width, (0.62 * H) / logo.height);
     const w = logo.width * k;
     const h = logo.height * k;
     c.drawImage(logo, (W - w) / 2, 0.43 * H - h / 2, w, h);
   } else {
-    c.fillStyle = palette?.dark ?? PALETTE.ink;
+    c.fillStyle = brand?.dark ?? pal.ink;
     c.textAlign = 'center';
-    c.textBaseline = 'middle';
-    fitFont(c, store.name, 800, 0.3 * H, 0.86 * W);
+    fitFont(c, store.name, 0.3 * H, 0.86 * W, 800);
     c.fillText(store.name, W / 2, 0.44 * H);
   }
-  panel.tex.needsUpdate = true;
+  board.tex.needsUpdate = true;
+}
+
+/** Where the body is at trip time t of a normal trip: shown, offset along the street, roll. */
+export function vanPose(t: number): { visible: boolean; x: number; roll: number } {
+  if (t < 3) return { visible: true, x: -26 * (t / 3) ** 2, roll: t < 0.4 ? -0.018 * Math.cos(1.25 * Math.PI * t) : 0 };
+  if (t < 10) return { visible: false, x: 0, roll: 0 };
+  const i = Math.max(0, 1 - (t - 10) / 3);
+  return { visible: true, x: 22 * i * i * (1 + 0.6 * (1 - i)), roll: Math.abs(t - 13) < 0.5 ? 0.022 * Math.cos(Math.PI * (t - 13)) : 0 };
 }
 
 export class Van {
   readonly body = new Group();
+  readonly panel: BoardCanvas;
+  /** Time into the current trip; −1 while none runs. */
+  t = -1;
+  again = false;
+  calm = false;
+  calmNext = false;
   parked = false;
 
   constructor(model: Object3D, store: StoreIdentity, trash: Trash) {
-    const copy = model.clone(true);
-    this.body.add(copy);
-    const box = new Box3().setFromObject(copy);
-    const size = box.getSize(new Vector3());
-    const panel = makeCanvasPanel(256, isVillage() ? 142 : 156, trash, true);
-    drawVanPanel(panel, store, null);
-    if (store.logo) loadLogoCanvas(store.logo, (logo) => drawVanPanel(panel, store, logo));
-    // on the long side that faces the street and the camera
-    const w = 0.45 * size.x;
-    const side = makePanelMesh(panel.mat, w, (w * panel.h) / panel.w, (box.min.x + box.max.x) / 2, box.min.y + 0.55 * size.y, box.max.z + 0.005);
-    this.body.add(side);
+    this.body.add(model.clone(true));
+    this.panel = makeBoardCanvas(boardPlace('van'));
+    trash.push(this.panel.tex, this.panel.mat);
+    drawVanPanel(this.panel, store, null);
+    if (store.logo) loadLogoCanvas(store.logo, (logo) => drawVanPanel(this.panel, store, logo));
+    this.body.add(makeBoardPanel(this.panel));
+    this.place();
+  }
+
+  /** The length of the current trip. */
+  get trip(): number {
+    return this.calm ? CALM_TRIP : TRIP;
+  }
+
+  /** An order came in. */
+  call(reducedMotion: boolean): void {
+    this.calmNext = reducedMotion;
+    if (this.t >= 0) {
+      this.again = true;
+      return;
+    }
+    this.t = 0;
+    this.calm = reducedMotion;
+    this.place();
+  }
+
+  step(seconds: number): void {
+    if (this.t < 0) return;
+    this.t += seconds;
+    if (this.t >= this.trip) {
+      if (this.again) {
+        this.t = 0;
+        this.calm = this.calmNext;
+      } else {
+        this.t = -1;
+      }
+      this.again = false;
+    }
     this.place();
   }
 
@@ -60,9 +101,11 @@ export class Van {
   }
 
   private place(): void {
-    this.body.visible = true;
-    this.body.position.x = 0;
-    this.body.rotation.z = 0;
+    const idle = this.parked || this.t < 0;
+    const pose = idle ? { visible: true, x: 0, roll: 0 } : this.calm ? { visible: false, x: 0, roll: 0 } : vanPose(this.t);
+    this.body.visible = pose.visible;
+    this.body.position.x = pose.x;
+    this.body.rotation.z = pose.roll;
     this.body.updateMatrix();
   }
 }

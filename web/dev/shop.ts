@@ -1,6 +1,8 @@
 // Development page: the whole built shop, for a chosen look,
 // store type, floor size and hour, with or without the look's models.
 //   shop.html?look=village&type=beauty&w=14&d=11&hour=21&models=1&upstairs=1
+// boards=1 adds the three live boards, the cart rack and the van (with models),
+// and van=<seconds> shows the van that far into a trip.
 import {
   Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
@@ -11,6 +13,7 @@ import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
 import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
 import { colourScheme } from '../floor/schemes';
+import { addBoards } from './shop-boards';
 import {
   loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setLook, setNight, setToneMapping,
   LOOKS, type ModelSet,
@@ -26,6 +29,10 @@ export interface ShopPageOptions {
   upstairs: boolean;
   name: string;
   domain: string;
+  /** The live boards, the cart rack and the van in the shop. */
+  boards: boolean;
+  /** Seconds into a van trip (negative: parked). */
+  van: number;
   /** Seconds of frames to time after the first picture (0: none), for the benchmark. */
   secs: number;
 }
@@ -57,6 +64,8 @@ export interface ShopPageReport {
   screen: [number, number, number, number];
   models: number;
   sign?: string;
+  /** With boards=1: what they added to the shop's colour pass. */
+  boardsAdded?: { pieces: string[]; meshes: number; triangles: number };
 }
 
 function options(): ShopPageOptions {
@@ -72,6 +81,8 @@ function options(): ShopPageOptions {
     upstairs: q.get('upstairs') === '1',
     name: q.get('name') ?? 'Fern & Moss',
     domain: q.get('domain') ?? 'https://www.fernmoss.example/',
+    boards: q.get('boards') === '1',
+    van: num('van', -1),
     secs: num('secs', 0),
   };
 }
@@ -97,6 +108,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   let built = buildShop(scheme, set, store);
   const buildMs = performance.now() - started;
   let shop = built.root;
+  const added = o.boards ? addBoards(shop, set, store, o.van) : null;
   if (built.upper) built.upper.visible = true;
 
   const width = innerWidth;
@@ -146,6 +158,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     const rebuildMs = performance.now() - t0;
     built = next;
     shop = next.root;
+    if (o.boards) addBoards(shop, set, store, o.van);
     timing = { buildMs, rebuildMs, ...(await timeFrames(renderer, scene, camera, o.secs)) };
   }
   return {
@@ -163,6 +176,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     screen: onScreen(box, camera, width, height),
     models: set?.props.size ?? 0,
     sign: lastSignFace?.layout,
+    ...(added ? { boardsAdded: added } : {}),
   };
 }
 

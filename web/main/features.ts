@@ -3,15 +3,25 @@
 // windows' pieces. A feature runs only in the windows it names.
 import type { Feature } from '../features/contract';
 import { bubblesFeature } from '../features/bubbles';
+import { daylightFeature } from '../features/daylight';
+import { dressingFeature } from '../features/dressing';
 import { feedFeature } from '../features/feed';
 import { intakeFeature } from '../features/intake';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { tipsFeature } from '../features/tips';
+import { vanFeature } from '../features/van';
 import { welcomeFeature } from '../features/welcome';
 
-/** What a scene needs to be the shop: its assistants, its intake and its bubbles. */
-export const SCENE_FEATURES: readonly Feature[] = Object.freeze([staffFeature, intakeFeature, bubblesFeature]);
+/** What a scene needs to be the shop: its assistants, its intake, its bubbles, its daylight and dressing, the van. */
+export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
+  staffFeature,
+  intakeFeature,
+  bubblesFeature,
+  daylightFeature,
+  dressingFeature,
+  vanFeature,
+]);
 
 // tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)
 export const FEATURES: readonly Feature[] = Object.freeze([

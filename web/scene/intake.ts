@@ -123,6 +123,15 @@ export class EventIntake {
     agent.push(e);
   }
 
+  /** Writes what the screens showed onto a new shop's screens (its dressing). */
+  dressScreens(screens: ShopScreensLike | null): void {
+    if (!screens) return;
+    const said = this.said;
+    screens.setBroken(said.path, said.met.size);
+    screens.setSearch(said.words, said.results);
+    screens.setOffer(said.offer);
+  }
+
   /** Counts the event for the statistics and the shop's screens. */
   note(host: Pick<IntakeHost, 'street' | 'reducedMotion' | 'screens' | 'vanTrip'>, e: ActivityEvent): void {
     if (liveStats.note(e) && !host.street) host.vanTrip?.(host.reducedMotion());

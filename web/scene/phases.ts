@@ -26,6 +26,7 @@ export interface LastOrder {
 /** An earned trophy as the shelf shows it. */
 export interface Trophy {
   id: string;
+  label: string;
 }
 
 export function makeScenePhases() {

@@ -130,7 +130,7 @@ export function fakeShop(): FakeShop {
     hints: [],
     pictures: [],
     own: { board: [], window: [], podium: null, frames: [], till: null, shelf: null, dispose: vi.fn() },
-    screens: { tick: vi.fn() } as unknown as BuiltShop['screens'],
+    screens: { tick: vi.fn(), setBroken: vi.fn(), setSearch: vi.fn(), setOffer: vi.fn() } as unknown as BuiltShop['screens'],
     live: [],
     van: null,
     batch: { group: new Group(), takeOut: vi.fn(), putBack: vi.fn(), rebuild: vi.fn(), batched: 0, dispose: vi.fn() },

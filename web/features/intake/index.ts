@@ -82,6 +82,8 @@ export function installIntake(scene: SceneView): IntakePart {
     const shop = scene.shop;
     intake.doorStep({ people: scene.people, openDoor: (k) => shop?.openDoor(k), bell: () => shop?.bell ?? null }, dt, scene.now);
   }));
+  // a new shop's screens show what the old one's did
+  own.add(p.dress.add(() => intake.dressScreens(scene.shop?.screens ?? null)));
   own.add(p.holdDoor.add(() => intake.holdDoor(scene.now)));
   return { intake, host, dispose: () => own.dispose() };
 }

@@ -1,0 +1,35 @@
+// The shop's daylight as a feature: the controller's hour (page event) or a
+// dev page's (scene operation) sets the night, each frame eases it and
+// follows the shutter, and an order's flash brightens the lights.
+import { DisposableStore } from '../../base/lifecycle';
+import { seams } from '../../data/seams';
+import { Daylight } from '../../scene/daylight';
+import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
+
+// The quiet-hours shutter comes with its own piece; until then it is always up.
+const shutterAmount = (): number => 0;
+
+function installDaylight({ page, scene }: FeatureContext) {
+  const own = new DisposableStore();
+  const p = scene.phases;
+  const daylight = new Daylight({
+    sky: scene.sky,
+    sun: scene.sun,
+    scene: scene.scene,
+    shade: scene.shade,
+    showing: () => scene.ready && !seams().isHidden(),
+  });
+  const setHour = (hour: number | null) => daylight.setHour(hour);
+  own.add(page.setDaylight.listen(setHour));
+  own.add(p.setDaylight.add(setHour));
+  own.add(p.easeNight.add((dt) => daylight.ease(dt)));
+  own.add(p.shutter.add(() => daylight.followShutter(shutterAmount())));
+  own.add(p.brighten.add((lift) => daylight.brighten(lift)));
+  return own;
+}
+
+export const daylightFeature: Feature = {
+  name: 'daylight',
+  windows: BOTH_WINDOWS,
+  install: installDaylight,
+};
