@@ -1,9 +1,10 @@
 // The drawing kit of every canvas face on a board: the two palettes, the
 // board canvas and its material, its panel on a model, the font-fitting and
 // ellipsis rules and the small marks (star, arrow, magnifier).
-import { CanvasTexture, LinearFilter, Mesh, MeshStandardMaterial, SRGBColorSpace, Vector3, Matrix4 } from 'three';
+import { CanvasTexture, Mesh, MeshStandardMaterial, SRGBColorSpace, Vector3, Matrix4 } from 'three';
 import { FONT_STACK } from '../data/vocabulary';
 import { newDrawing } from '../toolkit/canvas';
+import { liveTexture } from '../toolkit/live-texture';
 import { isVillage } from '../toolkit/looks';
 import { unitPlane } from '../toolkit/unit-plane';
 import { BOARD_PLACES, type BoardName, type BoardPlace, type PlaceLook } from './places';
@@ -61,10 +62,9 @@ export interface BoardCanvas {
  * anisotropy, so an upload is one plain copy on the software renderer.
  */
 export function changingCanvasTexture(canvas: HTMLCanvasElement): CanvasTexture {
-  const tex = new CanvasTexture(canvas);
+  // redrawn while the shop runs: unmipmapped, and its uploads counted with the others
+  const tex = liveTexture(new CanvasTexture(canvas));
   tex.colorSpace = SRGBColorSpace;
-  tex.generateMipmaps = false;
-  tex.minFilter = LinearFilter;
   return tex;
 }
 

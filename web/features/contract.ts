@@ -14,7 +14,7 @@ export type WindowKind = 'main' | 'mini';
 export type SceneView = Pick<
   ShopScene,
   | 'phases' | 'events' | 'people' | 'staff' | 'maxPeople' | 'ready' | 'waiting' | 'now' | 'street' | 'level'
-  | 'selected' | 'shop' | 'coins' | 'camera' | 'host' | 'bubbles' | 'scene' | 'assets' | 'look' | 'quality' | 'person'
+  | 'selected' | 'shop' | 'coins' | 'camera' | 'host' | 'bubbles' | 'scene' | 'assets' | 'look' | 'built' | 'quality' | 'person'
   | 'sky' | 'sun' | 'shade'
 >;
 

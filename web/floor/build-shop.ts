@@ -14,10 +14,10 @@ import { buildStreetProps } from './street-props';
 import { setClothTint } from '../toolkit/cloth';
 import { buildBestSellerFrame, buildCounterPlaque } from '../toolkit/counter-fixtures';
 import { buildFrontWall } from '../toolkit/front-wall';
-import { setBagModel, setStoreIdentity, type StoreIdentity } from '../toolkit/identity';
+import { DEFAULT_IDENTITY, type StoreIdentity } from '../toolkit/identity';
 import { makeWallLamp } from '../toolkit/lamps';
 import { isVillage } from '../toolkit/looks';
-import { tintShell } from '../toolkit/materials';
+import { wearShellTint } from '../toolkit/materials';
 import type { ModelSet } from '../toolkit/models';
 import { PicSlot } from '../toolkit/pic-slot';
 import { makeSoftShadow } from '../toolkit/shadow';
@@ -271,7 +271,7 @@ function freezeStatic(root: Object3D, moving: ReadonlySet<Object3D>): void {
 export function buildShop(
   scheme: Readonly<ColourScheme> = SCHEME_SOFT_CLAY,
   models: ShopModels | null = null,
-  store: StoreIdentity = { name: 'My store' },
+  store: Readonly<StoreIdentity> = DEFAULT_IDENTITY,
 ): BuiltShop {
   const trash: Trash = [];
   const village = isVillage();
@@ -280,9 +280,6 @@ export function buildShop(
   clearOutdoorBoxes();
   beginDisplays();
 
-  setBagModel(village ? models?.props.get('paper-bag') : null);
-  setStoreIdentity(store);
-  if (village) tintShell(scheme.plaster ?? '#ffffff', scheme.planks ?? BASE_PLANKS_HSL);
   setClothTint(village ? storeBrand(store)?.base : null);
 
   const screens = new Screens();
@@ -342,6 +339,8 @@ export function buildShop(
   };
   openDoor(0);
 
+  // the village's plaster and planks in this scheme's tint, on this shop only
+  if (village) wearShellTint(root, { plaster: scheme.plaster ?? '#ffffff', planks: scheme.planks ?? BASE_PLANKS_HSL });
   for (const t of things) t.holder.userData.loose = t;
   // each turn mark fades on its own material
   for (const hint of buildHints) if (hint.userData.turnMark) trash.push((hint as Sprite).material);

@@ -3,7 +3,9 @@
 // at the cheaper quality levels; the ground shadow is drawn with the others
 // in one batch.
 import type { LookId, Visitor } from '../data/types';
+import type { BuildContext } from '../floor/build-context';
 import { BlockFigure } from '../toolkit/block-figure';
+import type { BagKind } from '../toolkit/identity';
 import type { Figure } from '../toolkit/figure';
 import { Mesh } from 'three';
 import type { ModelSet, PersonModel } from '../toolkit/models';
@@ -22,11 +24,17 @@ export function personModel(assets: ModelSet | null, visitor: Pick<Visitor, 'id'
   return assets.byName.get(personModelFor(visitor, look)) ?? assets.shoppers[0];
 }
 
-export function makeFigure(assets: ModelSet | null, visitor: Visitor, staff: boolean, look: LookId, quality: number): Figure {
+/** A figure for a visitor or an assistant of the build `built`, whose models are `assets`. */
+export function makeFigure(
+  assets: ModelSet | null, visitor: Visitor, staff: boolean, built: Pick<BuildContext, 'look' | 'identity'>, quality: number,
+): Figure {
+  const { look } = built;
   const model = personModel(assets, visitor, staff, look);
+  // the village carries its paper-bag model, in the build's store colours
+  const bag: BagKind = { identity: built.identity, look, model: (look === 'village' ? assets?.props.get('paper-bag') : null) ?? null };
   const figure: Figure = model
-    ? new SkinnedFigure(model, visitor, staff, assets?.props.get('basket-full') ?? null)
-    : new BlockFigure(visitor, staff);
+    ? new SkinnedFigure(model, visitor, staff, assets?.props.get('basket-full') ?? null, bag)
+    : new BlockFigure(visitor, staff, bag);
   gatePose(figure);
   setLayers(figure.root, LAYER_FIGURES);
   bodyShadowOnly(figure);

@@ -342,7 +342,7 @@ export class ShopScene {
   // ---- figures
 
   person(visitor: Visitor, staff = false): ShopperAgent {
-    const figure = makeFigure(this.assets, visitor, staff, this.look, this.quality);
+    const figure = makeFigure(this.assets, visitor, staff, this.built, this.quality);
     const agent = new ShopperAgent(visitor, figure, staff, this.built.stations);
     if (staff) this.phases.staffNote.run(agent);
     return agent;

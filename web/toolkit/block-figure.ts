@@ -4,7 +4,7 @@ import { Group, type Object3D } from 'three';
 import type { Visitor } from '../data/types';
 import type { Figure } from './figure';
 import { hair, makeShadowBlob, makeVipCrown } from './figure-parts';
-import { makeBagMesh } from './identity';
+import { type BagKind, makeBagMesh, PLAIN_BAG } from './identity';
 import { makeBox, makeCylinder, makeSphere, placeAt } from './makers';
 import { easeShare, easeTowards, poseTargets } from './poses';
 
@@ -24,7 +24,7 @@ export class BlockFigure implements Figure {
   readonly basket: Group;
   readonly bag: Object3D;
 
-  constructor(visitor: Person, staff: boolean) {
+  constructor(visitor: Person, staff: boolean, bag: BagKind = PLAIN_BAG) {
     const { top, bottom, skin, hair: hairColour, hairStyle } = visitor.look;
     const body = this.body;
     this.root.add(body);
@@ -64,7 +64,7 @@ export class BlockFigure implements Figure {
       makeBox(0.3, 0.16, 0.22, '#cf5f4c', 0.04),
       placeAt(makeBox(0.2, 0.08, 0.14, '#e9d8c0', 0.03), 0, 0.1, 0));
     this.basket.visible = false;
-    this.bag = placeAt(makeBagMesh(), 0, -0.36, 0);
+    this.bag = placeAt(makeBagMesh(bag), 0, -0.36, 0);
     this.bag.visible = false;
     this.armPlus.add(this.basket, this.bag);
     this.root.add(makeShadowBlob());

@@ -1,22 +1,34 @@
 // The shown store's identity and the shopping bag that carries it: the bag
-// wears the brand colour and the logo (or the store's initial) and is
-// repainted only when the store, its logo or colour, the look or the bag kind change.
+// wears the brand colour and the logo (or the store's initial). The bags'
+// materials are shared, so they are repainted only when a bag is asked for a
+// store, logo, colour, look or bag kind other than the last one painted.
 import {
   BoxGeometry, BufferGeometry, CanvasTexture, Group, Mesh, MeshStandardMaterial, SRGBColorSpace, type Material, type Object3D,
 } from 'three';
 import { mergeGeometries } from 'three/addons/utils/BufferGeometryUtils.js';
-import type { StoreRecord } from '../data/types';
+import type { LookId, StoreRecord } from '../data/types';
 import { FONT_STACK } from '../data/vocabulary';
 import { brandPalette } from './brand';
 import { newDrawing, type Drawing } from './canvas';
-import { currentLook } from './looks';
 import { drawContain, loadLogoCanvas } from './logos';
 import { unitPlane } from './unit-plane';
 
 /** What the shop reads of the shown store. */
 export type StoreIdentity = Partial<Pick<StoreRecord, 'logo' | 'color' | 'domain' | 'handle'>> & { name: string };
 
-let identity: StoreIdentity = { name: 'My store' };
+/** The identity a shop is built for when no store is given. */
+export const DEFAULT_IDENTITY: Readonly<StoreIdentity> = Object.freeze({ name: 'My store' });
+
+/** What a bag is made for: the build's store and look, and the look's bag model (none: bags of boxes). */
+export interface BagKind {
+  readonly identity: Readonly<StoreIdentity>;
+  readonly look: LookId;
+  readonly model: Object3D | null;
+}
+
+/** A plain bag of boxes for the default store. */
+export const PLAIN_BAG: BagKind = Object.freeze({ identity: DEFAULT_IDENTITY, look: 'soft-clay', model: null });
+
 let paintedKey: string | null = null;
 
 let bagModel: Object3D | null = null;
@@ -25,10 +37,6 @@ let modelBagBody: MeshStandardMaterial | null = null;
 let modelLogo: { drawing: Drawing; texture: CanvasTexture; material: MeshStandardMaterial } | null = null;
 
 let builtBag: { geometry: BufferGeometry; drawing: Drawing; texture: CanvasTexture; material: MeshStandardMaterial } | null = null;
-
-export function storeIdentity(): StoreIdentity {
-  return identity;
-}
 
 /** The upper-cased first character of the trimmed name, "S" when it is empty. */
 export function storeInitial(store: Pick<StoreIdentity, 'name'>): string {
@@ -52,7 +60,7 @@ function drawInitial(ctx: CanvasRenderingContext2D, text: string, colour: string
 }
 
 /** Paints every bag with the store's palette and its logo, or its initial without one. */
-function redrawBrand(store: StoreIdentity, logo: HTMLCanvasElement | null): void {
+function redrawBrand(store: Readonly<StoreIdentity>, logo: HTMLCanvasElement | null): void {
   const p = brandPalette(store.color);
   if (modelBagBody && modelLogo) {
     modelBagBody.color.set(p?.base ?? '#ead6b4');
@@ -85,10 +93,9 @@ function redrawBrand(store: StoreIdentity, logo: HTMLCanvasElement | null): void
   }
 }
 
-/** Makes the store current and repaints the bags when anything they show changed. */
-export function setStoreIdentity(store: StoreIdentity): void {
-  const key = [store.name, store.logo ?? '', store.color ?? '', currentLook(), modelBag ? 'model' : 'built'].join('\n');
-  identity = store;
+// Repaints the bags when anything they show differs from the last painting.
+function paintBags(store: Readonly<StoreIdentity>, look: LookId): void {
+  const key = [store.name, store.logo ?? '', store.color ?? '', look, modelBag ? 'model' : 'built'].join('\n');
   if (key === paintedKey && (modelBag || builtBag)) return;
   paintedKey = key;
   redrawBrand(store, null);
@@ -118,9 +125,8 @@ function modelLogoParts(): NonNullable<typeof modelLogo> {
   return modelLogo;
 }
 
-/** The village "paper-bag" model to carry, or none to build bags from boxes. */
-export function setBagModel(model: Object3D | null | undefined): void {
-  const next = model ?? null;
+// Prepares the bag made from the village "paper-bag" model, or none to build bags from boxes.
+function useBagModel(next: Object3D | null): void {
   if (next === bagModel) return;
   bagModel = next;
   modelBag = null;
@@ -181,15 +187,17 @@ function makeBuiltBag(): NonNullable<typeof builtBag> {
   return { geometry, drawing, texture, material };
 }
 
-/** A new shopping bag for a figure's hand; its origin is the hand and it hangs below. */
-export function makeBagMesh(): Object3D {
-  if (modelBag) return modelBag.clone();
-  if (!builtBag) {
+/** A new shopping bag of that kind for a figure's hand; its origin is the hand and it hangs below. */
+export function makeBagMesh(kind: BagKind): Object3D {
+  useBagModel(kind.model);
+  if (!modelBag && !builtBag) {
     builtBag = makeBuiltBag();
     paintedKey = null;
-    setStoreIdentity(identity);
   }
-  const mesh = new Mesh(builtBag.geometry, builtBag.material);
+  paintBags(kind.identity, kind.look);
+  if (modelBag) return modelBag.clone();
+  const built = builtBag!;
+  const mesh = new Mesh(built.geometry, built.material);
   mesh.castShadow = true;
   return mesh;
 }
@@ -204,9 +212,8 @@ export function modelBagLogoTexture(): CanvasTexture | null {
   return modelBag ? modelLogo?.texture ?? null : null;
 }
 
-/** Back to the first identity with no bags made (tests). */
+/** Back to no bags made (tests). */
 export function dropStoreIdentity(): void {
-  identity = { name: 'My store' };
   paintedKey = null;
   bagModel = null;
   modelBag = null;

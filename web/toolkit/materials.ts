@@ -1,6 +1,6 @@
 // Textured materials of the village look and the boxes and planes built on
 // them. Unlike the makers' caches, everything here lives for the page.
-import { BufferGeometry, type CanvasTexture, Color, Mesh, MeshStandardMaterial, PlaneGeometry } from 'three';
+import { BufferGeometry, type CanvasTexture, Color, type Material, Mesh, MeshStandardMaterial, type Object3D, PlaneGeometry } from 'three';
 import { cacheKey } from './caches';
 import { grazingTexture } from './filtering';
 import { boxGeometry, clampRadius } from './makers';
@@ -150,7 +150,6 @@ export function worldUvPlane(w: number, h: number): Mesh {
 }
 
 const planksTextures = new Map<string, CanvasTexture>();
-let lastShell: string | undefined;
 
 function planksTexture(hsl: Hsl): CanvasTexture {
   const key = cacheKey(...hsl);
@@ -163,20 +162,58 @@ function planksTexture(hsl: Hsl): CanvasTexture {
   return t;
 }
 
-/** Recolours the shop's plaster and floor planks for a store type; a repeat call is free. */
-export function tintShell(wallColour: string, planksHsl: Hsl): void {
-  const key = cacheKey(wallColour, ...planksHsl);
-  if (key === lastShell) return;
-  lastShell = key;
-  const plaster = namedMaterial('plaster');
-  const wall = new Color(wallColour);
-  plaster.color.copy(wall);
-  plaster.emissive.copy(wall);
-  const planks = namedMaterial('planks');
-  const texture = planksTexture(planksHsl);
-  if (planks.map !== texture) {
-    // the glow reads the colour map, so the two stay one texture
-    planks.map = texture;
-    planks.emissiveMap = texture;
+/** A store type's tint of the shop's plaster walls and floor planks. */
+export interface ShellTint {
+  readonly plaster: string;
+  readonly planks: Hsl;
+}
+
+// Tinted plaster and planks, one material per tint for the page, so each shop keeps its own.
+const tintedShell = new Map<string, MeshStandardMaterial>();
+
+function tinted(name: 'plaster' | 'planks', key: string, paint: (m: MeshStandardMaterial) => void): MeshStandardMaterial {
+  const full = cacheKey(name, key);
+  let m = tintedShell.get(full);
+  if (!m) {
+    const base = namedMaterial(name);
+    m = base.clone();
+    registerEmissive(m, lookOf(name).emissive);
+    paint(m);
+    // a copy drops the defines, so the glow is told again to read the colour map
+    glowFromMap(m, m.map);
+    tintedShell.set(full, m);
   }
+  return m;
+}
+
+/** The plaster or planks material in a tint; the untinted one is the page's named material. */
+export function shellMaterial(name: 'plaster' | 'planks', tint: ShellTint): MeshStandardMaterial {
+  if (name === 'plaster') {
+    if (new Color(tint.plaster).getHex() === 0xffffff) return namedMaterial(name);
+    return tinted(name, tint.plaster, (m) => {
+      const wall = new Color(tint.plaster);
+      m.color.copy(wall);
+      m.emissive.copy(wall);
+    });
+  }
+  const texture = planksTexture(tint.planks);
+  if (texture === sharedTexture('planks')) return namedMaterial(name);
+  return tinted(name, cacheKey(...tint.planks), (m) => {
+    m.map = texture;
+    m.emissiveMap = texture;
+  });
+}
+
+/** Puts the tint's plaster and planks on every mesh under root built with the untinted ones. */
+export function wearShellTint(root: Object3D, tint: ShellTint): void {
+  const swaps = new Map<Material, MeshStandardMaterial>([
+    [namedMaterial('plaster'), shellMaterial('plaster', tint)],
+    [namedMaterial('planks'), shellMaterial('planks', tint)],
+  ]);
+  root.traverse((o) => {
+    const mesh = o as Mesh;
+    if (!mesh.isMesh || Array.isArray(mesh.material)) return;
+    const swap = swaps.get(mesh.material);
+    if (swap) mesh.material = swap;
+  });
 }

@@ -5,7 +5,7 @@ import { clone as cloneSkinned } from 'three/addons/utils/SkeletonUtils.js';
 import type { Visitor } from '../data/types';
 import type { Figure } from './figure';
 import { makePhone, makeShadowBlob, makeVipCrown } from './figure-parts';
-import { makeBagMesh } from './identity';
+import { type BagKind, makeBagMesh, PLAIN_BAG } from './identity';
 import type { PersonModel } from './models';
 import { easeShare, easeTowards, poseTargets } from './poses';
 
@@ -53,7 +53,7 @@ export class SkinnedFigure implements Figure {
   readonly phone: Object3D | null = null;
   carrying = false;
 
-  constructor(model: PersonModel, visitor: Person, staff: boolean, basketModel: Object3D | null = null) {
+  constructor(model: PersonModel, visitor: Person, staff: boolean, basketModel: Object3D | null = null, bag: BagKind = PLAIN_BAG) {
     this.body = cloneSkinned(model.scene);
     this.root.add(this.body);
     this.root.updateMatrixWorld(true);
@@ -81,7 +81,7 @@ export class SkinnedFigure implements Figure {
       this.basket.visible = false;
       this.root.add(this.basket);
     }
-    this.bag = makeBagMesh();
+    this.bag = makeBagMesh(bag);
     this.bag.visible = false;
     this.root.add(this.bag);
     if (!staff) {

@@ -1,10 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, Group, Mesh, MeshStandardMaterial, BoxGeometry } from 'three';
 import {
-  builtBagTexture, dropStoreIdentity, makeBagMesh, modelBagLogoTexture, setBagModel, setStoreIdentity, storeIdentity, storeInitial,
+  builtBagTexture, DEFAULT_IDENTITY, dropStoreIdentity, makeBagMesh, modelBagLogoTexture, PLAIN_BAG, storeInitial, type StoreIdentity,
 } from '../../../web/toolkit/identity';
 import { dropLogos, loadLogoCanvas, trimLogo } from '../../../web/toolkit/logos';
 import { setLook } from '../../../web/toolkit/looks';
+import type { LookId } from '../../../web/data/types';
+import type { Object3D } from 'three';
 import { useNodeCanvas } from './support/node-canvas';
 import { fakePictures, picture, settle, type FakePictures } from './support/images';
 
@@ -21,6 +23,9 @@ afterEach(() => {
   dropStoreIdentity();
   setLook('soft-clay');
 });
+
+// A bag for that store, as a figure of a build for it would ask.
+const bagFor = (identity: StoreIdentity, look: LookId = 'soft-clay', model: Object3D | null = null) => makeBagMesh({ identity, look, model });
 
 const sizeOf = (c: { width: number; height: number }) => [c.width, c.height];
 const asImage = (c: ReturnType<typeof picture>) => ({ image: c as unknown as CanvasImageSource, width: c.width, height: c.height });
@@ -66,35 +71,35 @@ describe('logos', () => {
 
 describe('store identity and bags', () => {
   it('starts as "My store" and takes initials', () => {
-    expect(storeIdentity()).toEqual({ name: 'My store' });
+    expect(DEFAULT_IDENTITY).toEqual({ name: 'My store' });
+    expect(PLAIN_BAG.identity).toBe(DEFAULT_IDENTITY);
     expect(storeInitial({ name: '  bramble & button' })).toBe('B');
     expect(storeInitial({ name: '   ' })).toBe('S');
     expect(storeInitial({ name: 'élan' })).toBe('É');
   });
 
   it('repaints the built bag only when its key changes', () => {
-    const bag = makeBagMesh() as Mesh;
+    const bag = makeBagMesh(PLAIN_BAG) as Mesh;
     expect(bag.castShadow).toBe(true);
     const texture = builtBagTexture()!;
     const store = { name: 'Bramble', color: '#3a7a4a', logo: null };
     let v = texture.version;
-    setStoreIdentity(store);
+    bagFor(store);
     expect(texture.version).toBe(v + 1);
-    setStoreIdentity({ ...store });
+    bagFor({ ...store });
     expect(texture.version).toBe(v + 1);
-    setLook('village');
-    setStoreIdentity(store);
+    bagFor(store, 'village');
     expect(texture.version).toBe(v + 2);
     v = texture.version;
-    setStoreIdentity({ ...store, color: '#aa2222' });
+    bagFor({ ...store, color: '#aa2222' }, 'village');
     expect(texture.version).toBe(v + 1);
   });
 
   it('paints the logo when it arrives, unless the store changed meanwhile', async () => {
     pics = fakePictures(() => picture(30, 30), true);
-    makeBagMesh();
+    makeBagMesh(PLAIN_BAG);
     const texture = builtBagTexture()!;
-    setStoreIdentity({ name: 'A', logo: 'https://cdn.example/a.png', color: null });
+    bagFor({ name: 'A', logo: 'https://cdn.example/a.png', color: null });
     const afterInitial = texture.version;
     pics.release();
     await settle();
@@ -102,8 +107,8 @@ describe('store identity and bags', () => {
 
     pics.restore();
     pics = fakePictures(() => picture(30, 30), true);
-    setStoreIdentity({ name: 'B', logo: 'https://cdn.example/b.png', color: null });
-    setStoreIdentity({ name: 'C', logo: null, color: null });
+    bagFor({ name: 'B', logo: 'https://cdn.example/b.png', color: null });
+    bagFor({ name: 'C', logo: null, color: null });
     const v = texture.version;
     pics.release();
     await settle();
@@ -112,17 +117,15 @@ describe('store identity and bags', () => {
 
   it('carries the village paper bag with its top just above the hand', () => {
     const model = new Group().add(new Mesh(new BoxGeometry(0.3, 0.42, 0.12).translate(0, 0.21, 0), new MeshStandardMaterial()));
-    setBagModel(model);
-    const bag = makeBagMesh();
+    const bag = bagFor(DEFAULT_IDENTITY, 'village', model);
     expect(bag.children).toHaveLength(3);
     bag.updateMatrixWorld(true);
     const body = new Box3().setFromObject(bag.children[0]);
     expect(body.max.y).toBeCloseTo(0.03, 6);
     const logo = modelBagLogoTexture()!;
     const v = logo.version;
-    setStoreIdentity({ name: 'Moss' });
+    bagFor({ name: 'Moss' }, 'village', model);
     expect(logo.version).toBe(v + 1);
-    setBagModel(null);
-    expect((makeBagMesh() as Mesh).geometry).toBe((makeBagMesh() as Mesh).geometry);
+    expect((bagFor({ name: 'Moss' }) as Mesh).geometry).toBe((bagFor({ name: 'Moss' }) as Mesh).geometry);
   });
 });

@@ -1,8 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { Color, type Mesh, type MeshStandardMaterial, Vector3 } from 'three';
+import { Color, Group, type Mesh, type MeshStandardMaterial, Vector3 } from 'three';
 import {
   BASE_PLANKS_HSL, brassMaterial, drawTexture, flagstoneMaterial, makeTexturedBox, namedMaterial, roundedBoxGeometry,
-  seededRandom, sharedTexture, tintShell, worldUvPlane,
+  seededRandom, sharedTexture, shellMaterial, wearShellTint, worldUvPlane,
 } from '../../../web/toolkit';
 import { pixels, useNodeCanvas } from './support/node-canvas';
 import { GRAZING_ANISOTROPY } from '../../../web/toolkit/filtering';
@@ -164,23 +164,30 @@ describe('textured boxes', () => {
 
 describe('shell tint', () => {
   it('recolours plaster and switches planks only when the key changes', () => {
-    const plaster = namedMaterial('plaster');
-    const planks = namedMaterial('planks');
-    tintShell('#ffffff', BASE_PLANKS_HSL);
-    expect(planks.map).toBe(sharedTexture('planks'));
-    tintShell('#f4c7c3', [350, 40, 62]);
+    const white = { plaster: '#ffffff', planks: BASE_PLANKS_HSL };
+    const pinkTint = { plaster: '#f4c7c3', planks: [350, 40, 62] as typeof BASE_PLANKS_HSL };
+    expect(shellMaterial('planks', white)).toBe(namedMaterial('planks'));
+    expect(shellMaterial('planks', white).map).toBe(sharedTexture('planks'));
+    const plaster = shellMaterial('plaster', pinkTint);
+    const planks = shellMaterial('planks', pinkTint);
     const pink = planks.map;
     expect(pink).not.toBe(sharedTexture('planks'));
     expect(planks.emissiveMap).toBe(pink);
     expect(plaster.color.getHexString()).toBe('f4c7c3');
     expect(plaster.emissive.getHexString()).toBe('f4c7c3');
-    // a repeat call leaves even outside edits alone
+    // the page's own materials stay untinted
+    expect(namedMaterial('plaster').color.getHexString()).toBe('ffffff');
+    expect(namedMaterial('planks').map).toBe(sharedTexture('planks'));
+    // a repeat ask answers the same material and leaves even outside edits alone
     plaster.color.set('#000000');
-    tintShell('#f4c7c3', [350, 40, 62]);
+    expect(shellMaterial('plaster', { ...pinkTint })).toBe(plaster);
     expect(plaster.color.getHexString()).toBe('000000');
-    tintShell('#ffffff', BASE_PLANKS_HSL);
-    expect(planks.map).toBe(sharedTexture('planks'));
-    tintShell('#f4c7c3', [350, 40, 62]);
-    expect(planks.map).toBe(pink);
+    expect(shellMaterial('planks', { ...pinkTint }).map).toBe(pink);
+    // a shop wears its tint on the parts built with the page's materials
+    const wall = makeTexturedBox(1, 1, 1, 'plaster');
+    const floor = worldUvPlane(2, 2);
+    wearShellTint(new Group().add(wall, floor), pinkTint);
+    expect(wall.material).toBe(plaster);
+    expect(floor.material).toBe(planks);
   });
 });

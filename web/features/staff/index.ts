@@ -46,7 +46,7 @@ function crewHostOf(scene: SceneView): CrewHost {
 
 function makeAssistants(scene: SceneView): StaffAgent[] {
   return STAFF.map((visitor, i) => {
-    const figure = makeFigure(scene.assets, visitor, true, scene.look, scene.quality);
+    const figure = makeFigure(scene.assets, visitor, true, scene.built, scene.quality);
     const s = new StaffAgent(visitor, figure);
     const note = musicNoteSprite();
     setLayers(note, LAYER_FIGURES);
