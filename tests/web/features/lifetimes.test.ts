@@ -123,6 +123,7 @@ describe('features give back what they make', () => {
     expect(FEATURES.map((f) => [f.name, f.windows.join('+')])).toEqual([
       ['staff', 'main+mini'], ['intake', 'main+mini'], ['bubbles', 'main+mini'],
       ['tips', 'main+mini'], ['speed-card', 'main+mini'], ['feed', 'main'], ['welcome', 'main'],
+      ['pictures', 'main'], ['carts', 'main'], ['notify', 'main'], ['relay', 'main'], ['mini', 'mini'],
     ]);
   });
 });
