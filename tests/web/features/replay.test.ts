@@ -99,6 +99,15 @@ describe('picture look-ups', () => {
     expect([a.image, b.image, told]).toEqual([PIC, PIC, [['mug', PIC]]]);
   });
 
+  it('a product found to have no picture: its waiting events lose the handle, so no thumbnail waits for good', async () => {
+    const { l, hand, told } = lookUps();
+    const e = event(visitor(), 'add_to_cart', { handle: 'ghost', product: 'Ghost' });
+    l.lookUp(e);
+    hand.answer('ghost', undefined);
+    await vi.advanceTimersByTimeAsync(0);
+    expect([e.image, e.handle, told]).toEqual([undefined, undefined, [['ghost', null]]]);
+  });
+
   it.each<[string, PicturePeek, Partial<ActivityEvent>]>([
     ['cached as no picture: the handle dropped', null, { image: undefined, handle: undefined }],
     ['cached address: it becomes the picture', PIC, { image: PIC, handle: 'mug' }],

@@ -65,7 +65,11 @@ export function pictureLookUps(ports: LookUpPorts): PictureLookUps {
       if (url) {
         e.image = url;
         score(e);
-      } else delete e.image;
+      } else {
+        // as for a product cached as having none: rows drawn from now on show the icon, none waits
+        delete e.image;
+        delete e.handle;
+      }
     }
     ports.answered(handle, url);
   }
