@@ -127,7 +127,7 @@ describe('the main window and the small window', () => {
       const path = new URL(route.request().url()).pathname;
       pictureAsks.push(path);
       if (path !== '/products/mug.json') return route.fulfill({ status: 404, body: '' });
-      await new Promise((done) => setTimeout(done, 2500));
+      await new Promise((done) => setTimeout(done, 1000));
       return route.fulfill({ status: 200, contentType: 'application/json', headers: { 'access-control-allow-origin': '*' }, body: JSON.stringify({ product: { image: { src: 'https://cdn.example.test/mug.jpg' } } }) });
     });
     await context.route('https://cdn.example.test/**', (route) => route.fulfill({ status: 200, contentType: 'image/jpeg', body: readFileSync(PICTURE) }));
@@ -165,8 +165,9 @@ describe('the main window and the small window', () => {
 
   it('a scripted replay: one look-up per product, hidden-window notifications, the small window shows the same news', async () => {
     await mini.waitForFunction(() => document.getElementById('m-orders')!.textContent === '1', undefined, { timeout: 120_000 });
-    // the picture that never comes is given up in the news after 8 s
-    await mini.waitForTimeout(9000);
+    // the last cart row in too (shoppers walk at their own pace), then no picture still awaited
+    await mini.waitForFunction(() => document.getElementById('m-news')!.textContent!.includes('Ghost Teapot'), undefined, { timeout: 60_000 });
+    await mini.waitForFunction(() => !document.querySelector('#m-news [data-pic]'), undefined, { timeout: 30_000 });
     const news = await mini.evaluate(() => Array.from(document.querySelectorAll('#m-news .news')).map((r) => ({
       cls: r.className,
       title: r.querySelector('.row-1')!.textContent,
