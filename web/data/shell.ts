@@ -95,3 +95,19 @@ export function listenShell(name: string, cb: (payload: unknown, e: ShellEvent) 
     if (unlisten) drop(unlisten);
   };
 }
+
+/** A page-to-page event: to every window through the shell; null outside the shell. */
+export type ShellEmit = (name: string, payload: unknown) => void;
+
+/** The shell's emitter for page-to-page events (a failed emit is dropped); null outside the shell. */
+export function shellEmitter(): ShellEmit | null {
+  const bridge = seams().bridge();
+  if (!bridge) return null;
+  return (name, payload) => {
+    try {
+      void bridge.event.emit(name, payload).catch(() => {});
+    } catch {
+      // the shell is going away: nobody left to tell
+    }
+  };
+}

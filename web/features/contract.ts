@@ -28,6 +28,15 @@ export interface WatchingView {
   creditsLastText(rate: number): string;
 }
 
+/** What the small window takes from the start-up: the main window's credits, the counters, the reload. */
+export interface SmallWindowPort {
+  /** The main window's report of the credits (null: not reported). */
+  takeCredits(count: number | null): void;
+  refreshCounters(): void;
+  /** Reloads the page (the stored active store changed). */
+  reload(): void;
+}
+
 export interface SettingsPort {
   get(): Settings;
   set(patch: Partial<Settings>): void;
@@ -48,6 +57,8 @@ export interface FeatureContext {
   readonly schedule: Scheduler;
   /** The checks on the store (null where nothing checks, as on a dev page). */
   readonly watching: WatchingView | null;
+  /** The small window's own needs (null in the main window and where nothing starts the page). */
+  readonly smallWindow: SmallWindowPort | null;
 }
 
 export interface Feature {
@@ -59,3 +70,4 @@ export interface Feature {
 
 export const BOTH_WINDOWS: readonly WindowKind[] = Object.freeze(['main', 'mini']);
 export const MAIN_WINDOW: readonly WindowKind[] = Object.freeze(['main']);
+export const MINI_WINDOW: readonly WindowKind[] = Object.freeze(['mini']);

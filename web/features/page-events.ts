@@ -56,6 +56,8 @@ export function makePageEvents() {
     noteCartsAndOrders: new Emitter<[event: ActivityEvent]>(),
     notifyActivity: new Emitter<[event: ActivityEvent]>(),
     askNotifications: new Emitter(),
+    /** An order reached the till: its milestones, stamps and season count follow. */
+    orderNoted: new Emitter<[event: ActivityEvent]>(),
     // ---- milestones and stamps; seasons in the shop
     milestones: new Emitter(),
     seasonProgress: new Emitter(),
@@ -77,6 +79,8 @@ export function makePageEvents() {
     miniNewsTick: new Emitter(),
     miniNewsRender: new Emitter(),
     emitEvent: new Emitter<[event: ActivityEvent]>(),
+    /** Every 5 s in the main window: the status and the credits told to the small window again. */
+    repeatToMini: new Emitter(),
     // ---- layout, inspect cards
     layout: new Emitter<[settings: Settings]>(),
     inspectCards: new Emitter(),

@@ -36,6 +36,8 @@ import { runSelfTest } from './self-test';
 
 export const SECOND_TICK_MS = 1000;
 export const DAYLIGHT_MS = 300_000;
+/** How often the main window tells the small window its status and credits again. */
+export const MINI_REPEAT_MS = 5000;
 
 /** The controller's handles, made once at load and shared by its pieces. */
 export interface Controller {
@@ -170,6 +172,8 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   c.refreshCounters = () => refreshCounters(c);
   c.ingestEvent = (e) => ingestEvent(c, e);
   c.applyDaylight = () => applyDaylight(c);
+  // the small window's credits are the stored count until the main window reports
+  let miniCreditsKnown = true;
   c.watching = new Watching({
     account: {
       balance: () => account.balance(),
@@ -190,6 +194,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     refreshSpeedCard: () => page.refreshSpeedCard.fire(),
     openBuyCredits: (pack) => openBuyCredits(pack),
     openPlanSettings: () => openLink(buyCreditsUrl()),
+    miniCreditsKnown: () => miniCreditsKnown,
   });
   own.add(c.watching);
 
@@ -203,6 +208,16 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     store,
     schedule,
     watching: c.watching,
+    smallWindow: isMini
+      ? {
+          takeCredits: (count) => {
+            miniCreditsKnown = count !== null;
+            c.watching.knownCredits = count ?? 0;
+          },
+          refreshCounters: () => c.refreshCounters(),
+          reload: () => c.reload(),
+        }
+      : null,
   }));
   // step 2's tooltips: their feature installs with the others, once the scene is there
   page.floatTips.fire();
@@ -277,6 +292,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   c.watching.start();
   // the credit rules once the day tick runs
   own.add(schedule.after(SECOND_TICK_MS, () => c.watching.checkCreditsLeft()));
+  own.add(schedule.every(MINI_REPEAT_MS, () => page.repeatToMini.fire()));
   void runSelfTest(c);
 
   // 14. the notification permission

@@ -32,5 +32,6 @@ export function installSceneFeatures(scene: SceneView, window: WindowKind = 'mai
     store: null,
     schedule: seams().schedule,
     watching: null,
+    smallWindow: null,
   });
 }

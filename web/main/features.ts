@@ -3,10 +3,15 @@
 // windows' pieces. A feature runs only in the windows it names.
 import type { Feature } from '../features/contract';
 import { bubblesFeature } from '../features/bubbles';
+import { cartsFeature } from '../features/carts';
 import { daylightFeature } from '../features/daylight';
 import { dressingFeature } from '../features/dressing';
 import { feedFeature } from '../features/feed';
 import { intakeFeature } from '../features/intake';
+import { miniFeature } from '../features/mini';
+import { notifyFeature } from '../features/notify';
+import { picturesFeature } from '../features/pictures';
+import { relayFeature } from '../features/relay';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { tipsFeature } from '../features/tips';
@@ -30,4 +35,10 @@ export const FEATURES: readonly Feature[] = Object.freeze([
   speedCardFeature,
   feedFeature,
   welcomeFeature,
+  // event replay: pictures, carts and orders, notifications (step 14); the page-to-page events and the small window (step 15)
+  picturesFeature,
+  cartsFeature,
+  notifyFeature,
+  relayFeature,
+  miniFeature,
 ]);

@@ -5,8 +5,11 @@ import type { ShopScene } from './shop-scene';
 import type { LastOrder, ShownProduct, Trophy } from './phases';
 import type { ShopperAgent } from './shopper-agent';
 
+/** What the phase-only operations need of a scene (the features' view of it too). */
+type PhasesOf = Pick<ShopScene, 'phases'>;
+
 /** The one entry for activity events. */
-export function ingestIntoScene(scene: ShopScene, e: ActivityEvent): void {
+export function ingestIntoScene(scene: PhasesOf, e: ActivityEvent): void {
   scene.phases.ingest.run(e);
 }
 
@@ -33,7 +36,7 @@ export function bestSeenStaff(scene: ShopScene): number {
 }
 
 /** Records the picture found for a product (null: none usable). */
-export function productImage(scene: ShopScene, handle: string, url: string | null): void {
+export function productImage(scene: PhasesOf, handle: string, url: string | null): void {
   scene.phases.productImage.run(handle, url);
 }
 
@@ -48,12 +51,12 @@ export function setDaylight(scene: ShopScene, hour: number | null): void {
 }
 
 /** The products to show in the shop (the controller's display list). */
-export function showProducts(scene: ShopScene, list: readonly ShownProduct[]): void {
+export function showProducts(scene: PhasesOf, list: readonly ShownProduct[]): void {
   scene.phases.showProducts.run(list);
 }
 
 /** The last order, for the till's display. */
-export function showLastOrder(scene: ShopScene, order: LastOrder | null): void {
+export function showLastOrder(scene: PhasesOf, order: LastOrder | null): void {
   scene.phases.showLastOrder.run(order);
 }
 

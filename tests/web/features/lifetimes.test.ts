@@ -124,6 +124,7 @@ describe('features give back what they make', () => {
       ['staff', 'main+mini'], ['intake', 'main+mini'], ['bubbles', 'main+mini'],
       ['daylight', 'main+mini'], ['dressing', 'main+mini'], ['van', 'main+mini'],
       ['tips', 'main+mini'], ['speed-card', 'main+mini'], ['feed', 'main'], ['welcome', 'main'],
+      ['pictures', 'main'], ['carts', 'main'], ['notify', 'main'], ['relay', 'main'], ['mini', 'mini'],
     ]);
   });
 });

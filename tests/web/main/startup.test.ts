@@ -242,10 +242,10 @@ describe('the feed, the tips and the speed card joined to the start-up', () => {
     expect(document.querySelectorAll('.tip-float')).toHaveLength(2);
   });
 
-  it('in the small window builds no feed and writes the credits count only', async () => {
+  it('in the small window builds no feed and writes the credits count only, the stored count until the main window reports', async () => {
     query = 'mini=1';
     const c = await start();
     c.page.refreshCredits.fire();
-    expect([$('feed').children.length, $('m-credits').textContent, document.querySelectorAll('.tip-float').length]).toEqual([0, '–', 0]);
+    expect([$('feed').children.length, $('m-credits').textContent, document.querySelectorAll('.tip-float').length]).toEqual([0, '700', 0]);
   });
 });

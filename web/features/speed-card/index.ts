@@ -1,24 +1,17 @@
 // The speed card (main window) and the credits badge (both windows) as a
 // feature: drawn again whenever the checks on the store say so.
 import { DisposableStore } from '../../base/lifecycle';
-import { seams } from '../../data/seams';
+import { shellEmitter } from '../../data/shell';
 import { showCounter } from '../../ui/show-counter';
 import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
 import { creditsBadge } from './credits-badge';
 import { speedCard } from './speed-card';
 
-/** The shell's page-to-page events; null outside the shell. */
-function shellEmit(): ((name: string, payload: unknown) => void) | null {
-  const bridge = seams().bridge();
-  if (!bridge) return null;
-  return (name, payload) => void bridge.event.emit(name, payload).catch(() => {});
-}
-
 export function installSpeedCard(context: FeatureContext, doc: Document = document): DisposableStore {
   const own = new DisposableStore();
   const watching = context.watching;
   if (!watching) return own;
-  const ports = { doc, watching, settings: context.settings, balance: () => context.account.balance(), emit: shellEmit() };
+  const ports = { doc, watching, settings: context.settings, balance: () => context.account.balance(), emit: shellEmitter() };
   const mini = context.window === 'mini';
   const card = mini ? null : speedCard(ports);
   const badge = creditsBadge({ ...ports, mini, showCount: showCounter, after: () => card?.refresh() });

@@ -1,0 +1,17 @@
+// Carts and orders in the main window as a feature: each arrival noted, the
+// last order put on the till.
+import { showLastOrder } from '../../scene/scene-operations';
+import { MAIN_WINDOW, type Feature } from '../contract';
+import { cartsAndOrders } from './carts';
+
+export const cartsFeature: Feature = {
+  name: 'carts',
+  windows: MAIN_WINDOW,
+  install: ({ page, scene }) => {
+    const carts = cartsAndOrders({
+      showLastOrder: (order) => showLastOrder(scene, order),
+      orderNoted: (e) => page.orderNoted.fire(e),
+    });
+    return page.noteCartsAndOrders.listen((e) => carts.note(e));
+  },
+};
