@@ -15,6 +15,7 @@ export type SceneView = Pick<
   ShopScene,
   | 'phases' | 'events' | 'people' | 'staff' | 'maxPeople' | 'ready' | 'waiting' | 'now' | 'street' | 'level'
   | 'selected' | 'shop' | 'coins' | 'camera' | 'host' | 'bubbles' | 'scene' | 'assets' | 'look' | 'quality' | 'person'
+  | 'following' | 'alone' | 'controls' | 'raycaster' | 'renderer' | 'ring' | 'birds' | 'signBody' | 'built' | 'draw'
 >;
 
 /** What the displays read of the checks on the store (`Watching` in web/main/polling.ts). */

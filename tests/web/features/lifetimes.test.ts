@@ -122,6 +122,7 @@ describe('features give back what they make', () => {
   it('each feature names its windows, and only those install', () => {
     expect(FEATURES.map((f) => [f.name, f.windows.join('+')])).toEqual([
       ['staff', 'main+mini'], ['intake', 'main+mini'], ['bubbles', 'main+mini'],
+      ['crowd', 'main+mini'], ['selection', 'main+mini'], ['world', 'main+mini'],
       ['tips', 'main+mini'], ['speed-card', 'main+mini'], ['feed', 'main'], ['welcome', 'main'],
     ]);
   });

@@ -1,0 +1,18 @@
+// The decorations' world state as a feature: the controller's patches (the
+// store's hour, hidden details, earned fixes, arrange mode) go into the
+// page-wide record, and the live displays redraw. Both windows run it.
+import { DisposableStore } from '../../base/lifecycle';
+import { setWorldState } from '../../boards/world-state';
+import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
+
+export function installWorld(context: Pick<FeatureContext, 'page'>): DisposableStore {
+  const own = new DisposableStore();
+  own.add(context.page.setWorldState.listen((patch) => setWorldState(patch)));
+  return own;
+}
+
+export const worldFeature: Feature = {
+  name: 'world',
+  windows: BOTH_WINDOWS,
+  install: (context) => installWorld(context),
+};
