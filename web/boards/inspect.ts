@@ -125,8 +125,8 @@ function onInspectClick(x: number, y: number): void {
   const list = inspectables() as readonly Inspectable<InspectCard>[];
   if (list.length === 0) return;
   const rect = view.dom.getBoundingClientRect();
-  const w = rect.width || view.dom.clientWidth || 1;
-  const h = rect.height || view.dom.clientHeight || 1;
+  const w = rect.width || 1;
+  const h = rect.height || 1;
   ray.setFromCamera(new Vector2(((x - rect.left) / w) * 2 - 1, -((y - rect.top) / h) * 2 + 1), view.camera);
 
   let kept: { item: Inspectable<InspectCard>; distance: number } | null = null;
@@ -169,8 +169,8 @@ const corner = new Vector3();
 export function screenBox(root: Object3D, camera: Camera, canvas: HTMLCanvasElement): ScreenRect | null {
   root.updateWorldMatrix(true, true);
   const rect = canvas.getBoundingClientRect();
-  const w = rect.width || canvas.clientWidth;
-  const h = rect.height || canvas.clientHeight;
+  const w = rect.width;
+  const h = rect.height;
   const out = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity };
   const walk = (o: Object3D): void => {
     if (!o.visible) return;

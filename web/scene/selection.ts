@@ -263,8 +263,8 @@ export class Selection {
   private aim(x: number, y: number): void {
     const s = this.s;
     const rect = this.canvas.getBoundingClientRect();
-    const w = rect.width || s.host.clientWidth || 1;
-    const h = rect.height || s.host.clientHeight || 1;
+    const w = rect.width || 1;
+    const h = rect.height || 1;
     ndc.set(((x - rect.left) / w) * 2 - 1, -((y - rect.top) / h) * 2 + 1);
     s.raycaster.setFromCamera(ndc, s.camera);
   }
