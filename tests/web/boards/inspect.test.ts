@@ -3,7 +3,7 @@
 // 6 s runs its action (here the goal sizes), a dragged press shows nothing,
 // arrange mode shows nothing, and without a handler the actions still run.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { BoxGeometry, Mesh, OrthographicCamera, Scene, type WebGLRenderer } from 'three';
+import { BoxGeometry, type Material, Mesh, OrthographicCamera, Scene, type WebGLRenderer } from 'three';
 import { beginDisplays, endDisplays, resetDisplays } from '../../../web/boards/displays';
 import { type InspectCard, registerInspectable, resetInspect, screenBox, setCardHandler } from '../../../web/boards/inspect';
 import {
@@ -53,7 +53,7 @@ beforeEach(() => {
   registerInspectable(piece, 'goal', goalCard, () => void (taps += 1));
   endDisplays();
   // the renderer draws the piece once, so its canvas is watched
-  piece.onBeforeRender({ domElement: canvas } as WebGLRenderer, scene, camera, piece.geometry, piece.material, null as never);
+  piece.onBeforeRender({ domElement: canvas } as WebGLRenderer, scene, camera, piece.geometry, piece.material as Material, null as never);
   setCardHandler((card) => cards.push(card.rows[0][1]));
 });
 

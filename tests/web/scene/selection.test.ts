@@ -3,7 +3,7 @@
 // that select or deselect, hover reports, the wave and room on selection,
 // the ring, showing one shopper alone, and following with the camera.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { Box3, BoxGeometry, Mesh, type Object3D, Vector3, type WebGLRenderer } from 'three';
+import { Box3, BoxGeometry, type Material, Mesh, type Object3D, Vector3, type WebGLRenderer } from 'three';
 import { beginDisplays, endDisplays, resetDisplays } from '../../../web/boards/displays';
 import { registerInspectable, resetInspect, setCardHandler } from '../../../web/boards/inspect';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
@@ -157,7 +157,7 @@ describe('a click', () => {
     beginDisplays();
     registerInspectable(deco, 'goal', () => ({ title: 'Goal', sub: '', rows: [] }));
     endDisplays();
-    deco.onBeforeRender(s.renderer as unknown as WebGLRenderer, s.scene, s.camera, deco.geometry, deco.material, null as never);
+    deco.onBeforeRender(s.renderer as unknown as WebGLRenderer, s.scene, s.camera, deco.geometry, deco.material as Material, null as never);
     const cards = vi.fn();
     setCardHandler(cards);
     clickAt(s, screenOf(s, c));
@@ -252,5 +252,18 @@ describe('following', () => {
     fire(s, 'dblclick', onB.x, onB.y);
     expect(told.follows).toEqual([a, null, b]);
     expect(s.selected).toBe(b);
+  });
+
+  it('a followed, selected shopper shown alone that leaves the scene ends the follow, the selection and alone', async () => {
+    const { s, told } = await open();
+    const a = shopper(s, 6, 6);
+    const other = shopper(s, 9, 3);
+    follow(s, a);
+    showAlone(s, true);
+    a.leaving = true;
+    a.outBy = s.now - 1;
+    s.step(0.1);
+    s.draw();
+    expect([told.follows, told.selects.at(-1), s.alone, other.root.visible]).toEqual([[a, null], null, false, true]);
   });
 });
