@@ -19,6 +19,8 @@ interface Counts {
   /** Shoppers with a crown or a phone among them. */
   vip: number;
   mobile: number;
+  /** Crowns, phones and baskets or bags in hand, of every shopper but the first. */
+  extras: number;
 }
 
 describe('draw calls per shopper', () => {
@@ -52,14 +54,17 @@ describe('draw calls per shopper', () => {
         all,
         vip: agents.filter((a) => a.visitor.vip).length,
         mobile: agents.filter((a) => a.visitor.device === 'mobile').length,
+        extras: agents.slice(1).reduce((n, a) => n + (a.visitor.vip ? 1 : 0) + (a.visitor.device === 'mobile' ? 1 : 0)
+          + (a.figure.basket?.visible ? 1 : 0) + (a.figure.bag.visible ? 1 : 0), 0),
       };
     });
     console.log('draw calls', JSON.stringify(counts));
     expect(errors).toEqual([]);
     expect(counts.shoppers).toBeGreaterThanOrEqual(10);
     // the body twice (colour and shadow), one call for a phone, a crown or a basket in hand
+    // (which of them the crowd carries depends on how far its visits got, so they are counted)
     const perShopper = (counts.all - counts.one) / (counts.shoppers - 1);
-    expect(perShopper).toBeLessThanOrEqual(3.2);
+    expect(perShopper).toBeLessThanOrEqual(Math.max(3.2, 2.2 + counts.extras / (counts.shoppers - 1)));
     // the first shopper also brings the shared ground shadows' one call
     expect(counts.one - counts.none).toBeLessThanOrEqual(5);
   }, 400000);
