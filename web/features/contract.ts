@@ -16,6 +16,7 @@ export type SceneView = Pick<
   | 'phases' | 'events' | 'people' | 'staff' | 'maxPeople' | 'ready' | 'waiting' | 'now' | 'street' | 'level'
   | 'selected' | 'shop' | 'coins' | 'camera' | 'host' | 'bubbles' | 'scene' | 'assets' | 'look' | 'built' | 'quality' | 'person'
   | 'sky' | 'sun' | 'shade'
+  | 'following' | 'alone' | 'controls' | 'raycaster' | 'renderer' | 'ring' | 'birds' | 'signBody' | 'draw'
 >;
 
 /** What the displays read of the checks on the store (`Watching` in web/main/polling.ts). */

@@ -4,12 +4,10 @@
 // fire them; a feature fires only the events its own piece is named for.
 import { Emitter } from '../base/event';
 import type { Account, ActivityEvent, FeedFilter, Settings, SettingsKey, StoreRecord } from '../data/types';
+import type { WorldStatePatch } from '../boards/world-state';
 import type { ShopperAgent } from '../scene/shopper-agent';
 
-export interface WorldStatePatch {
-  hour?: number;
-  hidden?: boolean;
-}
+export type { WorldStatePatch } from '../boards/world-state';
 
 export type ScreenPoint = { x: number; y: number };
 

@@ -4,6 +4,7 @@
 import type { Feature } from '../features/contract';
 import { bubblesFeature } from '../features/bubbles';
 import { cartsFeature } from '../features/carts';
+import { crowdFeature } from '../features/crowd';
 import { daylightFeature } from '../features/daylight';
 import { dressingFeature } from '../features/dressing';
 import { feedFeature } from '../features/feed';
@@ -12,17 +13,21 @@ import { miniFeature } from '../features/mini';
 import { notifyFeature } from '../features/notify';
 import { picturesFeature } from '../features/pictures';
 import { relayFeature } from '../features/relay';
+import { selectionFeature } from '../features/selection';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { tipsFeature } from '../features/tips';
 import { vanFeature } from '../features/van';
 import { welcomeFeature } from '../features/welcome';
+import { worldFeature } from '../features/world';
 
-/** What a scene needs to be the shop: its assistants, its intake, its bubbles, its daylight and dressing, the van. */
+/** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van. */
 export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   staffFeature,
   intakeFeature,
   bubblesFeature,
+  crowdFeature,
+  selectionFeature,
   daylightFeature,
   dressingFeature,
   vanFeature,
@@ -31,6 +36,7 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
 // tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)
 export const FEATURES: readonly Feature[] = Object.freeze([
   ...SCENE_FEATURES,
+  worldFeature,
   tipsFeature,
   speedCardFeature,
   feedFeature,

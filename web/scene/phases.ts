@@ -110,6 +110,10 @@ export function makeScenePhases() {
     cats: new Lists<[], Point>(),
     /** Arrange mode is on. */
     arranging: new Takers(),
+    /** Neighbours make room around the newly selected shopper (null: drop any room request). */
+    makeRoom: new Steps<[agent: ShopperAgent | null]>(),
+    /** The assistant calling for attention, if one is. */
+    caller: new Answers<[], ShopperAgent>(),
 
     // ---- the scene operations the page calls
     /** The picture found for a product (null: none usable). */
@@ -130,6 +134,12 @@ export function makeScenePhases() {
     showLastOrder: new Steps<[order: LastOrder | null]>(),
     /** The earned trophies, for the shelf. */
     setTrophies: new Steps<[list: readonly Trophy[]]>(),
+    /** Selects a shopper (null clears the selection). */
+    select: new Steps<[agent: ShopperAgent | null]>(),
+    /** Follows a shopper with the camera (null stops); `follow` is the double click's step. */
+    followShopper: new Steps<[agent: ShopperAgent | null]>(),
+    /** Shows only the selected shopper while on. */
+    showAlone: new Steps<[on: boolean]>(),
   };
 }
 

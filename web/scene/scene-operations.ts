@@ -64,3 +64,18 @@ export function showLastOrder(scene: PhasesOf, order: LastOrder | null): void {
 export function setTrophies(scene: ShopScene, list: readonly Trophy[]): void {
   scene.phases.setTrophies.run(list);
 }
+
+/** Selects a shopper (null clears the selection). */
+export function select(scene: Pick<ShopScene, 'phases'>, agent: ShopperAgent | null): void {
+  scene.phases.select.run(agent);
+}
+
+/** Follows a shopper with the camera (null stops following). */
+export function follow(scene: Pick<ShopScene, 'phases'>, agent: ShopperAgent | null): void {
+  scene.phases.followShopper.run(agent);
+}
+
+/** Shows only the selected shopper while on; draws. */
+export function showAlone(scene: Pick<ShopScene, 'phases'>, on: boolean): void {
+  scene.phases.showAlone.run(on);
+}

@@ -330,11 +330,16 @@ export class ShopScene {
 
   /** A shopper leaves the scene's books: selection, follow and bubble. */
   private forget(agent: ShopperAgent): void {
+    // the host hears both ends, and nobody stays hidden behind a gone selection
+    if (this.following === agent) {
+      this.following = null;
+      this.events.onFollow?.(null);
+    }
     if (this.selected === agent) {
       this.selected = null;
+      this.alone = false;
       this.events.onSelect(null);
     }
-    if (this.following === agent) this.following = null;
     this.phases.dropBubble.run(agent);
     this.people.delete(agent.visitor.id);
   }

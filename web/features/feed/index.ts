@@ -2,12 +2,9 @@
 // stored filter, a row for each shopper's arrival, its ages kept fresh.
 import { DisposableStore } from '../../base/lifecycle';
 import { seams } from '../../data/seams';
-import type { ShopperAgent } from '../../scene/shopper-agent';
+import { select } from '../../scene/scene-operations';
 import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
 import { openFeed } from './feed';
-
-/** Selection arrives with the scene's `select`; until then a pick does nothing. */
-type Selecting = { select?: (agent: ShopperAgent | null) => void };
 
 export function installFeed(context: FeatureContext, doc: Document = document): DisposableStore {
   const own = new DisposableStore();
@@ -17,7 +14,7 @@ export function installFeed(context: FeatureContext, doc: Document = document): 
   const feed = openFeed(
     root,
     {
-      pick: (id) => (scene as unknown as Selecting).select?.(scene.people.get(id) ?? null),
+      pick: (id) => select(scene, scene.people.get(id) ?? null),
       toggle: () => settings.set({ feedOpen: !settings.get().feedOpen }),
       filter: (key) => settings.set({ feedFilter: key }),
     },
@@ -29,6 +26,7 @@ export function installFeed(context: FeatureContext, doc: Document = document): 
   own.add(page.feedTick.listen(() => feed.tick()));
   own.add(page.feedSetFilter.listen((key) => feed.setFilter(key)));
   own.add(page.feedRelabel.listen(() => feed.relabel()));
+  own.add(page.onSelect.listen((agent) => feed.setSelected(agent?.visitor.id ?? null)));
   // the feed collapses by its own setting until the window's layout takes it over
   own.add(page.layout.listen((s) => feed.setCollapsed(!s.feedOpen)));
   feed.setCollapsed(!settings.get().feedOpen);

@@ -75,6 +75,7 @@ export function installStaff(scene: SceneView): StaffPart {
   own.add(p.callStaff.add((icon) => crew.call(host, icon)));
   own.add(p.staffNear.add((agent) => crew.staffNear(host, agent)));
   own.add(p.bestSeenStaff.add(() => crew.bestSeen(host)));
+  own.add(p.caller.add(() => (crew.calling !== null ? host.staff[crew.caller] ?? null : null)));
   return { crew, host, dispose: () => own.dispose() };
 }
 

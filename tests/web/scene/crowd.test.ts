@@ -1,0 +1,185 @@
+// The crowd rules on the default shop: pushes apart by weight, stuck walkers
+// replanning then settling, room made around a selected shopper, and which
+// armchair places count as seats.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { Group, Mesh, BoxGeometry } from 'three';
+import { installSeams } from '../../../web/data/seams';
+import { isFreeSpot } from '../../../web/floor/occupancy';
+import { counterQueue } from '../../../web/floor/spots';
+import { resetAgentPlaces, takenSeats } from '../../../web/scene/agent-places';
+import { type Armchair, Crowd, type CrowdHost } from '../../../web/scene/crowd';
+import { ShopperAgent } from '../../../web/scene/shopper-agent';
+import { StaffAgent, STAFF } from '../../../web/scene/staff';
+import { floorD, type Point } from '../../../web/floor/plan';
+import { freshShop, restoreSeams } from '../floor/support';
+import { FakeFigure, runner, visitor } from './support';
+
+let restoreRandom: () => void = () => {};
+
+beforeEach(() => {
+  freshShop();
+  restoreRandom = installSeams({ random: () => 0.5 });
+  resetAgentPlaces();
+});
+
+afterEach(() => {
+  restoreRandom();
+  restoreSeams();
+});
+
+type Kind = 'standing' | 'walking' | 'seated' | 'staff';
+
+function figure(kind: Kind, at: Point, heading?: Point): ShopperAgent {
+  const a = kind === 'staff' ? new StaffAgent(STAFF[0], new FakeFigure()) : new ShopperAgent(visitor(), new FakeFigure());
+  a.place(at.x, at.z, { x: at.x, z: at.z + 1 });
+  if (kind === 'walking') a.path = [{ x: heading?.x ?? at.x, z: heading?.z ?? at.z + 5, floor: 0 }];
+  if (kind === 'seated') a.bench = { seat: { key: 'acc-1:0', at, front: at, yaw: 0, y: 0.4 }, phase: 'sit', until: 99 };
+  return a;
+}
+
+function crowdOf(shoppers: ShopperAgent[], staff: ShopperAgent[] = [], extra: Partial<CrowdHost> = {}) {
+  const clock = { now: 0 };
+  const host: CrowdHost = {
+    shoppers: () => shoppers,
+    staff: () => staff,
+    now: () => clock.now,
+    cats: () => [],
+    armchairs: () => [],
+    seatsOff: () => false,
+    look: () => 'soft-clay',
+    ...extra,
+  };
+  return { crowd: new Crowd(host), clock };
+}
+
+const moved = (a: ShopperAgent, from: Point) => Math.hypot(a.root.position.x - from.x, a.root.position.z - from.z);
+
+describe('keeping apart', () => {
+  // the walker heads across the line between the two, so it does not side-step
+  const A = { x: 6, z: 7 };
+  const B = { x: 6.34, z: 7 };
+  it.each([
+    { pair: 'two standing, 0.34 m apart', a: 'standing', b: 'standing', moves: [0.0675, 0.0675] },
+    { pair: 'walking next to standing', a: 'walking', b: 'standing', moves: [0.135, 0] },
+    { pair: 'staff at post vs standing', a: 'staff', b: 'standing', moves: [0, 0.135] },
+    { pair: 'staff at post vs seated', a: 'staff', b: 'seated', moves: [0.0675, 0.0675] },
+  ] as const)('$pair: each moves $moves', ({ a, b, moves }) => {
+    const first = figure(a, A, { x: A.x, z: A.z + 5 });
+    const second = figure(b, B);
+    const shoppers = [first, second].filter((f) => !(f instanceof StaffAgent));
+    const staff = [first, second].filter((f) => f instanceof StaffAgent);
+    const { crowd } = crowdOf(shoppers, staff);
+    crowd.keepApart(0.1);
+    expect(moved(first, A)).toBeCloseTo(moves[0], 6);
+    expect(moved(second, B)).toBeCloseTo(moves[1], 6);
+  });
+
+  it('a walker heading into a standing shopper side-steps and slows', () => {
+    const walker = figure('walking', A, { x: 9, z: 7.2 });
+    const still = figure('standing', B);
+    const { crowd } = crowdOf([walker, still]);
+    crowd.keepApart(0.1);
+    expect(walker.ease).toBe(0.3);
+    expect(walker.root.position.z).toBeCloseTo(7 + (0.64 - 0.34) * 0.5, 6);
+    expect(crowd.sides.get(walker)?.way).toBe(1);
+  });
+
+  it('a walker that makes no 0.35 m progress, far from its goal, is rerouted at 1 s and settles at 2.5 s', () => {
+    const walker = figure('walking', { x: 3, z: 3 }, { x: 11, z: 3 });
+    const reroute = vi.spyOn(walker, 'reroute').mockImplementation(() => {});
+    const { crowd, clock } = crowdOf([walker]);
+    const seen: string[] = [];
+    for (let i = 0; i <= 30; i++) {
+      clock.now = Math.round(i) / 10;
+      walker.root.position.x = 3 + (i % 2) * 0.1; // shuffling on the spot
+      crowd.keepApart(0.1);
+      if (reroute.mock.calls.length > 0 && !seen.includes('reroute')) seen.push('reroute', String(clock.now));
+      if (walker.stopHere && !seen.includes('settle')) seen.push('settle', String(clock.now));
+    }
+    expect(seen).toEqual(['reroute', '1.1', 'settle', '2.6']);
+    expect(reroute).toHaveBeenCalledTimes(1);
+  });
+
+  it('a neighbour 0.3 m from the selected shopper eases out to 0.8 m within 1.2 s', () => {
+    const chosen = figure('standing', { x: 6, z: 7 });
+    const near = figure('standing', { x: 6.3, z: 7 });
+    expect(isFreeSpot(7.3, 7)).toBe(true);
+    const { crowd, clock } = crowdOf([chosen, near]);
+    const run = runner(() => [chosen, near]);
+    crowd.makeRoom(chosen);
+    for (let i = 0; i < 12; i++) {
+      run.step(0.1);
+      clock.now = run.now;
+      crowd.keepApart(0.1);
+    }
+    expect(moved(near, chosen.root.position)).toBeCloseTo(0.8, 2);
+    clock.now = 1.3;
+    crowd.keepApart(0.1);
+    expect(crowd.room).toBeNull();
+  });
+
+  it('keeps shoppers on the floor and the doorway on the door', () => {
+    const wall = figure('standing', { x: 0.4, z: 3 });
+    const door = figure('standing', { x: 0, z: 7 });
+    const { crowd } = crowdOf([wall, door]);
+    crowd.keepApart(0.1);
+    expect(wall.root.position.x).toBe(0.55);
+    expect(door.root.position.z).toBe(9);
+  });
+});
+
+describe('seats', () => {
+  function chair(x: number, z: number, floor: 0 | 1 = 0, yaw = 0): Armchair {
+    const holder = new Group();
+    const model = new Group().add(new Mesh(new BoxGeometry(0.9, 0.8, 0.8)));
+    holder.add(model);
+    holder.position.set(x, 0, z);
+    holder.rotation.y = yaw;
+    return { id: 'acc-1', floor, model };
+  }
+
+  /** An armchair in open floor whose both fronts are free spots and far from the counter line. */
+  function openSpot(): Point {
+    const line = counterQueue();
+    for (let x = 2.5; x < 12; x += 0.5) {
+      for (let z = 2; z < floorD - 2; z += 0.5) {
+        const fronts = [x - 0.256, x + 0.256].map((fx) => ({ x: fx, z: z + 0.66 }));
+        const free = fronts.every((f) => isFreeSpot(f.x, f.z) && line.every((q) => Math.hypot(q.x - f.x, q.z - f.z) >= 0.7));
+        if (free && isFreeSpot(x, z)) return { x, z };
+      }
+    }
+    throw new Error('no open floor');
+  }
+
+  it('an armchair in open floor gives two seats, and the nearest free one is found', () => {
+    const at = openSpot();
+    const { crowd } = crowdOf([], [], { armchairs: () => [chair(at.x, at.z)] });
+    const seats = crowd.seats();
+    expect(seats.map((s) => s.key)).toEqual(['acc-1:0', 'acc-1:1']);
+    expect(seats[0].front.z).toBeCloseTo(at.z + 0.66, 6);
+    expect(seats[0].y).toBe(0.38);
+    const shopper = figure('standing', { x: at.x + 2, z: at.z });
+    expect(crowd.freeSeat(shopper)?.key).toBe('acc-1:1');
+    takenSeats.add('acc-1:1');
+    expect(crowd.freeSeat(shopper)?.key).toBe('acc-1:0');
+    const far = figure('standing', { x: at.x + 9, z: at.z });
+    expect(crowd.freeSeat(far)).toBeNull();
+  });
+
+  it.each([
+    { where: 'armchair upstairs', place: (at: Point) => ({ chairs: [chair(at.x, at.z, 1)], off: false }) },
+    { where: 'front at a wall', place: (at: Point) => ({ chairs: [chair(at.x, floorD - 0.3)], off: false }) },
+    {
+      where: 'front within 0.7 m of the counter line',
+      place: () => {
+        const q = counterQueue()[0];
+        return { chairs: [chair(q.x, q.z - 0.66)], off: false };
+      },
+    },
+    { where: 'arrange mode', place: (at: Point) => ({ chairs: [chair(at.x, at.z)], off: true }) },
+  ])('$where: no seat', ({ place }) => {
+    const { chairs, off } = place(openSpot());
+    const { crowd } = crowdOf([], [], { armchairs: () => chairs, seatsOff: () => off });
+    expect(crowd.seats()).toEqual([]);
+  });
+});
