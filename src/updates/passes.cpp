@@ -65,8 +65,9 @@ UpdateStatus perform_check(Updates& updates, const UpdaterConfig& config, bool d
 
 UpdateStatus perform_download(Updates& updates, const UpdaterConfig& config, FoundUpdate update) {
     const std::string version = update.version;
-    DownloadRunning running(updates);
+    // the status first: a check let through by the running mark answers it
     set_status(updates, UpdateStatus::downloading(version, 0, std::nullopt));
+    DownloadRunning running(updates);
     std::uint64_t received = 0;
     auto last = now(updates);
     auto on_piece = [&](std::size_t length, std::optional<std::uint64_t> total) {
