@@ -10,6 +10,7 @@ import { DemoFeed } from '../data/demo-feed';
 import { installSeams, seams } from '../data/seams';
 import type { LookId, StoreType } from '../data/types';
 import { installSceneFeatures } from '../main/feature-context';
+import { follow, select } from '../scene/scene-operations';
 import { ShopScene } from '../scene/shop-scene';
 import { seededRandom } from '../toolkit/random';
 import { DevIntake } from './scene-intake';
@@ -25,6 +26,8 @@ export interface ScenePageOptions {
   settle: number;
   /** Whether the feed goes on after the run-through. */
   live: boolean;
+  /** A shopper near the middle selected, or selected and followed, before the settle. */
+  pick?: 'select' | 'follow' | null;
 }
 
 export interface BenchPhase {
@@ -82,6 +85,7 @@ function options(): ScenePageOptions {
     bench: num('bench', 0),
     settle: num('settle', 2),
     live: q.get('live') !== '0',
+    pick: q.get('pick') === 'select' || q.get('pick') === 'follow' ? q.get('pick') as 'select' | 'follow' : null,
   };
 }
 
@@ -268,6 +272,16 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   };
 
   (window as unknown as { sceneNow: () => ScenePageReport }).sceneNow = report;
+  if (o.pick) {
+    // the shopper standing nearest the middle of the floor, selected (and followed)
+    const chosen = [...scene.people.values()]
+      .filter((a) => a.root.visible)
+      .sort((a, b) => a.root.position.lengthSq() - b.root.position.lengthSq())[0];
+    if (chosen) {
+      select(scene, chosen);
+      if (o.pick === 'follow') follow(scene, chosen);
+    }
+  }
   await pause(o.settle * 1000);
   if (o.bench <= 0) return report();
 
