@@ -52,7 +52,7 @@ export interface BoardCanvas {
   c: CanvasRenderingContext2D;
   tex: CanvasTexture;
   mat: MeshStandardMaterial;
-  spec: BoardPlace;
+  place: BoardPlace;
   /** The content key of the last drawing; NUL at first so the first drawing always happens. */
   said: string;
 }
@@ -82,12 +82,12 @@ export function makeBoardCanvas(place: BoardPlace): BoardCanvas {
   ctx.scale(2, 2);
   const tex = changingCanvasTexture(canvas);
   const mat = boardMaterial(tex, isVillage() ? 0.34 : 0.18);
-  return { cv: canvas, c: ctx, tex, mat, spec: place, said: '\0' };
+  return { cv: canvas, c: ctx, tex, mat, place, said: '\0' };
 }
 
 /** The board's face on its model: on the (possibly sloping) face, 6 mm proud of it. */
 export function makeBoardPanel(board: BoardCanvas): Mesh {
-  const { at, w, h, dzdy } = board.spec;
+  const { at, w, h, dzdy } = board.place;
   const normal = new Vector3(0, -dzdy, 1).normalize();
   const xAxis = new Vector3(1, 0, 0);
   const up = new Vector3().crossVectors(normal, xAxis);
@@ -107,7 +107,7 @@ export interface ClearedBoard {
 }
 
 export function clearBoard(board: BoardCanvas): ClearedBoard {
-  const [W, H] = board.spec.px;
+  const [W, H] = board.place.px;
   const c = board.c;
   const pal = boardPalette();
   c.clearRect(0, 0, W, H);

@@ -66,7 +66,7 @@ describe('the footfall counter', () => {
     const line = texts.find((t) => t.text === text);
     expect(line?.fill).toBe(colour);
     // the arrow sits in the 0.95·s before the text: wide at its base, narrow at its tip
-    const H = board.spec.px[1];
+    const H = board.place.px[1];
     const from = (line?.x ?? 0) - 0.12 * H;
     const inRow = (y: number) => {
       let n = 0;
@@ -89,7 +89,7 @@ describe('the most asked board', () => {
     const { board, texts } = drawn('asked', drawAskedBoard, stats({
       asked: [{ words: 'linen shirt', n: 4, none: false }, { words: 'blue socks', n: 2, none: true }],
     }));
-    const [W, H] = board.spec.px;
+    const [W, H] = board.place.px;
     const r = 0.24 * H;
     const m = 0.06 * W;
     expect(texts.filter((t) => t.text !== 'Most asked today').map((t) => [t.text, t.fill])).toEqual([

@@ -107,7 +107,7 @@ describe("the van's trips", () => {
 
   it('lays its panel by the van row of the look', () => {
     const van = new Van(vanModel(), { name: 'Fern' }, []);
-    expect(van.panel.spec).toBe(BOARD_PLACES['soft-clay'].van);
+    expect(van.panel.place).toBe(BOARD_PLACES['soft-clay'].van);
     expect(van.panel.tex.generateMipmaps).toBe(false);
   });
 });

@@ -18,15 +18,15 @@ export function pageSources(root: string): Map<string, string> {
   return out;
 }
 
-const SPECIFIER = /(?:\bfrom\s*|\bimport\s*\(?\s*)['"]([^'"]+)['"]/g;
+const IMPORTED = /(?:\bfrom\s*|\bimport\s*\(?\s*)['"]([^'"]+)['"]/g;
 
 /** The relative imports of one file, resolved to paths under the page's root (outside ones left out). */
 export function importsOf(path: string, source: string): string[] {
   const found: string[] = [];
-  for (const m of source.matchAll(SPECIFIER)) {
-    const spec = m[1];
-    if (!spec.startsWith('.')) continue;
-    const target = posix.normalize(posix.join(dirname(path), spec));
+  for (const m of source.matchAll(IMPORTED)) {
+    const from = m[1];
+    if (!from.startsWith('.')) continue;
+    const target = posix.normalize(posix.join(dirname(path), from));
     if (!target.startsWith('..')) found.push(target);
   }
   return found;

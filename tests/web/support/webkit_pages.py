@@ -3,12 +3,33 @@ app's own windows) from a custom pftest:// scheme, runs an async script on
 each, saves a snapshot and collects what the scripts answered. Run under a
 display (xvfb-run)."""
 import json
+import os
 
 import gi
 gi.require_version('Gtk', '3.0')
 gi.require_version('WebKit2', '4.1')
 import cairo  # noqa: E402,F401  (lets the snapshot arrive as a cairo surface)
-from gi.repository import GLib, Gtk, WebKit2  # noqa: E402
+from gi.repository import Gio, GLib, Gtk, WebKit2  # noqa: E402
+
+
+# What a test's page folder holds, by extension.
+PAGE_TYPES = {'.html': 'text/html', '.css': 'text/css', '.ttf': 'font/ttf', '.svg': 'image/svg+xml'}
+
+
+def folder_server(page):
+    """Serves a test's page folder; every icon is answered with its picture.svg."""
+    def serve(request):
+        path = os.path.normpath(request.get_path()).lstrip('/')
+        file = os.path.join(page, path)
+        if path.startswith('icons/'):
+            file = os.path.join(page, 'picture.svg')
+        if '..' in path or not os.path.isfile(file):
+            request.finish_error(GLib.Error.new_literal(Gio.io_error_quark(), 'not found', Gio.IOErrorEnum.NOT_FOUND))
+            return
+        body = open(file, 'rb').read()
+        stream = Gio.MemoryInputStream.new_from_bytes(GLib.Bytes.new(body))
+        request.finish(stream, len(body), PAGE_TYPES.get(os.path.splitext(file)[1], 'application/octet-stream'))
+    return serve
 
 
 def run_pages(serve, pages, limit_seconds=90):

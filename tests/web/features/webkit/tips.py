@@ -12,11 +12,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
-from webkit_pages import run_pages  # noqa: E402  (requires the GTK and WebKit versions first)
-from gi.repository import Gio, GLib  # noqa: E402
+from webkit_pages import folder_server, run_pages  # noqa: E402  (requires the GTK and WebKit versions first)
 
 PAGE, SHOTS = sys.argv[1], sys.argv[2]
-TYPES = {'.html': 'text/html', '.css': 'text/css', '.ttf': 'font/ttf', '.svg': 'image/svg+xml'}
 
 MEASURE = r'''
   await document.fonts.ready;
@@ -61,23 +59,10 @@ MEASURE = r'''
 '''
 
 
-def serve(request):
-    path = os.path.normpath(request.get_path()).lstrip('/')
-    file = os.path.join(PAGE, path)
-    if path.startswith('icons/'):
-        file = os.path.join(PAGE, 'picture.svg')
-    if '..' in path or not os.path.isfile(file):
-        request.finish_error(GLib.Error.new_literal(Gio.io_error_quark(), 'not found', Gio.IOErrorEnum.NOT_FOUND))
-        return
-    body = open(file, 'rb').read()
-    stream = Gio.MemoryInputStream.new_from_bytes(GLib.Bytes.new(body))
-    request.finish(stream, len(body), TYPES.get(os.path.splitext(file)[1], 'application/octet-stream'))
-
-
 def main():
     pages = [{'name': 'tips', 'uri': 'pftest://app/index.html', 'width': 1100, 'height': 720, 'js': MEASURE,
               'shot': os.path.join(SHOTS, 'feed-tips-webkit.png')}]
-    print(json.dumps(run_pages(serve, pages)))
+    print(json.dumps(run_pages(folder_server(PAGE), pages)))
 
 
 if __name__ == '__main__':
