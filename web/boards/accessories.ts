@@ -4,6 +4,18 @@ import type { Object3D } from 'three';
 
 export type AccessoryKind = 'floor' | 'left' | 'back' | 'street';
 
+/** The shop sheet's sections, in the sheet's order. */
+export const ACCESSORY_GROUPS = [
+  'Your products',
+  'Live boards',
+  'Problems to fix',
+  'Records and milestones',
+  'Shop front',
+  'Character and comfort',
+  'Seasonal',
+] as const;
+export type AccessoryGroup = (typeof ACCESSORY_GROUPS)[number];
+
 /** Where a decoration stands, by its kind. */
 export type AccessorySpot =
   | { x: number; z: number; yaw?: number } // floor
@@ -19,10 +31,12 @@ export interface AccessoryModels {
 export interface AccessoryRow {
   id: string;
   name: string;
+  /** The shop sheet's section the row is listed in. */
+  group: AccessoryGroup;
   kind: AccessoryKind;
   spot?: AccessorySpot;
   solid?: boolean;
-  /** The decoration's object, built in shop coordinates around its own origin. */
+  /** The decoration's object, built around its own origin; `models` is null before any model set has loaded. */
   build(models: AccessoryModels | null): Object3D;
 }
 

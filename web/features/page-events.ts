@@ -88,6 +88,8 @@ export function makePageEvents() {
     redrawStreet: new Emitter(),
     // ---- panels and the rest of the main window
     wirePanels: new Emitter(),
+    /** Opens the settings dialog, at the tab of that id when one is given (e.g. "set-stamps"). */
+    openSettings: new Emitter<[tab: string | null]>(),
     // ---- the welcome screen
     welcome: new Emitter<[account: Account]>(),
   };

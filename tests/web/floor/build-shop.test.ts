@@ -68,7 +68,7 @@ afterEach(() => {
 });
 
 const row = (id: string, kind: AccessoryRow['kind'], spot?: AccessoryRow['spot'], build: AccessoryRow['build'] = () => plainModel(0.5)): AccessoryRow =>
-  ({ id, name: id, kind, spot, build });
+  ({ id, name: id, group: 'Shop front', kind, spot, build });
 
 describe('pieces', () => {
   beforeEach(() => setUp('soft-clay'));
