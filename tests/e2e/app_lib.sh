@@ -12,6 +12,11 @@
 #   pf_new_user_setup           for pennyfold-standin (the app with its own page) started as a
 #                               new user: skips (77) without it; sets APP; the service world
 #                               with a window manager
+#   pf_main_window              the visible main window's id (empty when hidden)
+#   pf_keys KEYS...             types KEYS into the main window
+#   pf_get_connection_calls     how many get_connection calls the stand-in has answered
+#   pf_welcome_button_shows     the welcome screen's big "Connect a store" button is drawn
+#                               (screenshot welcome-e2e-first)
 
 pf_app_init() {
     PF_APP="$PF_BINARY_DIR/pennyfold-e2e"
@@ -103,4 +108,25 @@ pf_wait_note() {
     echo "---- notes so far" >&2
     pf_notes >&2
     return 1
+}
+
+pf_main_window() { xdotool search --onlyvisible --name '^Pennyfold$' 2>/dev/null | head -n 1; }
+pf_keys() { timeout 20 xdotool windowactivate --sync "$(pf_main_window)" key --clearmodifiers --delay 60 "$@"; }
+
+pf_get_connection_calls() {
+    pf_control requests | python3 -c '
+import json, sys
+reqs = json.load(sys.stdin)["requests"]
+print(sum(1 for r in reqs if r["path"] == "/mcp" and r["body"] and json.loads(r["body"]).get("params", {}).get("name") == "get_connection"))'
+}
+
+# How many pixels of a screenshot's middle have the primary buttons' teal.
+pf_teal_in_middle() {
+    convert "$1" -crop 760x640+340+130 +repage -alpha off -fuzz 10% -fill red -opaque 'rgb(72,155,149)' \
+        -fill black +opaque red -fill white -opaque red -format '%[fx:round(mean*w*h)]' info:
+}
+pf_welcome_button_shows() {
+    local shot
+    shot=$(pf_screenshot welcome-e2e-first) || return 1
+    [ "$(pf_teal_in_middle "$shot")" -gt 12000 ]
 }

@@ -9,36 +9,17 @@ source "$(dirname "$0")/app_lib.sh"
 pf_e2e_init
 pf_new_user_setup
 
-# How many pixels of a screenshot's middle have the primary buttons' teal.
-teal_in_middle() {
-    convert "$1" -crop 760x640+340+130 +repage -alpha off -fuzz 10% -fill red -opaque 'rgb(72,155,149)' \
-        -fill black +opaque red -fill white -opaque red -format '%[fx:round(mean*w*h)]' info:
-}
-shows_button() {  # the big "Connect a store" button is drawn
-    local shot
-    shot=$(pf_screenshot welcome-e2e-first) || return 1
-    [ "$(teal_in_middle "$shot")" -gt 12000 ]
-}
-get_connection_calls() {
-    pf_control requests | python3 -c '
-import json, sys
-reqs = json.load(sys.stdin)["requests"]
-print(sum(1 for r in reqs if r["path"] == "/mcp" and r["body"] and json.loads(r["body"]).get("params", {}).get("name") == "get_connection"))'
-}
-main_window() { xdotool search --onlyvisible --name '^Pennyfold$' 2>/dev/null | head -n 1; }
-keys() { timeout 20 xdotool windowactivate --sync "$(main_window)" key --clearmodifiers --delay 60 "$@"; }
-
 pf_start app "$APP"
 app=$PF_PID
 pf_wait_for "$PF_LOG" "pid=$app started$" 60 || pf_fail "no started line"
-pf_until 60 test -n "$(main_window)" || pf_fail "the main window never showed"
-pf_until 90 shows_button || pf_fail "the welcome screen never showed its connect button"
+pf_until 60 test -n "$(pf_main_window)" || pf_fail "the main window never showed"
+pf_until 90 pf_welcome_button_shows || pf_fail "the welcome screen never showed its connect button"
 shot=$PF_SCREENSHOTS/welcome-e2e-first.png
 pf_not_blank "$shot"
 [ ! -s "$PF_BROWSER/opened" ] || pf_fail "a browser opened before anything was asked: $(cat "$PF_BROWSER/opened")"
 
 # The connect button has the focus: Return starts the sign-in.
-keys Return
+pf_keys Return
 pf_wait_for "$PF_BROWSER/opened" "^$PF_STANDIN/authorize\\?response_type=code&" 30 ||
     pf_fail "the browser was not sent to the sign-in page"
 pf_wait_for "$PF_BROWSER/visits" '^200 http://127\.0\.0\.1:[0-9]+/callback\?code=' 30 ||
@@ -53,8 +34,8 @@ pf_until 30 has_code_grant || pf_fail "the code was never exchanged"
 
 # The shell asked the service about the new connection before answering the
 # page; the card then stops its spinner: two screenshots in a row agree.
-pf_until 30 test "$(get_connection_calls)" -ge 1 || pf_fail "the sign-in never described the connection"
-before=$(get_connection_calls)
+pf_until 30 test "$(pf_get_connection_calls)" -ge 1 || pf_fail "the sign-in never described the connection"
+before=$(pf_get_connection_calls)
 still_screen() {
     local a b
     a=$(pf_screenshot welcome-e2e-connected-a) && b=$(pf_screenshot welcome-e2e-connected) || return 1
@@ -65,21 +46,21 @@ rm -f "$PF_SCREENSHOTS/welcome-e2e-connected-a.png"
 
 # Pick the first kind (Return), walk past the other eleven to "Use this shop",
 # take it, and open the shop from the line that follows.
-keys Return
-keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+pf_keys Return
+pf_keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 pf_screenshot welcome-e2e-picked >/dev/null
-keys Return
+pf_keys Return
 pf_screenshot welcome-e2e-chosen >/dev/null
-keys Return
+pf_keys Return
 
 # The page reloaded and starts on the connected store: it asks the service
 # about it again, the welcome screen stays away and the shop is drawn.
-more_connection_calls() { [ "$(get_connection_calls)" -gt "$before" ]; }
+more_connection_calls() { [ "$(pf_get_connection_calls)" -gt "$before" ]; }
 pf_until 60 more_connection_calls || pf_fail "the reloaded page never asked about its store"
 no_welcome() {
     local shot
     shot=$(pf_screenshot welcome-e2e-shop) || return 1
-    [ "$(teal_in_middle "$shot")" -lt 2000 ]
+    [ "$(pf_teal_in_middle "$shot")" -lt 2000 ]
 }
 pf_until 30 no_welcome || pf_fail "the welcome screen still shows after opening the shop"
 # and the store's shop is drawn: a flat or nearly flat window has a few hundred colours, the shop tens of thousands

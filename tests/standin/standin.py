@@ -210,7 +210,7 @@ class Service:
             self.config = {
                 "expires_in": 3600, "scope": "mcp:tools", "answer": "sse", "authorize": "approve",
                 "iss": "base", "link_result": "added", "link_store": "new-store",
-                "own_store": "spring-garden", "credits": 1000,
+                "own_store": "spring-garden", "credits": 1000, "store_names": {},
             }
             self.stores = [{"store": "spring-garden", "access_level": "write"}]
 
@@ -323,7 +323,9 @@ def run_tool(name, args):
     if name == "get_connection":
         about = store or own
         level = next((x["access_level"] for x in s.stores if x["store"] == about), "read")
-        info = {"name": about.replace("-", " ").title(), "domain": about + ".myshopify.com",
+        # the name the owner gave the store, else one made from its handle
+        name = s.config["store_names"].get(about) or about.replace("-", " ").title()
+        info = {"name": name, "domain": about + ".myshopify.com",
                 "currency": "GBP", "time_zone": "Europe/London", "category": "home"}
         return tool_result({"store": own + ".myshopify.com", "stores": list(s.stores), "store_info": info,
                             "time_zone": "Europe/London", "access_level": level,
