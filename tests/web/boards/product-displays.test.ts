@@ -8,7 +8,7 @@ import { makeFramedProduct, makeHeroDisplay, makeNewArrivalsRail } from '../../.
 import { buildStockShelves, findShelfLevels } from '../../../web/boards/stock-shelves';
 import { resetWorldState, saveDecoPrefs } from '../../../web/boards/world-state';
 import { PicSlot } from '../../../web/toolkit/pic-slot';
-import { seams } from '../../../web/data/seams';
+import { MemoryStorage, seams } from '../../../web/data/seams';
 import { loadCachedSummary, saveSummary } from '../../../web/data/summary';
 import { built, modelSet, stats, useRecordingCanvas } from './support/decorations';
 
@@ -18,7 +18,7 @@ afterAll(() => canvas.restore());
 afterEach(() => {
   resetDisplays();
   resetWorldState();
-  seams().storage.clear();
+  (seams().storage as MemoryStorage).clear();
 });
 
 const product = (k: number, image = `https://cdn.example/p${k}.png`) => ({ key: `p${k}`, title: `Product ${k}`, image, score: 10 - k });
