@@ -2,7 +2,9 @@
 // store type, floor size and hour, with or without the look's models.
 //   shop.html?look=village&type=beauty&w=14&d=11&hour=21&models=1&upstairs=1
 // boards=1 adds the three live boards, the cart rack and the van (with models),
-// and van=<seconds> shows the van that far into a trip.
+// and van=<seconds> shows the van that far into a trip. acc=<ids> (or acc=all)
+// places catalogue rows, and feed=<minutes> fills the day's statistics from a
+// seeded demo feed first.
 import {
   Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
@@ -14,6 +16,7 @@ import { lastSignFace } from '../floor/interior';
 import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
 import { colourScheme } from '../floor/schemes';
 import { addBoards } from './shop-boards';
+import { decorationIds, placeDecorations, seedStatistics } from './shop-decorations';
 import {
   loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setLook, setNight, setToneMapping,
   LOOKS, type ModelSet,
@@ -35,6 +38,10 @@ export interface ShopPageOptions {
   van: number;
   /** Seconds of frames to time after the first picture (0: none), for the benchmark. */
   secs: number;
+  /** Catalogue rows placed in the shop. */
+  acc: string[];
+  /** Minutes of the seeded demo feed played into the statistics (0: none). */
+  feed: number;
 }
 
 export interface ShopPageReport {
@@ -84,6 +91,8 @@ function options(): ShopPageOptions {
     boards: q.get('boards') === '1',
     van: num('van', -1),
     secs: num('secs', 0),
+    acc: decorationIds(q.get('acc')),
+    feed: num('feed', 0),
   };
 }
 
@@ -103,6 +112,8 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   const scheme = colourScheme(o.look, o.type);
   const set = await models(o);
   const store = { name: o.name, domain: o.domain };
+  if (o.feed > 0) seedStatistics(o.feed, 7, '#2f6b4f');
+  placeDecorations(o.acc);
   if (o.upstairs && !hasUpstairs()) addUpstairs();
   const started = performance.now();
   let built = buildShop(scheme, set, store);
