@@ -4,7 +4,7 @@
 // boards=1 adds the three live boards, the cart rack and the van (with models),
 // and van=<seconds> shows the van that far into a trip. acc=<ids> (or acc=all)
 // places catalogue rows, and feed=<minutes> fills the day's statistics from a
-// seeded demo feed first.
+// seeded demo feed first; view=inside looks at the walls from by the door.
 import {
   Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
@@ -42,6 +42,8 @@ export interface ShopPageOptions {
   acc: string[];
   /** Minutes of the seeded demo feed played into the statistics (0: none). */
   feed: number;
+  /** "inside": the camera stands by the front wall looking at the back and left walls. */
+  view: string;
 }
 
 export interface ShopPageReport {
@@ -93,6 +95,7 @@ function options(): ShopPageOptions {
     secs: num('secs', 0),
     acc: decorationIds(q.get('acc')),
     feed: num('feed', 0),
+    view: q.get('view') ?? '',
   };
 }
 
@@ -139,14 +142,20 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   light(scene, sky, sun, o);
   scene.add(sky, sun, target, shop);
 
-  const camera = new PerspectiveCamera(32, width / height, 0.5, 200);
+  const inside = o.view === 'inside';
+  const camera = new PerspectiveCamera(inside ? 62 : 32, width / height, inside ? 0.1 : 0.5, 200);
   const centre = new Vector3(floorW / 2 - 0.6, 1.2, floorD / 2 - 0.4);
   camera.position.set(floorW + 9, 14 + (o.upstairs ? 3 : 0), floorD + 13);
   camera.lookAt(centre);
   // back off until the shop's walls fit the window
   const box = new Box3().setFromObject(shop);
-  for (let i = 0; i < 40 && !fits(box, camera, 0.03); i++) {
+  for (let i = 0; i < 40 && !inside && !fits(box, camera, 0.03); i++) {
     camera.position.sub(centre).multiplyScalar(1.05).add(centre);
+    camera.updateMatrixWorld();
+  }
+  if (inside) {
+    camera.position.set(floorW * 0.62, 2.4, floorD - 0.4);
+    camera.lookAt(floorW * 0.42, 1.5, 0);
     camera.updateMatrixWorld();
   }
   // the first frame draws the shadow maps and the colour pass, the second the colour pass alone
