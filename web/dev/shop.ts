@@ -10,6 +10,8 @@ import {
 } from 'three';
 import type { LookId, StoreType } from '../data/types';
 import { hasUpstairs } from '../floor/arrangement';
+import { liveStats } from '../data/live-stats';
+import { FONT_STACK } from '../data/vocabulary';
 import { addUpstairs } from '../floor/layout';
 import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
@@ -73,6 +75,9 @@ export interface ShopPageReport {
   screen: [number, number, number, number];
   models: number;
   sign?: string;
+  /** With acc=: the decorations placed, and whether the page font was in when they were first drawn. */
+  decorations?: number;
+  fontAtBuild?: boolean;
   /** With boards=1: what they added to the shop's colour pass. */
   boardsAdded?: { pieces: string[]; meshes: number; triangles: number };
 }
@@ -167,6 +172,13 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   renderer.shadowMap.autoUpdate = true;
   renderer.shadowMap.needsUpdate = true;
   renderer.render(scene, camera);
+  // the faces' first drawing may predate the page font; they draw again once it is in
+  const fontAtBuild = fontReady();
+  if (o.acc.length > 0 && typeof document.fonts?.ready?.then === 'function') {
+    await document.fonts.ready;
+    for (const d of built.live) d.update(liveStats.data());
+    renderer.render(scene, camera);
+  }
   let timing: Partial<ShopPageReport> = {};
   if (o.secs > 0) {
     // a rebuild as the scene does it: the new shop in, the old one out and freed
@@ -197,7 +209,12 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     models: set?.props.size ?? 0,
     sign: lastSignFace?.layout,
     ...(added ? { boardsAdded: added } : {}),
+    ...(o.acc.length > 0 ? { decorations: o.acc.length, fontAtBuild } : {}),
   };
+}
+
+function fontReady(): boolean {
+  return typeof document.fonts?.check === 'function' && document.fonts.check(`700 16px ${FONT_STACK.split(',')[0]}`);
 }
 
 // Draws frames as fast as the page gets them for `secs` seconds and times each render.
