@@ -15,7 +15,7 @@ pf_start_dbus
 DECORATIONS=picture,new-arrivals,mannequin,world-map,rush-clock,world-clocks,calendar,goal,stock-shelves,review-wall,sold-out-stand,fix-plaques,gifts,armchair
 n=0
 for look in soft-clay village; do
-    for view in outside inside; do
+    for view in outside inside front; do
         n=$((n + 1))
         name="webview-decorations-$look-$view"
         pf_start "shot$n" "$PROBE" "$PAGE" --url "dev/shop.html?look=$look&type=fashion&hour=12&models=1&acc=$DECORATIONS&feed=120&view=$view" \

@@ -4,7 +4,7 @@
 // boards=1 adds the three live boards, the cart rack and the van (with models),
 // and van=<seconds> shows the van that far into a trip. acc=<ids> (or acc=all)
 // places catalogue rows, and feed=<minutes> fills the day's statistics from a
-// seeded demo feed first; view=inside looks at the walls from by the door.
+// seeded demo feed first; view=inside looks at the walls from by the door, view=front at the floor from the back.
 import {
   Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
@@ -44,7 +44,7 @@ export interface ShopPageOptions {
   acc: string[];
   /** Minutes of the seeded demo feed played into the statistics (0: none). */
   feed: number;
-  /** "inside": the camera stands by the front wall looking at the back and left walls. */
+  /** "inside": the camera stands by the front wall looking at the back and left walls; "front": by the back wall looking at the floor towards the door. */
   view: string;
 }
 
@@ -147,7 +147,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   light(scene, sky, sun, o);
   scene.add(sky, sun, target, shop);
 
-  const inside = o.view === 'inside';
+  const inside = o.view === 'inside' || o.view === 'front';
   const camera = new PerspectiveCamera(inside ? 62 : 32, width / height, inside ? 0.1 : 0.5, 200);
   const centre = new Vector3(floorW / 2 - 0.6, 1.2, floorD / 2 - 0.4);
   camera.position.set(floorW + 9, 14 + (o.upstairs ? 3 : 0), floorD + 13);
@@ -158,11 +158,14 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     camera.position.sub(centre).multiplyScalar(1.05).add(centre);
     camera.updateMatrixWorld();
   }
-  if (inside) {
+  if (o.view === 'inside') {
     camera.position.set(floorW * 0.62, 2.4, floorD - 0.4);
     camera.lookAt(floorW * 0.42, 1.5, 0);
-    camera.updateMatrixWorld();
+  } else if (o.view === 'front') {
+    camera.position.set(floorW * 0.5, 2.9, 1.2);
+    camera.lookAt(floorW * 0.45, 0.5, floorD - 2.5);
   }
+  camera.updateMatrixWorld();
   // the first frame draws the shadow maps and the colour pass, the second the colour pass alone
   renderer.render(scene, camera);
   const calls = renderer.info.render.calls;
