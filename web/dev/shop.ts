@@ -4,7 +4,7 @@
 // boards=1 adds the three live boards, the cart rack and the van (with models),
 // and van=<seconds> shows the van that far into a trip. acc=<ids> (or acc=all)
 // places catalogue rows, and feed=<minutes> fills the day's statistics from a
-// seeded demo feed first; view=inside looks at the walls from by the door, view=front at the floor from the back.
+// seeded demo feed first; view=inside looks at the walls from by the door, view=front at the floor's front half from the street.
 import {
   Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
@@ -44,7 +44,7 @@ export interface ShopPageOptions {
   acc: string[];
   /** Minutes of the seeded demo feed played into the statistics (0: none). */
   feed: number;
-  /** "inside": the camera stands by the front wall looking at the back and left walls; "front": by the back wall looking at the floor towards the door. */
+  /** "inside": the camera stands by the front wall looking at the back and left walls; "front": in the street, looking at the floor's front half. */
   view: string;
 }
 
@@ -162,8 +162,8 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     camera.position.set(floorW * 0.62, 2.4, floorD - 0.4);
     camera.lookAt(floorW * 0.42, 1.5, 0);
   } else if (o.view === 'front') {
-    camera.position.set(floorW * 0.5, 2.9, 1.2);
-    camera.lookAt(floorW * 0.45, 0.5, floorD - 2.5);
+    camera.position.set(floorW * 0.5, 3.4, floorD + 4.2);
+    camera.lookAt(floorW * 0.5, 0.7, floorD - 3.5);
   }
   camera.updateMatrixWorld();
   // the first frame draws the shadow maps and the colour pass, the second the colour pass alone

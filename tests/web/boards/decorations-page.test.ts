@@ -1,6 +1,6 @@
 // The fourteen decorations that show the store's day, placed in the shop
 // development page with a seeded demo feed's figures, in headless Chromium:
-// both looks with models, from outside, from by the door and from the back. Each picture goes
+// both looks with models, from outside, from by the door and from the street. Each picture goes
 // to build/screenshots/ to be looked at; the test checks that all were built,
 // that they drew without errors and that they keep to the shop's budget.
 import { join } from 'node:path';
