@@ -87,6 +87,8 @@ export function installSettings(context: FeatureContext, doc: Document = documen
         askNotifyPermission: () => void askNotifyPermission(),
         previewSound,
       });
+      // the dialog is made on its first opening: it takes the dot the update news left
+      updates.refreshDot();
     }
     return control.value;
   }

@@ -31,6 +31,8 @@ export interface Updates extends Disposable {
   setUpdatePrefs(prefs: UpdatePrefs): void;
   restartToUpdate(): void;
   sawUpdates(): void;
+  /** The settings button's dot and the dialog's Updates dot brought up to date. */
+  refreshDot(): void;
   /** Listens to the shell's statuses, then asks for the status and the preferences. */
   start(listen: (cb: (payload: unknown) => void) => Disposable): void;
   /** Takes the clicks of the update card. */
@@ -214,6 +216,7 @@ export function makeUpdates(ports: UpdatesPorts): Updates {
     downloadUpdate: () => run('download_update'),
     setUpdatePrefs,
     restartToUpdate,
+    refreshDot,
     sawUpdates: () => {
       seenKey = keyOf(current);
       refreshDot();
