@@ -15,8 +15,8 @@ export const RECENT_STAMPS_SHOWN = 8;
 
 const earnBadge = (n: number) => `<span class="earn-n">${stampMark()}+${formatCount(n)}</span>`;
 
-function fact(icon: string, heading: string, body: string, attrs = ''): string {
-  return `<div class="fact"${attrs ? ` ${attrs}` : ''}><span class="set-ic tint" aria-hidden="true">${iconMarkup(icon, 18)}</span><div class="set-tx"><b>${escapeHtml(heading)}</b>${body}</div></div>`;
+function fact(icon: string, heading: string, body: string, end = '', attrs = ''): string {
+  return `<div class="fact"${attrs ? ` ${attrs}` : ''}><span class="fact-ic" aria-hidden="true">${iconMarkup(icon, 18)}</span><div><h4>${escapeHtml(heading)}</h4>${body}</div>${end}</div>`;
 }
 
 function creditFacts(): string {
@@ -45,20 +45,20 @@ export function creditsPanel(): string {
       '<div class="credit-est"><span>Window open: <b data-est-open>–</b></span><span>Minimized: <b data-est-hidden>–</b></span></div>' +
       '</div>' +
       '<div class="card credit-facts" aria-label="What a credit buys">' +
-      fact('timer', 'One credit is one check on your store', `<small>${creditFacts()}</small>`) +
+      fact('timer', 'One credit is one check on your store', `<p>${creditFacts()}</p>`) +
       '</div>' +
       '<div class="card credit-facts" aria-label="Where your credits come from">' +
-      fact('returning', "This month's plan", '<small><span data-plan></span> <span class="fact-end" data-plan-reset></span></small>') +
-      fact('plus', 'Extra requests', '<small data-extra></small>') +
-      fact('spark', 'Free resets', '<small data-resets-tx></small><button type="button" class="btn" data-buy-credits data-resets-btn>Use one in Orvane</button>', 'data-resets') +
+      fact('returning', "This month's plan", '<p data-plan></p>', '<b class="fact-end" data-plan-reset></b>') +
+      fact('plus', 'Extra requests', '<p data-extra></p>') +
+      fact('spark', 'Free resets', '<p data-resets-tx></p>', '<button type="button" class="btn" data-buy-credits data-resets-btn>Use one in Orvane</button>', 'data-resets') +
       '</div>' +
       '<div class="card">' +
-      '<div class="card-head"><div><h4>Low-credit warning</h4><p>Watching pauses and asks you before the last credits are spent.</p></div><div class="rate-read"><b><span data-low></span> credits</b></div></div>' +
+      '<div class="card-head"><div><h4>Low-credit warning</h4><p>Watching pauses and asks you before the last credits are spent.</p></div><div class="rate-read"><b data-low></b><span>credits</span></div></div>' +
       rangeMarkup('lowCredits', 10, 300, 10, 'Warn me when credits drop to') +
       '</div>' +
       `<div class="note buy">${iconMarkup('info', 18)}<div><b>Need more credits?</b>` +
       "<p>Credits are your Orvane MCP requests. Buy more, or use a free reset if you still have one, in your store's Orvane settings. The purchase is approved in Shopify, never in this app.</p>" +
-      '<button type="button" class="btn primary" data-buy-credits>Buy credits</button></div></div>' +
+      '</div><button type="button" class="btn primary" data-buy-credits>Buy credits</button></div>' +
       '<div class="panel-head sub" id="set-stamps"><h3>Stamps</h3><p>Stamps are earned by running your store well: clearing what gets in your shoppers\u2019 way, and the orders that follow. They pay for decoration in the Shop, and they cannot be bought.</p></div>' +
       '<div class="card credit-hero stamp-hero">' +
       `<div class="credit-top">${stampMark(true)}<div><b class="credit-num" data-stamps>0</b><span class="credit-unit" data-stamps-unit>stamps</span></div></div>` +

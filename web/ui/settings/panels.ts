@@ -44,7 +44,7 @@ function shoppersPanel(): string {
     'shoppers',
     lead('Keep the shop readable when your store is busy.') +
       '<div class="card">' +
-      cardHead('Most shoppers shown at once', 'Extra visitors are still counted, just not drawn.', '<div class="rate-read"><b><span data-max></span> shoppers</b></div>') +
+      cardHead('Most shoppers shown at once', 'Extra visitors are still counted, just not drawn.', '<div class="rate-read"><b data-max></b><span>shoppers</span></div>') +
       rangeMarkup('maxShoppers', 5, 60, 1, 'Most shoppers shown at once') +
       rangeEnds('5 · cosy', '60 · packed') +
       '</div>' +
@@ -130,12 +130,12 @@ function assistantPanel(): string {
       rowMarkup(rowIcon('activity'), 'While you were away', 'A short report the first time you open the app each day.', switchMarkup('dailyReport', 'While you were away report')) +
       '</div>' +
       '<div class="card">' +
-      cardHead('When a problem becomes a job', 'How many different shoppers must hit the same problem in a day. Lower catches more; higher keeps the list short on a busy store.', '<div class="rate-read"><b><span data-job-after></span> shoppers</b></div>') +
+      cardHead('When a problem becomes a job', 'How many different shoppers must hit the same problem in a day. Lower catches more; higher keeps the list short on a busy store.', '<div class="rate-read"><b data-job-after></b><span>shoppers</span></div>') +
       rangeMarkup('jobAfter', 2, 30, 1, 'Shoppers before a problem becomes a job') +
       rangeEnds('2 · everything', '30 · only the big ones') +
       '</div>' +
       '<div class="card">' +
-      '<div class="card-head"><div><h4>Jobs for today</h4><p data-as-today></p></div><div class="rate-read"><b><span data-as-done></span> done</b></div></div>' +
+      '<div class="card-head"><div><h4>Jobs for today</h4><p data-as-today></p></div><div class="rate-read"><b data-as-done></b><span>done</span></div></div>' +
       '<div class="as-list" data-as-list></div>' +
       '</div>' +
       '<p class="panel-lead">Fixes are made in Orvane, where you approve each one.</p>',
