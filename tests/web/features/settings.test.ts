@@ -42,6 +42,9 @@ async function status(payload: unknown): Promise<void> {
   await flush();
 }
 
+const watching = { knownCredits: 0 };
+let balance = emptyBalance();
+
 async function start(handlers: Record<string, (a: Record<string, unknown>) => unknown> = {}): Promise<void> {
   bridge.handlers = {
     update_status: () => ({ state: 'idle' }),
@@ -53,10 +56,10 @@ async function start(handlers: Record<string, (a: Record<string, unknown>) => un
     window: 'main',
     page,
     settings: settingsStore,
-    account: { balance: () => emptyBalance() },
+    account: { balance: () => balance },
     store: null,
     schedule: sched,
-    watching: null,
+    watching,
     smallWindow: null,
     notices,
     stamps: null,
@@ -68,6 +71,8 @@ async function start(handlers: Record<string, (a: Record<string, unknown>) => un
 
 beforeEach(() => {
   undo = onSkeleton();
+  watching.knownCredits = 0;
+  balance = emptyBalance();
   sched = new FakeScheduler();
   bridge = fakeBridge();
   reduced = false;
@@ -110,6 +115,17 @@ describe('the settings feature', () => {
     await start();
     page.openSettings.fire('set-stamps');
     expect(dialog().querySelector('[aria-selected=true]')?.getAttribute('data-tab')).toBe('credits');
+  });
+
+  it('an open dialog shows the credits the checks report', async () => {
+    await start();
+    page.openSettings.fire('credits');
+    expect(dialog().querySelector('[data-credits]')!.textContent).toBe('–');
+    balance = { ...balance, allowance: 500, used: 20, known: true };
+    watching.knownCredits = 480;
+    page.refreshCredits.fire();
+    expect(dialog().querySelector('[data-credits]')!.textContent).toBe('480');
+    expect(dialog().querySelector('[data-credit-state]')!.textContent).toBe('Healthy');
   });
 
   it('when the shell refuses the preferences the switch flips, then flips back', async () => {

@@ -104,6 +104,11 @@ export function installSettings(context: FeatureContext, doc: Document = documen
     d.open(isSettingsTab(tab) ? tab : null);
   }));
 
+  // the credits and the stamps change without a settings change: an open dialog shows them at once
+  own.add(page.refreshCredits.listen(() => control.value?.refresh()));
+  const stopStamps = context.stamps?.subscribe(() => control.value?.refresh());
+  if (stopStamps) own.defer(stopStamps);
+
   own.add(page.wirePanels.listen(() => {
     const opener = (id: string, tab: string | null) => {
       const button = doc.getElementById(id);
