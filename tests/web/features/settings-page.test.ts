@@ -65,6 +65,17 @@ describe('settings and the update card on the page', () => {
     await page.keyboard.press('Escape');
   });
 
+  it('a click anywhere on a switch row flips its setting once', async () => {
+    const page = await open();
+    await page.evaluate(() => (window as unknown as PageWindow).pfOpen('shoppers'));
+    const sw = '[data-toggle=hideDetails]';
+    expect(await page.getAttribute(sw, 'aria-checked')).toBe('false');
+    await page.click('[data-panel=shoppers] .set-row:has([data-toggle=hideDetails]) b');
+    expect(await page.getAttribute(sw, 'aria-checked')).toBe('true');
+    await page.click(sw);
+    expect(await page.getAttribute(sw, 'aria-checked')).toBe('false');
+  });
+
   it('an update: available, downloading, ready, installing, then restart_app', async () => {
     const page = await open();
     await status(page, { state: 'available', version: '2.4.0' });

@@ -42,6 +42,7 @@ export async function settingsScript(): Promise<string> {
     });
     fillIcons();
     const page = makePageEvents();
+    settingsStore.subscribe((s, changed, other) => page.settingsChanged.fire(s, changed, other));
     const balance = { allowance: 1000, used: 960, extra: 250, resetsOn: Date.UTC(2026, 1, 1), freeResets: 2, freeResetsExpire: Date.UTC(2026, 2, 15), known: true };
     const recent = [
       { t: Date.UTC(2026, 0, 12, 15), kind: 'job_done', stamps: 3, detail: 'Search for “linen apron”' },
@@ -54,7 +55,7 @@ export async function settingsScript(): Promise<string> {
       watching: { knownCredits: 40, creditsKnown: true, pausedByUser: false, held: false, waitingText: null, creditsLastText: () => '' },
       smallWindow: null,
       notices: openNotice(document.getElementById('notice')),
-      stamps: { balance: () => 14, recent: () => recent },
+      stamps: { balance: () => 14, recent: () => recent, subscribe: () => () => {} },
     });
     page.wirePanels.fire();
     window.pfStatus = (s) => listeners.get('pevex-update-status')?.({ event: 'pevex-update-status', payload: s, windowLabel: 'main' });
