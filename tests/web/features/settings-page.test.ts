@@ -56,7 +56,7 @@ describe('settings and the update card on the page', () => {
     await page.waitForFunction(() => !(document.getElementById('settings') as HTMLDialogElement).open);
   });
 
-  it.each(['speed', 'sounds', 'look'])('the %s panel', async (tab) => {
+  it.each(['speed', 'shoppers', 'notifications', 'sounds', 'look', 'assistant'])('the %s panel', async (tab) => {
     const page = await open();
     await page.evaluate((t) => (window as unknown as PageWindow).pfOpen(t), tab);
     await settled(page);
