@@ -49,6 +49,8 @@ export function makePageEvents() {
     // ---- the assistant and its jobs
     assistantNote: new Emitter<[event: ActivityEvent, agent: ShopperAgent]>(),
     refreshJobs: new Emitter(),
+    /** Opens the job of that finding in the jobs drawer (a job picked in the settings). */
+    openJob: new Emitter<[findingId: string]>(),
     // ---- pictures, carts and orders, notifications
     lookUpPicture: new Emitter<[event: ActivityEvent]>(),
     noteCartsAndOrders: new Emitter<[event: ActivityEvent]>(),

@@ -14,6 +14,7 @@ import { notifyFeature } from '../features/notify';
 import { picturesFeature } from '../features/pictures';
 import { relayFeature } from '../features/relay';
 import { selectionFeature } from '../features/selection';
+import { settingsFeature } from '../features/settings';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { tipsFeature } from '../features/tips';
@@ -41,6 +42,8 @@ export const FEATURES: readonly Feature[] = Object.freeze([
   speedCardFeature,
   feedFeature,
   welcomeFeature,
+  // the update status and preferences, the settings dialog, the update card (step 13's panels)
+  settingsFeature,
   // event replay: pictures, carts and orders, notifications (step 14); the page-to-page events and the small window (step 15)
   picturesFeature,
   cartsFeature,
