@@ -1,6 +1,7 @@
 // The accessory catalogue as the shop builder reads it: rows it can build and
 // place by kind. The rows themselves come with the catalogue of decorations.
 import type { Object3D } from 'three';
+import { SEASON_ROWS } from './season-rows';
 
 export type AccessoryKind = 'floor' | 'left' | 'back' | 'street';
 
@@ -40,7 +41,9 @@ export interface AccessoryRow {
   build(models: AccessoryModels | null): Object3D;
 }
 
-export const ACCESSORIES: AccessoryRow[] = [];
+export const ACCESSORIES: AccessoryRow[] = [
+  ...SEASON_ROWS,
+];
 
 export function accessoryById(id: string): AccessoryRow | undefined {
   return ACCESSORIES.find((row) => row.id === id);
