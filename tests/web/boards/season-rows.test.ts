@@ -4,6 +4,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Box3 } from 'three';
 import { accessoryById } from '../../../web/boards/accessories';
 import { beginDisplays, endDisplays, inspectables, resetDisplays } from '../../../web/boards/displays';
+import type { InspectCard } from '../../../web/boards/inspect';
 import { SEASON_ROWS } from '../../../web/boards/season-rows';
 import { SEASONS } from '../../../web/data/season-calendar';
 import { setLook } from '../../../web/toolkit/looks';
@@ -50,7 +51,7 @@ describe('the seasonal rows', () => {
     beginDisplays();
     for (const row of SEASON_ROWS) row.build(null);
     expect(inspectables().map((i) => i.id)).toEqual(SEASON_ROWS.map((r) => r.id));
-    expect(inspectables().every((i) => i.info().title !== '')).toBe(true);
+    expect(inspectables().every((i) => (i.info() as InspectCard).title !== '')).toBe(true);
     endDisplays();
   });
 
