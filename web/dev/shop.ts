@@ -3,17 +3,20 @@
 //   shop.html?look=village&type=beauty&w=14&d=11&hour=21&models=1&upstairs=1
 // boards=1 adds the three live boards, the cart rack and the van (with models),
 // and van=<seconds> shows the van that far into a trip.
+// season=<id> dresses the shop for a day of that season (holidays: 2 December,
+// with sample figures on the live pieces); acc=<id>,<id> adds catalogue rows.
 import {
   Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
 import type { LookId, StoreType } from '../data/types';
 import { hasUpstairs } from '../floor/arrangement';
-import { addUpstairs } from '../floor/layout';
+import { addThing, addUpstairs } from '../floor/layout';
 import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
 import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
 import { colourScheme } from '../floor/schemes';
 import { addBoards } from './shop-boards';
+import { dressForSeason, shopBox, showSampleFigures } from './shop-season';
 import {
   loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setLook, setNight, setToneMapping,
   LOOKS, type ModelSet,
@@ -35,6 +38,10 @@ export interface ShopPageOptions {
   van: number;
   /** Seconds of frames to time after the first picture (0: none), for the benchmark. */
   secs: number;
+  /** The season the shop is dressed for, or none. */
+  season: string | null;
+  /** Catalogue rows to add to the shop. */
+  acc: string[];
 }
 
 export interface ShopPageReport {
@@ -84,6 +91,8 @@ function options(): ShopPageOptions {
     boards: q.get('boards') === '1',
     van: num('van', -1),
     secs: num('secs', 0),
+    season: q.get('season'),
+    acc: (q.get('acc') ?? '').split(',').filter((id) => id !== ''),
   };
 }
 
@@ -104,10 +113,13 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   const set = await models(o);
   const store = { name: o.name, domain: o.domain };
   if (o.upstairs && !hasUpstairs()) addUpstairs();
+  for (const id of o.acc) addThing(id);
+  if (o.season) dressForSeason(o.season);
   const started = performance.now();
   let built = buildShop(scheme, set, store);
   const buildMs = performance.now() - started;
   let shop = built.root;
+  if (o.season) showSampleFigures(built.live);
   const added = o.boards ? addBoards(shop, set, store, o.van) : null;
   if (built.upper) built.upper.visible = true;
 
@@ -132,8 +144,8 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   const centre = new Vector3(floorW / 2 - 0.6, 1.2, floorD / 2 - 0.4);
   camera.position.set(floorW + 9, 14 + (o.upstairs ? 3 : 0), floorD + 13);
   camera.lookAt(centre);
-  // back off until the shop's walls fit the window
-  const box = new Box3().setFromObject(shop);
+  // back off until the shop's walls fit the window (the season's ground reaches far beyond them)
+  const box = shopBox(shop);
   for (let i = 0; i < 40 && !fits(box, camera, 0.03); i++) {
     camera.position.sub(centre).multiplyScalar(1.05).add(centre);
     camera.updateMatrixWorld();
@@ -159,6 +171,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     built = next;
     shop = next.root;
     if (o.boards) addBoards(shop, set, store, o.van);
+    if (o.season) showSampleFigures(built.live);
     timing = { buildMs, rebuildMs, ...(await timeFrames(renderer, scene, camera, o.secs)) };
   }
   return {
