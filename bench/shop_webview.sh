@@ -1,6 +1,6 @@
 # Pictures of the shop development page in the app's own web view under Xvfb
 # (never gating): both looks, two store types, day and night, with and
-# without models, through the window probe at the screen's full size.
+# without models, and a holiday and a Halloween shop with their pieces, through the window probe at the screen's full size.
 # Builds the page folder and the development pages first; the window probe
 # must be built (make, or cmake --build build --target window_probe).
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -34,5 +34,25 @@ for look in soft-clay village; do
                 pf_stop "$pid" 5
             done
         done
+    done
+done
+
+# the season's dressing with its pieces set out, in both looks
+for look in soft-clay village; do
+    for season in holidays halloween; do
+        n=$((n + 1))
+        name="webview-shop-$look-$season"
+        pieces=$([ "$season" = holidays ] && echo xmas-tree,wreath,garland,gift-stack,snowman || echo scarecrow,ghost-lantern,leaf-garland,pumpkins,pumpkin-cart)
+        pf_start "shot$n" "$PROBE" "$PAGE" --url "dev/shop.html?look=$look&hour=12&models=1&season=$season&acc=$pieces" \
+            --size 1440x900 --report "$PF_TMP/report$n.json"
+        pid=$PF_PID
+        pf_wait_for "$PF_TMP/shot$n.out" '^PROBE report' 120 || pf_fail "$name: the page did not report"
+        grep -q '"ok":true' "$PF_TMP/report$n.json" || pf_fail "$name: $(cat "$PF_TMP/report$n.json")"
+        shown() { pf_screenshot "$name" >/dev/null && [ "$(identify -format %k "$PF_SCREENSHOTS/$name.png")" -gt 8 ]; }
+        pf_until 30 shown || pf_fail "$name: the window stayed blank"
+        shot="$PF_SCREENSHOTS/$name.png"
+        pf_not_blank "$shot"
+        echo "$shot $(cat "$PF_TMP/report$n.json")"
+        pf_stop "$pid" 5
     done
 done
