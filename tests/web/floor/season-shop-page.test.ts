@@ -1,13 +1,11 @@
 // The development shop page dressed for the holidays and for Halloween, with
 // the season's pieces set out, in both looks, in headless Chromium. Each
 // picture goes to build/screenshots/ to be looked at.
-import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import type { ShopPageReport } from '../../../web/dev/shop';
-import { devBrowser, openDevPage, shots } from '../support/dev-page';
+import { devBrowser } from '../support/dev-page';
+import { SHOP_WIDTH, shootShop } from '../support/shop-page';
 
-const WIDTH = 1440;
-const HEIGHT = 900;
+const WIDTH = SHOP_WIDTH;
 const HOLIDAY = 'season=holidays&acc=xmas-tree,wreath,garland,gift-stack,snowman,van';
 const HALLOWEEN = 'season=halloween&acc=scarecrow,ghost-lantern,leaf-garland,pumpkins,pumpkin-cart';
 // the bare shop's budget with room for the season: the dressing, a strand, the pieces
@@ -15,14 +13,7 @@ const COLOUR_CALLS = 130;
 
 const dev = devBrowser();
 
-async function shoot(query: string, file: string): Promise<{ report: ShopPageReport; errors: string[] }> {
-  const { page, errors } = await openDevPage(dev.browser, dev.folder, `shop.html?${query}`, WIDTH, HEIGHT);
-  await page.waitForFunction(() => (window as unknown as { shopReport?: unknown }).shopReport, undefined, { timeout: 150000 });
-  const report = await page.evaluate(() => (window as unknown as { shopReport: ShopPageReport }).shopReport);
-  await page.screenshot({ path: join(shots, file) });
-  await page.close();
-  return { report, errors };
-}
+const shoot = (query: string, file: string) => shootShop(dev, query, file);
 
 describe('the shop dressed for a season', () => {
   it.each([
