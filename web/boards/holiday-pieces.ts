@@ -4,7 +4,7 @@
 // the season's big days.
 import {
   Box3, type BufferGeometry, BoxGeometry, CanvasTexture, CatmullRomCurve3, Color, ConeGeometry, CylinderGeometry, Group,
-  InstancedMesh, LinearFilter, Mesh, MeshStandardMaterial, Object3D, SphereGeometry, SRGBColorSpace, TorusGeometry,
+  InstancedMesh, Mesh, MeshStandardMaterial, Object3D, SphereGeometry, SRGBColorSpace, TorusGeometry,
   TubeGeometry, Vector3,
 } from 'three';
 import { liveStats } from '../data/live-stats';
@@ -233,11 +233,12 @@ export function buildGarland(): Group {
   return group;
 }
 
-let ribbon: CanvasTexture | null = null;
+// page-wide: the one gift wrap every gift stack shares
+const wrap: { ribbon: CanvasTexture | null } = { ribbon: null };
 
 /** The gift wrap: grey for tinting, a white ribbon band and faint specks; made once and shared. */
 export function ribbonTexture(): CanvasTexture {
-  if (ribbon) return ribbon;
+  if (wrap.ribbon) return wrap.ribbon;
   const { canvas, ctx: c } = newDrawing(64, 64);
   c.fillStyle = '#c4c4c4';
   c.fillRect(0, 0, 64, 64);
@@ -245,8 +246,9 @@ export function ribbonTexture(): CanvasTexture {
   c.fillRect(27, 0, 10, 64);
   c.fillStyle = 'rgba(0, 0, 0, 0.06)';
   for (let e = 0; e < 18; e++) c.fillRect((29 * e) % 64, (17 * e) % 64, 3, 3);
-  ribbon = new CanvasTexture(canvas);
+  const ribbon = new CanvasTexture(canvas);
   ribbon.colorSpace = SRGBColorSpace;
+  wrap.ribbon = ribbon;
   return ribbon;
 }
 
@@ -333,9 +335,6 @@ export function buildSnowman(models: AccessoryModels | null): Group {
   own(sign.mesh.geometry);
   own(sign.mesh.material as MeshStandardMaterial);
   own(sign.texture);
-  // redrawn when the day moves on: no mipmaps to rebuild
-  sign.texture.generateMipmaps = false;
-  sign.texture.minFilter = LinearFilter;
   sign.mesh.position.set(m.x + S.x * (0.5 + spot.x), S.y * spot.y, m.z + S.z * (0.5 + spot.z) + 0.012);
   sign.mesh.rotation.set(0, spot.turn, spot.tilt);
   sign.mesh.userData.keep = true;
@@ -373,10 +372,3 @@ export function buildSnowman(models: AccessoryModels | null): Group {
   }));
   return group;
 }
-
-/** Drops the shared gift wrap (tests that swap the canvas seam). */
-export function forgetRibbon(): void {
-  ribbon?.dispose();
-  ribbon = null;
-}
-

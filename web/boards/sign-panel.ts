@@ -1,5 +1,6 @@
-// A small glowing canvas panel laid on a surface (the snowman's sign).
-import { CanvasTexture, Mesh, MeshStandardMaterial, PlaneGeometry, SRGBColorSpace } from 'three';
+// A small glowing canvas panel laid on a surface (the snowman's sign), drawn
+// again whenever what it says changes.
+import { CanvasTexture, LinearFilter, Mesh, MeshStandardMaterial, PlaneGeometry, SRGBColorSpace } from 'three';
 import { newDrawing } from '../toolkit/canvas';
 import { isVillage } from '../toolkit/looks';
 
@@ -14,7 +15,9 @@ export function makeSignPanel(w: number, h: number, px: number): SignPanel {
   const { canvas, ctx: c } = newDrawing(px, Math.max(1, Math.round((px * h) / w)));
   const texture = new CanvasTexture(canvas);
   texture.colorSpace = SRGBColorSpace;
-  texture.anisotropy = 4;
+  // redrawn whenever its text changes: no mipmaps to rebuild, no anisotropy to pay for
+  texture.generateMipmaps = false;
+  texture.minFilter = LinearFilter;
   const material = new MeshStandardMaterial({
     map: texture, emissiveMap: texture, emissive: '#ffffff', emissiveIntensity: isVillage() ? 0.3 : 0.18,
     transparent: true, roughness: 1,
