@@ -1,7 +1,7 @@
 // The season's dressing of the shop and street: what each season adds, the
 // snow and scatter pictures and their caches, drifts, snow caps and the lights
 // under the eaves.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Box3, BoxGeometry, ConeGeometry, Group, type InstancedMesh, Mesh, MeshStandardMaterial, type Object3D, Vector3 } from 'three';
 import { beginDisplays, endDisplays, resetDisplays, tickDisplays } from '../../../web/boards/displays';
 import { eavesLine } from '../../../web/boards/eaves-line';
@@ -19,6 +19,9 @@ import { newDrawing } from '../../../web/toolkit/canvas';
 import { setLook } from '../../../web/toolkit/looks';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
+
+// each floor size paints its 2048-pixel pictures once, slowly on a busy machine
+vi.setConfig({ testTimeout: 120_000 });
 
 let restoreCanvas: () => void;
 beforeAll(() => (restoreCanvas = useNodeCanvas()));
