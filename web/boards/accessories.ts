@@ -2,6 +2,7 @@
 // place by kind. The rows themselves come with the catalogue of decorations.
 import type { Object3D } from 'three';
 import { DECORATION_ROWS } from './decoration-rows';
+import { SEASON_ROWS } from './season-rows';
 
 export type AccessoryKind = 'floor' | 'left' | 'back' | 'street';
 
@@ -43,6 +44,7 @@ export interface AccessoryRow {
 
 export const ACCESSORIES: AccessoryRow[] = [
   ...DECORATION_ROWS,
+  ...SEASON_ROWS,
 ];
 
 export function accessoryById(id: string): AccessoryRow | undefined {

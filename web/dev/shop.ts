@@ -5,6 +5,8 @@
 // and van=<seconds> shows the van that far into a trip. acc=<ids> (or acc=all)
 // places catalogue rows, and feed=<minutes> fills the day's statistics from a
 // seeded demo feed first; view=inside looks at the walls from by the door, view=front at the floor's front half from the street.
+// season=<id> dresses the shop for a day of that season (holidays: 2 December,
+// with sample figures on the live pieces).
 import {
   Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
@@ -19,6 +21,7 @@ import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '
 import { colourScheme } from '../floor/schemes';
 import { addBoards } from './shop-boards';
 import { decorationIds, placeDecorations, seedStatistics } from './shop-decorations';
+import { dressForSeason, shopBox, showSampleFigures } from './shop-season';
 import {
   loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setLook, setNight, setToneMapping,
   LOOKS, type ModelSet,
@@ -46,6 +49,8 @@ export interface ShopPageOptions {
   feed: number;
   /** "inside": the camera stands by the front wall looking at the back and left walls; "front": in the street, looking at the floor's front half. */
   view: string;
+  /** The season the shop is dressed for, or none. */
+  season: string | null;
 }
 
 export interface ShopPageReport {
@@ -101,6 +106,7 @@ function options(): ShopPageOptions {
     acc: decorationIds(q.get('acc')),
     feed: num('feed', 0),
     view: q.get('view') ?? '',
+    season: q.get('season'),
   };
 }
 
@@ -123,10 +129,12 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   if (o.feed > 0) seedStatistics(o.feed, 7, '#2f6b4f');
   placeDecorations(o.acc);
   if (o.upstairs && !hasUpstairs()) addUpstairs();
+  if (o.season) dressForSeason(o.season);
   const started = performance.now();
   let built = buildShop(scheme, set, store);
   const buildMs = performance.now() - started;
   let shop = built.root;
+  if (o.season) showSampleFigures(built.live);
   const added = o.boards ? addBoards(shop, set, store, o.van) : null;
   if (built.upper) built.upper.visible = true;
 
@@ -152,8 +160,8 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   const centre = new Vector3(floorW / 2 - 0.6, 1.2, floorD / 2 - 0.4);
   camera.position.set(floorW + 9, 14 + (o.upstairs ? 3 : 0), floorD + 13);
   camera.lookAt(centre);
-  // back off until the shop's walls fit the window
-  const box = new Box3().setFromObject(shop);
+  // back off until the shop's walls fit the window (the season's ground reaches far beyond them)
+  const box = shopBox(shop);
   for (let i = 0; i < 40 && !inside && !fits(box, camera, 0.03); i++) {
     camera.position.sub(centre).multiplyScalar(1.05).add(centre);
     camera.updateMatrixWorld();
@@ -194,6 +202,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     built = next;
     shop = next.root;
     if (o.boards) addBoards(shop, set, store, o.van);
+    if (o.season) showSampleFigures(built.live);
     timing = { buildMs, rebuildMs, ...(await timeFrames(renderer, scene, camera, o.secs)) };
   }
   return {
