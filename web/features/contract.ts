@@ -4,6 +4,7 @@
 // in that order, each only in the windows it names.
 import type { Disposable } from '../base/lifecycle';
 import type { Scheduler } from '../base/scheduler';
+import type { Assistant } from '../data/assistant';
 import type { Account, Settings, StoreRecord } from '../data/types';
 import type { ShopScene } from '../scene/shop-scene';
 import type { PageEvents } from './page-events';
@@ -27,6 +28,8 @@ export interface WatchingView {
   readonly held: boolean;
   readonly waitingText: string | null;
   creditsLastText(rate: number): string;
+  /** Takes up the account's balance after a metered call outside the checks. */
+  syncCredits?(): void;
 }
 
 /** What the small window takes from the start-up: the main window's credits, the counters, the reload. */
@@ -36,6 +39,14 @@ export interface SmallWindowPort {
   refreshCounters(): void;
   /** Reloads the page (the stored active store changed). */
   reload(): void;
+}
+
+/** What the main window's pieces share of the start-up: the assistant's store, the station counts. */
+export interface MainWindowPort {
+  /** The assistant's findings store of the store in use (null: no store). */
+  readonly assistant: Assistant | null;
+  /** How often each activity happened since the page opened. */
+  readonly stationCounts: ReadonlyMap<string, number>;
 }
 
 export interface SettingsPort {
@@ -60,6 +71,8 @@ export interface FeatureContext {
   readonly watching: WatchingView | null;
   /** The small window's own needs (null in the main window and where nothing starts the page). */
   readonly smallWindow: SmallWindowPort | null;
+  /** The main window's shared handles (missing or null elsewhere). */
+  readonly mainWindow?: MainWindowPort | null;
 }
 
 export interface Feature {
