@@ -21,8 +21,9 @@ export interface SeenEntry {
   kind: string;
   subject: string;
   who: string[];
-  first: number;
-  last: number;
+  /** Times of the first and last such event the page saw (missing: only the service counted it). */
+  first?: number;
+  last?: number;
   orvane?: number;
 }
 
@@ -65,8 +66,9 @@ export interface Finding extends FindingTexts {
   subject: string;
   icon: string;
   count: number;
-  first: number;
-  last: number;
+  /** When the page first and last saw it (null: only the service counted it). */
+  first: number | null;
+  last: number | null;
 }
 
 export interface Job {
@@ -117,7 +119,7 @@ function emptyDay(): DayRecord {
 }
 
 function countOf(entry: SeenEntry): number {
-  return Math.max(entry.who.length, finiteOr0(entry.orvane));
+  return Math.max(Array.isArray(entry.who) ? entry.who.length : 0, finiteOr0(entry.orvane));
 }
 
 function loadRecord(key: string): AssistantRecord {
@@ -251,8 +253,8 @@ export function openAssistant(handle: string, onChange: () => void, threshold: (
       icon: entry.kind,
       count,
       ...findingText(id, entry.kind, entry.subject, count),
-      first: entry.first,
-      last: entry.last,
+      first: typeof entry.first === 'number' ? entry.first : null,
+      last: typeof entry.last === 'number' ? entry.last : null,
     };
   }
 
@@ -310,7 +312,8 @@ export function openAssistant(handle: string, onChange: () => void, threshold: (
     if (subject === null) return;
     const id = `${e.activity}:${subject}`;
     day.seen ??= {};
-    const entry = (day.seen[id] ??= { kind: e.activity, subject, who: [], first: e.t, last: e.t });
+    const entry = (day.seen[id] ??= { kind: e.activity, subject, who: [] });
+    if (!Array.isArray(entry.who)) entry.who = [];
     if (typeof entry.first !== 'number') entry.first = e.t;
     entry.last = e.t;
     const who = e.visitor.id;
@@ -357,12 +360,11 @@ export function openAssistant(handle: string, onChange: () => void, threshold: (
     const before = signature();
     const day = dayOf(tk);
     day.seen ??= {};
-    const t = now();
     for (const f of findings ?? []) {
       const subject = serviceSubject(f);
       if (subject === '') continue;
       const id = `${f.kind}:${subject}`;
-      const entry = (day.seen[id] ??= { kind: String(f.kind), subject, who: [], first: t, last: t });
+      const entry = (day.seen[id] ??= { kind: String(f.kind), subject, who: [] });
       entry.orvane = Math.max(finiteOr0(entry.orvane), finiteOr0(f.visitors));
     }
     const merge = (into: DayRecord, from: DayCounts) => {
@@ -385,7 +387,7 @@ export function openAssistant(handle: string, onChange: () => void, threshold: (
     flush();
     const fixedOn = storeDayKey(fix.at);
     const since = countsOver(fix.id, fixedOn);
-    const entry: SeenEntry = { kind: fix.kind, subject: fix.subject, who: [], first: fix.at, last: fix.at };
+    const entry: SeenEntry = { kind: fix.kind, subject: fix.subject, who: [] };
     return { finding: worded(fix.id, entry, since), before: fix.before, since, fixedOn };
   }
 
