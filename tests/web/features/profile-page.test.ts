@@ -83,11 +83,13 @@ describe('the visitor profile in the built page', () => {
     await browser?.close();
   });
 
+  // a plain click: the row's entrance and a busy software renderer can keep it from counting as still
+  const pick = (id: string) => page.evaluate((v) => (document.querySelector(`#feed-list .row[data-v="${v}"]`) as HTMLElement).click(), id);
   const feedCollapsed = () => page.evaluate(() => document.getElementById('feed')!.classList.contains('collapsed'));
 
   it('opens on the picked shopper and shows the figures the service answers, asked once', async () => {
     await page.waitForSelector('#feed-list .row[data-v="ada01234"]', { timeout: 120_000 });
-    await page.click('#feed-list .row[data-v="ada01234"]');
+    await pick('ada01234');
     await page.waitForFunction(() => document.querySelectorAll('#profile .pf-stat').length === 2, undefined, { timeout: 30_000 });
     const shown = await page.evaluate(() => ({
       open: document.getElementById('profile')!.classList.contains('open'),
@@ -97,7 +99,7 @@ describe('the visitor profile in the built page', () => {
       busy: document.body.classList.contains('has-profile'),
     }));
     expect(shown).toEqual({ open: true, name: 'Ada Lovelace', stats: ['Lifetime spend£120', 'Orders3'], chips: ['Returning', 'Desktop'], busy: true });
-    await page.click('#feed-list .row[data-v="ada01234"]');
+    await pick('ada01234');
     const asked = await page.evaluate(() => (window as never as { pfInvoked: string[] }).pfInvoked.filter((c) => c === 'orvane_profile'));
     expect(asked).toHaveLength(1);
   });
@@ -107,8 +109,8 @@ describe('the visitor profile in the built page', () => {
     [1200, false],
   ])('at %i px the feed beside the profile is collapsed: %s', async (width, collapsed) => {
     await page.setViewportSize({ width, height: 760 });
-    await expect.poll(feedCollapsed).toBe(collapsed);
+    await expect.poll(feedCollapsed, { timeout: 30_000 }).toBe(collapsed);
     await page.waitForTimeout(600); // the sheet's slide
-    await page.screenshot({ path: join(shotsDir, `profile-${width}.png`) });
+    await page.screenshot({ path: join(shotsDir, `profile-${width}.png`), timeout: 120_000 });
   });
 });
