@@ -2,6 +2,7 @@
 // the scene's own first (events coming in need the intake), then the
 // windows' pieces. A feature runs only in the windows it names.
 import type { Feature } from '../features/contract';
+import { assistantFeature } from '../features/assistant';
 import { bubblesFeature } from '../features/bubbles';
 import { cartsFeature } from '../features/carts';
 import { crowdFeature } from '../features/crowd';
@@ -12,9 +13,11 @@ import { intakeFeature } from '../features/intake';
 import { miniFeature } from '../features/mini';
 import { notifyFeature } from '../features/notify';
 import { picturesFeature } from '../features/pictures';
+import { profileFeature } from '../features/profile';
 import { relayFeature } from '../features/relay';
 import { selectionFeature } from '../features/selection';
 import { settingsFeature } from '../features/settings';
+import { selectionTipsFeature } from '../features/selection-tips';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { tipsFeature } from '../features/tips';
@@ -50,4 +53,8 @@ export const FEATURES: readonly Feature[] = Object.freeze([
   notifyFeature,
   relayFeature,
   miniFeature,
+  // the assistant's findings, the visitor profile, then selection, tips and layout
+  assistantFeature,
+  profileFeature,
+  selectionTipsFeature,
 ]);
