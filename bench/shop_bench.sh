@@ -18,13 +18,15 @@ node "$PF_SOURCE_DIR/tools/build-dev.mjs" --out "$PAGE/dev" >"$PF_TMP/dev-build.
 pf_start_display
 pf_start_dbus
 
-# the fourth field places the live boards, the cart rack and the van in the shop
-CASES=("soft-clay fashion 1 0" "village fashion 1 0" "soft-clay fashion 0 0" "village beauty 1 0" "soft-clay fashion 1 1" "village fashion 1 1")
+# the fourth field places the live boards, the cart rack and the van in the shop;
+# the fifth (1) one copy of every catalogue row, each at its first place
+CASES=("soft-clay fashion 1 0 0" "village fashion 1 0 0" "soft-clay fashion 0 0 0" "village beauty 1 0 0" "soft-clay fashion 1 1 0" "village fashion 1 1 0"
+    "soft-clay fashion 1 0 1" "village fashion 1 0 1" "soft-clay fashion 0 0 1" "village fashion 0 0 1")
 n=0
 for c in "${CASES[@]}"; do
-    read -r look type models boards <<<"$c"
+    read -r look type models boards catalogue <<<"$c"
     n=$((n + 1))
-    pf_start "shop$n" "$PROBE" "$PAGE" --url "dev/shop.html?look=$look&type=$type&hour=12&models=$models&boards=$boards&secs=$SECS" \
+    pf_start "shop$n" "$PROBE" "$PAGE" --url "dev/shop.html?look=$look&type=$type&hour=12&models=$models&boards=$boards&catalogue=$catalogue&secs=$SECS" \
         --size 1440x900 --report "$PF_TMP/shop$n.json"
     pid=$PF_PID
     pf_wait_for "$PF_TMP/shop$n.out" '^PROBE report' $((SECS + 150)) || pf_fail "$look $type: the page did not report"
@@ -52,10 +54,11 @@ for (let i = 1; i <= Number(count); i++) {
   const raw = JSON.parse(fs.readFileSync(`${dir}/shop${i}.json`, 'utf8'));
   const r = raw.results ?? raw;
   const f = floors[i - 1] ?? {};
-  const [look, type, models, boards] = cases[i - 1].split(' ');
-  console.log(`shop ${look} ${type}${models === '1' ? ' with models' : ' without models'}${boards === '1' ? ', boards, rack and van' : ''} (14 x 11, 1440 x 900, web view):`);
+  const [look, type, models, boards, catalogue] = cases[i - 1].split(' ');
+  console.log(`shop ${look} ${type}${models === '1' ? ' with models' : ' without models'}${boards === '1' ? ', boards, rack and van' : ''}` +
+    `${catalogue === '1' ? `, every catalogue row (${r.catalogueRows ?? '-'} placed)` : ''} (14 x 11, 1440 x 900, web view):`);
   if (r.boardsAdded) {
-    const plain = cases.findIndex((c) => c === `${look} ${type} ${models} 0`);
+    const plain = cases.findIndex((c) => c === `${look} ${type} ${models} 0 0`);
     const base = plain >= 0 ? (JSON.parse(fs.readFileSync(`${dir}/shop${plain + 1}.json`, 'utf8')).results ?? {}) : {};
     console.log(`  added ${r.boardsAdded.pieces.join(', ')}: ${r.boardsAdded.meshes} meshes, ${r.boardsAdded.triangles} triangles;` +
       ` colour pass calls +${base.colourCalls ? r.colourCalls - base.colourCalls : '-'}, frame calls +${base.calls ? r.calls - base.calls : '-'}`);

@@ -1,6 +1,7 @@
 # Pictures of the shop development page in the app's own web view under Xvfb
 # (never gating): both looks, two store types, day and night, with and
-# without models, through the window probe at the screen's full size.
+# without models, and each look with every catalogue row placed, through the
+# window probe at the screen's full size. ONLY=catalogue takes the catalogue's alone.
 # Builds the page folder and the development pages first; the window probe
 # must be built (make, or cmake --build build --target window_probe).
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -14,25 +15,36 @@ pf_start_display
 pf_start_dbus
 
 n=0
-for look in soft-clay village; do
-    for type in fashion beauty; do
-        for hour in 12 22; do
-            for models in 0 1; do
-                n=$((n + 1))
-                name="webview-shop-$look-$type-$([ "$hour" -lt 18 ] && echo day || echo night)$([ "$models" = 1 ] && echo -models)"
-                pf_start "shot$n" "$PROBE" "$PAGE" --url "dev/shop.html?look=$look&type=$type&hour=$hour&models=$models" \
-                    --size 1440x900 --report "$PF_TMP/report$n.json"
-                pid=$PF_PID
-                pf_wait_for "$PF_TMP/shot$n.out" '^PROBE report' 120 || pf_fail "$name: the page did not report"
-                grep -q '"ok":true' "$PF_TMP/report$n.json" || pf_fail "$name: $(cat "$PF_TMP/report$n.json")"
-                # the window may show its first frame a moment after the page reported
-                shown() { pf_screenshot "$name" >/dev/null && [ "$(identify -format %k "$PF_SCREENSHOTS/$name.png")" -gt 8 ]; }
-                pf_until 30 shown || pf_fail "$name: the window stayed blank"
-                shot="$PF_SCREENSHOTS/$name.png"
-                pf_not_blank "$shot"
-                echo "$shot $(cat "$PF_TMP/report$n.json")"
-                pf_stop "$pid" 5
+SHOTS=()
+if [ "${ONLY:-}" != catalogue ]; then
+    for look in soft-clay village; do
+        for type in fashion beauty; do
+            for hour in 12 22; do
+                for models in 0 1; do
+                    SHOTS+=("webview-shop-$look-$type-$([ "$hour" -lt 18 ] && echo day || echo night)$([ "$models" = 1 ] && echo -models)|look=$look&type=$type&hour=$hour&models=$models")
+                done
             done
         done
     done
+fi
+for look in soft-clay village; do
+    for models in 0 1; do
+        SHOTS+=("webview-shop-$look-catalogue$([ "$models" = 1 ] && echo -models)|look=$look&type=fashion&hour=12&models=$models&catalogue=1")
+    done
+done
+for shot in "${SHOTS[@]}"; do
+    name=${shot%%|*}
+    query=${shot#*|}
+    n=$((n + 1))
+    pf_start "shot$n" "$PROBE" "$PAGE" --url "dev/shop.html?$query" --size 1440x900 --report "$PF_TMP/report$n.json"
+    pid=$PF_PID
+    pf_wait_for "$PF_TMP/shot$n.out" '^PROBE report' 120 || pf_fail "$name: the page did not report"
+    grep -q '"ok":true' "$PF_TMP/report$n.json" || pf_fail "$name: $(cat "$PF_TMP/report$n.json")"
+    # the window may show its first frame a moment after the page reported
+    shown() { pf_screenshot "$name" >/dev/null && [ "$(identify -format %k "$PF_SCREENSHOTS/$name.png")" -gt 8 ]; }
+    pf_until 30 shown || pf_fail "$name: the window stayed blank"
+    shot="$PF_SCREENSHOTS/$name.png"
+    pf_not_blank "$shot"
+    echo "$shot $(cat "$PF_TMP/report$n.json")"
+    pf_stop "$pid" 5
 done

@@ -2,13 +2,16 @@
 // store type, floor size and hour, with or without the look's models.
 //   shop.html?look=village&type=beauty&w=14&d=11&hour=21&models=1&upstairs=1
 // boards=1 adds the three live boards, the cart rack and the van (with models),
-// and van=<seconds> shows the van that far into a trip.
+// and van=<seconds> shows the van that far into a trip; catalogue=1 places
+// one copy of every row of the accessory catalogue, each at its first place.
 import {
   Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
 import type { LookId, StoreType } from '../data/types';
-import { hasUpstairs } from '../floor/arrangement';
-import { addUpstairs } from '../floor/layout';
+import { ACCESSORIES } from '../boards/accessories';
+import { tickDisplays } from '../boards/displays';
+import { addedThings, hasUpstairs } from '../floor/arrangement';
+import { addThing, addUpstairs } from '../floor/layout';
 import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
 import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
@@ -33,6 +36,8 @@ export interface ShopPageOptions {
   boards: boolean;
   /** Seconds into a van trip (negative: parked). */
   van: number;
+  /** One copy of every catalogue row in the shop. */
+  catalogue: boolean;
   /** Seconds of frames to time after the first picture (0: none), for the benchmark. */
   secs: number;
 }
@@ -66,6 +71,8 @@ export interface ShopPageReport {
   sign?: string;
   /** With boards=1: what they added to the shop's colour pass. */
   boardsAdded?: { pieces: string[]; meshes: number; triangles: number };
+  /** With catalogue=1: the catalogue's rows placed in the shop. */
+  catalogueRows?: number;
 }
 
 function options(): ShopPageOptions {
@@ -83,6 +90,7 @@ function options(): ShopPageOptions {
     domain: q.get('domain') ?? 'https://www.fernmoss.example/',
     boards: q.get('boards') === '1',
     van: num('van', -1),
+    catalogue: q.get('catalogue') === '1',
     secs: num('secs', 0),
   };
 }
@@ -104,6 +112,10 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   const set = await models(o);
   const store = { name: o.name, domain: o.domain };
   if (o.upstairs && !hasUpstairs()) addUpstairs();
+  if (o.catalogue) {
+    const placed = new Set(addedThings().map((t) => t.id));
+    for (const row of ACCESSORIES) if (!placed.has(row.id)) addThing(row.id);
+  }
   const started = performance.now();
   let built = buildShop(scheme, set, store);
   const buildMs = performance.now() - started;
@@ -138,6 +150,8 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     camera.position.sub(centre).multiplyScalar(1.05).add(centre);
     camera.updateMatrixWorld();
   }
+  // the pieces that follow the shop's state settle once before the first picture
+  tickDisplays(performance.now() / 1000, true);
   // the first frame draws the shadow maps and the colour pass, the second the colour pass alone
   renderer.render(scene, camera);
   const calls = renderer.info.render.calls;
@@ -177,6 +191,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     models: set?.props.size ?? 0,
     sign: lastSignFace?.layout,
     ...(added ? { boardsAdded: added } : {}),
+    ...(o.catalogue ? { catalogueRows: new Set(built.loose.filter((t) => t.id.startsWith('acc-')).map((t) => t.id)).size } : {}),
   };
 }
 
