@@ -266,6 +266,8 @@ export function rigWalkingCat(model: Object3D): CatRig | null {
       bones[5].rotation.set(0.08 * Math.sin(2 * phase), 0.22 * Math.sin(0.5 * phase), 0);
       bones[6].rotation.set(0, 0.32 * Math.sin(0.5 * phase - 0.9), 0);
       bones[7].rotation.set(0.05 * Math.sin(2 * phase + 0.6), 0.06 * Math.sin(0.25 * phase), 0);
+      // the shop's matrices are frozen after its build: what moves recomputes its own
+      for (const bone of bones) bone.updateMatrix();
     },
   };
 }
