@@ -4,19 +4,11 @@ import { CanvasTexture, Mesh, MeshStandardMaterial, PlaneGeometry, SRGBColorSpac
 import { newDrawing } from '../toolkit/canvas';
 import { isVillage } from '../toolkit/looks';
 import { seededRandom } from '../toolkit/random';
+import { roundedPath } from './board-kit';
 import { trackDisposable } from './displays';
 
 const SIDE = 256;
 
-function roundedSquare(c: CanvasRenderingContext2D, at: number, size: number, r: number): void {
-  c.beginPath();
-  c.moveTo(at + r, at);
-  c.arcTo(at + size, at, at + size, at + size, r);
-  c.arcTo(at + size, at + size, at, at + size, r);
-  c.arcTo(at, at + size, at, at, r);
-  c.arcTo(at, at, at + size, at, r);
-  c.closePath();
-}
 
 /** The rug's picture: `draw` paints the 256-pixel square inside the rug's outline. */
 export function drawFlatRug(draw: (c: CanvasRenderingContext2D, side: number) => void, round: boolean): HTMLCanvasElement {
@@ -26,7 +18,7 @@ export function drawFlatRug(draw: (c: CanvasRenderingContext2D, side: number) =>
     c.beginPath();
     c.arc(SIDE / 2, SIDE / 2, 125, 0, 2 * Math.PI);
   } else {
-    roundedSquare(c, 3, 250, 12);
+    roundedPath(c, 3, 3, 250, 250, 12);
   }
   c.clip();
   draw(c, SIDE);
@@ -43,7 +35,7 @@ export function drawFlatRug(draw: (c: CanvasRenderingContext2D, side: number) =>
       c.beginPath();
       c.arc(SIDE / 2, SIDE / 2, 116, 0, 2 * Math.PI);
     } else {
-      roundedSquare(c, 12, 232, 8);
+      roundedPath(c, 12, 12, 232, 232, 8);
     }
     c.stroke();
     c.setLineDash([]);

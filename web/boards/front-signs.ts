@@ -8,7 +8,7 @@ import { brassMaterial } from '../toolkit/materials';
 import { isVillage } from '../toolkit/looks';
 import { makeBox, makeSphere, placeAt } from '../toolkit/makers';
 import type { AccessoryModels } from './accessories';
-import { fillRounded, fitFont } from './board-kit';
+import { fillRounded, fitFont, roundedPath } from './board-kit';
 import { isBuilding, onFrame, onStatsChange } from './displays';
 import {
   beginFaceDraw, brandBase, drawSoftNote, makeFace, makeFitting, makeFrameBox, makePostBox, redrawFace,
@@ -103,7 +103,8 @@ export function makeCampaignBanner(): Group {
       c.setLineDash([10, 8]);
       c.lineWidth = 3;
       c.strokeStyle = 'rgba(255, 250, 238, 0.7)';
-      strokeRounded(c, 10, 10, W - 20, H - 20, 6);
+      roundedPath(c, 10, 10, W - 20, H - 20, 6);
+      c.stroke();
       c.setLineDash([]);
       const text = promo ?? 'No campaign running';
       fitFont(c, text, Math.round(0.46 * H), 0.86 * W, 800);
@@ -121,16 +122,6 @@ export function makeCampaignBanner(): Group {
   return root;
 }
 
-function strokeRounded(c: CanvasRenderingContext2D, x: number, y: number, w: number, h: number, r: number): void {
-  c.beginPath();
-  c.moveTo(x + r, y);
-  c.arcTo(x + w, y, x + w, y + h, r);
-  c.arcTo(x + w, y + h, x, y + h, r);
-  c.arcTo(x, y + h, x, y, r);
-  c.arcTo(x, y, x + w, y, r);
-  c.closePath();
-  c.stroke();
-}
 
 // ---- the sale bunting and the record balloons: they come out on their day
 
