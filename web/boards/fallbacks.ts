@@ -1,6 +1,7 @@
-// Built stand-ins for the pieces whose model a look may lack: the hero
-// display's mannequin, the record balloons, the shop cat on its cushion and
-// the floor lamp. Each is made of the toolkit's cached primitives.
+// Built stand-ins for the pieces whose model a look may lack: the record
+// balloons, the shop cat on its cushion and the floor lamp (the hero
+// display's mannequin has its own file). Each is made of the toolkit's
+// cached primitives.
 import { CylinderGeometry, DoubleSide, Group, Mesh, MeshStandardMaterial } from 'three';
 import { cachedGeometry, cachedMaterial, cacheKey } from '../toolkit/caches';
 import { makeBox, makeCylinder, makeSphere, placeAt } from '../toolkit/makers';
@@ -10,20 +11,6 @@ export const LIGHT_WOOD = '#c79a6b';
 export const DARK_TRIM = '#4a3f3c';
 export const CREAM_PAPER = '#f7ead8';
 
-export function makeFallbackMannequin(): Group {
-  const g = new Group();
-  g.add(
-    placeAt(makeCylinder(0.24, 0.28, 0.05, LIGHT_WOOD), 0, 0.025, 0),
-    placeAt(makeCylinder(0.025, 0.025, 0.8, LIGHT_WOOD), 0, 0.43, 0),
-    placeAt(makeCylinder(0.2, 0.34, 0.62, '#d9715f'), 0, 0.92, 0),
-    placeAt(makeCylinder(0.16, 0.2, 0.36, '#d9715f'), 0, 1.38, 0),
-    placeAt(makeSphere(0.2, '#d9715f', 1, 0.5, 0.7), 0, 1.54, 0),
-    placeAt(makeCylinder(0.05, 0.06, 0.12, CREAM_PAPER), 0, 1.66, 0),
-    placeAt(makeSphere(0.035, LIGHT_WOOD), 0, 1.74, 0),
-    placeAt(makeBox(0.36, 0.05, 0.3, '#f3e7cf', 0.02), 0, 1.2, 0),
-  );
-  return g;
-}
 
 const BALLOON_COLOURS = ['#e08a9a', '#f0c26a', '#7fa39a', '#d9715f', '#9fc3bb'] as const;
 

@@ -11,13 +11,20 @@ import type { AccessoryModels } from './accessories';
 import { fillRounded, fitFont, roundedPath } from './board-kit';
 import { isBuilding, onFrame, onStatsChange } from './displays';
 import {
-  beginFaceDraw, brandBase, drawSoftNote, makeFace, makeFitting, makeFrameBox, makePostBox, redrawFace,
-} from './face-kit';
+  beginFaceDraw, brandBase, type DecoFace, drawSoftNote, faceChanged, faceDrawn, makeFace, makeFitting, makeFrameBox, makePostBox,
+} from './deco-face';
 import { makeFallbackBalloons } from './fallbacks';
 import { registerInspectable } from './inspect';
 import { activePromotion, decoPrefs, DOOR_WORDS, doorWordIndex, saveDecoPrefs, worldState } from './world-state';
 
-/** A group that shows only while `shown` says so. */
+/** Draws the face anew when its key changed. */
+function redraw(face: DecoFace, key: string, draw: () => void): void {
+  if (!faceChanged(face, key)) return;
+  draw();
+  faceDrawn(face);
+}
+
+/** A group its piece shows and hides after the build. */
 function shownWhile(child: Object3D): Group {
   const g = new Group();
   g.userData.keep = true;
@@ -44,7 +51,7 @@ export function makeOpenSign(): Group {
     lit = data.present > 0;
     const word = DOOR_WORDS[doorWordIndex(decoPrefs())];
     glow.visible = lit;
-    redrawFace(face, `${word}|${lit}`, () => {
+    redraw(face, `${word}|${lit}`, () => {
       const c = beginFaceDraw(face, true);
       const { W, H } = face;
       fitFont(c, word, Math.round(0.62 * H), 0.9 * W, 700);
@@ -95,7 +102,7 @@ export function makeCampaignBanner(): Group {
     promo = activePromotion(data);
     banner.visible = promo !== null || worldState.arranging;
     const colour = brandBase();
-    redrawFace(face, `${promo ?? ''}|${colour}|${isVillage()}`, () => {
+    redraw(face, `${promo ?? ''}|${colour}|${isVillage()}`, () => {
       const c = beginFaceDraw(face, true);
       const { W, H } = face;
       c.fillStyle = colour;
@@ -199,7 +206,7 @@ export function makeWeatherVane(): Group {
   root.add(placeAt(makeFrameBox(0.68, 0.36, 0.05, 0.02), 0, 3.62, -0.13), face.mesh);
   // nothing tells the store's weather yet: the board says so
   const update = (): void => {
-    redrawFace(face, `unknown|${isVillage()}`, () => {
+    redraw(face, `unknown|${isVillage()}`, () => {
       const c = beginFaceDraw(face);
       drawSoftNote(c, face.W, face.H / 2, 'Weather not known', Math.round(0.2 * face.H));
     });

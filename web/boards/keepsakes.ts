@@ -14,7 +14,7 @@ import { PALETTE } from '../toolkit/palette';
 import type { AccessoryModels } from './accessories';
 import { fitFont } from './board-kit';
 import { onStatsChange } from './displays';
-import { beginFaceDraw, makeFace, makeFitting, MONTH_NAMES } from './face-kit';
+import { beginFaceDraw, makeFace, makeFitting, shortMonth } from './deco-face';
 import { makeFallbackFloorLamp } from './fallbacks';
 import { makeFlatRug } from './flat-rug';
 import { registerInspectable } from './inspect';
@@ -68,7 +68,7 @@ export function treeScale(years: number): number {
 export function treePlate(since: number | undefined, years: number): string {
   if (since === undefined) return 'Planted when you connected';
   const d = new Date(since);
-  return `Since ${MONTH_NAMES[d.getMonth()].slice(0, 3)} ${d.getFullYear()} \u00b7 year ${years + 1}`;
+  return `Since ${shortMonth(d.getMonth() + 1)} ${d.getFullYear()} \u00b7 year ${years + 1}`;
 }
 
 export function makeAnniversaryTree(models: AccessoryModels | null): Group {

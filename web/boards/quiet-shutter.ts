@@ -11,7 +11,7 @@ import { makeTexturedBox } from '../toolkit/materials';
 import { isVillage } from '../toolkit/looks';
 import { boardPalette, fillRounded } from './board-kit';
 import { isBuilding, onFrame, onStatsChange } from './displays';
-import { type DecoFace, beginFaceDraw, makeFace } from './face-kit';
+import { type DecoFace, beginFaceDraw, makeFace } from './deco-face';
 import { registerInspectable } from './inspect';
 import { worldState } from './world-state';
 

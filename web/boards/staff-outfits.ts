@@ -9,7 +9,7 @@ import { unitPlane } from '../toolkit/unit-plane';
 import type { AccessoryModels } from './accessories';
 import { boardPalette, fitFont } from './board-kit';
 import { isBuilding } from './displays';
-import { brandBase } from './face-kit';
+import { brandBase } from './deco-face';
 import { drawnView, registerInspectable } from './inspect';
 import { decoPrefs, outfitIndex, saveDecoPrefs, STAFF_OUTFITS, type StaffOutfit } from './world-state';
 
