@@ -18,6 +18,7 @@ import { relayFeature } from '../features/relay';
 import { selectionFeature } from '../features/selection';
 import { settingsFeature } from '../features/settings';
 import { selectionTipsFeature } from '../features/selection-tips';
+import { shopFrontFeature } from '../features/shop-front';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { tipsFeature } from '../features/tips';
@@ -25,7 +26,7 @@ import { vanFeature } from '../features/van';
 import { welcomeFeature } from '../features/welcome';
 import { worldFeature } from '../features/world';
 
-/** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van. */
+/** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van, the shop-front pieces. */
 export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   staffFeature,
   intakeFeature,
@@ -35,6 +36,7 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   daylightFeature,
   dressingFeature,
   vanFeature,
+  shopFrontFeature,
 ]);
 
 // tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)
