@@ -2,6 +2,7 @@
 // the scene's own first (events coming in need the intake), then the
 // windows' pieces. A feature runs only in the windows it names.
 import type { Feature } from '../features/contract';
+import { arrangeFeature } from '../features/arrange';
 import { bubblesFeature } from '../features/bubbles';
 import { cartsFeature } from '../features/carts';
 import { crowdFeature } from '../features/crowd';
@@ -31,6 +32,7 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   daylightFeature,
   dressingFeature,
   vanFeature,
+  arrangeFeature,
 ]);
 
 // tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)
