@@ -355,6 +355,7 @@ export class ArrangeMode {
     } else {
       const p = movePiece(target.index, x, z);
       target.holder.position.set(p.x, target.holder.position.y, p.z);
+      target.holder.updateWorldMatrix(true, true);
     }
   }
 
@@ -365,7 +366,10 @@ export class ArrangeMode {
     if (target.loose) this.fitOut(target.loose);
     else if (!target.staff) {
       const p = unblockPiece(target.index);
-      if (p) target.holder.position.set(p.x, target.holder.position.y, p.z);
+      if (p) {
+        target.holder.position.set(p.x, target.holder.position.y, p.z);
+        target.holder.updateWorldMatrix(true, true);
+      }
     }
     this.fitStaff();
     this.held = null;
@@ -413,6 +417,7 @@ export class ArrangeMode {
       this.s.staff[t.index]?.place(post.x, post.z, post.face);
     } else {
       t.holder.rotation.y = turnPiece(t.index);
+      t.holder.updateWorldMatrix(true, true);
     }
     this.putBack(t.holder);
     this.s.draw();
@@ -444,6 +449,7 @@ export class ArrangeMode {
       const pose = piecePose(t.index);
       const p = movePiece(t.index, pose.x, pose.z);
       t.holder.position.set(p.x, (PIECES[t.index].y ?? 0) + (floor === 1 ? UPSTAIRS_Y : 0), p.z);
+      t.holder.updateWorldMatrix(true, true);
     }
     this.putBack(t.holder);
     this.floors.setLevel(floor);
@@ -478,6 +484,8 @@ export class ArrangeMode {
     const boxes: Box3[] = [];
     shop.pieces.forEach((holder, i) => {
       if (!holder || !holder.visible || pieceFloor(i) !== 0) return;
+      // a moved holder's frozen parts follow only once its world matrices are brought up to date
+      holder.updateWorldMatrix(true, true);
       const box = modelBox(holder.children[0]);
       if (!box.isEmpty()) boxes.push(box);
     });

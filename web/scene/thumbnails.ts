@@ -100,7 +100,7 @@ export class Thumbnails {
     try {
       r.setRenderTarget(target);
       r.toneMapping = NoToneMapping;
-      r.setClearColor(0x000000, 0);
+      r.setClearColor(new Color(0x000000), 0);
       r.clear();
       r.render(small, camera);
       r.readRenderTargetPixels(target, 0, 0, THUMB_PX, THUMB_PX, pixels);
