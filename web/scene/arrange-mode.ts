@@ -595,6 +595,11 @@ export class ArrangeMode {
     const dt = Math.min(0.1, Math.max(0, (now - this.lastFade) / 1000));
     this.lastFade = now;
     if (!this.on) return;
+    // a build makes its assistants after the level is shown: theirs are marked on the next frame
+    if (this.s.staff.length !== this.staffMarks.size || this.s.staff.some((a) => !this.staffMarks.has(a))) {
+      this.refreshTargets();
+      this.showHints();
+    }
     const k = Math.min(1, 8 * dt);
     for (const mark of this.marks()) {
       if (!mark.visible || !mark.userData.turnMark) continue;

@@ -224,6 +224,18 @@ describe('arrange mode', () => {
     expect(thingOffset(van.id).turns).toBe(0);
   });
 
+  it("a build keeps the mode: the new shop's marks and the new assistants' marks show", async () => {
+    const { s } = await scene();
+    arrange(s, true);
+    await done(s.build(s.look));
+    s.phases.fadeMarks.run();
+    expect(s.shop!.hints.some((h) => h.visible)).toBe(true);
+    expect(s.staffHints).toHaveLength(s.staff.length);
+    expect(s.staffHints.every((m) => m.visible && s.staff.some((a) => a.root === m.parent))).toBe(true);
+    arrange(s, false);
+    expect([...s.shop!.hints, ...s.staffHints].some((h) => h.visible)).toBe(false);
+  });
+
   it('carrying is offered only with an upper floor; a piece carried up shows floor 1, still picked', async () => {
     let { s, part } = await scene();
     const plant = s.shop!.pieces[PLANT]!;
