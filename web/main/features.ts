@@ -3,6 +3,7 @@
 // windows' pieces. A feature runs only in the windows it names.
 import type { Feature } from '../features/contract';
 import { assistantFeature } from '../features/assistant';
+import { arrangeFeature } from '../features/arrange';
 import { bubblesFeature } from '../features/bubbles';
 import { cartsFeature } from '../features/carts';
 import { crowdFeature } from '../features/crowd';
@@ -37,6 +38,7 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   dressingFeature,
   vanFeature,
   shopFrontFeature,
+  arrangeFeature,
 ]);
 
 // tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)
