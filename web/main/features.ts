@@ -2,8 +2,8 @@
 // the scene's own first (events coming in need the intake), then the
 // windows' pieces. A feature runs only in the windows it names.
 import type { Feature } from '../features/contract';
-import { assistantFeature } from '../features/assistant';
 import { arrangeFeature } from '../features/arrange';
+import { assistantFeature } from '../features/assistant';
 import { bubblesFeature } from '../features/bubbles';
 import { cartsFeature } from '../features/carts';
 import { crowdFeature } from '../features/crowd';
