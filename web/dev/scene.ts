@@ -4,13 +4,15 @@
 // keep: hold that many shoppers in (nobody leaves); ff: seconds of the feed
 // run through first; bench: seconds per measuring phase (0: none); live=0
 // stops the feed after the run-through.
+// hour: the store's hour for the daylight (22: night).
 // The page keeps the scene on `window.scene` and a fresh report on `sceneNow()`.
 import { Vector3, type WebGLRenderer } from 'three';
 import { DemoFeed } from '../data/demo-feed';
 import { installSeams, seams } from '../data/seams';
 import type { LookId, StoreType } from '../data/types';
 import { installSceneFeatures } from '../main/feature-context';
-import { follow, select } from '../scene/scene-operations';
+import { follow, select, setDaylight } from '../scene/scene-operations';
+import { townFigures, type TownFigures } from './town-figures';
 import { ShopScene } from '../scene/shop-scene';
 import { seededRandom } from '../toolkit/random';
 import { DevIntake } from './scene-intake';
@@ -28,6 +30,8 @@ export interface ScenePageOptions {
   live: boolean;
   /** A shopper near the middle selected, or selected and followed, before the settle. */
   pick?: 'select' | 'follow' | null;
+  /** The store's hour for the daylight, or null to leave it at day. */
+  hour?: number | null;
 }
 
 export interface BenchPhase {
@@ -68,6 +72,7 @@ export interface ScenePageReport {
   staticCalls: number;
   held?: BenchPhase;
   watched?: BenchPhase;
+  town?: TownFigures;
   catchUpMs?: number;
 }
 
@@ -86,6 +91,7 @@ function options(): ScenePageOptions {
     settle: num('settle', 2),
     live: q.get('live') !== '0',
     pick: q.get('pick') === 'select' || q.get('pick') === 'follow' ? q.get('pick') as 'select' | 'follow' : null,
+    hour: q.get('hour') === null ? null : num('hour', 12),
   };
 }
 
@@ -232,6 +238,7 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   if (o.type !== 'fashion') void scene.setStoreType(o.type);
   if (o.look !== 'soft-clay') void scene.build(o.look);
   await untilReady(scene);
+  if (o.hour !== null && o.hour !== undefined) setDaylight(scene, o.hour);
   const counter = countFrames(scene);
 
   const feed = new DemoFeed();
@@ -300,7 +307,7 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   scene.loop.last -= 300_000;
   scene.loop.advance();
   const catchUpMs = performance.now() - t;
-  return { ...out, held, watched, catchUpMs };
+  return { ...out, held, watched, catchUpMs, town: townFigures(scene) };
 }
 
 type ProbeWindow = Window & { sceneReport?: ScenePageReport; __PENNYFOLD__?: { invoke(cmd: string, args?: object): Promise<unknown> } };

@@ -50,7 +50,7 @@ const hexes = (kit: TownKit, name: keyof TownKit['batches']) => kit.batches[name
 /** Every batch's matrices and colours and the spots, as plain numbers. */
 function fingerprint(kit: TownKit) {
   return {
-    batches: BATCH_ORDER.map((n) => [n, kit.batches[n].at.map((m) => m.toArray()), hexes(kit, n)]),
+    batches: BATCH_ORDER.map((n) => ({ n, at: kit.batches[n].at.map((m) => m.toArray()), tint: hexes(kit, n) })),
     spots: kit.spots,
     copies: kit.copies.map((c) => [c.name, c.position.toArray(), c.scale.x, c.rotation.y]),
   };
@@ -81,13 +81,13 @@ function drawsOf(kit: TownKit, make: (kit: TownKit) => void): number {
 
 describe('one town for one model set', () => {
   it.each([
-    ['no models', 'soft-clay', () => null],
+    ['no models', 'soft-clay', (): ModelSet | null => null],
     ['soft clay with people', 'soft-clay', () => townModels({ people: 4 })],
     ['village with every model', 'village', () => villageSet()],
-  ] as const)('%s: two builds give identical batches, copies and spots', (_n, look, models) => {
+  ] as const)('%s: two builds give identical batches, copies and spots', (_n, look, models: () => ModelSet | null) => {
     const a = fingerprint(kitOf(built(look, models())));
     const b = fingerprint(kitOf(built(look, models())));
-    expect(a.batches.flatMap(([, at]) => at).length).toBeGreaterThan(100);
+    expect(a.batches.flatMap((x) => x.at).length).toBeGreaterThan(100);
     expect(b).toEqual(a);
   });
 
