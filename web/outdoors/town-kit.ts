@@ -16,6 +16,12 @@ import { InstancedBatch } from './instanced-batch';
 import { makeBlobTexture, makeTownPattern, type TownPattern } from './town-patterns';
 
 export const TOWN_SEED = 11;
+// Segment counts kept low: the town is a backdrop of thousands of pieces, and
+// on a software renderer its triangles would otherwise outweigh the shop.
+const ROUNDED_SEGMENTS = 2;
+const SPHERE_SEGMENTS = [12, 8] as const;
+const FOLIAGE_SEGMENTS = [10, 7] as const;
+const ARCH_SEGMENTS = 8;
 /** A box at least this thick every way is drawn rounded. */
 export const SOLID_MIN = 0.26;
 
@@ -80,7 +86,7 @@ function archGeometry(): ExtrudeGeometry {
   shape.moveTo(0.5, 0);
   shape.absarc(0, 0, 0.5, 0, Math.PI, false);
   shape.lineTo(0.5, 0);
-  const g = new ExtrudeGeometry(shape, { depth: 1, bevelEnabled: false, curveSegments: 14 });
+  const g = new ExtrudeGeometry(shape, { depth: 1, bevelEnabled: false, curveSegments: ARCH_SEGMENTS });
   g.translate(0, 0, -0.5);
   return g;
 }
@@ -109,11 +115,11 @@ export function makeTownBatches(): TownBatches {
   const b = (g: ConstructorParameters<typeof InstancedBatch>[0], m: Material = shared) => new InstancedBatch(g, m);
   return {
     boxes: b(new BoxGeometry(1, 1, 1)),
-    rounded: b(new RoundedBoxGeometry(1, 1, 1, 3, 0.085)),
+    rounded: b(new RoundedBoxGeometry(1, 1, 1, ROUNDED_SEGMENTS, 0.085)),
     cylinders: b(new CylinderGeometry(0.5, 0.5, 1, 20)),
     cones: b(new ConeGeometry(0.5, 1, 20)),
     arches: b(archGeometry()),
-    spheres: b(new SphereGeometry(1, 16, 12)),
+    spheres: b(new SphereGeometry(1, ...SPHERE_SEGMENTS)),
     shadows: b(flatSquare(), new MeshBasicMaterial({
       color: '#fff', map: makeBlobTexture(), transparent: true, opacity: 0.34, depthWrite: false,
     })),
@@ -121,7 +127,7 @@ export function makeTownBatches(): TownBatches {
     awnings: b(new BoxGeometry(1, 1, 1), patterned('stripes', 5, 1, 0.9)),
     lit: b(new BoxGeometry(1, 1, 1), new MeshBasicMaterial({ color: '#fff', fog: false })),
     glass: b(new BoxGeometry(1, 1, 1), new MeshStandardMaterial({ color: '#fff', roughness: 0.25, metalness: 0 })),
-    foliage: b(new SphereGeometry(1, 18, 12), patterned('leaves', 5, 3, 0.95)),
+    foliage: b(new SphereGeometry(1, ...FOLIAGE_SEGMENTS), patterned('leaves', 5, 3, 0.95)),
   };
 }
 
