@@ -18,10 +18,10 @@ import { makeBlobTexture, makeTownPattern, type TownPattern } from './town-patte
 export const TOWN_SEED = 11;
 // Segment counts kept low: the town is a backdrop of thousands of pieces, and
 // on a software renderer its triangles would otherwise outweigh the shop.
-const ROUNDED_SEGMENTS = 2;
-const SPHERE_SEGMENTS = [12, 8] as const;
-const FOLIAGE_SEGMENTS = [10, 7] as const;
-const ARCH_SEGMENTS = 8;
+const ROUNDED_SEGMENTS = 1;
+const SPHERE_SEGMENTS = [10, 7] as const;
+const FOLIAGE_SEGMENTS = [8, 6] as const;
+const ARCH_SEGMENTS = 6;
 /** A box at least this thick every way is drawn rounded. */
 export const SOLID_MIN = 0.26;
 
