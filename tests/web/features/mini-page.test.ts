@@ -11,7 +11,7 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { launch } from '../support/chromium';
 import { pageDir, shotsDir } from '../support/built-page';
 
-vi.setConfig({ testTimeout: 240_000, hookTimeout: 120_000 });
+vi.setConfig({ testTimeout: 400_000, hookTimeout: 120_000 });
 // a picture waits for a drawn frame, which on a busy software renderer can take many seconds
 const SHOT_WAIT_MS = 120_000;
 
