@@ -4,8 +4,10 @@
 // in that order, each only in the windows it names.
 import type { Disposable } from '../base/lifecycle';
 import type { Scheduler } from '../base/scheduler';
+import type { StampsWallet } from '../data/stamps';
 import type { Account, Settings, StoreRecord } from '../data/types';
 import type { ShopScene } from '../scene/shop-scene';
+import type { NoticeControl } from '../ui/notice';
 import type { PageEvents } from './page-events';
 
 export type WindowKind = 'main' | 'mini';
@@ -60,6 +62,10 @@ export interface FeatureContext {
   readonly watching: WatchingView | null;
   /** The small window's own needs (null in the main window and where nothing starts the page). */
   readonly smallWindow: SmallWindowPort | null;
+  /** The main window's one notice dialog (null in the small window and where none is on the page). */
+  readonly notices: NoticeControl | null;
+  /** The active store's stamps wallet (null without a store and in the small window). */
+  readonly stamps: StampsWallet | null;
 }
 
 export interface Feature {

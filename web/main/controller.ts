@@ -218,6 +218,8 @@ export async function startController(options: StartOptions = {}): Promise<Contr
           reload: () => c.reload(),
         }
       : null,
+    notices,
+    stamps: stampsWallet,
   }));
   // step 2's tooltips: their feature installs with the others, once the scene is there
   page.floatTips.fire();

@@ -33,5 +33,7 @@ export function installSceneFeatures(scene: SceneView, window: WindowKind = 'mai
     schedule: seams().schedule,
     watching: null,
     smallWindow: null,
+    notices: null,
+    stamps: null,
   });
 }
