@@ -9,6 +9,7 @@ import { daylightFeature } from '../features/daylight';
 import { dressingFeature } from '../features/dressing';
 import { feedFeature } from '../features/feed';
 import { intakeFeature } from '../features/intake';
+import { jobsFeature } from '../features/jobs';
 import { miniFeature } from '../features/mini';
 import { notifyFeature } from '../features/notify';
 import { picturesFeature } from '../features/pictures';
@@ -16,6 +17,7 @@ import { relayFeature } from '../features/relay';
 import { selectionFeature } from '../features/selection';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
+import { summaryFeature } from '../features/summary';
 import { tipsFeature } from '../features/tips';
 import { vanFeature } from '../features/van';
 import { welcomeFeature } from '../features/welcome';
@@ -47,4 +49,7 @@ export const FEATURES: readonly Feature[] = Object.freeze([
   notifyFeature,
   relayFeature,
   miniFeature,
+  // the jobs drawer, then the daily summary and the start-of-day notice
+  jobsFeature,
+  summaryFeature,
 ]);

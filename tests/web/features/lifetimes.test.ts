@@ -126,6 +126,7 @@ describe('features give back what they make', () => {
       ['daylight', 'main+mini'], ['dressing', 'main+mini'], ['van', 'main+mini'], ['world', 'main+mini'],
       ['tips', 'main+mini'], ['speed-card', 'main+mini'], ['feed', 'main'], ['welcome', 'main'],
       ['pictures', 'main'], ['carts', 'main'], ['notify', 'main'], ['relay', 'main'], ['mini', 'mini'],
+      ['jobs', 'main'], ['summary', 'main'],
     ]);
   });
 });
