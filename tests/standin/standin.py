@@ -211,7 +211,6 @@ class Service:
                 "expires_in": 3600, "scope": "mcp:tools", "answer": "sse", "authorize": "approve",
                 "iss": "base", "link_result": "added", "link_store": "new-store",
                 "own_store": "spring-garden", "credits": 1000, "store_names": {},
-                "summary_findings": [{"kind": "no_results", "key": "gift card", "visitors": 4, "title": None}],
             }
             self.stores = [{"store": "spring-garden", "access_level": "write"}]
 
@@ -359,7 +358,7 @@ def run_tool(name, args):
                        "best_day_window_days": 365},
             "most_wanted": [{"handle": h, "title": t, "image": None, "score": 10 - i}
                             for i, (h, t, _) in enumerate(PRODUCTS[:4])],
-            "findings": s.config["summary_findings"],
+            "findings": [{"kind": "no_results", "key": "gift card", "visitors": 4, "title": None}],
             "new_products": [{"handle": "seed-kit", "title": "Seed Starter Kit", "image": None,
                               "created_at": (today - datetime.timedelta(days=3)).isoformat()}],
             "stock": [{"handle": "wool-throw", "title": "Wool Throw", "level": "thin"}],
