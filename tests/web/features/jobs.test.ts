@@ -189,13 +189,14 @@ describe('opening and closing', () => {
 });
 
 describe('a job page', () => {
-  it.each<[string, number, number, (a: number, b: number) => string]>([
+  it.each<[string, number | null, number | null, (a: number, b: number) => string]>([
     ['first and last seen in the same minute', T, T + 30_000, (a) => `Seen today at ${formatStoreTime(a)} · 5 shoppers`],
     ['seen apart', T, T + 95 * 60_000, (a, b) => `Seen today between ${formatStoreTime(a)} and ${formatStoreTime(b)} · 5 shoppers`],
+    ['counted by the service alone', null, null, () => 'Seen today · 5 shoppers'],
   ])('%s', (_name, first, last, meta) => {
     open([finding(1, { first, last })]);
     drawer.openJob(finding(1).id);
-    expect($('#jobs .job-meta').textContent).toBe(meta(first, last));
+    expect($('#jobs .job-meta').textContent).toBe(meta(first ?? 0, last ?? 0));
   });
 
   it('reads the guide of its kind, with the Open button of its admin page', () => {

@@ -11,8 +11,9 @@ export interface JobFinding extends GuideFinding {
   id: string;
   icon: string;
   title: string;
-  first?: number;
-  last?: number;
+  /** When the page first and last saw it (null: only the service counted it). */
+  first?: number | null;
+  last?: number | null;
 }
 
 /** A job as the drawer draws it: its finding, and what the wallet says of it. */
