@@ -5,7 +5,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure page native build run run-standin test bench install clean
+.PHONY: all deps configure page native build run run-standin test bench fuzz install clean
 
 all: build
 
@@ -46,6 +46,11 @@ install: build
 
 bench: build
 	@scripts/bench
+
+# Each fuzz target for FUZZ_SECONDS (600) under libFuzzer and the sanitizers,
+# in its own build folder (build-fuzz); new inputs go into tests/fuzz/corpus.
+fuzz: deps
+	@scripts/fuzz
 
 clean:
 	rm -rf $(BUILD)

@@ -165,7 +165,6 @@ ToolOutcome send_tool_call(const std::string& base, const std::string& access, c
     if (status == 429) { out.fault = kBusy; return out; }
     if (status == 401) { out.kind = ToolOutcome::Kind::Refused; return out; }
     if (status == 403 || status == 421 || status >= 500) { out.fault = kUnavailableNow; return out; }
-    const std::string unreadable = "unavailable: Orvane's answer could not be read (" + std::to_string(status) + ")";
     std::optional<Json> message;
     if (is_event_stream(response.content_type)) {
         if (!lines) lines.emplace(id);
@@ -174,7 +173,15 @@ ToolOutcome send_tool_call(const std::string& base, const std::string& access, c
     } else {
         message = parse_json(utf8_lossy(std::move(whole)));
     }
-    if (!message) { out.fault = unreadable; return out; }
+    return tool_outcome_of(message, status);
+}
+
+ToolOutcome tool_outcome_of(const std::optional<Json>& message, long status) {
+    ToolOutcome out;
+    if (!message) {
+        out.fault = "unavailable: Orvane's answer could not be read (" + std::to_string(status) + ")";
+        return out;
+    }
     if (message->is_object()) {
         if (auto err = message->find("error"); err != message->end()) {
             if (err->is_object()) {

@@ -26,6 +26,10 @@ ToolOutcome send_tool_call(const std::string& base, const std::string& access,
 // Gets a token, calls, and on a refused token renews once and calls again.
 Outcome<Json> call_tool(const std::string& base, const std::string& tool, const Json& arguments);
 
+// What an answer's message (none: it could not be read) of an HTTP status
+// that carries answers means for the caller.
+ToolOutcome tool_outcome_of(const std::optional<Json>& message, long status);
+
 // The message answering request `id` among an event stream's data lines.
 std::optional<Json> find_event_stream_message(const std::string& text, std::uint64_t id);
 

@@ -1,6 +1,8 @@
 // The accessory catalogue as the shop builder reads it: rows it can build and
 // place by kind. The rows themselves come with the catalogue of decorations.
 import type { Object3D } from 'three';
+import { DECORATION_ROWS } from './decoration-rows';
+import { SEASON_ROWS } from './season-rows';
 
 export type AccessoryKind = 'floor' | 'left' | 'back' | 'street';
 
@@ -40,7 +42,10 @@ export interface AccessoryRow {
   build(models: AccessoryModels | null): Object3D;
 }
 
-export const ACCESSORIES: AccessoryRow[] = [];
+export const ACCESSORIES: AccessoryRow[] = [
+  ...DECORATION_ROWS,
+  ...SEASON_ROWS,
+];
 
 export function accessoryById(id: string): AccessoryRow | undefined {
   return ACCESSORIES.find((row) => row.id === id);

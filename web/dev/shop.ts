@@ -2,18 +2,26 @@
 // store type, floor size and hour, with or without the look's models.
 //   shop.html?look=village&type=beauty&w=14&d=11&hour=21&models=1&upstairs=1
 // boards=1 adds the three live boards, the cart rack and the van (with models),
-// and van=<seconds> shows the van that far into a trip.
+// and van=<seconds> shows the van that far into a trip. acc=<ids> (or acc=all)
+// places catalogue rows, and feed=<minutes> fills the day's statistics from a
+// seeded demo feed first; view=inside looks at the walls from by the door, view=front at the floor's front half from the street.
+// season=<id> dresses the shop for a day of that season (holidays: 2 December,
+// with sample figures on the live pieces).
 import {
   Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
 import type { LookId, StoreType } from '../data/types';
 import { hasUpstairs } from '../floor/arrangement';
+import { liveStats } from '../data/live-stats';
+import { FONT_STACK } from '../data/vocabulary';
 import { addUpstairs } from '../floor/layout';
 import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
 import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
 import { colourScheme } from '../floor/schemes';
 import { addBoards } from './shop-boards';
+import { decorationIds, placeDecorations, seedStatistics } from './shop-decorations';
+import { dressForSeason, shopBox, showSampleFigures } from './shop-season';
 import {
   loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setLook, setNight, setToneMapping,
   LOOKS, type ModelSet,
@@ -35,6 +43,14 @@ export interface ShopPageOptions {
   van: number;
   /** Seconds of frames to time after the first picture (0: none), for the benchmark. */
   secs: number;
+  /** Catalogue rows placed in the shop. */
+  acc: string[];
+  /** Minutes of the seeded demo feed played into the statistics (0: none). */
+  feed: number;
+  /** "inside": the camera stands by the front wall looking at the back and left walls; "front": in the street, looking at the floor's front half. */
+  view: string;
+  /** The season the shop is dressed for, or none. */
+  season: string | null;
 }
 
 export interface ShopPageReport {
@@ -64,6 +80,9 @@ export interface ShopPageReport {
   screen: [number, number, number, number];
   models: number;
   sign?: string;
+  /** With acc=: the decorations placed, and whether the page font was in when they were first drawn. */
+  decorations?: number;
+  fontAtBuild?: boolean;
   /** With boards=1: what they added to the shop's colour pass. */
   boardsAdded?: { pieces: string[]; meshes: number; triangles: number };
 }
@@ -84,6 +103,10 @@ function options(): ShopPageOptions {
     boards: q.get('boards') === '1',
     van: num('van', -1),
     secs: num('secs', 0),
+    acc: decorationIds(q.get('acc')),
+    feed: num('feed', 0),
+    view: q.get('view') ?? '',
+    season: q.get('season'),
   };
 }
 
@@ -103,11 +126,15 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   const scheme = colourScheme(o.look, o.type);
   const set = await models(o);
   const store = { name: o.name, domain: o.domain };
+  if (o.feed > 0) seedStatistics(o.feed, 7, '#2f6b4f');
+  placeDecorations(o.acc);
   if (o.upstairs && !hasUpstairs()) addUpstairs();
+  if (o.season) dressForSeason(o.season);
   const started = performance.now();
   let built = buildShop(scheme, set, store);
   const buildMs = performance.now() - started;
   let shop = built.root;
+  if (o.season) showSampleFigures(built.live);
   const added = o.boards ? addBoards(shop, set, store, o.van) : null;
   if (built.upper) built.upper.visible = true;
 
@@ -128,16 +155,25 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   light(scene, sky, sun, o);
   scene.add(sky, sun, target, shop);
 
-  const camera = new PerspectiveCamera(32, width / height, 0.5, 200);
+  const inside = o.view === 'inside' || o.view === 'front';
+  const camera = new PerspectiveCamera(inside ? 62 : 32, width / height, inside ? 0.1 : 0.5, 200);
   const centre = new Vector3(floorW / 2 - 0.6, 1.2, floorD / 2 - 0.4);
   camera.position.set(floorW + 9, 14 + (o.upstairs ? 3 : 0), floorD + 13);
   camera.lookAt(centre);
-  // back off until the shop's walls fit the window
-  const box = new Box3().setFromObject(shop);
-  for (let i = 0; i < 40 && !fits(box, camera, 0.03); i++) {
+  // back off until the shop's walls fit the window (the season's ground reaches far beyond them)
+  const box = shopBox(shop);
+  for (let i = 0; i < 40 && !inside && !fits(box, camera, 0.03); i++) {
     camera.position.sub(centre).multiplyScalar(1.05).add(centre);
     camera.updateMatrixWorld();
   }
+  if (o.view === 'inside') {
+    camera.position.set(floorW * 0.62, 2.4, floorD - 0.4);
+    camera.lookAt(floorW * 0.42, 1.5, 0);
+  } else if (o.view === 'front') {
+    camera.position.set(floorW * 0.5, 3.4, floorD + 4.2);
+    camera.lookAt(floorW * 0.5, 0.7, floorD - 3.5);
+  }
+  camera.updateMatrixWorld();
   // the first frame draws the shadow maps and the colour pass, the second the colour pass alone
   renderer.render(scene, camera);
   const calls = renderer.info.render.calls;
@@ -147,6 +183,13 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   renderer.shadowMap.autoUpdate = true;
   renderer.shadowMap.needsUpdate = true;
   renderer.render(scene, camera);
+  // the faces' first drawing may predate the page font; they draw again once it is in
+  const fontAtBuild = fontReady();
+  if (o.acc.length > 0 && typeof document.fonts?.ready?.then === 'function') {
+    await document.fonts.ready;
+    for (const d of built.live) d.update(liveStats.data());
+    renderer.render(scene, camera);
+  }
   let timing: Partial<ShopPageReport> = {};
   if (o.secs > 0) {
     // a rebuild as the scene does it: the new shop in, the old one out and freed
@@ -159,6 +202,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     built = next;
     shop = next.root;
     if (o.boards) addBoards(shop, set, store, o.van);
+    if (o.season) showSampleFigures(built.live);
     timing = { buildMs, rebuildMs, ...(await timeFrames(renderer, scene, camera, o.secs)) };
   }
   return {
@@ -177,7 +221,12 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     models: set?.props.size ?? 0,
     sign: lastSignFace?.layout,
     ...(added ? { boardsAdded: added } : {}),
+    ...(o.acc.length > 0 ? { decorations: o.acc.length, fontAtBuild } : {}),
   };
+}
+
+function fontReady(): boolean {
+  return typeof document.fonts?.check === 'function' && document.fonts.check(`700 16px ${FONT_STACK.split(',')[0]}`);
 }
 
 // Draws frames as fast as the page gets them for `secs` seconds and times each render.

@@ -2,6 +2,7 @@
 // the scene's own first (events coming in need the intake), then the
 // windows' pieces. A feature runs only in the windows it names.
 import type { Feature } from '../features/contract';
+import { assistantFeature } from '../features/assistant';
 import { bubblesFeature } from '../features/bubbles';
 import { cartsFeature } from '../features/carts';
 import { crowdFeature } from '../features/crowd';
@@ -13,8 +14,11 @@ import { jobsFeature } from '../features/jobs';
 import { miniFeature } from '../features/mini';
 import { notifyFeature } from '../features/notify';
 import { picturesFeature } from '../features/pictures';
+import { profileFeature } from '../features/profile';
 import { relayFeature } from '../features/relay';
 import { selectionFeature } from '../features/selection';
+import { settingsFeature } from '../features/settings';
+import { selectionTipsFeature } from '../features/selection-tips';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { summaryFeature } from '../features/summary';
@@ -43,13 +47,19 @@ export const FEATURES: readonly Feature[] = Object.freeze([
   speedCardFeature,
   feedFeature,
   welcomeFeature,
+  // the update status and preferences, the settings dialog, the update card (step 13's panels)
+  settingsFeature,
   // event replay: pictures, carts and orders, notifications (step 14); the page-to-page events and the small window (step 15)
   picturesFeature,
   cartsFeature,
   notifyFeature,
   relayFeature,
   miniFeature,
-  // the jobs drawer, then the daily summary and the start-of-day notice
+  // the assistant's findings, the visitor profile, the jobs drawer, the daily summary
+  // and the start-of-day notice, then selection, tips and layout
+  assistantFeature,
+  profileFeature,
   jobsFeature,
   summaryFeature,
+  selectionTipsFeature,
 ]);

@@ -23,6 +23,12 @@ export interface LastOrder {
   amount: string;
 }
 
+/** One product in a visitor's cart: its title and a usable picture, if any. */
+export interface CartLine {
+  title: string;
+  image: string | null;
+}
+
 /** An earned trophy as the shelf shows it. */
 export interface Trophy {
   id: string;
@@ -114,6 +120,8 @@ export function makeScenePhases() {
     makeRoom: new Steps<[agent: ShopperAgent | null]>(),
     /** The assistant calling for attention, if one is. */
     caller: new Answers<[], ShopperAgent>(),
+    /** What a visitor has in the cart, oldest first (the hover tag's pictures). */
+    cartItems: new Lists<[visitorId: string], CartLine>(),
 
     // ---- the scene operations the page calls
     /** The picture found for a product (null: none usable). */

@@ -124,9 +124,9 @@ describe('features give back what they make', () => {
       ['staff', 'main+mini'], ['intake', 'main+mini'], ['bubbles', 'main+mini'],
       ['crowd', 'main+mini'], ['selection', 'main+mini'],
       ['daylight', 'main+mini'], ['dressing', 'main+mini'], ['van', 'main+mini'], ['world', 'main+mini'],
-      ['tips', 'main+mini'], ['speed-card', 'main+mini'], ['feed', 'main'], ['welcome', 'main'],
+      ['tips', 'main+mini'], ['speed-card', 'main+mini'], ['feed', 'main'], ['welcome', 'main'], ['settings', 'main'],
       ['pictures', 'main'], ['carts', 'main'], ['notify', 'main'], ['relay', 'main'], ['mini', 'mini'],
-      ['jobs', 'main'], ['summary', 'main'],
+      ['assistant', 'main'], ['profile', 'main'], ['jobs', 'main'], ['summary', 'main'], ['selection-tips', 'main'],
     ]);
   });
 });

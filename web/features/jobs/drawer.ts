@@ -4,7 +4,7 @@
 // admin page where the user makes the change.
 import { DisposableStore, Holder, type Disposable } from '../../base/lifecycle';
 import type { Scheduler } from '../../base/scheduler';
-import { STAMP_REWARDS, type StampKind } from '../../data/stamps';
+import { jobReward as rewardOf, type StampKind } from '../../data/stamps';
 import type { AdminPageKey } from '../../ui/links';
 import { jobMarkup, listMarkup, type JobFinding, type JobRow } from './markup';
 
@@ -72,11 +72,7 @@ export function openJobsDrawer(ports: JobsPorts): JobsDrawer {
   let jobsOpen = false;
   let lastMarkup: string | null = null;
 
-  function jobReward(id: string): number {
-    const wallet = ports.wallet;
-    if (!wallet || wallet.wasPaid('job_done', id)) return 0;
-    return STAMP_REWARDS.job_done.stamps;
-  }
+  const jobReward = (id: string): number => rewardOf(ports.wallet, id);
 
   function rows(): JobRow[] {
     if (!ports.enabled()) return [];

@@ -59,5 +59,5 @@ export function installJobs(context: FeatureContext, assistant: JobsAssistant | 
 export const jobsFeature: Feature = {
   name: 'jobs',
   windows: MAIN_WINDOW,
-  install: (context) => installJobs(context, null),
+  install: (context) => installJobs(context, context.mainWindow?.assistant ?? null),
 };

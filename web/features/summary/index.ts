@@ -45,5 +45,5 @@ export function installSummary(context: FeatureContext, assistant: SummaryAssist
 export const summaryFeature: Feature = {
   name: 'summary',
   windows: MAIN_WINDOW,
-  install: (context) => installSummary(context, null),
+  install: (context) => installSummary(context, context.mainWindow?.assistant ?? null),
 };
