@@ -11,7 +11,8 @@ import { pageDir, shotsDir } from '../support/built-page';
 
 vi.setConfig({ testTimeout: 120_000, hookTimeout: 120_000 });
 
-const ORIGIN = 'http://pf.test';
+// a secure origin, as the shell's own scheme is, so the page has its clipboard
+const ORIGIN = 'https://pf.test';
 const TYPES: Record<string, string> = {
   '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg',
   '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.glb': 'model/gltf-binary', '.json': 'application/json', '.mp4': 'video/mp4',
@@ -99,13 +100,14 @@ describe('the day report and the jobs drawer in the built page', () => {
       'pevex.assistant.v1.fern-moss': JSON.stringify(assistantRecord(Date.now())),
     };
     await context.addInitScript(`localStorage.getItem('pf-seeded') || (Object.entries(${JSON.stringify(seed)}).forEach(([k, v]) => localStorage.setItem(k, v)), localStorage.setItem('pf-seeded', '1'));`);
+    // nothing leaves the test; the page's own folder answers its origin (the later route wins)
+    await context.route('https://**', (route) => route.fulfill({ status: 404, body: '' }));
     await context.route(`${ORIGIN}/**`, async (route) => {
       const path = decodeURIComponent(new URL(route.request().url()).pathname);
       const file = normalize(join(pageDir, path === '/' ? 'index.html' : path));
       if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
       return route.fulfill({ status: 200, body: readFileSync(file), contentType: TYPES[extname(file)] ?? 'application/octet-stream' });
     });
-    await context.route('https://**', (route) => route.fulfill({ status: 404, body: '' }));
     page = await context.newPage();
     await page.goto(`${ORIGIN}/`);
     await page.waitForFunction(() => document.body.classList.contains('main'));
@@ -132,7 +134,7 @@ describe('the day report and the jobs drawer in the built page', () => {
     await page.waitForFunction(() => document.getElementById('jobs')!.classList.contains('open') && !!document.querySelector('#jobs .job'));
     await page.waitForFunction(() => !(document.getElementById('notice') as HTMLDialogElement).open);
     expect(await shown('#jobs .job-top h3')).toBe('5 shoppers searched “linen” and found nothing');
-    expect(await shown('#jobs .job-meta')).toMatch(/^Seen today between \S+ and \S+ · 5 shoppers$/);
+    expect(await shown('#jobs .job-meta')).toMatch(/^Seen today between .+ and .+ · 5 shoppers$/);
     expect(await shown('#jobs-badge')).toBe('1');
     await page.waitForTimeout(400);
     await page.screenshot({ path: join(shotsDir, 'jobs-guide.png') });

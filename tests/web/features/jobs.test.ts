@@ -4,6 +4,7 @@
 // button's answer to the clipboard.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { timerScheduler } from '../../../web/base/scheduler';
+import { openAssistant } from '../../../web/data/assistant';
 import { formatStoreTime } from '../../../web/data/clock';
 import { openStampsWallet, type StampsWallet } from '../../../web/data/stamps';
 import { badgeText, COPIED_MS, openJobsDrawer, type JobsAssistant, type JobsDrawer } from '../../../web/features/jobs/drawer';
@@ -289,5 +290,35 @@ describe('the click table', () => {
     read.push(button().textContent!);
     expect(read).toEqual(seen);
     expect(written).toEqual(['word 1']);
+  });
+});
+
+describe('over the assistant\u2019s own store', () => {
+  it('a finding the service counted: done pays once, undo keeps it paid, putting it off empties the list', () => {
+    let refreshes = 0;
+    const real = openAssistant('shop', () => {
+      refreshes += 1;
+      drawer?.refresh();
+    });
+    real.fromOrvane([{ kind: 'no_results', key: ' Linen ', visitors: 12, title: null }], null, null);
+    drawer = openJobsDrawer({
+      root: root(), button: $('#open-jobs'), badge: $('#jobs-badge'), assistant: real, wallet,
+      schedule: timerScheduler(() => ({ requestFrame: () => 0, cancelFrame: () => {} })),
+      enabled: () => true, call: (icon) => void calls.push(icon), selectNone: () => {}, layout: () => {},
+      openAssistantSettings: () => {}, openAdminPage: () => {}, writeClipboard: null,
+    });
+    drawer.refresh();
+    expect([$('#jobs-badge').textContent, calls.at(-1)]).toEqual(['1', 'no_results']);
+    drawer.openJob();
+    expect($('#jobs .job-meta').textContent).toBe('Seen today · 12 shoppers');
+    click('[data-job-done]');
+    click('[data-job-undo]');
+    click('[data-job-done]');
+    click('[data-job-undo]');
+    expect([wallet.balance(), $('#jobs .job-earn').textContent]).toEqual([3, 'You have already earned this job’s stamps.']);
+    click('[data-job-later]');
+    expect([text().includes('No jobs right now.'), $('#jobs-badge').hidden, calls.at(-1)]).toEqual([true, true, null]);
+    expect(refreshes).toBeGreaterThan(0);
+    real.dispose();
   });
 });
