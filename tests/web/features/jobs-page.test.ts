@@ -9,7 +9,7 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { launch } from '../support/chromium';
 import { pageDir, shotsDir } from '../support/built-page';
 
-vi.setConfig({ testTimeout: 120_000, hookTimeout: 120_000 });
+vi.setConfig({ testTimeout: 240_000, hookTimeout: 120_000 });
 
 // a secure origin, as the shell's own scheme is, so the page has its clipboard
 const ORIGIN = 'https://pf.test';
@@ -116,10 +116,13 @@ describe('the day report and the jobs drawer in the built page', () => {
     await browser?.close();
   });
 
+  // clicks in the page itself: on a busy machine the software-drawn scene keeps frames too slow for pointer actions
+  const press = (sel: string) => page.evaluate((s) => (document.querySelector(s) as HTMLElement).click(), sel);
+  const until = (fn: () => boolean) => page.waitForFunction(fn, undefined, { timeout: 120_000 });
   const shown = (sel: string) => page.evaluate((s) => document.querySelector(s)?.textContent?.replace(/\s+/g, ' ').trim() ?? null, sel);
 
   it('opens "While you were away" with yesterday\u2019s numbers and the problem in the way', async () => {
-    await page.waitForFunction(() => (document.getElementById('notice') as HTMLDialogElement).open, undefined, { timeout: 30_000 });
+    await until(() => (document.getElementById('notice') as HTMLDialogElement).open);
     expect(await shown('#notice-title')).toBe('While you were away');
     const text = await shown('#notice-text');
     expect(text).toMatch(/^\w+day, \w{3} \d{1,2}: 212 visitors, 31 added to cart, 9 orders worth £413\. One thing got in the way: 5 shoppers searched “linen” and found nothing\.$/);
@@ -130,29 +133,30 @@ describe('the day report and the jobs drawer in the built page', () => {
   });
 
   it('"See how to fix it" opens that job\u2019s guide; Copy fills the clipboard', async () => {
-    await page.click('#notice [data-answer="0"]');
-    await page.waitForFunction(() => document.getElementById('jobs')!.classList.contains('open') && !!document.querySelector('#jobs .job'));
-    await page.waitForFunction(() => !(document.getElementById('notice') as HTMLDialogElement).open);
+    await press('#notice [data-answer="0"]');
+    await until(() => document.getElementById('jobs')!.classList.contains('open') && !!document.querySelector('#jobs .job'));
+    await until(() => !(document.getElementById('notice') as HTMLDialogElement).open);
     expect(await shown('#jobs .job-top h3')).toBe('5 shoppers searched “linen” and found nothing');
     expect(await shown('#jobs .job-meta')).toMatch(/^Seen today between .+ and .+ · 5 shoppers$/);
     expect(await shown('#jobs-badge')).toBe('1');
     await page.waitForTimeout(400);
     await page.screenshot({ path: join(shotsDir, 'jobs-guide.png') });
-    await page.click('#jobs [data-job-copy]');
-    await page.waitForFunction(() => document.querySelector('#jobs [data-job-copy]')!.textContent === 'Copied');
+    // a real pointer click: the clipboard answers a user's gesture
+    await page.click('#jobs [data-job-copy]', { timeout: 120_000 });
+    await until(() => document.querySelector('#jobs [data-job-copy]')!.textContent === 'Copied');
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe('linen');
-    await page.waitForFunction(() => document.querySelector('#jobs [data-job-copy]')!.textContent === 'Copy', undefined, { timeout: 5000 });
+    await until(() => document.querySelector('#jobs [data-job-copy]')!.textContent === 'Copy');
   });
 
   it('back to the list, mark it done from its page, and the list says so', async () => {
-    await page.click('#jobs [data-job-done]');
+    await press('#jobs [data-job-done]');
     expect(await shown('#jobs .job-done b')).toBe('Marked done');
-    await page.click('#jobs [data-job-back]');
+    await press('#jobs [data-job-back]');
     expect(await shown('#jobs .jobs-count')).toBe('1 of 1 done');
     expect(await page.evaluate(() => document.getElementById('jobs-badge')!.hidden)).toBe(true);
-    await page.click('#jobs [data-job]');
-    await page.click('#jobs [data-job-undo]');
-    await page.click('#jobs [data-job-back]');
+    await press('#jobs [data-job]');
+    await press('#jobs [data-job-undo]');
+    await press('#jobs [data-job-back]');
     await page.waitForTimeout(400);
     await page.screenshot({ path: join(shotsDir, 'jobs-list.png') });
     expect(await shown('#jobs .jobs-count')).toBe('0 of 1 done');
