@@ -1,6 +1,8 @@
 # Pictures of the shop development page in the app's own web view under Xvfb
 # (never gating): both looks, two store types, day and night, with and
-# without models, and a holiday and a Halloween shop with their pieces, through the window probe at the screen's full size.
+# without models, a holiday and a Halloween shop with their pieces, and each look with
+# every catalogue row placed, through the window probe at the screen's full size.
+# ONLY=catalogue takes the catalogue's alone.
 # Builds the page folder and the development pages first; the window probe
 # must be built (make, or cmake --build build --target window_probe).
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -31,21 +33,30 @@ shoot() {
 }
 
 n=0
-for look in soft-clay village; do
-    for type in fashion beauty; do
-        for hour in 12 22; do
-            for models in 0 1; do
-                shoot "webview-shop-$look-$type-$([ "$hour" -lt 18 ] && echo day || echo night)$([ "$models" = 1 ] && echo -models)" \
-                    "look=$look&type=$type&hour=$hour&models=$models"
+if [ "${ONLY:-}" != catalogue ]; then
+    for look in soft-clay village; do
+        for type in fashion beauty; do
+            for hour in 12 22; do
+                for models in 0 1; do
+                    shoot "webview-shop-$look-$type-$([ "$hour" -lt 18 ] && echo day || echo night)$([ "$models" = 1 ] && echo -models)" \
+                        "look=$look&type=$type&hour=$hour&models=$models"
+                done
             done
         done
     done
-done
 
-# the season's dressing with its pieces set out, in both looks
+    # the season's dressing with its pieces set out, in both looks
+    for look in soft-clay village; do
+        for season in holidays halloween; do
+            pieces=$([ "$season" = holidays ] && echo xmas-tree,wreath,garland,gift-stack,snowman || echo scarecrow,ghost-lantern,leaf-garland,pumpkins,pumpkin-cart)
+            shoot "webview-shop-$look-$season" "look=$look&hour=12&models=1&season=$season&acc=$pieces"
+        done
+    done
+fi
+
+# every catalogue row, one copy each at its first place, with and without models
 for look in soft-clay village; do
-    for season in holidays halloween; do
-        pieces=$([ "$season" = holidays ] && echo xmas-tree,wreath,garland,gift-stack,snowman || echo scarecrow,ghost-lantern,leaf-garland,pumpkins,pumpkin-cart)
-        shoot "webview-shop-$look-$season" "look=$look&hour=12&models=1&season=$season&acc=$pieces"
+    for models in 0 1; do
+        shoot "webview-shop-$look-catalogue$([ "$models" = 1 ] && echo -models)" "look=$look&type=fashion&hour=12&models=$models&catalogue=1"
     done
 done

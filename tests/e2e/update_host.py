@@ -3,7 +3,8 @@
 serving a folder. PORT 0 lets the system choose; READY_FILE gets the port.
 
   GET /downloads/pennyfold/latest.json  FOLDER/latest.json, or 204 without it
-  GET /files/NAME                       FOLDER/files/NAME
+  GET /files/NAME                       FOLDER/files/NAME; while FOLDER/hold exists,
+                                        at 16 KiB a second (so a test sees the download)
 Every request is appended to FOLDER/requests.log as a JSON line. The test
 authority and certificate are made in CERT_DIR (the stand-in's way). Ends
 when the process that started it ends.
@@ -50,16 +51,23 @@ def main():
                 name = self.path[7:]
                 path = os.path.join(folder, "files", name)
                 if os.path.isfile(path):
-                    return self._file(path)
+                    return self._file(path, paced=True)
             self._empty(404)
 
-        def _file(self, path):
+        def _file(self, path, paced=False):
             with open(path, "rb") as f:
                 body = f.read()
             self.send_response(200)
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
-            self.wfile.write(body)
+            sent = 0
+            # above the updater's slowest allowed pace (8 KiB a second over 30 s)
+            while paced and sent < len(body) and os.path.exists(os.path.join(folder, "hold")):
+                self.wfile.write(body[sent:sent + 4096])
+                self.wfile.flush()
+                sent += 4096
+                time.sleep(0.25)
+            self.wfile.write(body[sent:])
             self.wfile.flush()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)

@@ -1,7 +1,8 @@
 # An update through the app's own page: the real page on the demo store finds
 # a newer signed build at start, its update card shows the download and then
-# "Restart to update"; a real click on that button installs the update and
-# the app restarts into the new version.
+# "Restart to update"; the ready prompt is put away with "Later", a real click
+# on the card's button installs the update, and the app restarts into the new
+# version.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 source "$(dirname "$0")/update_lib.sh"
@@ -12,6 +13,7 @@ pf_update_host
 pf_update_sign "$PF_BINARY_DIR/pennyfold-standin-next" "$PF_TMP/good"
 cp "$PF_TMP/good/pennyfold-$V.tar" "$HOST/files/pennyfold-$V.tar"
 pf_update_offer "$PF_TMP/good" "pennyfold-$V.tar"
+touch "$HOST/hold"  # the installer comes slowly until the card has shown the download
 
 pf_start_display
 pf_start_dbus
@@ -24,6 +26,9 @@ grep -q 'pf-probe failed' "$PF_TMP/app.out" && pf_fail "$(grep -o 'pf-probe fail
 # The card shows the download, then the update waiting.
 pf_wait_for "$PF_TMP/app.out" 'pf-probe card \{"state":"downloading","title":"Updating Pennyfold","sub":"Version '"$V"'"' 120 ||
     pf_fail "the card never showed the download: $(grep -o 'pf-probe card.*' "$PF_TMP/app.out")"
+sleep 2  # the window catches up with the page
+pf_not_blank "$(pf_screenshot update-page-downloading)"
+rm -f "$HOST/hold"
 pf_wait_for "$PF_TMP/app.out" 'pf-probe act ' 120 ||
     pf_fail "the card never offered the restart: $(grep -o 'pf-probe card.*' "$PF_TMP/app.out")"
 grep -q 'pf-probe card {"state":"ready","title":"Update ready","sub":"Version '"$V"'"' "$PF_TMP/app.out" ||
@@ -31,13 +36,30 @@ grep -q 'pf-probe card {"state":"ready","title":"Update ready","sub":"Version '"
 sleep 2  # the window catches up with the page
 pf_not_blank "$(pf_screenshot update-page-ready)"
 
-# A real click on "Restart to update".
-read -r ax ay < <(grep -o 'pf-probe act {.*}' "$PF_TMP/app.out" | tail -n 1 | sed 's/^pf-probe act //' |
-    python3 -c 'import json,sys; a=json.load(sys.stdin); print(a["x"], a["y"])')
+# The ready prompt asks first: "Later" puts it away, and the card stays.
+pf_wait_for "$PF_TMP/app.out" 'pf-probe notice \{"title":"A new version is ready"' 60 ||
+    pf_fail "no ready prompt: $(grep -o 'pf-probe notice.*' "$PF_TMP/app.out")"
 win=$(pf_main_window)
 [ -n "$win" ] || pf_fail "no main window"
-eval "$(xdotool getwindowgeometry --shell "$win")"
-xdotool mousemove "$((X + ax))" "$((Y + ay))" click 1
+# the page's point (x, y) clicked on the screen: the window's inside starts at its absolute corner
+click_at() {
+    local ox oy
+    ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
+    oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
+    xdotool mousemove "$((ox + $1))" "$((oy + $2))" sleep 0.3 click 1
+}
+sleep 2
+pf_not_blank "$(pf_screenshot update-page-prompt)"
+read -r lx ly < <(grep -o 'pf-probe notice {"title":"A new version is ready".*}' "$PF_TMP/app.out" | tail -n 1 |
+    sed 's/^pf-probe notice //' | python3 -c 'import json,sys; b=json.load(sys.stdin)["buttons"]["Later"]; print(b["x"], b["y"])')
+click_at "$lx" "$ly"
+pf_wait_for "$PF_TMP/app.out" 'pf-probe notice \{"title":null\}' 20 || pf_fail "Later did not put the prompt away"
+
+# A real click on the card's "Restart to update".
+read -r ax ay < <(grep -o 'pf-probe act {.*}' "$PF_TMP/app.out" | tail -n 1 | sed 's/^pf-probe act //' |
+    python3 -c 'import json,sys; a=json.load(sys.stdin); print(a["x"], a["y"])')
+sleep 1
+click_at "$ax" "$ay"
 pf_wait_for "$PF_TMP/app.out" 'pf-probe card \{"state":"installing"' 30 || pf_fail "the click did not start the install"
 for (( i=0; i<600; i++ )); do
     [ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] && break

@@ -1,7 +1,8 @@
 // Injected by update_page_e2e.sh into the app's own main page (test builds,
 // PF_WEBVIEW_PROBE). Logs "pf-probe card {...}" each time the update card
 // changes state, with what it shows, and "pf-probe act {...}" with where its
-// action button is once it offers "Restart to update", for the script's click.
+// action button is once it offers "Restart to update", for the script's click;
+// "pf-probe notice {...}" with the open notice's title and where its buttons are.
 (() => {
   if (new URLSearchParams(location.search).has('mini')) return;
   const start = () => {
@@ -20,11 +21,25 @@
       if (key === last) return;
       last = key;
       console.log('pf-probe card ' + key);
-      if (shown.act === 'Restart to update') {
-        const r = act.getBoundingClientRect();
-        console.log('pf-probe act ' + JSON.stringify({ x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }));
-      }
+      if (shown.act === 'Restart to update') console.log('pf-probe act ' + JSON.stringify(centre(act)));
     };
+    const centre = (el) => {
+      const r = el.getBoundingClientRect();
+      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+    };
+    const notice = document.getElementById('notice');
+    let lastNotice = '';
+    const reportNotice = () => {
+      const open = notice && notice.open;
+      const shown = open ? {
+        title: (document.getElementById('notice-title') || {}).textContent,
+        buttons: Object.fromEntries(Array.from(notice.querySelectorAll('.acts button')).map((b) => [b.textContent.trim(), centre(b)])),
+      } : { title: null };
+      const key = JSON.stringify(shown);
+      if (key !== lastNotice) console.log('pf-probe notice ' + key);
+      lastNotice = key;
+    };
+    if (notice) new MutationObserver(reportNotice).observe(notice, { attributes: true, childList: true, subtree: true });
     new MutationObserver(report).observe(card, { attributes: true, childList: true, subtree: true, characterData: true });
     report();
   };

@@ -7,14 +7,17 @@
 // seeded demo feed first; view=inside looks at the walls from by the door, view=front at the floor's front half from the street.
 // season=<id> dresses the shop for a day of that season (holidays: 2 December,
 // with sample figures on the live pieces).
+// catalogue=1 places one copy of every row of the accessory catalogue, each at its first place.
 import {
   Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
 import type { LookId, StoreType } from '../data/types';
-import { hasUpstairs } from '../floor/arrangement';
+import { ACCESSORIES } from '../boards/accessories';
+import { tickDisplays } from '../boards/displays';
+import { addedThings, hasUpstairs } from '../floor/arrangement';
 import { liveStats } from '../data/live-stats';
 import { FONT_STACK } from '../data/vocabulary';
-import { addUpstairs } from '../floor/layout';
+import { addThing, addUpstairs } from '../floor/layout';
 import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
 import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
@@ -41,6 +44,8 @@ export interface ShopPageOptions {
   boards: boolean;
   /** Seconds into a van trip (negative: parked). */
   van: number;
+  /** One copy of every catalogue row in the shop. */
+  catalogue: boolean;
   /** Seconds of frames to time after the first picture (0: none), for the benchmark. */
   secs: number;
   /** Catalogue rows placed in the shop. */
@@ -85,6 +90,8 @@ export interface ShopPageReport {
   fontAtBuild?: boolean;
   /** With boards=1: what they added to the shop's colour pass. */
   boardsAdded?: { pieces: string[]; meshes: number; triangles: number };
+  /** With catalogue=1: the catalogue's rows placed in the shop. */
+  catalogueRows?: number;
 }
 
 function options(): ShopPageOptions {
@@ -102,6 +109,7 @@ function options(): ShopPageOptions {
     domain: q.get('domain') ?? 'https://www.fernmoss.example/',
     boards: q.get('boards') === '1',
     van: num('van', -1),
+    catalogue: q.get('catalogue') === '1',
     secs: num('secs', 0),
     acc: decorationIds(q.get('acc')),
     feed: num('feed', 0),
@@ -130,6 +138,10 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   placeDecorations(o.acc);
   if (o.upstairs && !hasUpstairs()) addUpstairs();
   if (o.season) dressForSeason(o.season);
+  if (o.catalogue) {
+    const placed = new Set(addedThings().map((t) => t.id));
+    for (const row of ACCESSORIES) if (!placed.has(row.id)) addThing(row.id);
+  }
   const started = performance.now();
   let built = buildShop(scheme, set, store);
   const buildMs = performance.now() - started;
@@ -174,6 +186,8 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     camera.lookAt(floorW * 0.5, 0.7, floorD - 3.5);
   }
   camera.updateMatrixWorld();
+  // the pieces that follow the shop's state settle once before the first picture
+  tickDisplays(performance.now() / 1000, true);
   // the first frame draws the shadow maps and the colour pass, the second the colour pass alone
   renderer.render(scene, camera);
   const calls = renderer.info.render.calls;
@@ -222,6 +236,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     sign: lastSignFace?.layout,
     ...(added ? { boardsAdded: added } : {}),
     ...(o.acc.length > 0 ? { decorations: o.acc.length, fontAtBuild } : {}),
+    ...(o.catalogue ? { catalogueRows: new Set(built.loose.filter((t) => t.id.startsWith('acc-')).map((t) => t.id)).size } : {}),
   };
 }
 

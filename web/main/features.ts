@@ -2,6 +2,7 @@
 // the scene's own first (events coming in need the intake), then the
 // windows' pieces. A feature runs only in the windows it names.
 import type { Feature } from '../features/contract';
+import { arrangeFeature } from '../features/arrange';
 import { assistantFeature } from '../features/assistant';
 import { bubblesFeature } from '../features/bubbles';
 import { cartsFeature } from '../features/carts';
@@ -19,15 +20,17 @@ import { relayFeature } from '../features/relay';
 import { selectionFeature } from '../features/selection';
 import { settingsFeature } from '../features/settings';
 import { selectionTipsFeature } from '../features/selection-tips';
+import { shopFrontFeature } from '../features/shop-front';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { summaryFeature } from '../features/summary';
 import { tipsFeature } from '../features/tips';
+import { townFeature } from '../features/town';
 import { vanFeature } from '../features/van';
 import { welcomeFeature } from '../features/welcome';
 import { worldFeature } from '../features/world';
 
-/** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van. */
+/** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van, the town behind, the shop-front pieces, arranging. */
 export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   staffFeature,
   intakeFeature,
@@ -37,6 +40,9 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   daylightFeature,
   dressingFeature,
   vanFeature,
+  townFeature,
+  shopFrontFeature,
+  arrangeFeature,
 ]);
 
 // tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)

@@ -3,10 +3,12 @@
 // to. Grouped by when the scene runs them: while it builds, in each
 // simulation slice, before and after each drawn frame, on canvas input, and
 // the operations the page asks of the scene.
+import type { Color } from 'three';
 import type { ActivityEvent } from '../data/types';
 import type { Point } from '../floor/plan';
 import type { ModelSet } from '../toolkit/models';
 import type { Backdrop } from './backdrop';
+import type { CatalogueRow, TakenArea } from './shop-accessories';
 import { Answers, Lists, Steps, Takers } from './registry';
 import type { ShopperAgent } from './shopper-agent';
 
@@ -112,6 +114,8 @@ export function makeScenePhases() {
     vanTrip: new Steps<[reducedMotion: boolean]>(),
     /** The daylight's brief brightening (0..1). */
     brighten: new Steps<[lift: number]>(),
+    /** The town's light for the time of day, at every relight (also before the town's first build). */
+    tintBackdrop: new Steps<[tint: Color]>(),
     /** Where the shop cat sits, for the crowd to keep clear. */
     cats: new Lists<[], Point>(),
     /** Arrange mode is on. */
@@ -148,6 +152,34 @@ export function makeScenePhases() {
     followShopper: new Steps<[agent: ShopperAgent | null]>(),
     /** Shows only the selected shopper while on. */
     showAlone: new Steps<[on: boolean]>(),
+    /** Arrange mode on or off (not into street mode). */
+    arrange: new Steps<[on: boolean]>(),
+    /** The arrange bar's buttons: turn, remove (whether it was removed), carry to the other floor; and its reset. */
+    turnPicked: new Steps(),
+    removePicked: new Answers<[], boolean>(),
+    carryPicked: new Steps(),
+    resetLayout: new Steps(),
+    /** Shows the shop floor (0) or, when there is one, the upper floor (1). */
+    setLevel: new Steps<[level: 0 | 1]>(),
+    /** Whether a building work can be done or undone now; doing or undoing it (false: it could not). */
+    canBuild: new Answers<[id: string], boolean>(),
+    canUnbuild: new Answers<[id: string], boolean>(),
+    build_: new Answers<[id: string], Promise<boolean>>(),
+    unbuild_: new Answers<[id: string], Promise<boolean>>(),
+    /** The shop sheet's rows: the building works, then the accessories. */
+    catalogue: new Lists<[], CatalogueRow>(),
+    /** An accessory owned (paid for or earned). */
+    unlock: new Steps<[id: string]>(),
+    /** Adds an accessory and picks it; the answer is its centre in client pixels (null: none added). */
+    addAccessory: new Answers<[id: string, fly: boolean], Promise<{ x: number; y: number } | null>>(),
+    /** The added accessory that waited for its fly-in lands. */
+    land: new Steps(),
+    /** A row's picture as a PNG data address ("" for an unknown id). */
+    thumbnail: new Answers<[id: string], string>(),
+    /** The floor and walls already taken, for placing seasonal pieces. */
+    floorTaken: new Lists<[], TakenArea>(),
+    /** The top of a loose thing (0: no such thing). */
+    heightOf: new Answers<[id: string], number>(),
   };
 }
 

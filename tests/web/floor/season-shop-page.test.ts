@@ -8,8 +8,9 @@ import { SHOP_WIDTH, shootShop } from '../support/shop-page';
 const WIDTH = SHOP_WIDTH;
 const HOLIDAY = 'season=holidays&acc=xmas-tree,wreath,garland,gift-stack,snowman,van';
 const HALLOWEEN = 'season=halloween&acc=scarecrow,ghost-lantern,leaf-garland,pumpkins,pumpkin-cart';
-// the bare shop's budget with room for the season: the dressing, a strand, the pieces
-const COLOUR_CALLS = 130;
+// the bare shop's budget with room for the season: the dressing, a strand, the pieces, and the
+// holiday query's van (its body and wheels)
+const COLOUR_CALLS = 134;
 
 const dev = devBrowser();
 

@@ -54,6 +54,20 @@ describe('shop development page', () => {
     expect(report.triangles).toBeLessThan(60000);
   }, 200000);
 
+  // one copy of every catalogue row, each at its first place: all placed, nothing logged
+  it.each([
+    ['soft-clay', false], ['soft-clay', true], ['village', false], ['village', true],
+  ] as const)('places the whole catalogue in the %s look, models %s', async (look, models) => {
+    const { ACCESSORIES } = await import('../../../web/boards/accessories');
+    const file = `shop-${look}-catalogue${models ? '-models' : ''}.png`;
+    const { report, errors } = await shoot(`look=${look}&type=fashion&hour=12&models=${models ? 1 : 0}&catalogue=1`, file);
+    console.info(`${file}: ${report.catalogueRows} rows, ${report.colourCalls} colour and ${report.shadowCalls} shadow draws, ${report.triangles} triangles`);
+    expect(errors).toEqual([]);
+    expect(report.ok, report.error).toBe(true);
+    // the van is built only from its model, and a street row only once
+    expect(report.catalogueRows).toBe(ACCESSORIES.length - (models ? 0 : 1));
+  }, 200000);
+
   it('shows the upper floor over a larger shop', async () => {
     const { report, errors } = await shoot('look=village&type=toys&w=16&d=12&hour=17&upstairs=1', 'shop-village-toys-upstairs.png');
     expect(errors).toEqual([]);
