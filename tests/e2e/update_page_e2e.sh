@@ -67,14 +67,7 @@ read -r ax ay < <(grep -o 'pf-probe act {.*}' "$PF_TMP/app.out" | tail -n 1 | se
 sleep 1
 click_at "$ax" "$ay"
 pf_wait_for "$PF_TMP/app.out" 'pf-probe card \{"state":"installing"' 30 || pf_fail "the click did not start the install"
-for (( i=0; i<600; i++ )); do
-    [ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] && break
-    kill -0 "$pid" 2>/dev/null || pf_fail "the app ended instead of restarting"
-    sleep 0.1
-done
-[ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] || pf_fail "the app did not start again after installing"
-exe=$(readlink "/proc/$pid/exe")
-[ "$exe" = "$ROOT/versions/$V/bin/pennyfold" ] || pf_fail "the restarted app runs $exe"
+pf_update_restarted "$pid"
 cmp -s "$ROOT/versions/$V/bin/pennyfold" "$UPDATE_TREE/bin/pennyfold" || pf_fail "the installed program differs from the signed one"
 # The new version checks again and is current: no card.
 pf_until 60 test -n "$(pf_main_window)" || pf_fail "the restarted app shows no window"
