@@ -3,6 +3,7 @@
 // then (main window) the panels, the checks on the store and the self-test.
 import { DisposableStore } from '../base/lifecycle';
 import { OrvaneAccount } from '../data/account';
+import { openAssistant, type Assistant } from '../data/assistant';
 import { deriveBrandColour } from '../data/brand-colour';
 import { setStoreTimeZone, storeHourOfDay } from '../data/clock';
 import { DemoFeed } from '../data/demo-feed';
@@ -55,6 +56,8 @@ export interface Controller {
   stationCounts: Map<string, number>;
   watching: Watching;
   notices: NoticeControl | null;
+  /** The assistant's findings store (main window with a store; else null). */
+  assistant: Assistant | null;
   /** The look the scene was last built with. */
   builtLook: LookId;
   /** The shoppers count last stored as this store's street count. */
@@ -149,6 +152,14 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const scene = new ShopScene(stage, events, options.sceneParts);
   own.defer(() => scene.dispose());
   const notices = main ? noticeControl() : null;
+  const assistant = store && main ? openAssistant(store.handle, () => page.refreshJobs.fire(), () => settingsStore.get().jobAfter) : null;
+  if (assistant) own.add(assistant);
+  if (main && activitySource instanceof ActivityFeed) {
+    activitySource.onSignIn = (visitor) => page.onSignIn.fire(visitor);
+    own.defer(() => {
+      activitySource.onSignIn = null;
+    });
+  }
   Object.assign(c, {
     account,
     desktopAccount: desktop,
@@ -163,6 +174,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     sessionCounts: freshCounts(),
     stationCounts: new Map<string, number>(),
     notices,
+    assistant,
     builtLook: 'soft-clay' as LookId,
     streetCount: -1,
     reload,
@@ -220,6 +232,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
       : null,
     notices,
     stamps: stampsWallet,
+    mainWindow: main ? { assistant, stationCounts: c.stationCounts } : null,
   }));
   // step 2's tooltips: their feature installs with the others, once the scene is there
   page.floatTips.fire();
