@@ -22,6 +22,7 @@ import { selectionTipsFeature } from '../features/selection-tips';
 import { shopFrontFeature } from '../features/shop-front';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
+import { streetFeature } from '../features/street';
 import { tipsFeature } from '../features/tips';
 import { vanFeature } from '../features/van';
 import { welcomeFeature } from '../features/welcome';
@@ -39,6 +40,7 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   vanFeature,
   shopFrontFeature,
   arrangeFeature,
+  streetFeature,
 ]);
 
 // tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)

@@ -25,6 +25,8 @@ export interface DaylightHost {
   lampGlow?(value: number): void;
   /** Page-wide night of the night-aware materials; the toolkit's by default. */
   night?(value: number): void;
+  /** The street of stores takes the same tint and environment strength. */
+  tintStreet?(tint: Color, envBase: number): void;
 }
 
 export class Daylight {
@@ -73,6 +75,7 @@ export class Daylight {
     // the town's tint and the street's light follow with their own pieces
     (h.night ?? setNight)(this.night);
     this.envBase = (0.3 * (tint.r + tint.g + tint.b)) / 3;
+    h.tintStreet?.(tint, this.envBase);
     h.shade.style.setProperty('--sun', (1 - this.night).toFixed(2));
     this.brighten(this.lift);
   }
