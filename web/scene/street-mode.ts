@@ -147,6 +147,8 @@ export class StreetMode {
   /** The saved shop view, framed again for the present floor. */
   private reframeBack(): void {
     const now = capture(this.rig);
+    // the floors' framing updates the controls: the street's limits must not bend the shop's view
+    setLimits(this.s.controls, 'flight');
     applyShot(this.rig, this.back);
     this.s.phases.frameCamera.run();
     capture(this.rig, this.back);
