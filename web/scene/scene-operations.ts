@@ -2,6 +2,8 @@
 // the same name, which a feature fills.
 import type { ActivityEvent } from '../data/types';
 import type { StreetStore } from '../outdoors/street-slot';
+
+export type { StreetStore as StreetStoreRecord } from '../outdoors/street-slot';
 import type { CameraShot } from './camera-flight';
 import type { ShopScene } from './shop-scene';
 import type { LastOrder, ShownProduct, Trophy } from './phases';
