@@ -374,22 +374,29 @@ function madeUpStores(n: number): ops.StreetStoreRecord[] {
   }));
 }
 
+/** Until the camera's flight has ended (the controls come back with its end), 20 s at most. */
+async function landed(scene: ShopScene): Promise<void> {
+  await pause(100);
+  for (let i = 0; i < 200 && !scene.controls.enabled; i++) await pause(100);
+  await pause(300);
+}
+
 async function walkTheStreet(scene: ShopScene, counter: Counter, n: number, bench: number, stay: boolean): Promise<StreetReport> {
   const saved = { target: scene.controls.target.clone(), position: scene.camera.position.clone(), zoom: scene.camera.zoom };
   const stores = madeUpStores(n);
   ops.showStreet(scene, stores);
-  await pause(1500);
+  await landed(scene);
   scene.draw();
   const out: StreetReport = { stores: n, calls: counter.calls, triangles: counter.triangles, passes: counter.passes.slice(), returned: false };
   if (bench > 0) out.bench = await measure(scene, counter, bench);
   ops.showStreet(scene, null);
-  await pause(1500);
+  await landed(scene);
   out.returned = scene.controls.target.distanceTo(saved.target) < 1e-6
     && scene.camera.position.distanceTo(saved.position) < 1e-6 && Math.abs(scene.camera.zoom - saved.zoom) < 1e-9;
   // a picture of the street is taken after the report
   if (stay) {
     ops.showStreet(scene, stores);
-    await pause(1500);
+    await landed(scene);
   }
   return out;
 }
