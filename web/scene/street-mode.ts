@@ -45,6 +45,8 @@ export class StreetMode {
   private downY = 0;
   private readonly ray = new Raycaster();
   private readonly clear = new Color();
+  /** The daylight's last tint (white until its first relight). */
+  private readonly tint = new Color(1, 1, 1);
 
   constructor(private readonly s: StreetScene, private readonly icons: IconMarkup) {
     this.streetScene.name = 'street';
@@ -95,7 +97,7 @@ export class StreetMode {
       this.row = new Street(s.bubbles, target.x, target.z, (id) => s.events.onStreetPick?.(id), look, models, models?.shoppers ?? null, this.icons);
       this.streetScene.add(this.row.root);
       this.streetScene.environment = s.scene.environment;
-      this.streetBg.set(LOOKS[look].bg);
+      this.streetBg.set(LOOKS[look].bg).multiply(this.tint);
     }
     const rebuilt = this.row.show(stores);
     if (s.street) {
@@ -166,6 +168,7 @@ export class StreetMode {
   /** The daylight's tint and environment strength, also for the street. */
   relight(tint: Color, envBase: number): void {
     this.envBase = envBase;
+    this.tint.copy(tint);
     this.streetBg.set(LOOKS[this.s.look].bg).multiply(tint);
     this.streetScene.environmentIntensity = envBase;
   }
