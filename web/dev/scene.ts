@@ -6,11 +6,12 @@
 // picture's time; the arranging operations wait on `window.arrangeOps`.
 // keep: hold that many shoppers in (nobody leaves); ff: seconds of the feed
 // run through first; bench: seconds per measuring phase (0: none); live=0
-// stops the feed after the run-through. hour=22 sets the store's hour for the
-// daylight. street=N steps out onto a street of N made-up stores after the
-// settle (a bench then measures the street), then back into the shop; the
-// report says whether the camera came back to the exact saved view, and
-// stay=1 steps out again for a picture.
+// stops the feed after the run-through.
+// hour: the store's hour for the daylight (22: night).
+// street=N steps out onto a street of N made-up stores after the settle (a
+// bench then measures the street), then back into the shop; the report says
+// whether the camera came back to the exact saved view, and stay=1 steps out
+// again for a picture.
 // The page keeps the scene on `window.scene` and a fresh report on `sceneNow()`.
 import { Vector3, type WebGLRenderer } from 'three';
 import { DemoFeed } from '../data/demo-feed';
@@ -20,9 +21,10 @@ import { installSceneFeatures } from '../main/feature-context';
 import { ACCESSORIES } from '../boards/accessories';
 import { makePlaceholderBoard } from '../boards/placeholder-board';
 import * as ops from '../scene/scene-operations';
-import { follow, select } from '../scene/scene-operations';
+import { follow, select, setDaylight } from '../scene/scene-operations';
 import { piecePose } from '../floor/arrangement';
 import { loadLayout } from '../floor/layout';
+import { townFigures, type TownFigures } from './town-figures';
 import { ShopScene } from '../scene/shop-scene';
 import { seededRandom } from '../toolkit/random';
 import { DevIntake } from './scene-intake';
@@ -42,7 +44,7 @@ export interface ScenePageOptions {
   pick?: 'select' | 'follow' | null;
   /** Arrange mode on after the run-through. */
   arrange?: boolean;
-  /** The store's hour for the daylight (null: day). */
+  /** The store's hour for the daylight, or null to leave it at day. */
   hour?: number | null;
   /** Made-up stores to step out with (0: none). */
   street?: number;
@@ -108,6 +110,7 @@ export interface ScenePageReport {
   street?: StreetReport;
   held?: BenchPhase;
   watched?: BenchPhase;
+  town?: TownFigures;
   catchUpMs?: number;
 }
 
@@ -127,7 +130,7 @@ function options(): ScenePageOptions {
     live: q.get('live') !== '0',
     pick: q.get('pick') === 'select' || q.get('pick') === 'follow' ? q.get('pick') as 'select' | 'follow' : null,
     arrange: q.get('arrange') === '1',
-    hour: q.get('hour') !== null && Number.isFinite(Number(q.get('hour'))) ? Number(q.get('hour')) : null,
+    hour: q.get('hour') === null ? null : num('hour', 12),
     street: num('street', 0),
     stay: q.get('stay') === '1',
   };
@@ -278,7 +281,7 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   if (o.type !== 'fashion') void scene.setStoreType(o.type);
   if (o.look !== 'soft-clay') void scene.build(o.look);
   await untilReady(scene);
-  if (o.hour !== null && o.hour !== undefined) ops.setDaylight(scene, o.hour);
+  if (o.hour !== null && o.hour !== undefined) setDaylight(scene, o.hour);
   const counter = countFrames(scene);
 
   const feed = new DemoFeed();
@@ -356,7 +359,7 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   scene.loop.last -= 300_000;
   scene.loop.advance();
   const catchUpMs = performance.now() - t;
-  return { ...out, held, watched, catchUpMs };
+  return { ...out, held, watched, catchUpMs, town: townFigures(scene) };
 }
 
 const STREET_NAMES = ['Juniper & Rye', 'Moss Hollow Ceramics', 'The Little Sock Shop', 'Brightwater', 'Fernleaf Botanicals Supply Company', 'Otto', 'Quill', 'Marigold Kids', 'North Pier Coffee', 'Wren', 'Pebble & Pine', 'Tidy'];

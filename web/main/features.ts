@@ -24,11 +24,12 @@ import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { streetFeature } from '../features/street';
 import { tipsFeature } from '../features/tips';
+import { townFeature } from '../features/town';
 import { vanFeature } from '../features/van';
 import { welcomeFeature } from '../features/welcome';
 import { worldFeature } from '../features/world';
 
-/** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van, the shop-front pieces. */
+/** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van, the town behind, the shop-front pieces, arranging. */
 export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   staffFeature,
   intakeFeature,
@@ -38,6 +39,7 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   daylightFeature,
   dressingFeature,
   vanFeature,
+  townFeature,
   shopFrontFeature,
   arrangeFeature,
   streetFeature,

@@ -116,6 +116,8 @@ export function makeScenePhases() {
     vanTrip: new Steps<[reducedMotion: boolean]>(),
     /** The daylight's brief brightening (0..1). */
     brighten: new Steps<[lift: number]>(),
+    /** The town's light for the time of day, at every relight (also before the town's first build). */
+    tintBackdrop: new Steps<[tint: Color]>(),
     /** Where the shop cat sits, for the crowd to keep clear. */
     cats: new Lists<[], Point>(),
     /** Arrange mode is on. */

@@ -16,6 +16,7 @@ function installDaylight({ page, scene }: FeatureContext) {
     scene: scene.scene,
     shade: scene.shade,
     showing: () => scene.ready && !seams().isHidden(),
+    tintTown: (tint) => p.tintBackdrop.run(tint),
     tintStreet: (tint, envBase) => p.relightStreet.run(tint, envBase),
   });
   const setHour = (hour: number | null) => daylight.setHour(hour);
