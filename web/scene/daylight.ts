@@ -75,7 +75,6 @@ export class Daylight {
     h.sky.groundColor.copy(SKY_GROUND).multiply(tint);
     h.sun.color.copy(SUN).multiply(tint);
     h.tintTown?.(tint);
-    // the street's light follows with its own piece
     (h.night ?? setNight)(this.night);
     this.envBase = (0.3 * (tint.r + tint.g + tint.b)) / 3;
     h.tintStreet?.(tint, this.envBase);
