@@ -1,8 +1,7 @@
 // One place on the street of stores: a house (or the empty plot), its card
 // and the state it shows. The street builds them; the house makers fill in
 // their parts.
-import type { DataTexture, Group, Material, Matrix4, Mesh, Object3D } from 'three';
-import { Box3 } from 'three';
+import type { Box3, DataTexture, Group, Material, Matrix4, Mesh, Object3D } from 'three';
 
 /** One store as the street shows it. */
 export interface StreetStore {
@@ -63,8 +62,4 @@ export interface StreetSlot {
   px: number;
   py: number;
   ps: number;
-}
-
-export function emptyBounds(): Box3 {
-  return new Box3();
 }
