@@ -23,6 +23,7 @@ import { selectionTipsFeature } from '../features/selection-tips';
 import { shopFrontFeature } from '../features/shop-front';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
+import { streetFeature } from '../features/street';
 import { summaryFeature } from '../features/summary';
 import { tipsFeature } from '../features/tips';
 import { townFeature } from '../features/town';
@@ -43,6 +44,7 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   townFeature,
   shopFrontFeature,
   arrangeFeature,
+  streetFeature,
 ]);
 
 // tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)
