@@ -60,6 +60,8 @@ export function makePageEvents() {
     orderNoted: new Emitter<[event: ActivityEvent]>(),
     // ---- milestones and stamps; seasons in the shop
     milestones: new Emitter(),
+    /** The last step of the main window's start, with a wallet and a store: the rewards due at start. */
+    startRewards: new Emitter(),
     seasonProgress: new Emitter(),
     seasonState: new Emitter(),
     seasonPieces: new Emitter(),
