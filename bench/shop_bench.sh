@@ -18,19 +18,27 @@ node "$PF_SOURCE_DIR/tools/build-dev.mjs" --out "$PAGE/dev" >"$PF_TMP/dev-build.
 pf_start_display
 pf_start_dbus
 
-# the fourth field places the live boards, the cart rack and the van in the shop;
-# a fifth field "deco" places the fourteen decorations that show the store's day,
-# with a seeded demo feed's figures on their faces
+# the fourth field places the live boards, the cart rack and the van in the shop; the fifth
+# places the fourteen decorations that show the store's day ("deco", with a seeded demo feed's
+# figures on their faces), dresses the shop for a season with that season's pieces set out,
+# or places one copy of every catalogue row, each at its first place ("catalogue")
 DECORATIONS=picture,new-arrivals,mannequin,world-map,rush-clock,world-clocks,calendar,goal,stock-shelves,review-wall,sold-out-stand,fix-plaques,gifts,armchair
-CASES=("soft-clay fashion 1 0" "village fashion 1 0" "soft-clay fashion 0 0" "village beauty 1 0" "soft-clay fashion 1 1" "village fashion 1 1"
-       "soft-clay fashion 1 0 deco" "village fashion 1 0 deco")
+HOLIDAY_PIECES=xmas-tree,wreath,garland,gift-stack,snowman
+HALLOWEEN_PIECES=scarecrow,ghost-lantern,leaf-garland,pumpkins,pumpkin-cart
+CASES=("soft-clay fashion 1 0 -" "village fashion 1 0 -" "soft-clay fashion 0 0 -" "village beauty 1 0 -" "soft-clay fashion 1 1 -" "village fashion 1 1 -"
+    "soft-clay fashion 1 0 deco" "village fashion 1 0 deco"
+    "soft-clay fashion 1 0 holidays" "village fashion 1 0 holidays" "soft-clay fashion 1 0 halloween" "village fashion 1 0 halloween"
+    "soft-clay fashion 1 0 catalogue" "village fashion 1 0 catalogue" "soft-clay fashion 0 0 catalogue" "village fashion 0 0 catalogue")
 n=0
 for c in "${CASES[@]}"; do
-    read -r look type models boards deco <<<"$c"
+    read -r look type models boards extra <<<"$c"
     n=$((n + 1))
-    extra=""
-    [ "$deco" = deco ] && extra="&acc=$DECORATIONS&feed=120"
-    pf_start "shop$n" "$PROBE" "$PAGE" --url "dev/shop.html?look=$look&type=$type&hour=12&models=$models&boards=$boards&secs=$SECS$extra" \
+    query=""
+    [ "$extra" = deco ] && query="&acc=$DECORATIONS&feed=120"
+    [ "$extra" = holidays ] && query="&season=holidays&acc=$HOLIDAY_PIECES"
+    [ "$extra" = halloween ] && query="&season=halloween&acc=$HALLOWEEN_PIECES"
+    [ "$extra" = catalogue ] && query="&catalogue=1"
+    pf_start "shop$n" "$PROBE" "$PAGE" --url "dev/shop.html?look=$look&type=$type&hour=12&models=$models&boards=$boards&secs=$SECS$query" \
         --size 1440x900 --report "$PF_TMP/shop$n.json"
     pid=$PF_PID
     pf_wait_for "$PF_TMP/shop$n.out" '^PROBE report' $((SECS + 150)) || pf_fail "$look $type: the page did not report"
@@ -58,19 +66,20 @@ for (let i = 1; i <= Number(count); i++) {
   const raw = JSON.parse(fs.readFileSync(`${dir}/shop${i}.json`, 'utf8'));
   const r = raw.results ?? raw;
   const f = floors[i - 1] ?? {};
-  const [look, type, models, boards, deco] = cases[i - 1].split(' ');
-  console.log(`shop ${look} ${type}${models === '1' ? ' with models' : ' without models'}${boards === '1' ? ', boards, rack and van' : ''}` +
-    `${deco === 'deco' ? ', the 14 decorations of the day' : ''} (14 x 11, 1440 x 900, web view):`);
-  if (deco === 'deco') {
-    const plain = cases.findIndex((c) => c === `${look} ${type} ${models} ${boards}`);
-    const base = plain >= 0 ? (JSON.parse(fs.readFileSync(`${dir}/shop${plain + 1}.json`, 'utf8')).results ?? {}) : {};
+  const [look, type, models, boards, extra] = cases[i - 1].split(' ');
+  const added = extra === 'deco' ? ', the 14 decorations of the day'
+    : extra === 'catalogue' ? `, every catalogue row (${r.catalogueRows ?? '-'} placed)`
+    : extra !== '-' ? `, dressed for ${extra} with its pieces` : '';
+  // the same shop bare, to show what the boards, the decorations or the season added
+  const plain = cases.findIndex((c) => c === `${look} ${type} ${models} 0 -`);
+  const base = plain >= 0 ? (JSON.parse(fs.readFileSync(`${dir}/shop${plain + 1}.json`, 'utf8')).results ?? {}) : {};
+  console.log(`shop ${look} ${type}${models === '1' ? ' with models' : ' without models'}${boards === '1' ? ', boards, rack and van' : ''}${added} (14 x 11, 1440 x 900, web view):`);
+  if (extra !== '-') {
     const more = (k) => (typeof base[k] === 'number' && typeof r[k] === 'number' ? `+${(r[k] - base[k]).toFixed(k.endsWith('Ms') ? 1 : 0)}` : '-');
-    console.log(`  the decorations add: colour pass calls ${more('colourCalls')}, frame calls ${more('calls')}, triangles ${more('triangles')},` +
+    console.log(`  ${extra === 'deco' ? 'the decorations' : extra === 'catalogue' ? 'the catalogue' : 'the season'} add: colour pass calls ${more('colourCalls')}, frame calls ${more('calls')}, triangles ${more('triangles')},` +
       ` build ${more('buildMs')} ms, rebuild ${more('rebuildMs')} ms`);
   }
   if (r.boardsAdded) {
-    const plain = cases.findIndex((c) => c === `${look} ${type} ${models} 0`);
-    const base = plain >= 0 ? (JSON.parse(fs.readFileSync(`${dir}/shop${plain + 1}.json`, 'utf8')).results ?? {}) : {};
     console.log(`  added ${r.boardsAdded.pieces.join(', ')}: ${r.boardsAdded.meshes} meshes, ${r.boardsAdded.triangles} triangles;` +
       ` colour pass calls +${base.colourCalls ? r.colourCalls - base.colourCalls : '-'}, frame calls +${base.calls ? r.calls - base.calls : '-'}`);
   }

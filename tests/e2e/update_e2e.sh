@@ -7,38 +7,11 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 pf_e2e_init
 pf_app_init
-[ -f "$PF_BINARY_DIR/e2e/update.env" ] || pf_fail "no $PF_BINARY_DIR/e2e/update.env (configure the build)"
-source "$PF_BINARY_DIR/e2e/update.env"
-command -v minisign >/dev/null || pf_fail "minisign is not installed"
+source "$(dirname "$0")/update_lib.sh"
+pf_update_host
 
-HOST="$PF_TMP/host"
-ROOT="$XDG_DATA_HOME/io.dovrin.lumiskpevex/app"
-mkdir -p "$HOST/files" "$PF_TMP/tree/bin"
-# The download host on a port the system picks; the app is told its address.
-pf_start host python3 "$PF_SOURCE_DIR/tests/e2e/update_host.py" 0 "$HOST" "$PF_UPDATE_CERTS" "$PF_TMP/host.ready"
-pf_wait_for "$PF_TMP/host.ready" '^[0-9]+$' 30 || pf_fail "the download host did not start"
-PORT=$(cat "$PF_TMP/host.ready")
-BASE="https://127.0.0.1:$PORT/files"
-export PF_E2E_UPDATE_ENDPOINT="https://127.0.0.1:$PORT/downloads/pennyfold/latest.json"
-offer() {  # offer FOLDER NAME [PREFIX]: its latest.json, naming the installer /files/NAME, the version written after PREFIX
-    python3 - "$1/latest.json" "$BASE/$2" "${3:-}" >"$HOST/latest.json.next" <<'PY'
-import json, sys
-m = json.load(open(sys.argv[1]))
-for p in m["platforms"].values():
-    p["url"] = sys.argv[2]
-m["version"] = sys.argv[3] + m["version"]
-print(json.dumps(m))
-PY
-    mv "$HOST/latest.json.next" "$HOST/latest.json"
-}
-
-# The newer build: this app as version $PF_UPDATE_NEXT, in an install tree.
-NEXT="$PF_BINARY_DIR/pennyfold-e2e-next"
-[ -x "$NEXT" ] || pf_fail "no $NEXT"
-V=$PF_UPDATE_NEXT
-objcopy --strip-debug "$NEXT" "$PF_TMP/tree/bin/pennyfold" || pf_fail "cannot copy the newer build"
-bash "$PF_SOURCE_DIR/tests/updates/support/make_update.sh" "$PF_TMP/tree" "$V" "$PF_UPDATE_KEY" "$BASE" "$PF_TMP/good" ||
-    pf_fail "cannot sign the update"
+# The newer build: this app as version $V, in an install tree.
+pf_update_sign "$PF_BINARY_DIR/pennyfold-e2e-next" "$PF_TMP/good"
 cp "$PF_TMP/good/pennyfold-$V.tar" "$HOST/files/pennyfold-$V.tar"
 # The same installer with one byte changed, under the good signature.
 cp "$PF_TMP/good/pennyfold-$V.tar" "$HOST/files/tampered.tar"
@@ -47,11 +20,11 @@ printf '\x5a' | dd of="$HOST/files/tampered.tar" bs=1 seek=$((size / 2)) conv=no
 cmp -s "$HOST/files/tampered.tar" "$PF_TMP/good/pennyfold-$V.tar" && pf_fail "the tampered copy is unchanged"
 # The good installer signed with a key this build does not trust.
 minisign -G -W -p "$PF_TMP/other.pub" -s "$PF_TMP/other.key" >/dev/null || pf_fail "minisign -G failed"
-bash "$PF_SOURCE_DIR/tests/updates/support/make_update.sh" "$PF_TMP/tree" $V "$PF_TMP/other.key" "$BASE" "$PF_TMP/other" ||
-    pf_fail "cannot sign with the other key"
+pf_update_sign "$PF_BINARY_DIR/pennyfold-e2e-next" "$PF_TMP/other" "$PF_TMP/other.key"
 cp "$PF_TMP/other/pennyfold-$V.tar" "$HOST/files/other-key.tar"
+good_tree=$PF_TMP/tree-good
 
-offer "$PF_TMP/good" tampered.tar
+pf_update_offer "$PF_TMP/good" tampered.tar
 
 pf_start_display
 pf_start_dbus
@@ -70,7 +43,7 @@ grep -q '"path": "/files/tampered.tar"' "$HOST/requests.log" || pf_fail "the tam
 not_installed "the tampered installer"
 
 # Signed with another key: refused too.
-offer "$PF_TMP/other" other-key.tar
+pf_update_offer "$PF_TMP/other" other-key.tar
 pf_wait_for "$HOST/requests.log" '"path": "/files/other-key.tar"' 30 || pf_fail "the other key's installer was never fetched"
 seen=$(refusals)
 pf_wait_note "^update restart refused $((seen + 1)): " 30 || pf_fail "the installer under another key was not refused"
@@ -79,7 +52,7 @@ not_installed "the installer under another key"
 # The good one, its version written with a leading "v" as many release tools
 # do: ready, installed under the plain version, and the app restarts into it
 # (the same process, now running the installed program).
-offer "$PF_TMP/good" pennyfold-$V.tar v
+pf_update_offer "$PF_TMP/good" pennyfold-$V.tar v
 pf_wait_note "^update ready v$V\$" 60 || pf_fail "the signed update never became ready"
 pf_wait_for "$PF_LOG" "^[0-9]* pid=$pid started$" 5 || pf_fail "no started line"
 for (( i=0; i<300; i++ )); do
@@ -91,7 +64,7 @@ done
 exe=$(readlink "/proc/$pid/exe")
 [ "$exe" = "$ROOT/versions/$V/bin/pennyfold" ] || pf_fail "the restarted app runs $exe"
 [ "$(readlink "$ROOT/current")" = "versions/$V" ] || pf_fail "current names $(readlink "$ROOT/current")"
-cmp -s "$ROOT/versions/$V/bin/pennyfold" "$PF_TMP/tree/bin/pennyfold" || pf_fail "the installed program differs from the signed one"
+cmp -s "$ROOT/versions/$V/bin/pennyfold" "$good_tree/bin/pennyfold" || pf_fail "the installed program differs from the signed one"
 [ "$(ls -A "$ROOT/versions")" = "$V" ] || pf_fail "more than the new version under versions: $(ls -A "$ROOT/versions")"
 # The restarted app is the newer version: it checks again and is current.
 pf_wait_note '^update current$' 60 || pf_fail "the restarted app did not find itself current"

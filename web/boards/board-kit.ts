@@ -189,8 +189,8 @@ export function drawMagnifier(c: CanvasRenderingContext2D, x: number, y: number,
   c.lineCap = 'butt';
 }
 
-/** Filled rounded rectangle (no `roundRect` needed). */
-export function fillRounded(c: CanvasRenderingContext2D, x: number, y: number, w: number, h: number, r: number): void {
+/** A rounded rectangle as the current path (no `roundRect` needed). */
+export function roundedPath(c: CanvasRenderingContext2D, x: number, y: number, w: number, h: number, r: number): void {
   const k = Math.max(0, Math.min(r, w / 2, h / 2));
   c.beginPath();
   c.moveTo(x + k, y);
@@ -199,6 +199,11 @@ export function fillRounded(c: CanvasRenderingContext2D, x: number, y: number, w
   c.arcTo(x, y + h, x, y, k);
   c.arcTo(x, y, x + w, y, k);
   c.closePath();
+}
+
+/** Filled rounded rectangle. */
+export function fillRounded(c: CanvasRenderingContext2D, x: number, y: number, w: number, h: number, r: number): void {
+  roundedPath(c, x, y, w, h, r);
   c.fill();
 }
 

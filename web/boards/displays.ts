@@ -58,12 +58,20 @@ export function isBuilding(): boolean {
   return displays !== null;
 }
 
-export function onBuildStart(hook: () => void): void {
-  buildStartHooks.push(hook);
+function removal<T>(list: T[], item: T): Disposable {
+  return { dispose: () => { const i = list.indexOf(item); if (i >= 0) list.splice(i, 1); } };
 }
 
-export function onEveryFrame(cb: FrameCallback): void {
+/** Runs the hook at the start of every shop build; answers its taking back. */
+export function onBuildStart(hook: () => void): Disposable {
+  buildStartHooks.push(hook);
+  return removal(buildStartHooks, hook);
+}
+
+/** Runs the callback on every frame, whatever was built; answers its taking back. */
+export function onEveryFrame(cb: FrameCallback): Disposable {
   everyFrame.push(cb);
+  return removal(everyFrame, cb);
 }
 
 export function onStatsChange(update: (data: LiveStatsData) => void): void {

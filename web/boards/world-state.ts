@@ -96,9 +96,13 @@ export interface DecoPrefs {
 export const DECO_KEY_PREFIX = 'pevex.acc.v1.';
 
 /** The shown store's handle, else its domain, else its name. */
-function decoKey(): string {
+export function decoStoreKey(): string {
   const id = state.store ?? DEFAULT_IDENTITY;
-  return DECO_KEY_PREFIX + (id.handle || id.domain || id.name || '');
+  return id.handle || id.domain || id.name || '';
+}
+
+function decoKey(): string {
+  return DECO_KEY_PREFIX + decoStoreKey();
 }
 
 /** The current store's stored choices; anything unreadable is an empty record. */

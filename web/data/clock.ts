@@ -91,6 +91,35 @@ export function storeDayKey(t: unknown = now()): string {
   return `${p.y}-${two(p.m)}-${two(p.d)}`;
 }
 
+// One date-only formatter per zone met; a refused zone is remembered as the computer's own.
+const dayFormatters = new Map<string, Intl.DateTimeFormat>();
+
+function dayFormatter(tz: string | null): Intl.DateTimeFormat {
+  const key = tz ?? '';
+  let f = dayFormatters.get(key);
+  if (!f) {
+    const options: Intl.DateTimeFormatOptions = { year: 'numeric', month: '2-digit', day: '2-digit' };
+    try {
+      f = new Intl.DateTimeFormat('en-GB', { ...options, timeZone: tz ?? undefined });
+    } catch {
+      f = new Intl.DateTimeFormat('en-GB', options);
+    }
+    dayFormatters.set(key, f);
+  }
+  return f;
+}
+
+/**
+ * YYYY-MM-DD of the instant in the named zone, or on the computer's own calendar
+ * without one or when the name is refused. Built from the parts, since locales'
+ * date texts differ between engines.
+ */
+export function dayKeyIn(tz: string | null | undefined, t: number): string {
+  const parts = dayFormatter(typeof tz === 'string' && tz !== '' ? tz : null).formatToParts(instantOf(t));
+  const n = (type: Intl.DateTimeFormatPartTypes): number => Number(parts.find((p) => p.type === type)?.value ?? 0) || 0;
+  return `${String(n('year')).padStart(4, '0')}-${two(n('month'))}-${two(n('day'))}`;
+}
+
 export function storeHour(t: unknown = now()): number {
   return storeClockParts(t).h;
 }

@@ -1,6 +1,9 @@
 // Development page: the running shop scene, either look, with shoppers fed
 // from a seeded demo feed straight to their agents.
 //   scene.html?look=village&type=beauty&keep=24&ff=60&seed=7&bench=20
+// arrange=1 switches arrange mode on after the run-through and reports the
+// calls of a frame with the marks shown and while a piece is dragged, and a
+// picture's time; the arranging operations wait on `window.arrangeOps`.
 // keep: hold that many shoppers in (nobody leaves); ff: seconds of the feed
 // run through first; bench: seconds per measuring phase (0: none); live=0
 // stops the feed after the run-through.
@@ -10,7 +13,12 @@ import { DemoFeed } from '../data/demo-feed';
 import { installSeams, seams } from '../data/seams';
 import type { LookId, StoreType } from '../data/types';
 import { installSceneFeatures } from '../main/feature-context';
+import { ACCESSORIES } from '../boards/accessories';
+import { makePlaceholderBoard } from '../boards/placeholder-board';
+import * as ops from '../scene/scene-operations';
 import { follow, select } from '../scene/scene-operations';
+import { piecePose } from '../floor/arrangement';
+import { loadLayout } from '../floor/layout';
 import { ShopScene } from '../scene/shop-scene';
 import { seededRandom } from '../toolkit/random';
 import { DevIntake } from './scene-intake';
@@ -28,6 +36,15 @@ export interface ScenePageOptions {
   live: boolean;
   /** A shopper near the middle selected, or selected and followed, before the settle. */
   pick?: 'select' | 'follow' | null;
+  /** Arrange mode on after the run-through. */
+  arrange?: boolean;
+}
+
+/** Calls of a frame in arrange mode with the marks shown and while a piece is held, and a picture's time. */
+export interface ArrangeReport {
+  marksCalls: number;
+  dragCalls: number;
+  thumbnailMs: number;
 }
 
 export interface BenchPhase {
@@ -66,6 +83,7 @@ export interface ScenePageReport {
   figureTriangles: number;
   /** Static draw calls of the shop and the ground (the colour pass, without figures). */
   staticCalls: number;
+  arranging?: ArrangeReport;
   held?: BenchPhase;
   watched?: BenchPhase;
   catchUpMs?: number;
@@ -86,6 +104,7 @@ function options(): ScenePageOptions {
     settle: num('settle', 2),
     live: q.get('live') !== '0',
     pick: q.get('pick') === 'select' || q.get('pick') === 'follow' ? q.get('pick') as 'select' | 'follow' : null,
+    arrange: q.get('arrange') === '1',
   };
 }
 
@@ -226,6 +245,8 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   let n = 0;
   installSeams({ random: seededRandom(o.seed), uuid: () => `dev-${(n += 1)}` });
   const stage = document.getElementById('stage') as HTMLElement;
+  // arranging keeps its changes in the dev page's own stored layout
+  if (o.arrange) loadLayout('dev-scene');
   const scene = new ShopScene(stage, { onActivity: () => {}, onSelect: () => {} });
   installSceneFeatures(scene);
   (window as unknown as { scene: ShopScene }).scene = scene;
@@ -283,6 +304,11 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
     }
   }
   await pause(o.settle * 1000);
+  if (o.arrange) {
+    ops.arrange(scene, true);
+    const arranging = measureArranging(scene, counter);
+    if (o.bench <= 0) return { ...report(), arranging };
+  }
   if (o.bench <= 0) return report();
 
   scene.holdQuality = true;
@@ -302,6 +328,41 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   const catchUpMs = performance.now() - t;
   return { ...out, held, watched, catchUpMs };
 }
+
+/** The pointer on a ground point of the floor, as client pixels of the canvas. */
+function pointerAt(scene: ShopScene, x: number, z: number): { clientX: number; clientY: number } {
+  const rect = scene.renderer.domElement.getBoundingClientRect();
+  const v = new Vector3(x, 0, z).project(scene.camera);
+  return { clientX: rect.left + ((v.x + 1) / 2) * rect.width, clientY: rect.top + ((1 - v.y) / 2) * rect.height };
+}
+
+function measureArranging(scene: ShopScene, counter: Counter): ArrangeReport {
+  scene.draw();
+  const marksCalls = counter.calls;
+  // the first rack, pressed beside its turn mark and moved one step
+  const canvas = scene.renderer.domElement;
+  const home = piecePose(2);
+  const press = (type: string, x: number, z: number) =>
+    canvas.dispatchEvent(new PointerEvent(type, { ...pointerAt(scene, x, z), pointerId: 1, buttons: 1, bubbles: true }));
+  press('pointerdown', home.x, home.z + 0.6);
+  press('pointermove', home.x + 0.5, home.z + 0.6);
+  scene.draw();
+  const dragCalls = counter.calls;
+  press('pointermove', home.x, home.z + 0.6);
+  press('pointerup', home.x, home.z + 0.6);
+  const t = performance.now();
+  ops.thumbnail(scene, 'upstairs');
+  return { marksCalls, dragCalls, thumbnailMs: performance.now() - t };
+}
+
+// a scripted run adds stand-in accessories of its own
+(window as unknown as { arrangeOps: unknown }).arrangeOps = {
+  ...ops,
+  addStandIn(id: string, kind: 'floor' | 'back' | 'street', colour: string) {
+    if (ACCESSORIES.some((r) => r.id === id)) return;
+    ACCESSORIES.push({ id, name: id, group: 'Character and comfort', kind, build: () => makePlaceholderBoard(0.8, 1, colour) });
+  },
+};
 
 type ProbeWindow = Window & { sceneReport?: ScenePageReport; __PENNYFOLD__?: { invoke(cmd: string, args?: object): Promise<unknown> } };
 const w = window as ProbeWindow;

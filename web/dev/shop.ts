@@ -5,20 +5,26 @@
 // and van=<seconds> shows the van that far into a trip. acc=<ids> (or acc=all)
 // places catalogue rows, and feed=<minutes> fills the day's statistics from a
 // seeded demo feed first; view=inside looks at the walls from by the door, view=front at the floor's front half from the street.
+// season=<id> dresses the shop for a day of that season (holidays: 2 December,
+// with sample figures on the live pieces).
+// catalogue=1 places one copy of every row of the accessory catalogue, each at its first place.
 import {
   Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
 import type { LookId, StoreType } from '../data/types';
-import { hasUpstairs } from '../floor/arrangement';
+import { ACCESSORIES } from '../boards/accessories';
+import { tickDisplays } from '../boards/displays';
+import { addedThings, hasUpstairs } from '../floor/arrangement';
 import { liveStats } from '../data/live-stats';
 import { FONT_STACK } from '../data/vocabulary';
-import { addUpstairs } from '../floor/layout';
+import { addThing, addUpstairs } from '../floor/layout';
 import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
 import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
 import { colourScheme } from '../floor/schemes';
 import { addBoards } from './shop-boards';
 import { decorationIds, placeDecorations, seedStatistics } from './shop-decorations';
+import { dressForSeason, shopBox, showSampleFigures } from './shop-season';
 import {
   loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setLook, setNight, setToneMapping,
   LOOKS, type ModelSet,
@@ -38,6 +44,8 @@ export interface ShopPageOptions {
   boards: boolean;
   /** Seconds into a van trip (negative: parked). */
   van: number;
+  /** One copy of every catalogue row in the shop. */
+  catalogue: boolean;
   /** Seconds of frames to time after the first picture (0: none), for the benchmark. */
   secs: number;
   /** Catalogue rows placed in the shop. */
@@ -46,6 +54,8 @@ export interface ShopPageOptions {
   feed: number;
   /** "inside": the camera stands by the front wall looking at the back and left walls; "front": in the street, looking at the floor's front half. */
   view: string;
+  /** The season the shop is dressed for, or none. */
+  season: string | null;
 }
 
 export interface ShopPageReport {
@@ -80,6 +90,8 @@ export interface ShopPageReport {
   fontAtBuild?: boolean;
   /** With boards=1: what they added to the shop's colour pass. */
   boardsAdded?: { pieces: string[]; meshes: number; triangles: number };
+  /** With catalogue=1: the catalogue's rows placed in the shop. */
+  catalogueRows?: number;
 }
 
 function options(): ShopPageOptions {
@@ -97,10 +109,12 @@ function options(): ShopPageOptions {
     domain: q.get('domain') ?? 'https://www.fernmoss.example/',
     boards: q.get('boards') === '1',
     van: num('van', -1),
+    catalogue: q.get('catalogue') === '1',
     secs: num('secs', 0),
     acc: decorationIds(q.get('acc')),
     feed: num('feed', 0),
     view: q.get('view') ?? '',
+    season: q.get('season'),
   };
 }
 
@@ -123,10 +137,16 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   if (o.feed > 0) seedStatistics(o.feed, 7, '#2f6b4f');
   placeDecorations(o.acc);
   if (o.upstairs && !hasUpstairs()) addUpstairs();
+  if (o.season) dressForSeason(o.season);
+  if (o.catalogue) {
+    const placed = new Set(addedThings().map((t) => t.id));
+    for (const row of ACCESSORIES) if (!placed.has(row.id)) addThing(row.id);
+  }
   const started = performance.now();
   let built = buildShop(scheme, set, store);
   const buildMs = performance.now() - started;
   let shop = built.root;
+  if (o.season) showSampleFigures(built.live);
   const added = o.boards ? addBoards(shop, set, store, o.van) : null;
   if (built.upper) built.upper.visible = true;
 
@@ -152,8 +172,8 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   const centre = new Vector3(floorW / 2 - 0.6, 1.2, floorD / 2 - 0.4);
   camera.position.set(floorW + 9, 14 + (o.upstairs ? 3 : 0), floorD + 13);
   camera.lookAt(centre);
-  // back off until the shop's walls fit the window
-  const box = new Box3().setFromObject(shop);
+  // back off until the shop's walls fit the window (the season's ground reaches far beyond them)
+  const box = shopBox(shop);
   for (let i = 0; i < 40 && !inside && !fits(box, camera, 0.03); i++) {
     camera.position.sub(centre).multiplyScalar(1.05).add(centre);
     camera.updateMatrixWorld();
@@ -166,6 +186,8 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     camera.lookAt(floorW * 0.5, 0.7, floorD - 3.5);
   }
   camera.updateMatrixWorld();
+  // the pieces that follow the shop's state settle once before the first picture
+  tickDisplays(performance.now() / 1000, true);
   // the first frame draws the shadow maps and the colour pass, the second the colour pass alone
   renderer.render(scene, camera);
   const calls = renderer.info.render.calls;
@@ -194,6 +216,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     built = next;
     shop = next.root;
     if (o.boards) addBoards(shop, set, store, o.van);
+    if (o.season) showSampleFigures(built.live);
     timing = { buildMs, rebuildMs, ...(await timeFrames(renderer, scene, camera, o.secs)) };
   }
   return {
@@ -213,6 +236,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     sign: lastSignFace?.layout,
     ...(added ? { boardsAdded: added } : {}),
     ...(o.acc.length > 0 ? { decorations: o.acc.length, fontAtBuild } : {}),
+    ...(o.catalogue ? { catalogueRows: new Set(built.loose.filter((t) => t.id.startsWith('acc-')).map((t) => t.id)).size } : {}),
   };
 }
 

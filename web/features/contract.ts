@@ -5,6 +5,7 @@
 import type { Disposable } from '../base/lifecycle';
 import type { Scheduler } from '../base/scheduler';
 import type { StampsWallet } from '../data/stamps';
+import type { Assistant } from '../data/assistant';
 import type { Account, Settings, StoreRecord } from '../data/types';
 import type { ShopScene } from '../scene/shop-scene';
 import type { NoticeControl } from '../ui/notice';
@@ -17,6 +18,7 @@ export type WindowKind = 'main' | 'mini';
 export type SceneView = Pick<
   ShopScene,
   | 'phases' | 'events' | 'people' | 'staff' | 'maxPeople' | 'ready' | 'waiting' | 'now' | 'street' | 'level'
+  | 'view' | 'wide' | 'fit' | 'build' | 'staffHints'
   | 'selected' | 'shop' | 'coins' | 'camera' | 'host' | 'bubbles' | 'scene' | 'assets' | 'look' | 'built' | 'quality' | 'person'
   | 'sky' | 'sun' | 'shade'
   | 'following' | 'alone' | 'controls' | 'raycaster' | 'renderer' | 'ring' | 'birds' | 'signBody' | 'draw'
@@ -30,6 +32,8 @@ export interface WatchingView {
   readonly held: boolean;
   readonly waitingText: string | null;
   creditsLastText(rate: number): string;
+  /** Takes up the account's balance after a metered call outside the checks. */
+  syncCredits?(): void;
 }
 
 /** What the small window takes from the start-up: the main window's credits, the counters, the reload. */
@@ -39,6 +43,14 @@ export interface SmallWindowPort {
   refreshCounters(): void;
   /** Reloads the page (the stored active store changed). */
   reload(): void;
+}
+
+/** What the main window's pieces share of the start-up: the assistant's store, the station counts. */
+export interface MainWindowPort {
+  /** The assistant's findings store of the store in use (null: no store). */
+  readonly assistant: Assistant | null;
+  /** How often each activity happened since the page opened. */
+  readonly stationCounts: ReadonlyMap<string, number>;
 }
 
 export interface SettingsPort {
@@ -69,6 +81,8 @@ export interface FeatureContext {
   readonly stamps: StampsWallet | null;
   /** The main window's panels that Escape closes: a panel joins its slot (missing or null elsewhere). */
   readonly panels?: OpenPanels | null;
+  /** The main window's shared handles (missing or null elsewhere). */
+  readonly mainWindow?: MainWindowPort | null;
 }
 
 export interface Feature {

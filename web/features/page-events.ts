@@ -3,7 +3,7 @@
 // each listening answers a disposable. The start-up and the scene's callbacks
 // fire them; a feature fires only the events its own piece is named for.
 import { Emitter } from '../base/event';
-import type { Account, ActivityEvent, FeedFilter, Settings, SettingsKey, StoreRecord } from '../data/types';
+import type { Account, ActivityEvent, FeedFilter, Settings, SettingsKey, StoreRecord, Visitor } from '../data/types';
 import type { WorldStatePatch } from '../boards/world-state';
 import type { ShopperAgent } from '../scene/shopper-agent';
 
@@ -20,6 +20,8 @@ export function makePageEvents() {
     tick: new Emitter(),
     /** The account's stores changed (the active store may be another). */
     storeChanged: new Emitter<[store: StoreRecord | null]>(),
+    /** A visitor already in the shop signed in during the visit (the desktop feed's report). */
+    onSignIn: new Emitter<[visitor: Visitor]>(),
 
     // ---- the scene's reports
     /** A shopper's event took effect in the scene. */
@@ -41,6 +43,8 @@ export function makePageEvents() {
     feedTick: new Emitter(),
     feedSetFilter: new Emitter<[filter: FeedFilter]>(),
     feedRelabel: new Emitter(),
+    /** The window's layout folds the feed away or opens it. */
+    feedSetCollapsed: new Emitter<[collapsed: boolean]>(),
     // ---- the visitor profile
     profileUpdate: new Emitter<[agent: ShopperAgent]>(),
     profileTick: new Emitter(),

@@ -27,6 +27,8 @@ export interface StaticBatch {
   rebuild(): void;
   /** How many parts the batch draws now in place of their own meshes. */
   readonly batched: number;
+  /** The parts the batch draws now in place of their own (hidden) meshes. */
+  drawn(): Set<Object3D>;
   dispose(): void;
 }
 
@@ -258,6 +260,11 @@ export function batchStatic(root: Group, holders: readonly Object3D[], skipped: 
       let n = 0;
       for (const s of sources) if (s.inside) for (const p of s.parts) if (buckets.get(p.bucket)!.mesh) n++;
       return n;
+    },
+    drawn() {
+      const out = new Set<Object3D>();
+      for (const s of sources) if (s.inside) for (const p of s.parts) if (buckets.get(p.bucket)!.mesh) out.add(p.mesh);
+      return out;
     },
     dispose() {
       for (const s of sources) for (const p of s.parts) p.baked?.dispose();

@@ -3,6 +3,7 @@
 // then (main window) the panels, the checks on the store and the self-test.
 import { DisposableStore } from '../base/lifecycle';
 import { OrvaneAccount } from '../data/account';
+import { openAssistant, type Assistant } from '../data/assistant';
 import { deriveBrandColour } from '../data/brand-colour';
 import { setStoreTimeZone, storeHourOfDay } from '../data/clock';
 import { DemoFeed } from '../data/demo-feed';
@@ -56,6 +57,8 @@ export interface Controller {
   notices: NoticeControl | null;
   /** The panels Escape closes, in their order (main window). */
   panels: OpenPanels;
+  /** The assistant's findings store (main window with a store; else null). */
+  assistant: Assistant | null;
   /** The look the scene was last built with. */
   builtLook: LookId;
   /** The shoppers count last stored as this store's street count. */
@@ -151,6 +154,14 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   own.defer(() => scene.dispose());
   const notices = main ? noticeControl() : null;
   const panels = new OpenPanels();
+  const assistant = store && main ? openAssistant(store.handle, () => page.refreshJobs.fire(), () => settingsStore.get().jobAfter) : null;
+  if (assistant) own.add(assistant);
+  if (main && activitySource instanceof ActivityFeed) {
+    activitySource.onSignIn = (visitor) => page.onSignIn.fire(visitor);
+    own.defer(() => {
+      activitySource.onSignIn = null;
+    });
+  }
   Object.assign(c, {
     account,
     desktopAccount: desktop,
@@ -166,6 +177,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     stationCounts: new Map<string, number>(),
     notices,
     panels,
+    assistant,
     builtLook: 'soft-clay' as LookId,
     streetCount: -1,
     reload,
@@ -224,6 +236,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     notices,
     stamps: stampsWallet,
     panels: main ? panels : null,
+    mainWindow: main ? { assistant, stationCounts: c.stationCounts } : null,
   }));
   // step 2's tooltips: their feature installs with the others, once the scene is there
   page.floatTips.fire();

@@ -2,6 +2,8 @@
 // the scene's own first (events coming in need the intake), then the
 // windows' pieces. A feature runs only in the windows it names.
 import type { Feature } from '../features/contract';
+import { arrangeFeature } from '../features/arrange';
+import { assistantFeature } from '../features/assistant';
 import { bubblesFeature } from '../features/bubbles';
 import { cartsFeature } from '../features/carts';
 import { crowdFeature } from '../features/crowd';
@@ -12,9 +14,12 @@ import { intakeFeature } from '../features/intake';
 import { miniFeature } from '../features/mini';
 import { notifyFeature } from '../features/notify';
 import { picturesFeature } from '../features/pictures';
+import { profileFeature } from '../features/profile';
 import { relayFeature } from '../features/relay';
 import { selectionFeature } from '../features/selection';
 import { settingsFeature } from '../features/settings';
+import { selectionTipsFeature } from '../features/selection-tips';
+import { shopFrontFeature } from '../features/shop-front';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { tipsFeature } from '../features/tips';
@@ -22,7 +27,7 @@ import { vanFeature } from '../features/van';
 import { welcomeFeature } from '../features/welcome';
 import { worldFeature } from '../features/world';
 
-/** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van. */
+/** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van, the shop-front pieces. */
 export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   staffFeature,
   intakeFeature,
@@ -32,6 +37,8 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   daylightFeature,
   dressingFeature,
   vanFeature,
+  shopFrontFeature,
+  arrangeFeature,
 ]);
 
 // tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)
@@ -50,4 +57,8 @@ export const FEATURES: readonly Feature[] = Object.freeze([
   notifyFeature,
   relayFeature,
   miniFeature,
+  // the assistant's findings, the visitor profile, then selection, tips and layout
+  assistantFeature,
+  profileFeature,
+  selectionTipsFeature,
 ]);

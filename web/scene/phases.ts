@@ -7,6 +7,7 @@ import type { ActivityEvent } from '../data/types';
 import type { Point } from '../floor/plan';
 import type { ModelSet } from '../toolkit/models';
 import type { Backdrop } from './backdrop';
+import type { CatalogueRow, TakenArea } from './shop-accessories';
 import { Answers, Lists, Steps, Takers } from './registry';
 import type { ShopperAgent } from './shopper-agent';
 
@@ -21,6 +22,12 @@ export interface LastOrder {
   title: string;
   image: string | null;
   amount: string;
+}
+
+/** One product in a visitor's cart: its title and a usable picture, if any. */
+export interface CartLine {
+  title: string;
+  image: string | null;
 }
 
 /** An earned trophy as the shelf shows it. */
@@ -114,6 +121,8 @@ export function makeScenePhases() {
     makeRoom: new Steps<[agent: ShopperAgent | null]>(),
     /** The assistant calling for attention, if one is. */
     caller: new Answers<[], ShopperAgent>(),
+    /** What a visitor has in the cart, oldest first (the hover tag's pictures). */
+    cartItems: new Lists<[visitorId: string], CartLine>(),
 
     // ---- the scene operations the page calls
     /** The picture found for a product (null: none usable). */
@@ -140,6 +149,34 @@ export function makeScenePhases() {
     followShopper: new Steps<[agent: ShopperAgent | null]>(),
     /** Shows only the selected shopper while on. */
     showAlone: new Steps<[on: boolean]>(),
+    /** Arrange mode on or off (not into street mode). */
+    arrange: new Steps<[on: boolean]>(),
+    /** The arrange bar's buttons: turn, remove (whether it was removed), carry to the other floor; and its reset. */
+    turnPicked: new Steps(),
+    removePicked: new Answers<[], boolean>(),
+    carryPicked: new Steps(),
+    resetLayout: new Steps(),
+    /** Shows the shop floor (0) or, when there is one, the upper floor (1). */
+    setLevel: new Steps<[level: 0 | 1]>(),
+    /** Whether a building work can be done or undone now; doing or undoing it (false: it could not). */
+    canBuild: new Answers<[id: string], boolean>(),
+    canUnbuild: new Answers<[id: string], boolean>(),
+    build_: new Answers<[id: string], Promise<boolean>>(),
+    unbuild_: new Answers<[id: string], Promise<boolean>>(),
+    /** The shop sheet's rows: the building works, then the accessories. */
+    catalogue: new Lists<[], CatalogueRow>(),
+    /** An accessory owned (paid for or earned). */
+    unlock: new Steps<[id: string]>(),
+    /** Adds an accessory and picks it; the answer is its centre in client pixels (null: none added). */
+    addAccessory: new Answers<[id: string, fly: boolean], Promise<{ x: number; y: number } | null>>(),
+    /** The added accessory that waited for its fly-in lands. */
+    land: new Steps(),
+    /** A row's picture as a PNG data address ("" for an unknown id). */
+    thumbnail: new Answers<[id: string], string>(),
+    /** The floor and walls already taken, for placing seasonal pieces. */
+    floorTaken: new Lists<[], TakenArea>(),
+    /** The top of a loose thing (0: no such thing). */
+    heightOf: new Answers<[id: string], number>(),
   };
 }
 

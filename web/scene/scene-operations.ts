@@ -3,6 +3,7 @@
 import type { ActivityEvent } from '../data/types';
 import type { ShopScene } from './shop-scene';
 import type { LastOrder, ShownProduct, Trophy } from './phases';
+import type { CatalogueRow, TakenArea } from './shop-accessories';
 import type { ShopperAgent } from './shopper-agent';
 
 /** What the phase-only operations need of a scene (the features' view of it too). */
@@ -78,4 +79,80 @@ export function follow(scene: Pick<ShopScene, 'phases'>, agent: ShopperAgent | n
 /** Shows only the selected shopper while on; draws. */
 export function showAlone(scene: Pick<ShopScene, 'phases'>, on: boolean): void {
   scene.phases.showAlone.run(on);
+}
+
+// ---- arranging, floors and building works, accessories
+
+/** Whether arrange mode is on. */
+export function isArranging(scene: PhasesOf): boolean {
+  return scene.phases.arranging.some();
+}
+
+export function arrange(scene: PhasesOf, on: boolean): void {
+  scene.phases.arrange.run(on);
+}
+
+export function turnPicked(scene: PhasesOf): void {
+  scene.phases.turnPicked.run();
+}
+
+/** False when nothing removable is picked; otherwise the shop rebuilds without it. */
+export function removePicked(scene: PhasesOf): boolean {
+  return scene.phases.removePicked.ask() ?? false;
+}
+
+export function carryPicked(scene: PhasesOf): void {
+  scene.phases.carryPicked.run();
+}
+
+export function resetLayout(scene: PhasesOf): void {
+  scene.phases.resetLayout.run();
+}
+
+export function setLevel(scene: PhasesOf, level: 0 | 1): void {
+  scene.phases.setLevel.run(level);
+}
+
+export function canBuild(scene: PhasesOf, id: string): boolean {
+  return scene.phases.canBuild.ask(id) ?? false;
+}
+
+export function canUnbuild(scene: PhasesOf, id: string): boolean {
+  return scene.phases.canUnbuild.ask(id) ?? false;
+}
+
+export function build_(scene: PhasesOf, id: string): Promise<boolean> {
+  return scene.phases.build_.ask(id) ?? Promise.resolve(false);
+}
+
+export function unbuild_(scene: PhasesOf, id: string): Promise<boolean> {
+  return scene.phases.unbuild_.ask(id) ?? Promise.resolve(false);
+}
+
+export function catalogue(scene: PhasesOf): CatalogueRow[] {
+  return scene.phases.catalogue.all();
+}
+
+export function unlock(scene: PhasesOf, id: string): void {
+  scene.phases.unlock.run(id);
+}
+
+export function addAccessory(scene: PhasesOf, id: string, fly = false): Promise<{ x: number; y: number } | null> {
+  return scene.phases.addAccessory.ask(id, fly) ?? Promise.resolve(null);
+}
+
+export function land(scene: PhasesOf): void {
+  scene.phases.land.run();
+}
+
+export function thumbnail(scene: PhasesOf, id: string): string {
+  return scene.phases.thumbnail.ask(id) ?? '';
+}
+
+export function floorTaken(scene: PhasesOf): TakenArea[] {
+  return scene.phases.floorTaken.all();
+}
+
+export function heightOf(scene: PhasesOf, id: string): number {
+  return scene.phases.heightOf.ask(id) ?? 0;
 }

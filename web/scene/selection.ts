@@ -83,8 +83,8 @@ export class Selection {
     const next = agent && !agent.gone && !s.street ? agent : null;
     if (next === s.following) return;
     if (next) {
-      if (!next.onStairs && next.floor !== s.level) {
-        // the floor switch proper comes with the levels; until then the level shown and its step
+      if (!next.onStairs && next.floor !== s.level && !s.phases.setLevel.run(next.floor)) {
+        // without the floors' feature: the level shown and its step
         s.level = next.floor;
         s.phases.showLevel.run();
       }

@@ -38,8 +38,9 @@ describe('van', () => {
     expect(at(10, panel.cv.height - 4)).toEqual([0x3f, 0x8f, 0x8a]);
   });
 
-  it('knows no accessory before the catalogue has rows', () => {
-    expect(accessoryById('van')).toBeUndefined();
+  it('is the catalogue\'s street row without a place of its own', () => {
+    expect(accessoryById('van')).toMatchObject({ kind: 'street', group: 'Shop front' });
+    expect(accessoryById('van')!.spot).toBeUndefined();
   });
 });
 

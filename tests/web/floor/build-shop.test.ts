@@ -228,14 +228,14 @@ describe('placed decorations', () => {
   });
 
   it('lets opaque decoration meshes cast shadows, except under an object marked as casting none', () => {
-    catalogue(row('lantern', 'floor', undefined, () => {
+    catalogue(row('shaded-piece', 'floor', undefined, () => {
       const g = plainModel();
       const quiet = plainModel();
       quiet.userData.noShadow = true;
       g.add(quiet);
       return g;
     }));
-    const n = addThing('lantern');
+    const n = addThing('shaded-piece');
     const shop = build('soft-clay');
     const meshes: Mesh[] = [];
     thing(shop, `acc-${n}`)!.holder.traverse((o) => { if ((o as Mesh).isMesh && !o.userData.arrangeHint) meshes.push(o as Mesh); });

@@ -2,24 +2,16 @@
 // a few store types and sizes, day and night, with and without models. Each
 // picture goes to build/screenshots/ to be looked at; the test checks the shop
 // drew, whole, inside the window, with its pieces, within its draw-call budget.
-import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import type { ShopPageReport } from '../../../web/dev/shop';
-import { devBrowser, openDevPage, shots } from '../support/dev-page';
+import { devBrowser } from '../support/dev-page';
+import { SHOP_HEIGHT, SHOP_WIDTH, shootShop } from '../support/shop-page';
 
-const WIDTH = 1440;
-const HEIGHT = 900;
+const WIDTH = SHOP_WIDTH;
+const HEIGHT = SHOP_HEIGHT;
 
 const dev = devBrowser();
 
-async function shoot(query: string, file: string): Promise<{ report: ShopPageReport; errors: string[] }> {
-  const { page, errors } = await openDevPage(dev.browser, dev.folder, `shop.html?${query}`, WIDTH, HEIGHT);
-  await page.waitForFunction(() => (window as unknown as { shopReport?: unknown }).shopReport, undefined, { timeout: 150000 });
-  const report = await page.evaluate(() => (window as unknown as { shopReport: ShopPageReport }).shopReport);
-  await page.screenshot({ path: join(shots, file) });
-  await page.close();
-  return { report, errors };
-}
+const shoot = (query: string, file: string) => shootShop(dev, query, file);
 
 // both looks, three store types, day and night, with and without models, two floor sizes
 const CASES: [look: string, type: string, hour: number, models: boolean, size: string][] = [
@@ -60,6 +52,20 @@ describe('shop development page', () => {
     expect(report.colourCalls).toBeLessThanOrEqual(COLOUR_CALLS);
     expect(report.shadowCalls).toBeLessThanOrEqual(SHADOW_CALLS);
     expect(report.triangles).toBeLessThan(60000);
+  }, 200000);
+
+  // one copy of every catalogue row, each at its first place: all placed, nothing logged
+  it.each([
+    ['soft-clay', false], ['soft-clay', true], ['village', false], ['village', true],
+  ] as const)('places the whole catalogue in the %s look, models %s', async (look, models) => {
+    const { ACCESSORIES } = await import('../../../web/boards/accessories');
+    const file = `shop-${look}-catalogue${models ? '-models' : ''}.png`;
+    const { report, errors } = await shoot(`look=${look}&type=fashion&hour=12&models=${models ? 1 : 0}&catalogue=1`, file);
+    console.info(`${file}: ${report.catalogueRows} rows, ${report.colourCalls} colour and ${report.shadowCalls} shadow draws, ${report.triangles} triangles`);
+    expect(errors).toEqual([]);
+    expect(report.ok, report.error).toBe(true);
+    // the van is built only from its model, and a street row only once
+    expect(report.catalogueRows).toBe(ACCESSORIES.length - (models ? 0 : 1));
   }, 200000);
 
   it('shows the upper floor over a larger shop', async () => {

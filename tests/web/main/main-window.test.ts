@@ -15,7 +15,7 @@ import { FEATURES } from '../../../web/main/features';
 import type { Controller } from '../../../web/main/controller';
 import { FOCUS_REREAD_MS } from '../../../web/main/main-window';
 import { WRITE_REMINDER_START_MS } from '../../../web/main/write-reminder';
-import { select } from '../../../web/scene/scene-operations';
+import { ingestIntoScene, select } from '../../../web/scene/scene-operations';
 import type { PanelSlot } from '../../../web/ui/open-panels';
 import { recordOf } from '../data/support/harness';
 import { event, visitor } from '../scene/support';
@@ -95,24 +95,34 @@ describe('the order of the main window’s start', () => {
 });
 
 describe('the keyboard', () => {
-  it('Escape closes the floor menu, then the stores drawer, each giving the focus back to its button', async () => {
+  /** A shopper in the shop, selected. */
+  function selectOne(c: Controller): void {
+    const v = visitor();
+    ingestIntoScene(c.scene, event(v, 'page_view', { t: Date.now() }));
+    select(c.scene, c.scene.people.get(v.id)!);
+    expect(c.scene.selected?.visitor.id).toBe(v.id);
+  }
+  const profileOpen = () => $('profile').classList.contains('open');
+
+  it('Escape closes the floor menu, then the stores drawer, each giving the focus back to its button, then the selection', async () => {
     const c = await h.start();
+    selectOne(c);
     const stores = fakePanel(c, 'stores');
     const floor = fakePanel(c, 'floorMenu');
     press('Escape');
-    expect([floor.open, stores.open, document.activeElement?.id]).toEqual([false, true, 'floor']);
+    expect([floor.open, stores.open, document.activeElement?.id, c.scene.selected !== null]).toEqual([false, true, 'floor', true]);
     press('Escape');
-    expect([stores.open, document.activeElement?.id]).toEqual([false, 'store']);
-  });
-
-  it('Escape with a shopper selected selects nothing', async () => {
-    const c = await h.start();
-    const v = visitor();
-    c.scene.events.onActivity(event(v, 'page_view'), c.scene.person(v));
-    select(c.scene, c.scene.people.get(v.id)!);
-    expect(c.scene.selected).not.toBeNull();
+    expect([stores.open, document.activeElement?.id, c.scene.selected !== null]).toEqual([false, 'store', true]);
     press('Escape');
     expect(c.scene.selected).toBeNull();
+  });
+
+  it('Escape with a shopper selected closes the selection and the profile', async () => {
+    const c = await h.start();
+    selectOne(c);
+    expect([c.scene.selected !== null, profileOpen()]).toEqual([true, true]);
+    press('Escape');
+    expect([c.scene.selected, profileOpen()]).toEqual([null, false]);
   });
 
   it.each([
@@ -177,11 +187,13 @@ describe('the buttons and the feed', () => {
 
   it('a feed pick of a visitor who has left selects nothing', async () => {
     const c = await h.start();
-    const [stays, leaves] = [visitor({ name: 'Stays' }), visitor({ name: 'Leaves' })];
-    for (const v of [stays, leaves]) c.scene.events.onActivity(event(v, 'page_view', { t: Date.now() }), c.scene.person(v));
+    const [stays, left] = [visitor({ name: 'Stays' }), visitor({ name: 'Left' })];
+    ingestIntoScene(c.scene, event(stays, 'page_view', { t: Date.now() }));
+    // a row of a visitor no longer among the shop's people
+    c.scene.events.onActivity(event(left, 'page_view', { t: Date.now() }), c.scene.person(left));
     select(c.scene, c.scene.people.get(stays.id)!);
-    c.scene.people.delete(leaves.id);
-    (document.querySelector(`#feed-list [data-v="${leaves.id}"]`) as HTMLElement).click();
+    expect([c.scene.selected?.visitor.id, c.scene.people.has(left.id)]).toEqual([stays.id, false]);
+    (document.querySelector(`#feed-list [data-v="${left.id}"]`) as HTMLElement).click();
     expect(c.scene.selected).toBeNull();
   });
 });

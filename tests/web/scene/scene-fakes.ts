@@ -133,7 +133,7 @@ export function fakeShop(): FakeShop {
     screens: { tick: vi.fn(), setBroken: vi.fn(), setSearch: vi.fn(), setOffer: vi.fn() } as unknown as BuiltShop['screens'],
     live: [],
     van: null,
-    batch: { group: new Group(), takeOut: vi.fn(), putBack: vi.fn(), rebuild: vi.fn(), batched: 0, dispose: vi.fn() },
+    batch: { group: new Group(), takeOut: vi.fn(), putBack: vi.fn(), rebuild: vi.fn(), batched: 0, drawn: () => new Set(), dispose: vi.fn() },
   };
 }
 

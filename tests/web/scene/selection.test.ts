@@ -3,11 +3,12 @@
 // that select or deselect, hover reports, the wave and room on selection,
 // the ring, showing one shopper alone, and following with the camera.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { Box3, BoxGeometry, type Material, Mesh, type Object3D, Vector3, type WebGLRenderer } from 'three';
+import { Box3, BoxGeometry, Group, type Material, Mesh, type Object3D, Vector3, type WebGLRenderer } from 'three';
 import { beginDisplays, endDisplays, resetDisplays } from '../../../web/boards/displays';
 import { registerInspectable, resetInspect, setCardHandler } from '../../../web/boards/inspect';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { installSceneFeatures } from '../../../web/main/feature-context';
+import { addUpstairs } from '../../../web/floor/layout';
 import { follow, select, showAlone } from '../../../web/scene/scene-operations';
 import { ShopScene, type SceneEvents } from '../../../web/scene/shop-scene';
 import type { ShopperAgent } from '../../../web/scene/shopper-agent';
@@ -216,6 +217,10 @@ describe('hover', () => {
 
 describe('following', () => {
   it('a shopper upstairs shows the upper floor; a drag of 6 px ends the follow', async () => {
+    // a shop with its upper floor
+    addUpstairs();
+    const build = r.parts.buildShop;
+    r.parts.buildShop = (...args) => ({ ...build(...args), upper: new Group() });
     const { s, told } = await open();
     const a = shopper(s, 6, 6, 1);
     follow(s, a);

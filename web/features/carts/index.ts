@@ -1,5 +1,6 @@
 // Carts and orders in the main window as a feature: each arrival noted, the
-// last order put on the till.
+// last order put on the till; the scene can ask what a visitor has in the cart.
+import { DisposableStore } from '../../base/lifecycle';
 import { showLastOrder } from '../../scene/scene-operations';
 import { MAIN_WINDOW, type Feature } from '../contract';
 import { cartsAndOrders } from './carts';
@@ -12,6 +13,9 @@ export const cartsFeature: Feature = {
       showLastOrder: (order) => showLastOrder(scene, order),
       orderNoted: (e) => page.orderNoted.fire(e),
     });
-    return page.noteCartsAndOrders.listen((e) => carts.note(e));
+    const own = new DisposableStore();
+    own.add(page.noteCartsAndOrders.listen((e) => carts.note(e)));
+    own.add(scene.phases.cartItems.add((visitorId) => carts.itemsOf(visitorId)));
+    return own;
   },
 };

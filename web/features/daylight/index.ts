@@ -3,11 +3,9 @@
 // follows the shutter, and an order's flash brightens the lights.
 import { DisposableStore } from '../../base/lifecycle';
 import { seams } from '../../data/seams';
+import { shutterAmount } from '../../boards/quiet-shutter';
 import { Daylight } from '../../scene/daylight';
 import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
-
-// The quiet-hours shutter comes with its own piece; until then it is always up.
-const shutterAmount = (): number => 0;
 
 function installDaylight({ page, scene }: FeatureContext) {
   const own = new DisposableStore();

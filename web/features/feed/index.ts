@@ -27,8 +27,8 @@ export function installFeed(context: FeatureContext, doc: Document = document): 
   own.add(page.feedSetFilter.listen((key) => feed.setFilter(key)));
   own.add(page.feedRelabel.listen(() => feed.relabel()));
   own.add(page.onSelect.listen((agent) => feed.setSelected(agent?.visitor.id ?? null)));
-  // the feed collapses by its own setting until the window's layout takes it over
-  own.add(page.layout.listen((s) => feed.setCollapsed(!s.feedOpen)));
+  // the window's layout decides; until its first word the feed follows its own setting
+  own.add(page.feedSetCollapsed.listen((collapsed) => feed.setCollapsed(collapsed)));
   feed.setCollapsed(!settings.get().feedOpen);
   return own;
 }

@@ -1,0 +1,57 @@
+# An update through the app's own page: the real page on the demo store finds
+# a newer signed build at start, its update card shows the download and then
+# "Restart to update"; a real click on that button installs the update and
+# the app restarts into the new version.
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/app_lib.sh"
+source "$(dirname "$0")/update_lib.sh"
+pf_e2e_init
+APP="$PF_BINARY_DIR/pennyfold-standin"
+[ -x "$APP" ] || { echo "SKIP: no $APP (only builds for the loopback stand-in have it)"; exit 77; }
+pf_update_host
+pf_update_sign "$PF_BINARY_DIR/pennyfold-standin-next" "$PF_TMP/good"
+cp "$PF_TMP/good/pennyfold-$V.tar" "$HOST/files/pennyfold-$V.tar"
+pf_update_offer "$PF_TMP/good" "pennyfold-$V.tar"
+
+pf_start_display
+pf_start_dbus
+pf_start_wm
+pf_start app env PEVEX_SELFTEST=1 PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$PF_SOURCE_DIR/tests/e2e/update_page_probe.js" "$APP"
+pid=$PF_PID
+pf_wait_for "$PF_LOG" "pid=$pid started$" 60 || pf_fail "no started line"
+grep -q 'pf-probe failed' "$PF_TMP/app.out" && pf_fail "$(grep -o 'pf-probe failed.*' "$PF_TMP/app.out")"
+
+# The card shows the download, then the update waiting.
+pf_wait_for "$PF_TMP/app.out" 'pf-probe card \{"state":"downloading","title":"Updating Pennyfold","sub":"Version '"$V"'"' 120 ||
+    pf_fail "the card never showed the download: $(grep -o 'pf-probe card.*' "$PF_TMP/app.out")"
+pf_wait_for "$PF_TMP/app.out" 'pf-probe act ' 120 ||
+    pf_fail "the card never offered the restart: $(grep -o 'pf-probe card.*' "$PF_TMP/app.out")"
+grep -q 'pf-probe card {"state":"ready","title":"Update ready","sub":"Version '"$V"'"' "$PF_TMP/app.out" ||
+    pf_fail "the waiting update's card: $(grep -o 'pf-probe card.*' "$PF_TMP/app.out" | tail -n 1)"
+sleep 2  # the window catches up with the page
+pf_not_blank "$(pf_screenshot update-page-ready)"
+
+# A real click on "Restart to update".
+read -r ax ay < <(grep -o 'pf-probe act {.*}' "$PF_TMP/app.out" | tail -n 1 | sed 's/^pf-probe act //' |
+    python3 -c 'import json,sys; a=json.load(sys.stdin); print(a["x"], a["y"])')
+win=$(pf_main_window)
+[ -n "$win" ] || pf_fail "no main window"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove "$((X + ax))" "$((Y + ay))" click 1
+pf_wait_for "$PF_TMP/app.out" 'pf-probe card \{"state":"installing"' 30 || pf_fail "the click did not start the install"
+for (( i=0; i<600; i++ )); do
+    [ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] && break
+    kill -0 "$pid" 2>/dev/null || pf_fail "the app ended instead of restarting"
+    sleep 0.1
+done
+[ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] || pf_fail "the app did not start again after installing"
+exe=$(readlink "/proc/$pid/exe")
+[ "$exe" = "$ROOT/versions/$V/bin/pennyfold" ] || pf_fail "the restarted app runs $exe"
+cmp -s "$ROOT/versions/$V/bin/pennyfold" "$UPDATE_TREE/bin/pennyfold" || pf_fail "the installed program differs from the signed one"
+# The new version checks again and is current: no card.
+pf_until 60 test -n "$(pf_main_window)" || pf_fail "the restarted app shows no window"
+pf_wait_for "$PF_TMP/host/requests.log" '"user_agent": "pennyfold-updater/'"$V"'"' 60 || pf_fail "the new version never checked"
+sleep 3
+pf_not_blank "$(pf_screenshot update-page-restarted)"
+pf_stop "$pid" 15 || pf_fail "the restarted app did not end on SIGTERM"
+echo "update through the page: ok"

@@ -1,0 +1,77 @@
+// The small cards over the shop: the hover tag of a shopper, a station's
+// counts, a decoration's inspect card, the follow pill, and where a card
+// goes beside what was clicked.
+import type { ScreenRect } from '../../boards/inspect';
+import type { ActivityInfo, Visitor } from '../../data/types';
+import { activityIcon, pictureThumb } from '../../ui/activity-pictures';
+import { displayName, escapeHtml, formatCount } from '../../ui/text';
+
+/** Cards keep above the point only when this much room is left over the top. */
+const TOP_ROOM = 84;
+const TAG_PICTURES = 4;
+
+export interface WindowSize {
+  width: number;
+  height: number;
+}
+
+/** Where a card of size w × h goes for a click at the point (beside the clicked thing's box when known). */
+export function cardPlace(size: { w: number; h: number }, at: { x: number; y: number; box?: ScreenRect | null }, win: WindowSize): { left: number; top: number } {
+  const { w, h } = size;
+  const box = at.box ?? null;
+  const inside = (x: number) => Math.min(win.width, Math.max(0, x));
+  const x = box ? (inside(box.left) + inside(box.right)) / 2 : at.x;
+  let y: number | null = null;
+  if (box) {
+    if (box.top - h - 12 >= TOP_ROOM) y = box.top - h - 12;
+    else if (box.bottom + 12 + h <= win.height - 12) y = box.bottom + 12;
+  }
+  if (y === null) y = at.y - h - 16 >= TOP_ROOM ? at.y - h - 16 : Math.min(win.height - h - 12, at.y + 20);
+  return { left: Math.round(Math.min(win.width - w - 12, Math.max(12, x - w / 2))), top: Math.round(y) };
+}
+
+export interface TagLine {
+  title: string;
+  image: string | null;
+}
+
+export function hoverTagMarkup(visitor: Pick<Visitor, 'id' | 'name' | 'signedIn'>, label: string, items: readonly TagLine[]): string {
+  const cart = items.length
+    ? `<div class="tag-cart">${items.slice(-TAG_PICTURES).map((i) => pictureThumb(i.image, 64)).join('')}<small>${escapeHtml(`${items.length} in cart`)}</small></div>`
+    : '';
+  return `<b>${escapeHtml(displayName(visitor))}</b><span>${escapeHtml(label)}</span>${cart}`;
+}
+
+/** Where the hover tag goes: centred over the point, inside the window. */
+export function tagPlace(size: { w: number; h: number }, at: { x: number; y: number }, win: WindowSize): { left: number; top: number } {
+  return {
+    left: Math.round(Math.min(win.width - size.w - 8, Math.max(8, at.x - size.w / 2))),
+    top: Math.round(Math.max(8, at.y - size.h - 18)),
+  };
+}
+
+export function stationCardMarkup(station: { id: string; name: string }, activities: Readonly<Record<string, Readonly<ActivityInfo>>>, counts: ReadonlyMap<string, number>): string {
+  const rows = Object.entries(activities)
+    .filter(([, info]) => info.station === station.id)
+    .map(([name, info], order) => ({ name, info, n: counts.get(name) ?? 0, order }))
+    .sort((a, b) => b.n - a.n || a.order - b.order);
+  const total = rows.reduce((sum, r) => sum + r.n, 0);
+  const head =
+    `<div><b>${escapeHtml(station.name)}</b>` +
+    `<span>${total > 0 ? `${escapeHtml(formatCount(total))} since you opened the app` : 'Nothing here yet'}</span></div>`;
+  const list = rows.length
+    ? `<ul>${rows.map((r) => `<li${r.n === 0 ? ' class="none"' : ''}>${activityIcon(r.name, 22)}<span>${escapeHtml(r.info.label)}</span><b>${escapeHtml(formatCount(r.n))}</b></li>`).join('')}</ul>`
+    : '';
+  return head + list;
+}
+
+export function inspectCardMarkup(card: { title: string; sub: string; rows: readonly (readonly [string, string])[] }): string {
+  const rows = card.rows.length
+    ? `<ul>${card.rows.map(([label, value]) => `<li><span>${escapeHtml(label)}</span><b>${escapeHtml(value)}</b></li>`).join('')}</ul>`
+    : '';
+  return `<div><b>${escapeHtml(card.title)}</b><span>${escapeHtml(card.sub)}</span></div>${rows}`;
+}
+
+export function followPillMarkup(visitor: Pick<Visitor, 'id' | 'name' | 'signedIn'>): string {
+  return `Following <b>${escapeHtml(displayName(visitor))}</b> <span>· click the floor or drag to stop</span>`;
+}

@@ -1,0 +1,120 @@
+// The main window's reactions to pointing at the shop, as a feature: the
+// hover tag, the station and inspect cards, the follow pill, and the
+// window's layout (the feed folded beside a busy sheet, the stage shifted).
+import { DisposableStore, toDisposable } from '../../base/lifecycle';
+import { setCardHandler, type ScreenRect } from '../../boards/inspect';
+import { ACTIVITIES } from '../../data/vocabulary';
+import type { ShopperAgent } from '../../scene/shopper-agent';
+import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
+import type { ScreenPoint } from '../page-events';
+import { cardPlace, followPillMarkup, hoverTagMarkup, inspectCardMarkup, stationCardMarkup, tagPlace } from './cards';
+import { layoutOf } from './layout';
+
+const isOpen = (doc: Document, id: string) => doc.getElementById(id)?.classList.contains('open') === true;
+
+function asRect(box: unknown): ScreenRect | null {
+  if (!box || typeof box !== 'object') return null;
+  const b = box as Partial<ScreenRect>;
+  return [b.left, b.top, b.right, b.bottom].every((v) => typeof v === 'number' && Number.isFinite(v)) ? (b as ScreenRect) : null;
+}
+
+export function installSelectionTips(context: FeatureContext, doc: Document = document): DisposableStore {
+  const own = new DisposableStore();
+  const { page, scene, settings } = context;
+  const win = doc.defaultView;
+  const size = () => ({ width: win?.innerWidth ?? 0, height: win?.innerHeight ?? 0 });
+  const el = (id: string) => doc.getElementById(id);
+
+  /** Keeps the stage centred in the room the open panels leave, and folds the feed when it lacks room. */
+  function updateLayout(): void {
+    const busy = isOpen(doc, 'profile') || isOpen(doc, 'accessories') || isOpen(doc, 'jobs');
+    const { collapsed, shift } = layoutOf({
+      busy,
+      storesOpen: isOpen(doc, 'stores'),
+      onStreet: Boolean(scene.street),
+      feedOpen: settings.get().feedOpen,
+      windowWidth: size().width,
+    });
+    page.feedSetCollapsed.fire(collapsed);
+    doc.body.classList.toggle('has-profile', busy);
+    el('stage')?.style.setProperty('--shift', `${shift}px`);
+  }
+  // the main window's wiring asks again on every window resize
+  own.add(page.layout.listen(() => updateLayout()));
+
+  // ---- the hover tag
+  let tagKey = '';
+  function showHoverTag(agent: ShopperAgent | null, at: ScreenPoint): void {
+    const tag = el('hover-tag');
+    if (!tag) return;
+    const s = settings.get();
+    if (!agent || !s.hoverTags) {
+      tag.hidden = true;
+      return;
+    }
+    const label = agent.bubble?.label || (agent.leaving ? 'Leaving' : 'Looking around');
+    const items = scene.phases.cartItems.all(agent.visitor.id);
+    const key = JSON.stringify([agent.visitor.id, label, items.length, s.hideDetails]);
+    if (key !== tagKey || tag.hidden) {
+      tagKey = key;
+      tag.innerHTML = hoverTagMarkup(agent.visitor, label, items);
+    }
+    tag.hidden = false;
+    const { left, top } = tagPlace({ w: tag.offsetWidth, h: tag.offsetHeight }, at, size());
+    tag.style.left = `${left}px`;
+    tag.style.top = `${top}px`;
+  }
+  own.add(page.onHover.listen((agent, at) => showHoverTag(agent, at)));
+
+  // ---- the station and inspect cards
+  function placeCard(card: HTMLElement, at: ScreenPoint & { box?: unknown }): void {
+    card.hidden = false;
+    const { left, top } = cardPlace({ w: card.offsetWidth, h: card.offsetHeight }, { x: at.x, y: at.y, box: asRect(at.box) }, size());
+    card.style.left = `${left}px`;
+    card.style.top = `${top}px`;
+  }
+  const counts = context.mainWindow?.stationCounts ?? new Map<string, number>();
+  own.add(page.onStation.listen((station, at) => {
+    const card = el('station-card');
+    if (!card) return;
+    card.innerHTML = stationCardMarkup(station, ACTIVITIES, counts);
+    placeCard(card, at);
+  }));
+  own.add(page.inspectCards.listen(() => {
+    setCardHandler((card, at) => {
+      const holder = el('station-card');
+      if (!holder) return;
+      holder.innerHTML = inspectCardMarkup(card);
+      placeCard(holder, at);
+    });
+  }));
+  own.add(toDisposable(() => setCardHandler(null)));
+  const hideCard = () => {
+    const card = el('station-card');
+    if (card) card.hidden = true;
+  };
+  const onKey = (e: KeyboardEvent) => {
+    if (e.key === 'Escape') hideCard();
+  };
+  doc.addEventListener('pointerdown', hideCard, true);
+  doc.addEventListener('keydown', onKey);
+  own.add(toDisposable(() => {
+    doc.removeEventListener('pointerdown', hideCard, true);
+    doc.removeEventListener('keydown', onKey);
+  }));
+
+  // ---- the follow pill
+  own.add(page.onFollow.listen((agent) => {
+    const pill = el('follow-pill');
+    if (!pill) return;
+    if (agent) pill.innerHTML = followPillMarkup(agent.visitor);
+    pill.hidden = !agent;
+  }));
+  return own;
+}
+
+export const selectionTipsFeature: Feature = {
+  name: 'selection-tips',
+  windows: MAIN_WINDOW,
+  install: (context) => installSelectionTips(context),
+};
