@@ -52,10 +52,10 @@ export function installSettings(context: FeatureContext, doc: Document = documen
     downloadUpdate: () => updates.downloadUpdate(),
     restartToUpdate: () => updates.restartToUpdate(),
     sawUpdates: () => updates.sawUpdates(),
-    // the assistant's jobs join here once the assistant keeps them
+    // the stamps a job still pays come with the jobs drawer's rewards
     jobReward: () => 0,
-    jobs: () => [],
-    today: () => null,
+    jobs: () => context.mainWindow?.assistant?.jobs() ?? [],
+    today: () => context.mainWindow?.assistant?.today() ?? null,
     openFinding: (id) => page.openJob.fire(id),
     pickType: (type) => {
       if (context.store) settings.set({ storeType: type });

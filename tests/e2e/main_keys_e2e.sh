@@ -1,0 +1,60 @@
+# The main window's keys through the real shell and the app's own page: while
+# the welcome screen is open Ctrl+, does nothing; after connecting as a new
+# user (as welcome_e2e.sh does) and opening the shop, Ctrl+, opens the
+# settings and Escape closes them again. A probe in the page logs what is open.
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/app_lib.sh"
+pf_e2e_init
+pf_new_user_setup
+
+pf_start app env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$PF_SOURCE_DIR/tests/e2e/main_keys_probe.js" "$APP"
+app=$PF_PID
+out=$PF_TMP/app.out
+pf_wait_for "$PF_LOG" "pid=$app started$" 60 || pf_fail "no started line"
+pf_until 60 test -n "$(pf_main_window)" || pf_fail "the main window never showed"
+pf_until 90 pf_welcome_button_shows || pf_fail "the welcome screen never showed its connect button"
+grep -q 'pf-probe keys ' "$out" || pf_fail "the probe never reported"
+
+# The last thing the probe saw, as one field's value.
+seen() { grep -o 'pf-probe keys {.*}' "$out" | tail -n 1 | sed 's/^pf-probe keys //' | python3 -c "import json,sys; print(json.dumps(json.load(sys.stdin)[sys.argv[1]]))" "$1"; }
+settings_open() { [ "$(seen settings)" = true ]; }
+settings_closed() { [ "$(seen settings)" = false ]; }
+
+# The welcome screen owns the keys: Ctrl+, leaves the settings shut.
+pf_keys ctrl+comma
+sleep 2
+settings_closed || pf_fail "Ctrl+, opened the settings over the welcome screen"
+[ "$(seen welcome)" = true ] || pf_fail "the welcome screen went away"
+
+# Connect as a new user and open the shop, as welcome_e2e.sh walks it.
+pf_keys Return
+pf_wait_for "$PF_BROWSER/visits" '^200 http://127\.0\.0\.1:[0-9]+/callback\?code=' 30 ||
+    pf_fail "the browser did not come back to the loopback page"
+pf_until 30 test "$(pf_get_connection_calls)" -ge 1 || pf_fail "the sign-in never described the connection"
+before=$(pf_get_connection_calls)
+sleep 3
+pf_keys Return
+pf_keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+pf_keys Return
+sleep 1
+pf_keys Return
+more_connection_calls() { [ "$(pf_get_connection_calls)" -gt "$before" ]; }
+pf_until 60 more_connection_calls || pf_fail "the reloaded page never asked about its store"
+shows_shop() {
+    local shot
+    shot=$(pf_screenshot main-keys-shop) || return 1
+    [ "$(identify -format %k "$shot")" -gt 20000 ] && [ "$(seen welcome)" = false ]
+}
+pf_until 90 shows_shop || pf_fail "the shop never showed after connecting"
+
+# Ctrl+, opens the settings; Escape closes them.
+pf_keys ctrl+comma
+pf_until 20 settings_open || pf_fail "Ctrl+, did not open the settings: $(grep -o 'pf-probe keys.*' "$out" | tail -n 1)"
+sleep 1
+pf_not_blank "$(pf_screenshot main-keys-settings)"
+pf_keys Escape
+pf_until 20 settings_closed || pf_fail "Escape did not close the settings"
+sleep 1
+pf_not_blank "$(pf_screenshot main-keys-closed)"
+pf_stop "$app" 15 || pf_fail "the app did not end on SIGTERM"
+echo "main keys: ok"
