@@ -107,4 +107,10 @@ for where in ("webview", "chromium"):
                   f"{ratio(p['drawsPerSec'], min(ffps, 30)):>5} {ratio(fms, p['drawMs']):>5} | {passes}")
         print(f"{where:9} {look:9} {n:>3} shoppers {r['shoppers']}, skinned {r['skinned']}, figure triangles {r['figureTriangles']}, "
               f"static calls {r['staticCalls']}, catch-up of 300 s {r['catchUpMs']:.0f} ms")
+        t = r.get("town")
+        if t:
+            # the town's own pass: batches (instances/ktriangles), then the ground and model copies
+            batches = " ".join(f"{b}:{i}/{tri / 1000:.0f}" for b, i, tri in t["batches"])
+            print(f"{where:9} {look:9} {n:>3} town {len(t['batches'])} batches + {t['otherMeshes']} meshes "
+                  f"({t['otherTriangles'] / 1000:.0f}k tris); build {t['buildMs']:.0f} ms, rebuild {t['rebuildMs']:.0f} ms | {batches}")
 PY

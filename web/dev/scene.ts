@@ -7,6 +7,7 @@
 // keep: hold that many shoppers in (nobody leaves); ff: seconds of the feed
 // run through first; bench: seconds per measuring phase (0: none); live=0
 // stops the feed after the run-through.
+// hour: the store's hour for the daylight (22: night).
 // The page keeps the scene on `window.scene` and a fresh report on `sceneNow()`.
 import { Vector3, type WebGLRenderer } from 'three';
 import { DemoFeed } from '../data/demo-feed';
@@ -16,9 +17,10 @@ import { installSceneFeatures } from '../main/feature-context';
 import { ACCESSORIES } from '../boards/accessories';
 import { makePlaceholderBoard } from '../boards/placeholder-board';
 import * as ops from '../scene/scene-operations';
-import { follow, select } from '../scene/scene-operations';
+import { follow, select, setDaylight } from '../scene/scene-operations';
 import { piecePose } from '../floor/arrangement';
 import { loadLayout } from '../floor/layout';
+import { townFigures, type TownFigures } from './town-figures';
 import { ShopScene } from '../scene/shop-scene';
 import { seededRandom } from '../toolkit/random';
 import { DevIntake } from './scene-intake';
@@ -38,6 +40,8 @@ export interface ScenePageOptions {
   pick?: 'select' | 'follow' | null;
   /** Arrange mode on after the run-through. */
   arrange?: boolean;
+  /** The store's hour for the daylight, or null to leave it at day. */
+  hour?: number | null;
 }
 
 /** Calls of a frame in arrange mode with the marks shown and while a piece is held, and a picture's time. */
@@ -86,6 +90,7 @@ export interface ScenePageReport {
   arranging?: ArrangeReport;
   held?: BenchPhase;
   watched?: BenchPhase;
+  town?: TownFigures;
   catchUpMs?: number;
 }
 
@@ -105,6 +110,7 @@ function options(): ScenePageOptions {
     live: q.get('live') !== '0',
     pick: q.get('pick') === 'select' || q.get('pick') === 'follow' ? q.get('pick') as 'select' | 'follow' : null,
     arrange: q.get('arrange') === '1',
+    hour: q.get('hour') === null ? null : num('hour', 12),
   };
 }
 
@@ -253,6 +259,7 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   if (o.type !== 'fashion') void scene.setStoreType(o.type);
   if (o.look !== 'soft-clay') void scene.build(o.look);
   await untilReady(scene);
+  if (o.hour !== null && o.hour !== undefined) setDaylight(scene, o.hour);
   const counter = countFrames(scene);
 
   const feed = new DemoFeed();
@@ -326,7 +333,7 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   scene.loop.last -= 300_000;
   scene.loop.advance();
   const catchUpMs = performance.now() - t;
-  return { ...out, held, watched, catchUpMs };
+  return { ...out, held, watched, catchUpMs, town: townFigures(scene) };
 }
 
 /** The pointer on a ground point of the floor, as client pixels of the canvas. */

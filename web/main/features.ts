@@ -23,11 +23,12 @@ import { shopFrontFeature } from '../features/shop-front';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { tipsFeature } from '../features/tips';
+import { townFeature } from '../features/town';
 import { vanFeature } from '../features/van';
 import { welcomeFeature } from '../features/welcome';
 import { worldFeature } from '../features/world';
 
-/** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van, the shop-front pieces. */
+/** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van, the town behind, the shop-front pieces, arranging. */
 export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   staffFeature,
   intakeFeature,
@@ -37,6 +38,7 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   daylightFeature,
   dressingFeature,
   vanFeature,
+  townFeature,
   shopFrontFeature,
   arrangeFeature,
 ]);

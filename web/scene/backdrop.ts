@@ -1,6 +1,6 @@
 // The town behind the shop, as the scene draws it: first (it clears the
 // frame), and its walking folk last.
-import type { Object3D } from 'three';
+import type { Color, Object3D } from 'three';
 import type { Disposable } from '../base/lifecycle';
 
 export interface Backdrop extends Disposable {
@@ -12,5 +12,7 @@ export interface Backdrop extends Disposable {
   readonly folk: Object3D | null;
   stepFolk(dt: number): void;
   setSize(width: number, height: number): void;
+  /** The colour the time of day lights the town with (kept across its rebuilds). */
+  tint(colour: Color): void;
   readonly roots: Object3D[];
 }

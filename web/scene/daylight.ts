@@ -25,6 +25,8 @@ export interface DaylightHost {
   lampGlow?(value: number): void;
   /** Page-wide night of the night-aware materials; the toolkit's by default. */
   night?(value: number): void;
+  /** The town behind the shop takes the same tint. */
+  tintTown?(tint: Color): void;
 }
 
 export class Daylight {
@@ -70,7 +72,8 @@ export class Daylight {
     h.sky.color.copy(SKY).multiply(tint);
     h.sky.groundColor.copy(SKY_GROUND).multiply(tint);
     h.sun.color.copy(SUN).multiply(tint);
-    // the town's tint and the street's light follow with their own pieces
+    h.tintTown?.(tint);
+    // the street's light follows with its own piece
     (h.night ?? setNight)(this.night);
     this.envBase = (0.3 * (tint.r + tint.g + tint.b)) / 3;
     h.shade.style.setProperty('--sun', (1 - this.night).toFixed(2));

@@ -3,6 +3,7 @@
 // to. Grouped by when the scene runs them: while it builds, in each
 // simulation slice, before and after each drawn frame, on canvas input, and
 // the operations the page asks of the scene.
+import type { Color } from 'three';
 import type { ActivityEvent } from '../data/types';
 import type { Point } from '../floor/plan';
 import type { ModelSet } from '../toolkit/models';
@@ -113,6 +114,8 @@ export function makeScenePhases() {
     vanTrip: new Steps<[reducedMotion: boolean]>(),
     /** The daylight's brief brightening (0..1). */
     brighten: new Steps<[lift: number]>(),
+    /** The town's light for the time of day, at every relight (also before the town's first build). */
+    tintBackdrop: new Steps<[tint: Color]>(),
     /** Where the shop cat sits, for the crowd to keep clear. */
     cats: new Lists<[], Point>(),
     /** Arrange mode is on. */

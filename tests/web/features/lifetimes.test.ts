@@ -123,7 +123,7 @@ describe('features give back what they make', () => {
     expect(FEATURES.map((f) => [f.name, f.windows.join('+')])).toEqual([
       ['staff', 'main+mini'], ['intake', 'main+mini'], ['bubbles', 'main+mini'],
       ['crowd', 'main+mini'], ['selection', 'main+mini'],
-      ['daylight', 'main+mini'], ['dressing', 'main+mini'], ['van', 'main+mini'], ['shop-front', 'main+mini'], ['arrange', 'main+mini'],
+      ['daylight', 'main+mini'], ['dressing', 'main+mini'], ['van', 'main+mini'], ['town', 'main+mini'], ['shop-front', 'main+mini'], ['arrange', 'main+mini'],
       ['world', 'main+mini'],
       ['tips', 'main+mini'], ['speed-card', 'main+mini'], ['feed', 'main'], ['welcome', 'main'], ['settings', 'main'],
       ['pictures', 'main'], ['carts', 'main'], ['notify', 'main'], ['relay', 'main'], ['mini', 'mini'],

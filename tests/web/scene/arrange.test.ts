@@ -345,7 +345,7 @@ describe('floors and building works', () => {
     expect(catalogue(s)[1]).toMatchObject({
       remove: { label: 'Remove a strip', ask: 'Take out 14 tiles?', note: 'The shop becomes 14 × 11. Anything on them moves to clear floor. Laying them again is free.' },
     });
-    expect(catalogue(s).slice(3).map((row) => row.id)).toEqual(ROWS.map((row) => row.id));
+    expect(catalogue(s).slice(3).map((row) => row.id)).toEqual(ACCESSORIES.map((row) => row.id));
   });
 });
 

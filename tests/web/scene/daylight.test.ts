@@ -2,6 +2,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { Color, Group } from 'three';
 import { Daylight, type DaylightHost } from '../../../web/scene/daylight';
+import { nightTint } from '../../../web/toolkit/lighting';
 import { type DressedParts, Dressing } from '../../../web/scene/dressing';
 
 function daylightHost(shown: boolean) {
@@ -49,6 +50,15 @@ describe('daylight', () => {
     seen.push(d.night);
     expect(seen).toEqual(after);
     expect(sun.at(-1)).toBe('0.00');
+  });
+
+  it('every relight tints the town with the night tint', () => {
+    const { host } = daylightHost(false);
+    const towns: string[] = [];
+    const d = new Daylight({ ...host, tintTown: (t) => void towns.push('#' + t.getHexString()) });
+    d.setHour(22);
+    d.setHour(13);
+    expect(towns).toEqual(['#' + nightTint(1, new Color()).getHexString(), '#ffffff']);
   });
 
   it('with the shutter down and no flash: sun at 68 %, lamps at 40 % of the night', () => {

@@ -157,6 +157,7 @@ describe('drawing', () => {
       folk,
       stepFolk: vi.fn(),
       setSize: vi.fn(),
+      tint: vi.fn(),
       roots: [],
       dispose: vi.fn(),
     };

@@ -16,6 +16,7 @@ function installDaylight({ page, scene }: FeatureContext) {
     scene: scene.scene,
     shade: scene.shade,
     showing: () => scene.ready && !seams().isHidden(),
+    tintTown: (tint) => p.tintBackdrop.run(tint),
   });
   const setHour = (hour: number | null) => daylight.setHour(hour);
   own.add(page.setDaylight.listen(setHour));
