@@ -17,6 +17,9 @@
 #   pf_get_connection_calls     how many get_connection calls the stand-in has answered
 #   pf_welcome_button_shows     the welcome screen's big "Connect a store" button is drawn
 #                               (screenshot welcome-e2e-first)
+#   pf_connect_new_user NAME    from the welcome screen with its connect button focused: signs in,
+#                               takes the first kind of shop, opens the shop and waits until the
+#                               reloaded page shows it (screenshots NAME-connected, NAME-shop)
 
 pf_app_init() {
     PF_APP="$PF_BINARY_DIR/pennyfold-e2e"
@@ -129,4 +132,34 @@ pf_welcome_button_shows() {
     local shot
     shot=$(pf_screenshot welcome-e2e-first) || return 1
     [ "$(pf_teal_in_middle "$shot")" -gt 12000 ]
+}
+
+pf_connect_new_user() {
+    local name=$1 before
+    pf_keys Return
+    pf_wait_for "$PF_BROWSER/opened" "^$PF_STANDIN/authorize" 30 || pf_fail "the browser was not sent to the sign-in page"
+    pf_wait_for "$PF_BROWSER/visits" '^200 http://127\.0\.0\.1:[0-9]+/callback\?code=' 60 ||
+        pf_fail "the browser did not come back to the loopback page: $(cat "$PF_BROWSER/visits" 2>/dev/null)"
+    pf_until 60 test "$(pf_get_connection_calls)" -ge 1 || pf_fail "the sign-in never described the connection"
+    before=$(pf_get_connection_calls)
+    card_settled() {
+        local a b
+        a=$(pf_screenshot "$name-connecting") && b=$(pf_screenshot "$name-connected") || return 1
+        [ "$(compare -metric AE "$a" "$b" null: 2>&1)" = 0 ]
+    }
+    pf_until 30 card_settled || pf_fail "the card never left the connecting step"
+    rm -f "$PF_SCREENSHOTS/$name-connecting.png"
+    # the first kind of shop, past the other eleven to "Use this shop", then open the shop
+    pf_keys Return
+    pf_keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+    pf_keys Return
+    pf_keys Return
+    reloaded() { [ "$(pf_get_connection_calls)" -gt "$before" ]; }
+    pf_until 60 reloaded || pf_fail "the reloaded page never asked about its store"
+    shows_shop() {
+        local shot
+        shot=$(pf_screenshot "$name-shop") || return 1
+        [ "$(identify -format %k "$shot")" -gt 20000 ]
+    }
+    pf_until 90 shows_shop || pf_fail "the shop never showed"
 }

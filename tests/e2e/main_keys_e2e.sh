@@ -26,26 +26,9 @@ sleep 2
 settings_closed || pf_fail "Ctrl+, opened the settings over the welcome screen"
 [ "$(seen welcome)" = true ] || pf_fail "the welcome screen went away"
 
-# Connect as a new user and open the shop, as welcome_e2e.sh walks it.
-pf_keys Return
-pf_wait_for "$PF_BROWSER/visits" '^200 http://127\.0\.0\.1:[0-9]+/callback\?code=' 30 ||
-    pf_fail "the browser did not come back to the loopback page"
-pf_until 30 test "$(pf_get_connection_calls)" -ge 1 || pf_fail "the sign-in never described the connection"
-before=$(pf_get_connection_calls)
-sleep 3
-pf_keys Return
-pf_keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
-pf_keys Return
-sleep 1
-pf_keys Return
-more_connection_calls() { [ "$(pf_get_connection_calls)" -gt "$before" ]; }
-pf_until 60 more_connection_calls || pf_fail "the reloaded page never asked about its store"
-shows_shop() {
-    local shot
-    shot=$(pf_screenshot main-keys-shop) || return 1
-    [ "$(identify -format %k "$shot")" -gt 20000 ] && [ "$(seen welcome)" = false ]
-}
-pf_until 90 shows_shop || pf_fail "the shop never showed after connecting"
+# Connect as a new user and open the shop; the welcome screen is then gone.
+pf_connect_new_user main-keys
+[ "$(seen welcome)" = false ] || pf_fail "the welcome screen still shows in the shop"
 
 # Ctrl+, opens the settings; Escape closes them.
 pf_keys ctrl+comma
