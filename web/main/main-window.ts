@@ -101,7 +101,7 @@ export function wireMainWindow(c: Controller, own: DisposableStore, doc: Documen
   const { page } = c;
   // the feed is built with its filter as the features install; the buy-credits clicks come next
   wireBuyCredits(c, doc, own);
-  // the profile, the update status, the settings and their buttons, the jobs drawer, the stores drawer
+  // the panels' own buttons: the settings' cog and credits button, the update status and card
   page.wirePanels.fire();
   wireLayout(c, doc, own);
   c.watching.bindControls(byId<HTMLInputElement>('rate'), byId('pause'));
