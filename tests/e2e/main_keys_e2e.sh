@@ -40,4 +40,5 @@ pf_until 20 settings_closed || pf_fail "Escape did not close the settings"
 sleep 1
 pf_not_blank "$(pf_screenshot main-keys-closed)"
 pf_stop "$app" 15 || pf_fail "the app did not end on SIGTERM"
+grep -o "pf-probe keys.*" "$out" | uniq | tail -n 20
 echo "main keys: ok"

@@ -12,7 +12,7 @@
       const shown = {
         settings: el('settings') ? el('settings').hasAttribute('open') : null,
         welcome: el('welcome') ? !el('welcome').hidden : null,
-        notice: el('notice') ? el('notice').hasAttribute('open') : null,
+        notice: el('notice') && el('notice').hasAttribute('open') ? (el('notice-title') ? el('notice-title').textContent : true) : false,
         stores: open('stores'),
         sheet: open('accessories'),
         jobs: open('jobs'),
@@ -24,7 +24,7 @@
       last = key;
       console.log('pf-probe keys ' + key);
     };
-    new MutationObserver(report).observe(document.body, { attributes: true, subtree: true, attributeFilter: ['open', 'class', 'hidden'] });
+    new MutationObserver(report).observe(document.body, { attributes: true, subtree: true, attributeFilter: ['open', 'class', 'hidden'], childList: true });
     document.addEventListener('focusin', report);
     report();
   };

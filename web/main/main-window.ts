@@ -25,6 +25,11 @@ export const FOCUS_REREAD_MS = 600_000;
 /** The credit rules wait for the first day tick. */
 export const CREDITS_RULES_DELAY_MS = 1000;
 
+/** The welcome screen owns the window while it is open. */
+function welcomeOpen(doc: Document): boolean {
+  return doc.getElementById('welcome')?.hidden === false;
+}
+
 /** A click on anything marked `data-buy-credits`: a free reset opens the plain settings page, else the suggested pack. */
 function wireBuyCredits(c: Controller, doc: Document, own: DisposableStore): void {
   const clicked = (e: Event): void => {
@@ -69,11 +74,16 @@ function wireFocusReread(c: Controller, own: DisposableStore): void {
   }));
 }
 
-function wireWriteReminder(c: Controller, own: DisposableStore): void {
+function wireWriteReminder(c: Controller, doc: Document, own: DisposableStore): void {
   const desktop = c.desktopAccount;
   if (!desktop) return;
   const remind = (): void => {
-    remindOfWriteAccess({ writeStores: () => desktop.writeStores(), notices: () => c.notices, openSettings: () => openLink(buyCreditsUrl()) });
+    remindOfWriteAccess({
+      writeStores: () => desktop.writeStores(),
+      welcomeOpen: () => welcomeOpen(doc),
+      notices: () => c.notices,
+      openSettings: () => openLink(buyCreditsUrl()),
+    });
   };
   own.add(seams().schedule.after(WRITE_REMINDER_START_MS, remind));
   let pending: { dispose(): void } | null = null;
@@ -107,7 +117,7 @@ export function wireMainWindow(c: Controller, own: DisposableStore, doc: Documen
   c.watching.bindControls(byId<HTMLInputElement>('rate'), byId('pause'));
   wireSoundButton(doc, own);
   wireFocusReread(c, own);
-  wireWriteReminder(c, own);
+  wireWriteReminder(c, doc, own);
   own.add(seams().schedule.every(STORES_REFRESH_MS, () => page.refreshStoresDrawer.fire()));
   void runSelfTest(c);
   own.add(seams().schedule.every(MINI_REPEAT_MS, () => page.repeatToMini.fire()));
@@ -116,7 +126,7 @@ export function wireMainWindow(c: Controller, own: DisposableStore, doc: Documen
   own.add(wireKeyboard({
     doc,
     panels: c.panels,
-    blocked: () => (c.notices?.isOpen() ?? false) || doc.getElementById('welcome')?.hidden === false,
+    blocked: () => (c.notices?.isOpen() ?? false) || welcomeOpen(doc),
     settingsOpen: () => doc.getElementById('settings')?.hasAttribute('open') ?? false,
     openSettings: () => page.openSettings.fire(null),
   }));

@@ -1,6 +1,7 @@
 // Once a store day, a desktop account whose stores granted write access is
 // reminded that reading is all the app needs. A day's reminder that meets
-// another notice on screen is spent unseen rather than queued.
+// another notice on screen is spent unseen rather than queued; one due while
+// the welcome screen is open waits for the shop (the page reloads into it).
 import { seams } from '../data/seams';
 import { todayKey } from '../data/stamps';
 import type { StoreRecord } from '../data/types';
@@ -28,6 +29,8 @@ export function writeReminderNotice(stores: readonly Pick<StoreRecord, 'name'>[]
 
 export interface WriteReminderDeps {
   writeStores(): StoreRecord[];
+  /** The welcome screen is open: the reminder waits for the shop rather than break into the connect steps. */
+  welcomeOpen(): boolean;
   notices(): NoticesLike | null;
   openSettings(): void;
 }
@@ -35,7 +38,7 @@ export interface WriteReminderDeps {
 /** Shows (or spends) today's reminder when one is due; answers whether it was due. */
 export function remindOfWriteAccess(d: WriteReminderDeps): boolean {
   const stores = d.writeStores();
-  if (stores.length === 0) return false;
+  if (stores.length === 0 || d.welcomeOpen()) return false;
   const storage = seams().storage;
   const key = `${WRITE_TOLD_KEY}.${todayKey()}`;
   try {

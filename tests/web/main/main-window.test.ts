@@ -234,6 +234,19 @@ describe('the read-access reminder and the focus re-read', () => {
     expect(noticeTitle()).toBeNull();
   });
 
+  it('waits while the welcome screen is open, and comes once it is shut and the account changes', async () => {
+    const account = writer(['shop'], ['Bramble']);
+    await h.start(account);
+    // as when a new user has just connected this store from the welcome screen
+    $('welcome').hidden = false;
+    await vi.advanceTimersByTimeAsync(WRITE_REMINDER_START_MS * 2);
+    expect(noticeTitle()).toBeNull();
+    $('welcome').hidden = true;
+    account.chooseType('shop', 'toys');
+    await vi.advanceTimersByTimeAsync(WRITE_REMINDER_START_MS);
+    expect(noticeTitle()).toBe('Pennyfold only needs Read access');
+  });
+
   it('the first focus re-read comes no earlier than ten minutes after load, then at most every ten minutes', async () => {
     const focus = new Set<() => void>();
     installSeams({ onFocus: (cb) => (focus.add(cb), () => focus.delete(cb)) });
