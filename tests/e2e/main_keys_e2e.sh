@@ -1,7 +1,8 @@
 # The main window's keys through the real shell and the app's own page: while
 # the welcome screen is open Ctrl+, does nothing; after connecting as a new
-# user (as welcome_e2e.sh does) and opening the shop, Ctrl+, opens the
-# settings and Escape closes them again. A probe in the page logs what is open.
+# user (as welcome_e2e.sh does) and opening the shop, the read-access
+# reminder holds the keys until answered; then Ctrl+, opens the settings and
+# Escape closes them again. A probe in the page logs what is open.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 pf_e2e_init
@@ -29,6 +30,17 @@ settings_closed || pf_fail "Ctrl+, opened the settings over the welcome screen"
 # Connect as a new user and open the shop; the welcome screen is then gone.
 pf_connect_new_user main-keys
 [ "$(seen welcome)" = false ] || pf_fail "the welcome screen still shows in the shop"
+
+# The store granted write access: in the shop, not over the welcome screen,
+# the day's reminder comes, and Ctrl+, waits behind it. "Not now" answers it.
+pf_until 30 test "$(seen notice)" = '"Pennyfold only needs Read access"' || pf_fail "no read-access reminder in the shop: $(seen notice)"
+sleep 1
+pf_not_blank "$(pf_screenshot main-keys-reminder)"
+pf_keys ctrl+comma
+sleep 2
+settings_closed || pf_fail "Ctrl+, opened the settings over the reminder"
+pf_keys Tab Return
+pf_until 20 test "$(seen notice)" = false || pf_fail "Not now did not close the reminder"
 
 # Ctrl+, opens the settings; Escape closes them.
 pf_keys ctrl+comma
