@@ -20,6 +20,7 @@ grep -q 'pf-probe keys ' "$out" || pf_fail "the probe never reported"
 seen() { grep -o 'pf-probe keys {.*}' "$out" | tail -n 1 | sed 's/^pf-probe keys //' | python3 -c "import json,sys; print(json.dumps(json.load(sys.stdin)[sys.argv[1]]))" "$1"; }
 settings_open() { [ "$(seen settings)" = true ]; }
 settings_closed() { [ "$(seen settings)" = false ]; }
+notice_is() { [ "$(seen notice)" = "$1" ]; }
 
 # The welcome screen owns the keys: Ctrl+, leaves the settings shut.
 pf_keys ctrl+comma
@@ -33,14 +34,14 @@ pf_connect_new_user main-keys
 
 # The store granted write access: in the shop, not over the welcome screen,
 # the day's reminder comes, and Ctrl+, waits behind it. "Not now" answers it.
-pf_until 30 test "$(seen notice)" = '"Pennyfold only needs Read access"' || pf_fail "no read-access reminder in the shop: $(seen notice)"
+pf_until 30 notice_is '"Pennyfold only needs Read access"' || pf_fail "no read-access reminder in the shop: $(seen notice)"
 sleep 1
 pf_not_blank "$(pf_screenshot main-keys-reminder)"
 pf_keys ctrl+comma
 sleep 2
 settings_closed || pf_fail "Ctrl+, opened the settings over the reminder"
 pf_keys Tab Return
-pf_until 20 test "$(seen notice)" = false || pf_fail "Not now did not close the reminder"
+pf_until 20 notice_is false || pf_fail "Not now did not close the reminder"
 
 # Ctrl+, opens the settings; Escape closes them.
 pf_keys ctrl+comma
