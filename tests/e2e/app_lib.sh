@@ -140,7 +140,9 @@ pf_connect_new_user() {
     pf_wait_for "$PF_BROWSER/opened" "^$PF_STANDIN/authorize" 30 || pf_fail "the browser was not sent to the sign-in page"
     pf_wait_for "$PF_BROWSER/visits" '^200 http://127\.0\.0\.1:[0-9]+/callback\?code=' 60 ||
         pf_fail "the browser did not come back to the loopback page: $(cat "$PF_BROWSER/visits" 2>/dev/null)"
-    pf_until 60 test "$(pf_get_connection_calls)" -ge 1 || pf_fail "the sign-in never described the connection"
+    # a function, so that each try asks the stand-in again
+    described() { [ "$(pf_get_connection_calls)" -ge 1 ]; }
+    pf_until 60 described || pf_fail "the sign-in never described the connection"
     before=$(pf_get_connection_calls)
     card_settled() {
         local a b
