@@ -19,6 +19,9 @@
 #                               (screenshot welcome-e2e-first)
 #   pf_shop_shows NAME          a screenshot NAME shows a drawn shop (tens of thousands of colours;
 #                               a flat or nearly flat window has a few hundred)
+#   pf_connect_new_user NAME    from the welcome screen with its connect button focused: signs in,
+#                               takes the first kind of shop, opens the shop and waits until the
+#                               reloaded page shows it (screenshots NAME-connected, NAME-shop)
 
 pf_app_init() {
     PF_APP="$PF_BINARY_DIR/pennyfold-e2e"
@@ -137,4 +140,31 @@ pf_shop_shows() {
     local shot
     shot=$(pf_screenshot "$1") || return 1
     [ "$(identify -format %k "$shot")" -gt 20000 ]
+}
+
+pf_connect_new_user() {
+    local name=$1 before
+    pf_keys Return
+    pf_wait_for "$PF_BROWSER/opened" "^$PF_STANDIN/authorize" 30 || pf_fail "the browser was not sent to the sign-in page"
+    pf_wait_for "$PF_BROWSER/visits" '^200 http://127\.0\.0\.1:[0-9]+/callback\?code=' 60 ||
+        pf_fail "the browser did not come back to the loopback page: $(cat "$PF_BROWSER/visits" 2>/dev/null)"
+    # a function, so that each try asks the stand-in again
+    described() { [ "$(pf_get_connection_calls)" -ge 1 ]; }
+    pf_until 60 described || pf_fail "the sign-in never described the connection"
+    before=$(pf_get_connection_calls)
+    card_settled() {
+        local a b
+        a=$(pf_screenshot "$name-connecting") && b=$(pf_screenshot "$name-connected") || return 1
+        [ "$(compare -metric AE "$a" "$b" null: 2>&1)" = 0 ]
+    }
+    pf_until 30 card_settled || pf_fail "the card never left the connecting step"
+    rm -f "$PF_SCREENSHOTS/$name-connecting.png"
+    # the first kind of shop, past the other eleven to "Use this shop", then open the shop
+    pf_keys Return
+    pf_keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+    pf_keys Return
+    pf_keys Return
+    reloaded() { [ "$(pf_get_connection_calls)" -gt "$before" ]; }
+    pf_until 60 reloaded || pf_fail "the reloaded page never asked about its store"
+    pf_until 90 pf_shop_shows "$name-shop" || pf_fail "the shop never showed"
 }

@@ -23,26 +23,7 @@ pf_until 60 test -n "$(pf_main_window)" || pf_fail "the main window never showed
 pf_until 90 pf_welcome_button_shows || pf_fail "the welcome screen never showed its connect button"
 
 # Connect the store: sign in, take the first kind of shop, open the shop.
-pf_keys Return
-pf_wait_for "$PF_BROWSER/opened" "^$PF_STANDIN/authorize" 30 || pf_fail "the browser was not sent to the sign-in page"
-pf_wait_for "$PF_BROWSER/visits" '^200 http://127\.0\.0\.1:[0-9]+/callback\?code=' 60 ||
-    pf_fail "the browser did not come back to the loopback page: $(cat "$PF_BROWSER/visits" 2>/dev/null)"
-pf_until 60 test "$(pf_get_connection_calls)" -ge 1 || pf_fail "the sign-in never described the connection"
-before=$(pf_get_connection_calls)
-card_settled() {
-    local a b
-    a=$(pf_screenshot notify-mini-connecting) && b=$(pf_screenshot notify-mini-connected) || return 1
-    [ "$(compare -metric AE "$a" "$b" null: 2>&1)" = 0 ]
-}
-pf_until 30 card_settled || pf_fail "the card never left the connecting step"
-rm -f "$PF_SCREENSHOTS/notify-mini-connecting.png"
-pf_keys Return
-pf_keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
-pf_keys Return
-pf_keys Return
-reloaded() { [ "$(pf_get_connection_calls)" -gt "$before" ]; }
-pf_until 60 reloaded || pf_fail "the reloaded page never asked about its store"
-pf_until 90 pf_shop_shows notify-mini-shop || pf_fail "the shop never showed"
+pf_connect_new_user notify-mini
 
 # Put the main window away (closing only hides it); what comes in now is told.
 : >"$PF_TMP/notifications.jsonl"

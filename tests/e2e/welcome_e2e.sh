@@ -34,7 +34,8 @@ pf_until 30 has_code_grant || pf_fail "the code was never exchanged"
 
 # The shell asked the service about the new connection before answering the
 # page; the card then stops its spinner: two screenshots in a row agree.
-pf_until 30 test "$(pf_get_connection_calls)" -ge 1 || pf_fail "the sign-in never described the connection"
+described() { [ "$(pf_get_connection_calls)" -ge 1 ]; }  # asks the stand-in again on each try
+pf_until 30 described || pf_fail "the sign-in never described the connection"
 before=$(pf_get_connection_calls)
 still_screen() {
     local a b

@@ -9,6 +9,7 @@ import type { Assistant } from '../data/assistant';
 import type { Account, Settings, StoreRecord } from '../data/types';
 import type { ShopScene } from '../scene/shop-scene';
 import type { NoticeControl } from '../ui/notice';
+import type { OpenPanels } from '../ui/open-panels';
 import type { PageEvents } from './page-events';
 
 export type WindowKind = 'main' | 'mini';
@@ -78,6 +79,8 @@ export interface FeatureContext {
   readonly notices: NoticeControl | null;
   /** The active store's stamps wallet (null without a store and in the small window). */
   readonly stamps: StampsWallet | null;
+  /** The main window's panels that Escape closes: a panel joins its slot (missing or null elsewhere). */
+  readonly panels?: OpenPanels | null;
   /** The main window's shared handles (missing or null elsewhere). */
   readonly mainWindow?: MainWindowPort | null;
 }

@@ -69,6 +69,8 @@ export function makePageEvents() {
     milestones: new Emitter(),
     /** The daily summary's all-time totals, for the milestones. */
     milestonesFromOrvane: new Emitter<[totals: DailySummary['totals']]>(),
+    /** The last step of the main window's start, with a wallet and a store: the rewards due at start. */
+    startRewards: new Emitter(),
     seasonProgress: new Emitter(),
     seasonState: new Emitter(),
     seasonPieces: new Emitter(),

@@ -24,6 +24,7 @@ import { fillIcons } from '../ui/icons';
 import { openBuyCredits, openLink, buyCreditsUrl, setAdminTarget } from '../ui/links';
 import { swapLookIcons } from '../ui/look-icons';
 import { openNotice, type NoticeControl } from '../ui/notice';
+import { OpenPanels } from '../ui/open-panels';
 import { byId, formatCount, formatMoney, setCurrency } from '../ui/text';
 import { showCounter } from '../ui/show-counter';
 import { freshCounts, type SessionCounts } from './counters';
@@ -33,12 +34,10 @@ import { guardPage } from './page-guards';
 import { Watching, type ActivitySource } from './polling';
 import { sceneEvents } from './scene-events';
 import { applySettings, reactToSettings } from './settings-reactions';
-import { runSelfTest } from './self-test';
+import { wireMainWindow } from './main-window';
 
 export const SECOND_TICK_MS = 1000;
 export const DAYLIGHT_MS = 300_000;
-/** How often the main window tells the small window its status and credits again. */
-export const MINI_REPEAT_MS = 5000;
 
 /** The controller's handles, made once at load and shared by its pieces. */
 export interface Controller {
@@ -56,6 +55,8 @@ export interface Controller {
   stationCounts: Map<string, number>;
   watching: Watching;
   notices: NoticeControl | null;
+  /** The panels Escape closes, in their order (main window). */
+  panels: OpenPanels;
   /** The assistant's findings store (main window with a store; else null). */
   assistant: Assistant | null;
   /** The look the scene was last built with. */
@@ -152,6 +153,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const scene = new ShopScene(stage, events, options.sceneParts);
   own.defer(() => scene.dispose());
   const notices = main ? noticeControl() : null;
+  const panels = new OpenPanels();
   const assistant = store && main ? openAssistant(store.handle, () => page.refreshJobs.fire(), () => settingsStore.get().jobAfter) : null;
   if (assistant) own.add(assistant);
   if (main && activitySource instanceof ActivityFeed) {
@@ -174,6 +176,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     sessionCounts: freshCounts(),
     stationCounts: new Map<string, number>(),
     notices,
+    panels,
     assistant,
     builtLook: 'soft-clay' as LookId,
     streetCount: -1,
@@ -232,6 +235,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
       : null,
     notices,
     stamps: stampsWallet,
+    panels: main ? panels : null,
     mainWindow: main ? { assistant, stationCounts: c.stationCounts } : null,
   }));
   // step 2's tooltips: their feature installs with the others, once the scene is there
@@ -300,15 +304,8 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     return c;
   }
 
-  // 13. panels, the welcome screen, the checks, the self-test
-  page.wirePanels.fire();
-  page.welcome.fire(account);
-  c.watching.bindControls(byId<HTMLInputElement>('rate'), byId('pause'));
-  c.watching.start();
-  // the credit rules once the day tick runs
-  own.add(schedule.after(SECOND_TICK_MS, () => c.watching.checkCreditsLeft()));
-  own.add(schedule.every(MINI_REPEAT_MS, () => page.repeatToMini.fire()));
-  void runSelfTest(c);
+  // 13. the panels and the rest of the main window, then the checks
+  wireMainWindow(c, own);
 
   // 14. the notification permission
   page.askNotifications.fire();

@@ -92,7 +92,8 @@ describe('selection, profile and layout', () => {
     expect([t.followed, $('#pf-follow').getAttribute('aria-pressed'), $('#follow-pill').hidden]).toEqual([[a, null], 'false', true]);
     $('#pf-solo').click();
     expect([t.scene.alone, $('#pf-solo').getAttribute('data-tip')]).toEqual([true, 'Show everyone again']);
-    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+    // Escape is the main window keyboard's (tests/web/main/main-window.test.ts); the close button is the profile's own
+    $('#pf-close').click();
     expect(t.scene.selected).toBeNull();
     t.dispose();
   });

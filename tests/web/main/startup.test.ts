@@ -1,81 +1,27 @@
 // @vitest-environment happy-dom
 // The start-up on the page skeleton with a scene on fakes: counters, the
 // store type forced at start, the settings reactions and the arrivals.
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { MemoryAccount } from '../../../web/data/memory-account';
-import { installSeams, MemoryStorage } from '../../../web/data/seams';
-import { dropSettingsStore, settingsStore } from '../../../web/data/settings';
+import { settingsStore } from '../../../web/data/settings';
 import { TYPES_KEY_PREFIX } from '../../../web/data/stamps';
-import { countUsage, resetUsage, usageRecord } from '../../../web/data/usage';
-import type { SceneParts } from '../../../web/scene/shop-scene';
+import { countUsage, usageRecord } from '../../../web/data/usage';
 import { maxPeopleOf } from '../../../web/scene/scene-operations';
-import { startController, type Controller } from '../../../web/main/controller';
 import { showCounter } from '../../../web/ui/show-counter';
 import { isBrowserKey } from '../../../web/main/page-guards';
-import { stillPageSeams, FakeRenderer, fakeOutside, fakeShop, NO_MODELS } from '../scene/scene-fakes';
 import { event, visitor } from '../scene/support';
+import { usePageStart } from './page-start';
 
-const html = readFileSync(join(__dirname, '../../../web/index.html'), 'utf8');
-const body = html.slice(html.indexOf('<body>') + 6, html.indexOf('</body>'));
-
-let storage: MemoryStorage;
-let query = '';
-let calm = false;
-let restore: () => void = () => {};
+const h = usePageStart();
+const start = h.start;
 let animations: Element[] = [];
-let controllers: Controller[] = [];
-
-function parts(): Partial<SceneParts> {
-  const renderer = new FakeRenderer(document);
-  return {
-    renderer: { make: () => renderer as never, toneMap: () => {}, environment: () => null },
-    buildShop: () => fakeShop(),
-    buildOutside: () => fakeOutside(),
-    loadModels: () => Promise.resolve(NO_MODELS),
-  };
-}
-
-async function start(account = new MemoryAccount(true)): Promise<Controller> {
-  const c = await startController({ account, sceneParts: parts(), reload: () => {} });
-  controllers.push(c);
-  await vi.advanceTimersByTimeAsync(1000);
-  return c;
-}
 
 beforeEach(() => {
-  vi.useFakeTimers();
-  document.body.innerHTML = body;
-  document.body.className = '';
-  storage = new MemoryStorage();
-  query = '';
-  calm = false;
   animations = [];
   HTMLElement.prototype.animate = function (this: HTMLElement) {
     animations.push(this);
     return {} as Animation;
   };
-  restore = installSeams({
-    ...stillPageSeams(),
-    storage,
-    onStorage: () => () => {},
-    query: () => new URLSearchParams(query),
-    bridge: () => null,
-    reducedMotion: () => calm,
-    onFocus: () => () => {},
-    onPointerDown: () => () => {},
-  });
-  dropSettingsStore();
-});
-
-afterEach(() => {
-  for (const c of controllers) c.dispose();
-  controllers = [];
-  vi.clearAllTimers();
-  dropSettingsStore();
-  restore();
-  vi.useRealTimers();
 });
 
 describe('counters', () => {
@@ -107,7 +53,7 @@ describe('start-up', () => {
   });
 
   it('without a store the small window reads Pennyfold and never checks', async () => {
-    query = 'mini=1';
+    h.query = 'mini=1';
     const account = new MemoryAccount(false);
     const c = await start(account);
     expect(document.body.classList.contains('mini')).toBe(true);
@@ -121,7 +67,7 @@ describe('start-up', () => {
   ])('forces the store type setting at start to %s', async (_, chosen, want) => {
     const account = new MemoryAccount(true);
     account.saved.stores[0] = { ...account.saved.stores[0], type: 'food' };
-    if (chosen) storage.setItem(TYPES_KEY_PREFIX + account.saved.stores[0].handle, JSON.stringify({ using: chosen }));
+    if (chosen) h.storage.setItem(TYPES_KEY_PREFIX + account.saved.stores[0].handle, JSON.stringify({ using: chosen }));
     const c = await start(account);
     expect(settingsStore.get().storeType).toBe(want);
     expect(c.scene.storeType).toBe(want);
@@ -213,9 +159,8 @@ describe('settings reactions', () => {
 
   it('clears the usage queue when sharing is turned off', async () => {
     await start();
-    resetUsage();
-    countUsage('open');
-    expect(usageRecord().queue).toHaveLength(1);
+    countUsage('error');
+    expect(usageRecord().queue.map((c) => c.e)).toEqual(['first_open', 'open', 'error']);
     settingsStore.set({ shareUsage: false });
     expect(usageRecord().queue).toHaveLength(0);
   });
@@ -243,7 +188,7 @@ describe('the feed, the tips and the speed card joined to the start-up', () => {
   });
 
   it('in the small window builds no feed and writes the credits count only, the stored count until the main window reports', async () => {
-    query = 'mini=1';
+    h.query = 'mini=1';
     const c = await start();
     c.page.refreshCredits.fire();
     expect([$('feed').children.length, $('m-credits').textContent, document.querySelectorAll('.tip-float').length]).toEqual([0, '700', 0]);

@@ -43,6 +43,9 @@ export function installJobs(context: FeatureContext, assistant: JobsAssistant | 
     if (agent) drawer.setOpen(false);
   }));
   if (context.stamps) own.defer(context.stamps.subscribe(() => drawer.refresh()));
+  // Escape closes the drawer in its turn among the main window's panels
+  const slot = context.panels?.join('jobs', { isOpen: () => drawer.isOpen(), close: () => drawer.setOpen(false) });
+  if (slot) own.add(slot);
   own.add(toDisposable(() => {
     root.classList.remove('open');
     root.inert = true;

@@ -18,11 +18,6 @@ function press(button: Element | null, on: boolean, tip: string): void {
   button.setAttribute('data-tip', tip);
 }
 
-/** Whether another drawer or a dialog is open over the page (Escape belongs to it then). */
-function otherLayerOpen(doc: Document): boolean {
-  return doc.querySelector('.sheet.open:not(#profile), dialog[open]') !== null;
-}
-
 export function installProfile(context: FeatureContext, doc: Document = document): DisposableStore {
   const own = new DisposableStore();
   const root = doc.getElementById('profile');
@@ -103,13 +98,7 @@ export function installProfile(context: FeatureContext, doc: Document = document
   };
   root.addEventListener('click', onClick);
   own.add(toDisposable(() => root.removeEventListener('click', onClick)));
-
-  const onKey = (e: KeyboardEvent) => {
-    if (e.key !== 'Escape' || !profile.open || otherLayerOpen(doc)) return;
-    select(scene, null);
-  };
-  doc.addEventListener('keydown', onKey);
-  own.add(toDisposable(() => doc.removeEventListener('keydown', onKey)));
+  // Escape closes it with the selection, through the main window's keyboard
   return own;
 }
 

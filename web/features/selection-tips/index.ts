@@ -39,10 +39,8 @@ export function installSelectionTips(context: FeatureContext, doc: Document = do
     doc.body.classList.toggle('has-profile', busy);
     el('stage')?.style.setProperty('--shift', `${shift}px`);
   }
+  // the main window's wiring asks again on every window resize
   own.add(page.layout.listen(() => updateLayout()));
-  const onResize = () => updateLayout();
-  win?.addEventListener('resize', onResize);
-  own.add(toDisposable(() => win?.removeEventListener('resize', onResize)));
 
   // ---- the hover tag
   let tagKey = '';

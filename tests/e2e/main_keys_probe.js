@@ -1,0 +1,33 @@
+// Injected by main_keys_e2e.sh into the app's own main page (test builds,
+// PF_WEBVIEW_PROBE). Logs "pf-probe keys {...}" whenever what the keyboard
+// acts on changes: the settings dialog, the welcome screen, the notice, the
+// open sheets and drawers, and the element with the focus.
+(() => {
+  if (new URLSearchParams(location.search).has('mini')) return;
+  const start = () => {
+    const el = (id) => document.getElementById(id);
+    const open = (id) => (el(id) ? el(id).classList.contains('open') : null);
+    let last = '';
+    const report = () => {
+      const shown = {
+        settings: el('settings') ? el('settings').hasAttribute('open') : null,
+        welcome: el('welcome') ? !el('welcome').hidden : null,
+        notice: el('notice') && el('notice').hasAttribute('open') ? (el('notice-title') ? el('notice-title').textContent : true) : false,
+        stores: open('stores'),
+        sheet: open('accessories'),
+        jobs: open('jobs'),
+        profile: open('profile'),
+        focus: document.activeElement ? document.activeElement.id || document.activeElement.tagName : null,
+      };
+      const key = JSON.stringify(shown);
+      if (key === last) return;
+      last = key;
+      console.log('pf-probe keys ' + key);
+    };
+    new MutationObserver(report).observe(document.body, { attributes: true, subtree: true, attributeFilter: ['open', 'class', 'hidden'], childList: true });
+    document.addEventListener('focusin', report);
+    report();
+  };
+  if (document.readyState === 'loading') addEventListener('DOMContentLoaded', start, { once: true });
+  else start();
+})();

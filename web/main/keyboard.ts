@@ -1,0 +1,36 @@
+// The main window's own keys: Ctrl or Cmd with "," opens the settings, and
+// Escape closes the first open panel, giving the focus back to the button
+// that opened it. A notice or the welcome screen owns the keys while open.
+import { toDisposable, type Disposable } from '../base/lifecycle';
+import type { OpenPanels, PanelSlot } from '../ui/open-panels';
+
+/** The button each panel gives the focus back to when Escape closes it. */
+const FOCUS_BACK: Partial<Record<PanelSlot, string>> = { floorMenu: 'floor', stores: 'store' };
+
+export interface KeyboardDeps {
+  doc: Document;
+  panels: OpenPanels;
+  /** A notice or the welcome screen is open: the keys are theirs. */
+  blocked(): boolean;
+  settingsOpen(): boolean;
+  openSettings(): void;
+}
+
+export function wireKeyboard(d: KeyboardDeps): Disposable {
+  const pressed = (e: KeyboardEvent): void => {
+    if (d.blocked()) return;
+    if ((e.ctrlKey || e.metaKey) && e.key === ',') {
+      e.preventDefault();
+      d.openSettings();
+      return;
+    }
+    if (e.key !== 'Escape' || d.settingsOpen()) return;
+    const closed = d.panels.closeFirst();
+    if (!closed) return;
+    e.preventDefault();
+    const back = FOCUS_BACK[closed];
+    if (back) d.doc.getElementById(back)?.focus();
+  };
+  d.doc.addEventListener('keydown', pressed);
+  return toDisposable(() => d.doc.removeEventListener('keydown', pressed));
+}
