@@ -5,6 +5,7 @@
 import { Emitter } from '../base/event';
 import type { Account, ActivityEvent, FeedFilter, Settings, SettingsKey, StoreRecord, Visitor } from '../data/types';
 import type { WorldStatePatch } from '../boards/world-state';
+import type { DailySummary } from '../data/summary';
 import type { ShopperAgent } from '../scene/shopper-agent';
 
 export type { WorldStatePatch } from '../boards/world-state';
@@ -64,6 +65,15 @@ export function makePageEvents() {
     orderNoted: new Emitter<[event: ActivityEvent]>(),
     // ---- milestones and stamps; seasons in the shop
     milestones: new Emitter(),
+    /** The daily summary's all-time totals, for the milestones. */
+    milestonesFromOrvane: new Emitter<[totals: DailySummary['totals']]>(),
+    /** The end of the main window's start-up, once the checks run: the start rewards and the day tick. */
+    startRewards: new Emitter(),
+    /** The stamps, the owned pieces or the season's pieces changed: the shop sheet shows them again. */
+    refreshShopSheet: new Emitter(),
+    /** Closes the floor menu and the shop sheet (Escape's list). */
+    closeFloorMenu: new Emitter(),
+    closeShopSheet: new Emitter(),
     seasonProgress: new Emitter(),
     seasonState: new Emitter(),
     seasonPieces: new Emitter(),
