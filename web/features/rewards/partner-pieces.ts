@@ -99,7 +99,9 @@ export async function settlePartnerPieces(ports: PartnerPorts, pieces: readonly 
       const bz = (p.z0 + p.z1) / 2;
       const bw = (p.x1 - p.x0) / 2;
       const bd = (p.z1 - p.z0) / 2;
-      for (const [dx, dz] of AROUND) candidates.push({ x: bx + dx * (bw + hw + 0.12), z: bz + dz * (bd + hd + 0.12) });
+      // never closer than the gap the fit asks of every obstacle, the partner too
+      const apart = Math.max(0.12, gap) + 0.005;
+      for (const [dx, dz] of AROUND) candidates.push({ x: bx + dx * (bw + hw + apart), z: bz + dz * (bd + hd + apart) });
     }
     candidates.push(...own_spots.slice(1));
 
