@@ -20,8 +20,9 @@ export function sheetRows(
       continue;
     }
     const price = priceOf(row.id);
-    const has = price?.earned !== undefined ? owned(row.id) : (price?.price ?? 0) === 0 || owned(row.id);
     const season = seasonOfPiece(row.id);
+    // a season's piece is only ever had by earning it, priced or not
+    const has = price?.earned !== undefined || season ? owned(row.id) : (price?.price ?? 0) === 0 || owned(row.id);
     if (season) {
       if (!has && progress?.now()?.id !== season.id) continue;
       const earned = price?.earned ?? (has ? `Earned during ${season.of}` : seasonPieceHint(row.id, progress));
