@@ -80,14 +80,15 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     expect(total).toBeGreaterThan(30);
     await page.evaluate(() => document.querySelector('#accessories li.acc[data-id="anniversary-tree"]')!.scrollIntoView({ block: 'center' }));
     await page.waitForTimeout(400);
-    await page.screenshot({ path: join(shotsDir, 'shop-sheet.png') });
+    await page.screenshot({ path: join(shotsDir, 'shop-sheet.png'), timeout: 120_000 });
   });
 
   it('the first order of the day shows the stamps toast', async () => {
     await page.evaluate(() => (document.querySelector('#accessories .acc-close') as HTMLElement).click());
     await page.waitForFunction(() => /First order/.test(document.getElementById('stamp-toast')?.textContent ?? '')
       && !document.getElementById('stamp-toast')!.hidden, undefined, { timeout: 240_000 });
-    await page.screenshot({ path: join(shotsDir, 'stamps-toast.png') });
+    // the toast stays 4.2 s: the corner under the badge first, it is quick to take
+    await page.screenshot({ path: join(shotsDir, 'stamps-toast.png'), clip: { x: 840, y: 0, width: 600, height: 220 }, timeout: 120_000 });
     expect(await page.evaluate(() => document.getElementById('stamp-toast')!.textContent)).toMatch(/^\+\d+ stamps?.*First order/);
   });
 });

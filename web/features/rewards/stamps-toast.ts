@@ -56,7 +56,7 @@ export function stampsDisplay(doc: Document, schedule: Scheduler, balance: () =>
     const toast = doc.getElementById('stamp-toast');
     if (!toast || entries.length === 0) return;
     const total = entries.reduce((n, e) => n + e.stamps, 0);
-    toast.innerHTML = `${stampMark()}<b>+${escapeHtml(formatStamps(total))}</b><span>${escapeHtml(toastLabel(entries))}</span>`;
+    toast.innerHTML = `${stampMark()}<span><b>+${escapeHtml(formatStamps(total))}</b><small>${escapeHtml(toastLabel(entries))}</small></span>`;
     toast.hidden = false;
     if (!seams().reducedMotion()) {
       toast.animate?.([{ transform: 'translateY(-8px)', opacity: 0 }, { transform: 'none', opacity: 1 }],
