@@ -58,6 +58,8 @@ export function makePageEvents() {
     openJob: new Emitter<[findingId: string]>(),
     // ---- pictures, carts and orders, notifications
     lookUpPicture: new Emitter<[event: ActivityEvent]>(),
+    /** The shop's products shown again (the daily summary's most wanted first). */
+    refreshProducts: new Emitter(),
     noteCartsAndOrders: new Emitter<[event: ActivityEvent]>(),
     notifyActivity: new Emitter<[event: ActivityEvent]>(),
     askNotifications: new Emitter(),
