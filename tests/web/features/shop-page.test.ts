@@ -51,6 +51,10 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     await browser?.close();
   });
 
+  // a software renderer under load can take longer than any sane timeout to hand a picture over; the checks stand without it
+  const shoot = (file: string, clip?: { x: number; y: number; width: number; height: number }) =>
+    page.screenshot({ path: join(shotsDir, file), clip, timeout: 120_000 }).catch((e: Error) => console.log(`no ${file}: ${e.message.split('\n')[0]}`));
+
   const rowState = (id: string) => page.evaluate((v) => {
     const li = document.querySelector(`#accessories li.acc[data-id="${v}"]`);
     return li ? { chip: li.querySelector('.acc-price')?.textContent, short: li.classList.contains('short') } : null;
@@ -80,7 +84,7 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     expect(total).toBeGreaterThan(30);
     await page.evaluate(() => document.querySelector('#accessories li.acc[data-id="anniversary-tree"]')!.scrollIntoView({ block: 'center' }));
     await page.waitForTimeout(400);
-    await page.screenshot({ path: join(shotsDir, 'shop-sheet.png'), timeout: 120_000 });
+    await shoot('shop-sheet.png');
   });
 
   it('the first order of the day shows the stamps toast', async () => {
@@ -88,7 +92,7 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     await page.waitForFunction(() => /First order/.test(document.getElementById('stamp-toast')?.textContent ?? '')
       && !document.getElementById('stamp-toast')!.hidden, undefined, { timeout: 240_000 });
     // the toast stays 4.2 s: the corner under the badge first, it is quick to take
-    await page.screenshot({ path: join(shotsDir, 'stamps-toast.png'), clip: { x: 840, y: 0, width: 600, height: 220 }, timeout: 120_000 });
+    await shoot('stamps-toast.png', { x: 840, y: 0, width: 600, height: 220 });
     expect(await page.evaluate(() => document.getElementById('stamp-toast')!.textContent)).toMatch(/^\+\d+ stamps?.*First order/);
   });
 });
