@@ -4,7 +4,8 @@
 // in that order, each only in the windows it names.
 import type { Disposable } from '../base/lifecycle';
 import type { Scheduler } from '../base/scheduler';
-import type { StampsWallet } from '../data/stamps';
+import type { OwnedPieces, StampsWallet } from '../data/stamps';
+import type { SeasonProgress } from '../data/season-progress';
 import type { Assistant } from '../data/assistant';
 import type { Account, Settings, StoreRecord } from '../data/types';
 import type { ShopScene } from '../scene/shop-scene';
@@ -51,6 +52,10 @@ export interface MainWindowPort {
   readonly assistant: Assistant | null;
   /** How often each activity happened since the page opened. */
   readonly stationCounts: ReadonlyMap<string, number>;
+  /** The decorations the store owns. */
+  readonly ownedPieces?: OwnedPieces;
+  /** How the seasons are going for the store (null: no store). */
+  readonly seasons?: SeasonProgress | null;
 }
 
 export interface SettingsPort {

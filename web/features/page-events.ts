@@ -71,6 +71,11 @@ export function makePageEvents() {
     milestonesFromOrvane: new Emitter<[totals: DailySummary['totals']]>(),
     /** The last step of the main window's start, with a wallet and a store: the rewards due at start. */
     startRewards: new Emitter(),
+    /** The stamps, the owned pieces or the season's pieces changed: the shop sheet shows them again. */
+    refreshShopSheet: new Emitter(),
+    /** Closes the floor menu and the shop sheet (Escape's list). */
+    closeFloorMenu: new Emitter(),
+    closeShopSheet: new Emitter(),
     seasonProgress: new Emitter(),
     seasonState: new Emitter(),
     seasonPieces: new Emitter(),

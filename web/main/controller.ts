@@ -10,6 +10,7 @@ import { DemoFeed } from '../data/demo-feed';
 import { ActivityFeed } from '../data/feed';
 import { pickAccount } from '../data/memory-account';
 import { seams } from '../data/seams';
+import { openSeasonProgress } from '../data/season-progress';
 import { settingsStore } from '../data/settings';
 import { startAudio } from '../data/sounds';
 import { openOwnedPieces, openStampsWallet, openStoreTypes, type OwnedPieces, type StampsWallet, type StoreTypes } from '../data/stamps';
@@ -145,6 +146,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const stampsWallet = store && main ? openStampsWallet(store.handle) : null;
   const storeTypes = store && main ? openStoreTypes(store.handle, STORE_TYPES) : null;
   const ownedPieces = openOwnedPieces(store && main ? store.handle : null);
+  const seasons = store && main ? openSeasonProgress(store.handle, () => account.active()?.timeZone ?? store.timeZone) : null;
 
   // 5. the scene, with the store
   const c = {} as Controller;
@@ -236,7 +238,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     notices,
     stamps: stampsWallet,
     panels: main ? panels : null,
-    mainWindow: main ? { assistant, stationCounts: c.stationCounts } : null,
+    mainWindow: main ? { assistant, stationCounts: c.stationCounts, ownedPieces, seasons } : null,
   }));
   // step 2's tooltips: their feature installs with the others, once the scene is there
   page.floatTips.fire();

@@ -18,8 +18,10 @@ import { picturesFeature } from '../features/pictures';
 import { profileFeature } from '../features/profile';
 import { relayFeature } from '../features/relay';
 import { selectionFeature } from '../features/selection';
+import { rewardsFeature } from '../features/rewards';
 import { settingsFeature } from '../features/settings';
 import { selectionTipsFeature } from '../features/selection-tips';
+import { shopFeature } from '../features/shop';
 import { shopFrontFeature } from '../features/shop-front';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
@@ -70,4 +72,7 @@ export const FEATURES: readonly Feature[] = Object.freeze([
   jobsFeature,
   summaryFeature,
   selectionTipsFeature,
+  // milestones, stamps and rewards, the seasons in the shop; the arrange bar, floors and the shop sheet
+  rewardsFeature,
+  shopFeature,
 ]);

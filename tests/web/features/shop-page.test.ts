@@ -1,0 +1,98 @@
+// The built page in headless Chromium on the demo store: the start rewards
+// pay the first store and give the anniversary tree, the shop sheet lists
+// priced, owned and earned rows with their pictures, and the demo's first
+// order shows the stamps toast. Screenshots go to build/screenshots/.
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { extname, join, normalize } from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { launch } from '../support/chromium';
+import { pageDir, shotsDir } from '../support/built-page';
+
+vi.setConfig({ testTimeout: 300_000, hookTimeout: 120_000 });
+
+const ORIGIN = 'http://pf.test';
+const HANDLE = 'bramble-and-button';
+const TYPES: Record<string, string> = {
+  '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg',
+  '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.glb': 'model/gltf-binary', '.json': 'application/json',
+};
+const STORES = {
+  stores: [{ handle: HANDLE, name: 'Bramble and Button', domain: 'bramble.example.com', logo: null, color: '#7F2F53', timeZone: null, currency: null, tagline: '', type: 'fashion', typeChosen: true }],
+  active: HANDLE,
+  balances: {},
+};
+const seed = {
+  'pevex.stores.v1': STORES,
+  [`pevex.stamps.v1.${HANDLE}`]: { balance: 12, paid: {}, log: [], opened: [] },
+  [`pevex.bought.v1.${HANDLE}`]: ['mirror-round'],
+};
+
+describe('the shop sheet and the stamps toast in the built page', () => {
+  let browser: Browser;
+  let page: Page;
+
+  beforeAll(async () => {
+    mkdirSync(shotsDir, { recursive: true });
+    browser = await launch();
+    const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+    await context.addInitScript(`for (const [k, v] of Object.entries(${JSON.stringify(seed)})) if (localStorage.getItem(k) === null) localStorage.setItem(k, JSON.stringify(v));`);
+    await context.route(`${ORIGIN}/**`, async (route) => {
+      const path = decodeURIComponent(new URL(route.request().url()).pathname);
+      const file = normalize(join(pageDir, path === '/' ? 'index.html' : path));
+      if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
+      return route.fulfill({ status: 200, body: readFileSync(file), contentType: TYPES[extname(file)] ?? 'application/octet-stream' });
+    });
+    page = await context.newPage();
+    await page.goto(`${ORIGIN}/`);
+    await page.waitForFunction(() => document.body.classList.contains('main'));
+  });
+  afterAll(async () => {
+    await browser?.close();
+  });
+
+  // a software renderer under load can take longer than any sane timeout to hand a picture over; the checks stand without it
+  const shoot = (file: string, clip?: { x: number; y: number; width: number; height: number }) =>
+    page.screenshot({ path: join(shotsDir, file), clip, timeout: 120_000 }).catch((e: Error) => console.log(`no ${file}: ${e.message.split('\n')[0]}`));
+
+  const rowState = (id: string) => page.evaluate((v) => {
+    const li = document.querySelector(`#accessories li.acc[data-id="${v}"]`);
+    return li ? { chip: li.querySelector('.acc-price')?.textContent, short: li.classList.contains('short') } : null;
+  }, id);
+
+  it('the start rewards pay the first store and the sheet shows priced, owned and earned rows', async () => {
+    // 12 of the seed, 10 for the first store, and a season's piece on a day of a season
+    await page.waitForFunction(() => Number(document.getElementById('st-left')?.textContent) >= 22, undefined, { timeout: 60_000 });
+    await page.click('#open-shop');
+    await page.waitForFunction(() => document.getElementById('accessories')!.classList.contains('open'));
+    expect(await rowState('mirror-round')).toEqual({ chip: 'Owned', short: false });
+    expect(await rowState('anniversary-tree')).toEqual({ chip: 'Earned', short: false });
+    expect(await rowState('balloons')).toEqual({ chip: 'Earn it', short: false });
+    expect(await rowState('cat')).toEqual({ chip: expect.stringMatching(/^30 stamps\d to go$/), short: true });
+    // the pictures fill one at a time; wait until they stop coming
+    const shown = () => page.evaluate(() => [...document.querySelectorAll('#accessories .acc-art img')].filter((i) => !(i as HTMLImageElement).hidden).length);
+    const started = Date.now();
+    let last = -1;
+    for (let n = await shown(); n !== last && Date.now() - started < 60_000; n = await shown()) {
+      last = n;
+      await page.waitForTimeout(3000);
+    }
+    const total = await page.evaluate(() => document.querySelectorAll('#accessories .acc-art img').length);
+    console.log(`pictures: ${last} of ${total} in ${Date.now() - started} ms`);
+    // a loaded machine drawing in software renders slowly; the rest come while the sheet stays open
+    expect(last).toBeGreaterThan(0);
+    expect(total).toBeGreaterThan(30);
+    await page.evaluate(() => document.querySelector('#accessories li.acc[data-id="anniversary-tree"]')!.scrollIntoView({ block: 'center' }));
+    await page.waitForTimeout(400);
+    await shoot('shop-sheet.png');
+  });
+
+  it('the first order of the day shows the stamps toast', async () => {
+    await page.evaluate(() => (document.querySelector('#accessories .acc-close') as HTMLElement).click());
+    await page.waitForFunction(() => /First order/.test(document.getElementById('stamp-toast')?.textContent ?? '')
+      && !document.getElementById('stamp-toast')!.hidden, undefined, { timeout: 240_000 });
+    // the toast stays 4.2 s: the corner under the badge first, it is quick to take
+    await shoot('stamps-toast.png', { x: 840, y: 0, width: 600, height: 220 });
+    expect(await page.evaluate(() => document.getElementById('stamp-toast')!.textContent)).toMatch(/^\+\d+ stamps?.*First order/);
+  });
+});

@@ -1,0 +1,175 @@
+// Milestones, stamps and rewards, and the seasons in the shop: the trophies
+// of the store's orders, the stamps paid for them and for everything else
+// the wallet pays, the pieces some rewards give, the stamps count and toast,
+// the start rewards, and the season's pieces set out by the day tick. The
+// season state is kept in both windows; the rest runs in the main window.
+import { DisposableStore, type Disposable } from '../../base/lifecycle';
+import { openMilestones, type Milestones, type Trophy } from '../../data/milestones';
+import { seams } from '../../data/seams';
+import { REWARD_PIECES, type StampEntry, type StampKind } from '../../data/stamps';
+import { counterQueue } from '../../floor/spots';
+import { addThing, addedThings, hasUpstairs, removeThing, stationSpec, thingOffset } from '../../floor/layout';
+import { isOffFloor, placeThing } from '../../floor/outdoors';
+import { floorD, floorW, STATIONS, type Point } from '../../floor/plan';
+import { catalogue, floorTaken, heightOf, setTrophies, unlock } from '../../scene/scene-operations';
+import type { ShopScene } from '../../scene/shop-scene';
+import { stampMark } from '../../ui/icons';
+import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
+import { PARTNER_PIECES, settlePartnerPieces, type PartnerPorts } from './partner-pieces';
+import { seasonKeeper } from './season-pieces';
+import { stampsDisplay } from './stamps-toast';
+
+export const DAY_TICK_MS = 1000;
+
+function shopperSpots(): Point[] {
+  const out: Point[] = [...counterQueue()];
+  for (const station of Object.keys(STATIONS)) {
+    try {
+      out.push(...(stationSpec(station)?.spots ?? []));
+    } catch {
+      // a station this shop cannot place is no shopper's spot
+    }
+  }
+  return out;
+}
+
+function partnerPorts(scene: FeatureContext['scene']): PartnerPorts {
+  return {
+    floor: () => ({ w: floorW, d: floorD, upstairs: hasUpstairs() }),
+    added: () => addedThings(),
+    taken: () => floorTaken(scene),
+    heightOf: (thing) => heightOf(scene, thing),
+    spots: shopperSpots,
+    isOffFloor,
+    move(thing, from, to) {
+      const o = thingOffset(thing);
+      placeThing(thing, 'floor', from.x - o.dx, from.z - o.dz, to.x, to.z);
+    },
+    rebuild: () => scene.build(scene.look),
+  };
+}
+
+export function installRewards(context: FeatureContext): Disposable {
+  const { page, scene, store } = context;
+  const own = new DisposableStore();
+  const main = context.window === 'main';
+  const wallet = main && store ? context.stamps : null;
+  const owned = context.mainWindow?.ownedPieces ?? null;
+  const progress = main ? context.mainWindow?.seasons ?? null : null;
+  const doc = document;
+
+  const refreshShop = () => page.refreshShopSheet.fire();
+  const grantPiece = (id: string | undefined) => {
+    if (!id || !owned || owned.has(id)) return;
+    owned.add(id);
+    unlock(scene, id);
+    refreshShop();
+  };
+  const refreshFixPlaques = () => {
+    if (!wallet) return;
+    const fixes = wallet.recent().filter((e) => e.kind === 'fix_worked').map((e) => ({ title: e.detail || 'A fix', t: e.t }));
+    page.setWorldState.fire({ fixes });
+  };
+  // Every earned entry, whoever paid it, brings its reward piece: the jobs
+  // drawer and the daily summary pay through the wallet itself.
+  const rewardOf = (entry: StampEntry) => {
+    grantPiece(REWARD_PIECES[entry.kind]);
+    if (entry.kind === 'fix_worked') refreshFixPlaques();
+  };
+  const earnStamps = (kind: StampKind, key: string, detail?: string): number => wallet?.earn(kind, key, detail) ?? 0;
+  const pieceName = (id: string) => catalogue(scene).find((r) => r.id === id)?.name ?? id;
+
+  const seasons = seasonKeeper({
+    zone: () => store?.timeZone ?? null,
+    seasonsOn: () => context.settings.get().seasons,
+    progress,
+    wallet,
+    owned: (id) => owned?.has(id) ?? false,
+    earnStamps,
+    grantPiece,
+    pieceName,
+    added: () => addedThings(),
+    addThing: (id) => void addThing(id),
+    removeThing,
+    rebuild: () => scene.build(scene.look),
+    settle: (pieces) => settlePartnerPieces(partnerPorts(scene), pieces),
+    refreshShop,
+    isHidden: () => seams().isHidden(),
+  });
+  own.add(page.seasonState.listen(() => void seasons.updateSeasonState()));
+  if (!main) return own;
+
+  own.add(page.seasonPieces.listen(() => seasons.placeSeasonPieces()));
+  own.add(page.placePartnerPieces.listen(() => {
+    const inShop = addedThings().map((a) => a.id).filter((id) => PARTNER_PIECES.some((p) => p.includes(id)));
+    void settlePartnerPieces(partnerPorts(scene), [...new Set(inShop)]);
+  }));
+
+  let milestones: Milestones | null = null;
+  const earnTrophies = (list: readonly Trophy[]) => {
+    for (const t of list) earnStamps('trophy', t.id, t.id === 'record_day' ? 'Record day' : t.label);
+  };
+  if (store && wallet) {
+    milestones = openMilestones(store.handle, (earned) => {
+      setTrophies(scene as ShopScene, earned);
+      earnTrophies(earned);
+    });
+  }
+  const ms = milestones;
+  own.add(page.milestones.listen(() => {
+    if (ms) setTrophies(scene as ShopScene, ms.earned());
+  }));
+  own.add(page.milestonesFromOrvane.listen((totals) => ms?.fromOrvane(totals)));
+  own.add(page.orderNoted.listen(() => {
+    if (ms) {
+      const r = ms.order();
+      earnStamps('first_order', r.day);
+      if (r.record) earnStamps('record_day', r.day);
+    }
+    progress?.noteOrder();
+    seasons.updateSeasonState();
+  }));
+
+  // the stamps badge, its count and the toast
+  const display = own.add(stampsDisplay(doc, context.schedule, () => wallet?.balance() ?? 0));
+  const badge = doc.getElementById('stamps');
+  if (badge) {
+    badge.hidden = !wallet;
+    if (wallet && !badge.querySelector('.stamp-mark, svg')) badge.insertAdjacentHTML('afterbegin', stampMark());
+    const open = () => page.openSettings.fire('set-stamps');
+    badge.addEventListener('click', open);
+    own.defer(() => badge.removeEventListener('click', open));
+  }
+  if (wallet) {
+    display.refreshCount();
+    own.defer(wallet.subscribe((entry) => {
+      display.refreshCount();
+      if (entry) {
+        display.showToast(entry);
+        rewardOf(entry);
+      }
+      refreshShop();
+      page.refreshJobs.fire();
+    }));
+  }
+
+  own.add(page.startRewards.listen(() => {
+    if (!wallet || !store) return;
+    earnStamps('first_store', 'first', store.name);
+    for (const kind of Object.keys(REWARD_PIECES) as StampKind[]) if (wallet.hasEarned(kind)) grantPiece(REWARD_PIECES[kind]);
+    seasons.onDayTick();
+    earnTrophies(ms?.earned() ?? []);
+    grantPiece('anniversary-tree');
+    if (ms?.earned().some((t) => t.id === 'record_day')) grantPiece('balloons');
+    if (wallet.recent().some((e) => e.kind === 'fix_worked')) grantPiece('fix-plaques');
+    refreshFixPlaques();
+    own.add(context.schedule.every(DAY_TICK_MS, () => seasons.onDayTick()));
+  }));
+  return own;
+}
+
+export const rewardsFeature: Feature = {
+  name: 'rewards',
+  windows: BOTH_WINDOWS,
+  install: installRewards,
+};
