@@ -1,0 +1,30 @@
+// A day with one store (day_e2e.sh): in the shop, the checks sped up, then
+// the first order's arrival told ("order": the counters, its feed row, whether
+// a sound started with it); in the small window, the orders it lists.
+async function road(p) {
+  const orderRows = (sel) => Array.from(document.querySelectorAll(sel)).map((r) => ({
+    title: r.querySelector('.row-1') ? r.querySelector('.row-1').textContent.trim() : '',
+    amount: r.querySelector('.row-amt') ? r.querySelector('.row-amt').textContent.trim() : '',
+  }));
+  if (p.mini) {
+    // the small window may be made before it is shown: told every 2 s while shown with an order
+    for (;;) {
+      if (document.visibilityState === 'visible' && orderRows('#m-news .news.k-order').length > 0)
+        p.log('mini', { orders: p.text('#m-orders'), revenue: p.text('#m-revenue'), news: orderRows('#m-news .news.k-order') });
+      await p.sleep(2000);
+    }
+  }
+  await p.until('live', () => p.text('#status-text') === 'Live');
+  // check every few seconds, so the order the script puts in comes soon
+  const rate = p.$('#rate');
+  rate.value = '8';
+  rate.dispatchEvent(new Event('input'));
+  p.log('live', { orders: p.text('#s-orders') });
+  await p.until('an order', () => p.text('#s-orders') !== '0' && orderRows('#feed-list .row.k-order').length > 0, 150000);
+  const at = Date.now();
+  await p.sleep(1500);
+  p.log('order', {
+    orders: p.text('#s-orders'), revenue: p.text('#s-revenue'), rows: orderRows('#feed-list .row.k-order'),
+    rang: p.sounds.some((t) => t >= at - 3000),
+  });
+}
