@@ -23,6 +23,7 @@ async function road(p) {
   report('live');
   await p.until('the low-credit notice', () => p.noticeTitle() === 'Running low on credits');
   report('low');
+  await p.sleep(6000); // the script's screenshot of the notice
   p.answer('Keep watching').click();
   await p.until('watching again', () => !p.noticeTitle() && p.text('#status-text') === 'Live');
   // checks go on below the mark: no second pause
@@ -30,6 +31,7 @@ async function road(p) {
   report('kept');
   await p.until('the out-of-credits notice', () => p.noticeTitle() === 'You are out of Orvane credits');
   report('out-notice');
+  await p.sleep(6000);
   p.answer('Not now').click();
   await p.until('the notice to close', () => !p.noticeTitle());
   report('out');

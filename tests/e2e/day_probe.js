@@ -19,11 +19,19 @@ async function road(p) {
   const rate = p.$('#rate');
   rate.value = '8';
   rate.dispatchEvent(new Event('input'));
-  p.log('live', { orders: p.text('#s-orders') });
-  await p.until('an order', () => p.text('#s-orders') !== '0' && orderRows('#feed-list .row.k-order').length > 0, 150000);
+  // the first read brings the last minutes, orders among them: the road's order is one more
+  await p.sleep(3000);
+  const count = () => Number(p.text('#s-orders').replace(/[^0-9]/g, ''));
+  const before = count();
+  const rowsBefore = orderRows('#feed-list .row.k-order').length;
+  p.log('live', { orders: before });
+  await p.until('an order', () => count() > before && orderRows('#feed-list .row.k-order').length > rowsBefore, 150000);
   const at = Date.now();
+  // the ring comes when the shopper reaches the till, a little after the count
+  await p.until('the ring', () => p.sounds.some((t) => t >= at - 3000), 20000).catch(() => {});
   await p.sleep(1500);
   p.log('order', {
+    sounds: p.sounds.length, before,
     orders: p.text('#s-orders'), revenue: p.text('#s-revenue'), rows: orderRows('#feed-list .row.k-order'),
     rang: p.sounds.some((t) => t >= at - 3000),
   });

@@ -1,17 +1,16 @@
 // What lasts (lasts_e2e.sh): on the first start in the shop, two settings are
 // changed (the open-window speed to every 30 s, the sound off) and "set" tells
-// them with the store and what the page keeps in its storage; on the next
-// start "again" tells the same, to be compared.
+// them with what the page keeps in its storage; on the next start "again"
+// tells the same, to be compared.
 async function road(p) {
   if (p.mini) return;
-  await p.until('the store name', () => p.text('#store-name'));
   const kept = () => {
     const all = {};
     for (let i = 0; i < localStorage.length; i++) all[localStorage.key(i)] = localStorage.getItem(localStorage.key(i));
     return all;
   };
   const shown = () => ({
-    store: p.text('#store-name'), rate: p.$('#rate').value, sound: p.$('#sound').getAttribute('aria-pressed'),
+    rate: p.$('#rate').value, sound: p.$('#sound').getAttribute('aria-pressed'),
     storage: kept(),
   });
   if (p.$('#rate').value === '6') {

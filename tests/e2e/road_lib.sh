@@ -62,10 +62,11 @@ road_tool_calls() { road_tool_times "${1:-}" | wc -l; }
 
 road_script_order() {
     local answer
-    answer=$(pf_control requests | python3 - "$1" "$2" "$(pf_control config '{}')" <<'PY'
+    pf_control requests >"$PF_TMP/requests.json"
+    answer=$(python3 - "$1" "$2" "$(pf_control config '{}')" "$PF_TMP/requests.json" <<'PY'
 import datetime, json, sys, time
 oid, amount, config = sys.argv[1], float(sys.argv[2]), json.loads(sys.argv[3])
-reqs = json.load(sys.stdin)["requests"]
+reqs = json.load(open(sys.argv[4]))["requests"]
 calls = [json.loads(r["body"]) for r in reqs if r["path"] == "/mcp" and r["body"]]
 reads = [c["params"].get("arguments", {}) for c in calls if c.get("params", {}).get("name") == "get_visitor_activity"]
 cursor = next((a["cursor"] for a in reversed(reads) if isinstance(a.get("cursor"), str)), "c-0")
