@@ -35,7 +35,7 @@ road_expect order "$shown" 'int(orders) > before' 'revenue != "$0"' 'all(r["amou
 sleep 3  # the window catches up with the page
 pf_not_blank "$(pf_screenshot day-e2e-order)"
 
-# Put the main window away: the next order is told.
+# Put the main window away: the next order is told (the order put in before may be that one).
 : >"$PF_TMP/notifications.jsonl"
 timeout 20 xdotool windowactivate --sync "$(pf_main_window)" key --clearmodifiers alt+F4
 pf_until 10 main_hidden || pf_fail "closing did not put the main window away"
@@ -50,7 +50,12 @@ from=$(road_lines)
 "${HOST[@]}" activate "$service" 1400 890 || pf_fail "the tray's Activate failed"
 pf_until 30 mini_shown || pf_fail "the small window did not show"
 shown=$(road_step mini 60 "$from") || exit 1
-road_expect mini "$shown" 'orders != "0"' 'any("18.5" in n["amount"] for n in news)'
+told=$(python3 -c '
+import json, sys
+got = [json.loads(l) for l in open(sys.argv[1])]
+print(next(g["body"].split(" · ")[0] for g in got if g["summary"] == "New order"))' "$PF_TMP/notifications.jsonl")
+road_expect mini "$shown" 'orders != "0"' "any(n['amount'] == '$told' for n in news)"
+
 sleep 3
 mini=""
 for w in $(visible); do

@@ -15,10 +15,17 @@ async function road(p) {
     }
   }
   await p.until('live', () => p.text('#status-text') === 'Live');
-  // check every few seconds, so the order the script puts in comes soon
+  // check every 5 s, open or closed, so the orders the script puts in come soon
   const rate = p.$('#rate');
   rate.value = '8';
   rate.dispatchEvent(new Event('input'));
+  p.$('#open-settings').click();
+  await p.until('the settings', () => p.$('#settings') && p.$('#settings').open && p.$('#settings [data-tab="speed"]'));
+  p.$('#settings [data-tab="speed"]').click();
+  const hidden = p.$('#settings input[data-range="rateHidden"]');
+  hidden.value = '8';
+  hidden.dispatchEvent(new Event('input', { bubbles: true }));
+  p.$('#settings').close();
   // the first read brings the last minutes, orders among them: the road's order is one more
   await p.sleep(3000);
   const count = () => Number(p.text('#s-orders').replace(/[^0-9]/g, ''));

@@ -1,6 +1,6 @@
 # What lasts through Quit and a new start of the real app: the connected store
 # (the shop opens again without a sign-in and reads the same store), the
-# settings changed (the speed, the sound) and everything the page keeps in its
+# settings changed (both speeds) and everything the page keeps in its
 # storage.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
@@ -17,7 +17,7 @@ pf_start app env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$probe" "$APP"
 app=$PF_PID
 pf_wait_for "$PF_LOG" "pid=$app started$" 60 || pf_fail "no started line"
 first=$(road_step set 240) || exit 1
-road_expect set "$first" 'rate == "6"' 'sound == "false"'
+road_expect set "$first" 'rate == "6"' 'hidden == "4"'
 pf_not_blank "$(pf_screenshot lasts-e2e-before)"
 
 # Quit from the tray's menu.
@@ -51,7 +51,7 @@ pf_until 60 test -n "$(stores_read "$restart_at")" || pf_fail "the new start rea
 python3 - "$first" "$again" <<'PY' || pf_fail "something did not last"
 import json, sys
 a, b = json.loads(sys.argv[1]), json.loads(sys.argv[2])
-bad = [k for k in ("rate", "sound") if a[k] != b[k]]
+bad = [k for k in ("rate", "hidden") if a[k] != b[k]]
 bad += ["stored " + k for k in a["storage"] if k not in b["storage"]]
 sys.exit("lost: %s\nbefore %s\nafter %s" % (bad, a, b) if bad else 0)
 PY
