@@ -8,6 +8,9 @@
 # needs) and in headless Chromium. Each figure is printed beside the bare
 # scene floor of ../shared/tools/scene-floor/run.sh with the same counts, as
 # a ratio (1 or more: as fast as the floor). SECS sets the length of a phase.
+# Then the street of stores (STREETS made-up stores, both looks, headless
+# Chromium): calls of each pass, triangles and draws per second, beside the
+# floor of the first count.
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
 source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
@@ -48,6 +51,13 @@ for look in $LOOKS; do for n in $COUNTS; do
     i=$((i + 1))
     sed -n "${i}p" "$PF_TMP/chromium.out" >"$PF_TMP/report-chromium-$look-$n.json"
 done; done
+
+# the street of stores, stepped out onto after a small crowd came in
+STREETS=${STREETS:-"1 5 12"}
+street_queries=()
+for look in $LOOKS; do for n in $STREETS; do street_queries+=("look=$look&keep=6&busy=6&ff=20&street=$n&bench=$SECS"); done; done
+node "$PF_SOURCE_DIR/bench/scene_chromium.mjs" "$PAGE" "${street_queries[@]}" >"$PF_TMP/street.out" 2>"$PF_TMP/street.err" ||
+    echo "(the street run failed: $(tail -3 "$PF_TMP/street.err"))"
 
 # the floor with the same counts: our figure size and static calls, shadow maps as the watcher left them
 floor_queries=()
@@ -113,4 +123,33 @@ for where in ("webview", "chromium"):
             batches = " ".join(f"{b}:{i}/{tri / 1000:.0f}" for b, i, tri in t["batches"])
             print(f"{where:9} {look:9} {n:>3} town {len(t['batches'])} batches + {t['otherMeshes']} meshes "
                   f"({t['otherTriangles'] / 1000:.0f}k tris); build {t['buildMs']:.0f} ms, rebuild {t['rebuildMs']:.0f} ms | {batches}")
+PY
+
+python3 - "$PF_TMP" "$STREETS" "$LOOKS" "${COUNTS%% *}" <<'PY'
+import json, os, sys
+tmp, streets, looks, first = sys.argv[1], sys.argv[2].split(), sys.argv[3].split(), sys.argv[4]
+floor = None
+for line in open(os.path.join(tmp, "floor.out")) if os.path.exists(os.path.join(tmp, "floor.out")) else []:
+    if line.startswith("scene-floor"):
+        f = dict(kv.split("=", 1) for kv in line.split()[1:])
+        if f["n"] == first and f["figshadow"] == "1":
+            floor = f
+lines = open(os.path.join(tmp, "street.out")).read().splitlines() if os.path.exists(os.path.join(tmp, "street.out")) else []
+ffps = min(float(floor["fps"]), 30) if floor else 0
+print(f"{'street':9} {'look':9} {'n':>3} {'calls':>6} {'ktris':>6} {'draws/s':>8} {'drawMs':>7} | {'floor':>5} {'draws':>5} | back | passes calls/ktriangles")
+i = 0
+for look in looks:
+    for n in streets:
+        r = json.loads(lines[i]) if i < len(lines) else {}
+        i += 1
+        st = r.get("street")
+        if not r.get("ok") or not st or "bench" not in st:
+            print(f"{'street':9} {look:9} {n:>3} (no report: {r.get('error', '')})")
+            continue
+        b = st["bench"]
+        passes = " ".join(f"{c}/{t / 1000:.0f}" for c, t in b.get("passes", []))
+        tris = sum(t for _, t in b.get("passes", [])) / 1000
+        ratio = f"{b['drawsPerSec'] / ffps:.2f}" if ffps else "-"
+        print(f"{'street':9} {look:9} {n:>3} {b['calls']:>6} {tris:>6.0f} {b['drawsPerSec']:>8.1f} {b['drawMs']:>7.1f} | "
+              f"{ffps:>5.1f} {ratio:>5} | {'yes' if st['returned'] else 'NO':>4} | {passes}")
 PY

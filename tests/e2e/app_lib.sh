@@ -17,6 +17,8 @@
 #   pf_get_connection_calls     how many get_connection calls the stand-in has answered
 #   pf_welcome_button_shows     the welcome screen's big "Connect a store" button is drawn
 #                               (screenshot welcome-e2e-first)
+#   pf_shop_shows NAME          a screenshot NAME shows a drawn shop (tens of thousands of colours;
+#                               a flat or nearly flat window has a few hundred)
 
 pf_app_init() {
     PF_APP="$PF_BINARY_DIR/pennyfold-e2e"
@@ -129,4 +131,10 @@ pf_welcome_button_shows() {
     local shot
     shot=$(pf_screenshot welcome-e2e-first) || return 1
     [ "$(pf_teal_in_middle "$shot")" -gt 12000 ]
+}
+
+pf_shop_shows() {
+    local shot
+    shot=$(pf_screenshot "$1") || return 1
+    [ "$(identify -format %k "$shot")" -gt 20000 ]
 }

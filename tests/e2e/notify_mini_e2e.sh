@@ -42,12 +42,7 @@ pf_keys Return
 pf_keys Return
 reloaded() { [ "$(pf_get_connection_calls)" -gt "$before" ]; }
 pf_until 60 reloaded || pf_fail "the reloaded page never asked about its store"
-shows_shop() {
-    local shot
-    shot=$(pf_screenshot notify-mini-shop) || return 1
-    [ "$(identify -format %k "$shot")" -gt 20000 ]
-}
-pf_until 90 shows_shop || pf_fail "the shop never showed"
+pf_until 90 pf_shop_shows notify-mini-shop || pf_fail "the shop never showed"
 
 # Put the main window away (closing only hides it); what comes in now is told.
 : >"$PF_TMP/notifications.jsonl"

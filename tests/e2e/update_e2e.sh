@@ -55,14 +55,7 @@ not_installed "the installer under another key"
 pf_update_offer "$PF_TMP/good" pennyfold-$V.tar v
 pf_wait_note "^update ready v$V\$" 60 || pf_fail "the signed update never became ready"
 pf_wait_for "$PF_LOG" "^[0-9]* pid=$pid started$" 5 || pf_fail "no started line"
-for (( i=0; i<300; i++ )); do
-    [ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] && break
-    kill -0 "$pid" 2>/dev/null || pf_fail "the app ended instead of restarting"
-    sleep 0.1
-done
-[ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] || pf_fail "the app did not start again after installing"
-exe=$(readlink "/proc/$pid/exe")
-[ "$exe" = "$ROOT/versions/$V/bin/pennyfold" ] || pf_fail "the restarted app runs $exe"
+pf_update_restarted "$pid"
 [ "$(readlink "$ROOT/current")" = "versions/$V" ] || pf_fail "current names $(readlink "$ROOT/current")"
 cmp -s "$ROOT/versions/$V/bin/pennyfold" "$good_tree/bin/pennyfold" || pf_fail "the installed program differs from the signed one"
 [ "$(ls -A "$ROOT/versions")" = "$V" ] || pf_fail "more than the new version under versions: $(ls -A "$ROOT/versions")"

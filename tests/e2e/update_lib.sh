@@ -6,6 +6,8 @@
 #   pf_update_sign PROG OUT [KEY]   PROG as version $V in an install tree, signed into OUT
 #   pf_update_offer FOLDER NAME [PREFIX]   the host's latest.json from FOLDER's, naming the
 #                               installer /files/NAME, its version written after PREFIX
+#   pf_update_restarted PID     waits until the app (PID) has started again, running the
+#                               installed version $V from its versions folder
 
 pf_update_host() {
     [ -f "$PF_BINARY_DIR/e2e/update.env" ] || pf_fail "no $PF_BINARY_DIR/e2e/update.env (configure the build)"
@@ -42,4 +44,16 @@ m["version"] = sys.argv[3] + m["version"]
 print(json.dumps(m))
 PY
     mv "$HOST/latest.json.next" "$HOST/latest.json"
+}
+
+pf_update_restarted() {
+    local pid=$1 i exe
+    for (( i=0; i<600; i++ )); do
+        [ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] && break
+        kill -0 "$pid" 2>/dev/null || pf_fail "the app ended instead of restarting"
+        sleep 0.1
+    done
+    [ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] || pf_fail "the app did not start again after installing"
+    exe=$(readlink "/proc/$pid/exe")
+    [ "$exe" = "$ROOT/versions/$V/bin/pennyfold" ] || pf_fail "the restarted app runs $exe"
 }

@@ -63,13 +63,8 @@ no_welcome() {
     [ "$(pf_teal_in_middle "$shot")" -lt 2000 ]
 }
 pf_until 30 no_welcome || pf_fail "the welcome screen still shows after opening the shop"
-# and the store's shop is drawn: a flat or nearly flat window has a few hundred colours, the shop tens of thousands
-shows_shop() {
-    local shot
-    shot=$(pf_screenshot welcome-e2e-shop) || return 1
-    [ "$(identify -format %k "$shot")" -gt 20000 ]
-}
-pf_until 90 shows_shop || pf_fail "the shop never showed after opening it"
+# and the store's shop is drawn
+pf_until 90 pf_shop_shows welcome-e2e-shop || pf_fail "the shop never showed after opening it"
 [ "$(grep -c '/authorize?' "$PF_BROWSER/opened")" -eq 1 ] || pf_fail "signed in more than once: $(cat "$PF_BROWSER/opened")"
 pf_stop "$app" 15 || pf_fail "the app did not end on SIGTERM"
 echo "welcome: ok"

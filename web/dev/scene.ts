@@ -8,6 +8,10 @@
 // run through first; bench: seconds per measuring phase (0: none); live=0
 // stops the feed after the run-through.
 // hour: the store's hour for the daylight (22: night).
+// street=N steps out onto a street of N made-up stores after the settle (a
+// bench then measures the street), then back into the shop; the report says
+// whether the camera came back to the exact saved view, and stay=1 steps out
+// again for a picture.
 // The page keeps the scene on `window.scene` and a fresh report on `sceneNow()`.
 import { Vector3, type WebGLRenderer } from 'three';
 import { DemoFeed } from '../data/demo-feed';
@@ -42,6 +46,21 @@ export interface ScenePageOptions {
   arrange?: boolean;
   /** The store's hour for the daylight, or null to leave it at day. */
   hour?: number | null;
+  /** Made-up stores to step out with (0: none). */
+  street?: number;
+  /** Out on the street again once the way back was checked. */
+  stay?: boolean;
+}
+
+/** The street run: its frame's calls and passes, a bench of it, and the way back. */
+export interface StreetReport {
+  stores: number;
+  calls: number;
+  triangles: number;
+  passes: [number, number][];
+  bench?: BenchPhase;
+  /** The shop view after stepping back equals the one saved when stepping out. */
+  returned: boolean;
 }
 
 /** Calls of a frame in arrange mode with the marks shown and while a piece is held, and a picture's time. */
@@ -88,6 +107,7 @@ export interface ScenePageReport {
   /** Static draw calls of the shop and the ground (the colour pass, without figures). */
   staticCalls: number;
   arranging?: ArrangeReport;
+  street?: StreetReport;
   held?: BenchPhase;
   watched?: BenchPhase;
   town?: TownFigures;
@@ -111,6 +131,8 @@ function options(): ScenePageOptions {
     pick: q.get('pick') === 'select' || q.get('pick') === 'follow' ? q.get('pick') as 'select' | 'follow' : null,
     arrange: q.get('arrange') === '1',
     hour: q.get('hour') === null ? null : num('hour', 12),
+    street: num('street', 0),
+    stay: q.get('stay') === '1',
   };
 }
 
@@ -316,6 +338,10 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
     const arranging = measureArranging(scene, counter);
     if (o.bench <= 0) return { ...report(), arranging };
   }
+  if (o.street) {
+    const street = await walkTheStreet(scene, counter, o.street, o.bench, o.stay === true);
+    return { ...report(), street };
+  }
   if (o.bench <= 0) return report();
 
   scene.holdQuality = true;
@@ -334,6 +360,48 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   scene.loop.advance();
   const catchUpMs = performance.now() - t;
   return { ...out, held, watched, catchUpMs, town: townFigures(scene) };
+}
+
+const STREET_NAMES = ['Juniper & Rye', 'Moss Hollow Ceramics', 'The Little Sock Shop', 'Brightwater', 'Fernleaf Botanicals Supply Company', 'Otto', 'Quill', 'Marigold Kids', 'North Pier Coffee', 'Wren', 'Pebble & Pine', 'Tidy'];
+const STREET_COLOURS = ['#2a7de1', null, '#c0392b', null, '#27ae60', '#8e44ad', null, '#f39c12', null, '#16a085', null, '#d35400'];
+
+/** Made-up stores for the street: the first is the page's own, the counts vary, some are not known. */
+function madeUpStores(n: number): ops.StreetStoreRecord[] {
+  return Array.from({ length: n }, (_, i) => ({
+    id: `store-${i + 1}.example`,
+    name: STREET_NAMES[i % STREET_NAMES.length],
+    color: STREET_COLOURS[i % STREET_COLOURS.length],
+    visitors: i % 4 === 3 ? null : i % 4 === 2 ? 0 : 1 + ((i * 7) % 23),
+    note: i === 0 ? 'live' : i % 4 === 3 ? 'not checked yet' : `${2 + i} min ago`,
+    active: i === 0,
+  }));
+}
+
+/** Until the camera's flight has ended (the controls come back with its end), 20 s at most. */
+async function landed(scene: ShopScene): Promise<void> {
+  await pause(100);
+  for (let i = 0; i < 200 && !scene.controls.enabled; i++) await pause(100);
+  await pause(300);
+}
+
+async function walkTheStreet(scene: ShopScene, counter: Counter, n: number, bench: number, stay: boolean): Promise<StreetReport> {
+  const saved = { target: scene.controls.target.clone(), position: scene.camera.position.clone(), zoom: scene.camera.zoom };
+  const stores = madeUpStores(n);
+  ops.showStreet(scene, stores);
+  await landed(scene);
+  scene.draw();
+  const out: StreetReport = { stores: n, calls: counter.calls, triangles: counter.triangles, passes: counter.passes.slice(), returned: false };
+  if (bench > 0) out.bench = await measure(scene, counter, bench);
+  ops.showStreet(scene, null);
+  await landed(scene);
+  out.returned = scene.controls.target.distanceTo(saved.target) < 1e-6
+    && scene.camera.position.distanceTo(saved.position) < 1e-6 && Math.abs(scene.camera.zoom - saved.zoom) < 1e-9;
+  // a picture of the street is taken after the report
+  if (stay) {
+    ops.showStreet(scene, stores);
+    await landed(scene);
+  }
+  return out;
 }
 
 /** The pointer on a ground point of the floor, as client pixels of the canvas. */

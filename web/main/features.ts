@@ -11,6 +11,7 @@ import { daylightFeature } from '../features/daylight';
 import { dressingFeature } from '../features/dressing';
 import { feedFeature } from '../features/feed';
 import { intakeFeature } from '../features/intake';
+import { jobsFeature } from '../features/jobs';
 import { miniFeature } from '../features/mini';
 import { notifyFeature } from '../features/notify';
 import { picturesFeature } from '../features/pictures';
@@ -22,6 +23,8 @@ import { selectionTipsFeature } from '../features/selection-tips';
 import { shopFrontFeature } from '../features/shop-front';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
+import { streetFeature } from '../features/street';
+import { summaryFeature } from '../features/summary';
 import { tipsFeature } from '../features/tips';
 import { townFeature } from '../features/town';
 import { vanFeature } from '../features/van';
@@ -41,6 +44,7 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
   townFeature,
   shopFrontFeature,
   arrangeFeature,
+  streetFeature,
 ]);
 
 // tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)
@@ -59,8 +63,11 @@ export const FEATURES: readonly Feature[] = Object.freeze([
   notifyFeature,
   relayFeature,
   miniFeature,
-  // the assistant's findings, the visitor profile, then selection, tips and layout
+  // the assistant's findings, the visitor profile, the jobs drawer, the daily summary
+  // and the start-of-day notice, then selection, tips and layout
   assistantFeature,
   profileFeature,
+  jobsFeature,
+  summaryFeature,
   selectionTipsFeature,
 ]);

@@ -27,6 +27,8 @@ export interface DaylightHost {
   night?(value: number): void;
   /** The town behind the shop takes the same tint. */
   tintTown?(tint: Color): void;
+  /** The street of stores takes the same tint and environment strength. */
+  tintStreet?(tint: Color, envBase: number): void;
 }
 
 export class Daylight {
@@ -73,9 +75,9 @@ export class Daylight {
     h.sky.groundColor.copy(SKY_GROUND).multiply(tint);
     h.sun.color.copy(SUN).multiply(tint);
     h.tintTown?.(tint);
-    // the street's light follows with its own piece
     (h.night ?? setNight)(this.night);
     this.envBase = (0.3 * (tint.r + tint.g + tint.b)) / 3;
+    h.tintStreet?.(tint, this.envBase);
     h.shade.style.setProperty('--sun', (1 - this.night).toFixed(2));
     this.brighten(this.lift);
   }

@@ -5,9 +5,11 @@
 // the operations the page asks of the scene.
 import type { Color } from 'three';
 import type { ActivityEvent } from '../data/types';
+import type { StreetStore } from '../outdoors/street-slot';
 import type { Point } from '../floor/plan';
 import type { ModelSet } from '../toolkit/models';
 import type { Backdrop } from './backdrop';
+import type { CameraShot } from './camera-flight';
 import type { CatalogueRow, TakenArea } from './shop-accessories';
 import { Answers, Lists, Steps, Takers } from './registry';
 import type { ShopperAgent } from './shopper-agent';
@@ -152,6 +154,16 @@ export function makeScenePhases() {
     followShopper: new Steps<[agent: ShopperAgent | null]>(),
     /** Shows only the selected shopper while on. */
     showAlone: new Steps<[on: boolean]>(),
+    /** Every speech bubble hidden (street mode); the next placement shows them again. */
+    hideBubbles: new Steps(),
+    /** The daylight's tint and environment strength, for the street of stores. */
+    relightStreet: new Steps<[tint: Color, envBase: number]>(),
+    /** Street mode: a list of stores shows (or refreshes) the street, null leaves it. */
+    showStreet: new Steps<[stores: readonly StreetStore[] | null]>(),
+    /** The stores drawer's width over the stage's left edge, in px. */
+    streetRoom: new Steps<[pixels: number]>(),
+    /** A camera flight to a pose. */
+    flyTo: new Steps<[pose: CameraShot]>(),
     /** Arrange mode on or off (not into street mode). */
     arrange: new Steps<[on: boolean]>(),
     /** The arrange bar's buttons: turn, remove (whether it was removed), carry to the other floor; and its reset. */

@@ -1,6 +1,10 @@
 // The scene operations the controller calls; each runs the scene phase of
 // the same name, which a feature fills.
 import type { ActivityEvent } from '../data/types';
+import type { StreetStore } from '../outdoors/street-slot';
+
+export type { StreetStore as StreetStoreRecord } from '../outdoors/street-slot';
+import type { CameraShot } from './camera-flight';
 import type { ShopScene } from './shop-scene';
 import type { LastOrder, ShownProduct, Trophy } from './phases';
 import type { CatalogueRow, TakenArea } from './shop-accessories';
@@ -23,7 +27,7 @@ export function maxPeopleOf(scene: ShopScene): number {
 }
 
 /** Starts, changes or ends the assistant's call for attention (null ends it). */
-export function callStaff(scene: ShopScene, icon: string | null): void {
+export function callStaff(scene: PhasesOf, icon: string | null): void {
   scene.phases.callStaff.run(icon);
 }
 
@@ -155,4 +159,20 @@ export function floorTaken(scene: PhasesOf): TakenArea[] {
 
 export function heightOf(scene: PhasesOf, id: string): number {
   return scene.phases.heightOf.ask(id) ?? 0;
+}
+
+// ---- street mode and camera flights
+
+/** With a list of stores, steps out onto the street (or refreshes it); with null, goes back into the shop. */
+export function showStreet(scene: PhasesOf, stores: readonly StreetStore[] | null): void {
+  scene.phases.showStreet.run(stores);
+}
+
+/** The stores drawer's width over the stage's left edge (0 when closed). */
+export function streetRoom(scene: PhasesOf, pixels: number): void {
+  scene.phases.streetRoom.run(pixels);
+}
+
+export function flyTo(scene: PhasesOf, pose: CameraShot): void {
+  scene.phases.flyTo.run(pose);
 }

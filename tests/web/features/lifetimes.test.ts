@@ -123,11 +123,11 @@ describe('features give back what they make', () => {
     expect(FEATURES.map((f) => [f.name, f.windows.join('+')])).toEqual([
       ['staff', 'main+mini'], ['intake', 'main+mini'], ['bubbles', 'main+mini'],
       ['crowd', 'main+mini'], ['selection', 'main+mini'],
-      ['daylight', 'main+mini'], ['dressing', 'main+mini'], ['van', 'main+mini'], ['town', 'main+mini'], ['shop-front', 'main+mini'], ['arrange', 'main+mini'],
+      ['daylight', 'main+mini'], ['dressing', 'main+mini'], ['van', 'main+mini'], ['town', 'main+mini'], ['shop-front', 'main+mini'], ['arrange', 'main+mini'], ['street', 'main+mini'],
       ['world', 'main+mini'],
       ['tips', 'main+mini'], ['speed-card', 'main+mini'], ['feed', 'main'], ['welcome', 'main'], ['settings', 'main'],
       ['pictures', 'main'], ['carts', 'main'], ['notify', 'main'], ['relay', 'main'], ['mini', 'mini'],
-      ['assistant', 'main'], ['profile', 'main'], ['selection-tips', 'main'],
+      ['assistant', 'main'], ['profile', 'main'], ['jobs', 'main'], ['summary', 'main'], ['selection-tips', 'main'],
     ]);
   });
 });

@@ -31,6 +31,7 @@ export function installBubbles(scene: SceneView): BubblesPart {
     });
   }));
   own.add(p.dropBubble.add((agent) => bubbles.dropBubble(agent)));
+  own.add(p.hideBubbles.add(() => bubbles.hideAll()));
   own.add(p.productImage.add((handle, url) => bubbles.productImage(handle, url)));
   own.defer(() => {
     for (const agent of [...bubbles.bubbleEls.keys()]) bubbles.dropBubble(agent);

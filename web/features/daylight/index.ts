@@ -17,12 +17,13 @@ function installDaylight({ page, scene }: FeatureContext) {
     shade: scene.shade,
     showing: () => scene.ready && !seams().isHidden(),
     tintTown: (tint) => p.tintBackdrop.run(tint),
+    tintStreet: (tint, envBase) => p.relightStreet.run(tint, envBase),
   });
   const setHour = (hour: number | null) => daylight.setHour(hour);
   own.add(page.setDaylight.listen(setHour));
   own.add(p.setDaylight.add(setHour));
   own.add(p.easeNight.add((dt) => daylight.ease(dt)));
-  own.add(p.shutter.add(() => daylight.followShutter(shutterAmount())));
+  own.add(p.shutter.add(() => daylight.followShutter(scene.street ? 0 : shutterAmount())));
   own.add(p.brighten.add((lift) => daylight.brighten(lift)));
   return own;
 }

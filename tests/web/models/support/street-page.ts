@@ -5,7 +5,7 @@
 // and how many warm glowing pixels its night cell shows.
 import { planSize } from '../../../../web/floor/plan';
 import {
-  Box3, Color, Group, Mesh, MeshStandardMaterial, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
+  Box3, Color, Group, Mesh, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
   type Object3D,
 } from 'three';
 import { parseGlb } from '../../../../web/toolkit/gltf';
@@ -13,71 +13,19 @@ import { normaliseModel } from '../../../../web/toolkit/normalise';
 import { modelSpec } from '../../../../web/toolkit/catalogue';
 import { addGlassGlow, addWindowGlow } from '../../../../web/toolkit/glow';
 import { makeEnvironment, makeLights, nightTint, setToneMapping } from '../../../../web/toolkit/lighting';
-import { nightUniform, setNight } from '../../../../web/toolkit/night';
+import { setNight } from '../../../../web/toolkit/night';
+import { addStreetGlassGlow, houseVariant, type Panes } from '../../../../web/outdoors/street-wearing';
 
 const CELL = 220;
 
 /** Which night light the row gets: the town's (window and glass glow) or the street's pane tests. */
 type Rule = 'town' | 'street';
 
-const STREET_PANES = {
-  dark: `
-    float hi = max(s.r, max(s.g, s.b));
-    float sat = (hi - min(s.r, min(s.g, s.b))) / max(hi, 0.001);
-    float lit = (1.0 - smoothstep(0.5, 0.6, hi)) * smoothstep(0.6, 0.68, sat) * step(0.04, hi);`,
-  bright: `
-    float lit = smoothstep(0.9, 0.96, s.r) * smoothstep(0.765, 0.785, s.g / max(s.r, 0.001))
-      * (1.0 - smoothstep(0.74, 0.8, s.b / max(s.r, 0.001)));`,
-};
-
 /** The street's lit windows, as its house variants light them at full state. */
-function streetWindows(object: Object3D, panes: 'dark' | 'bright'): void {
-  const strength = panes === 'dark' ? 2.6 : 1.9;
-  object.traverse((o) => {
-    const m = (o as Mesh).material;
-    if (!(m instanceof MeshStandardMaterial)) return;
-    m.onBeforeCompile = (shader) => {
-      shader.uniforms.nightAmount = nightUniform;
-      shader.vertexShader = shader.vertexShader
-        .replace('#include <common>', '#include <common>\nvarying vec3 vPaneNormal;')
-        .replace('#include <begin_vertex>', '#include <begin_vertex>\nvPaneNormal = normal;');
-      shader.fragmentShader = shader.fragmentShader
-        .replace('#include <common>', '#include <common>\nuniform float nightAmount;\nvarying vec3 vPaneNormal;')
-        .replace('#include <emissivemap_fragment>', `#include <emissivemap_fragment>
-          {
-            vec3 s = pow(max(diffuseColor.rgb, vec3(0.0)), vec3(1.0 / 2.2));
-            float upright = 1.0 - smoothstep(0.3, 0.5, abs(normalize(vPaneNormal).y));
-            ${STREET_PANES[panes]}
-            totalEmissiveRadiance += vec3(1.0, 0.706, 0.361) * ${strength.toFixed(1)} * lit * upright * nightAmount;
-          }`);
-    };
-    m.customProgramCacheKey = () => `street-house-${panes}`;
-    m.needsUpdate = true;
-  });
-}
-
-/** The soft-clay lamp's glass glow over the top 40 % of its mesh. */
-function clayLampGlass(object: Object3D): void {
+function streetWindows(object: Object3D, panes: Panes): void {
   object.traverse((o) => {
     const mesh = o as Mesh;
-    const m = mesh.material;
-    if (!(m instanceof MeshStandardMaterial)) return;
-    mesh.geometry.computeBoundingBox();
-    const box = mesh.geometry.boundingBox!;
-    const at = box.min.y + 0.6 * (box.max.y - box.min.y);
-    m.onBeforeCompile = (shader) => {
-      shader.uniforms.nightAmount = nightUniform;
-      shader.vertexShader = shader.vertexShader
-        .replace('#include <common>', '#include <common>\nvarying float vGlassY;')
-        .replace('#include <begin_vertex>', '#include <begin_vertex>\nvGlassY = position.y;');
-      shader.fragmentShader = shader.fragmentShader
-        .replace('#include <common>', '#include <common>\nuniform float nightAmount;\nvarying float vGlassY;')
-        .replace('#include <emissivemap_fragment>', `#include <emissivemap_fragment>
-          float lo = min(diffuseColor.r, min(diffuseColor.g, diffuseColor.b));
-          totalEmissiveRadiance += vec3(1.0, 0.886, 0.659) * 2.0 * smoothstep(0.5, 0.66, lo) * step(${at.toFixed(4)}, vGlassY) * nightAmount;`);
-    };
-    m.customProgramCacheKey = () => 'street-clay-glass';
-    m.needsUpdate = true;
+    if (mesh.isMesh && !Array.isArray(mesh.material)) mesh.material = houseVariant(mesh.material, 2, panes);
   });
 }
 
@@ -100,7 +48,7 @@ function dress(look: 'soft-clay' | 'village', name: string, model: Object3D, rul
     if (rule === 'town') addWindowGlow(model);
     else streetWindows(model, village ? 'dark' : 'bright');
   } else if (name === 'lamp') addGlassGlow(model);
-  else if (name === 'street-lamp') clayLampGlass(model);
+  else if (name === 'street-lamp') addStreetGlassGlow(model);
 }
 
 /** Warm glowing pixels of a cell: bright, orange-to-yellow. */
