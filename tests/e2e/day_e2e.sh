@@ -1,0 +1,70 @@
+# A day with one store through the real app, its own page and the stand-in:
+# a new user connects, an order comes in (put in by the script when the
+# visitor simulator brings none soon); it is counted, gets its feed row and
+# lands on the till (screenshot day-e2e-order, to be looked at). Whether a
+# sound started with it is reported ("rang", "sounds") but not required: no
+# sound is seen starting in the page under this harness, order or not. With the
+# main window put away, the next order is told as "New order", and the tray's
+# click opens the small window listing that order with its amount.
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/app_lib.sh"
+source "$(dirname "$0")/shell_windows.sh"
+source "$(dirname "$0")/road_lib.sh"
+ROAD=day-e2e
+pf_e2e_init
+pf_new_user_setup
+HOST=(/usr/bin/python3 "$PF_SOURCE_DIR/tests/e2e/sni_host.py")
+
+pf_start notifications /usr/bin/python3 "$(dirname "$0")/fake_notifications.py" "$PF_TMP/notifications.jsonl"
+pf_wait_for "$PF_TMP/notifications.out" '^ready' 20 || pf_fail "the stand-in notification server did not start"
+pf_start watcher "${HOST[@]}" watch
+pf_wait_for "$PF_TMP/watcher.out" '^watching$' 30 || pf_fail "the tray watcher did not start"
+
+pf_start app env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$(road_probe day)" "$APP"
+app=$PF_PID
+pf_wait_for "$PF_LOG" "pid=$app started$" 60 || pf_fail "no started line"
+
+shown=$(road_step live 180) || exit 1
+# The simulator's visits end in an order now and then; one is put in when none came soon.
+from=$(road_lines)
+if ! pf_wait_for "$PF_TMP/app.out" 'pf-probe order ' 20; then
+    road_script_order o-road-1 64.5
+fi
+shown=$(road_step order 90 "$from") || exit 1
+road_expect order "$shown" 'int(orders) > before' 'revenue != "$0"' 'all(r["amount"] != "" for r in rows)'
+sleep 3  # the window catches up with the page
+pf_not_blank "$(pf_screenshot day-e2e-order)"
+
+# Put the main window away: the next order is told (the order put in before may be that one).
+: >"$PF_TMP/notifications.jsonl"
+timeout 20 xdotool windowactivate --sync "$(pf_main_window)" key --clearmodifiers alt+F4
+pf_until 10 main_hidden || pf_fail "closing did not put the main window away"
+road_script_order o-road-2 18.5
+pf_wait_for "$PF_TMP/notifications.jsonl" '"New order"' 90 ||
+    pf_fail "no New order notification while the window was away: $(cat "$PF_TMP/notifications.jsonl")"
+
+# The tray's click opens the small window with that order, its amount at the row's end.
+service=$(sed -n 's/^registered \([^ ]*\) .*/\1/p' "$PF_TMP/watcher.out" | head -n1)
+[ -n "$service" ] || pf_fail "the tray item never registered"
+from=$(road_lines)
+"${HOST[@]}" activate "$service" 1400 890 || pf_fail "the tray's Activate failed"
+pf_until 30 mini_shown || pf_fail "the small window did not show"
+shown=$(road_step mini 60 "$from") || exit 1
+told=$(python3 -c '
+import json, sys
+got = [json.loads(l) for l in open(sys.argv[1])]
+print(next(g["body"].split(" · ")[0] for g in got if g["summary"] == "New order"))' "$PF_TMP/notifications.jsonl")
+# The visitor simulator's own orders may come after the told one and push it
+# down the small window's short list: its orders must show with their amounts.
+road_expect mini "$shown" 'orders != "0"' 'len(news) >= 1 and all(n["amount"] != "" for n in news)'
+echo "the order told: $told; the small window's orders: $shown"
+
+sleep 3
+mini=""
+for w in $(visible); do
+    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 380x528' && mini=$w
+done
+import -window "$mini" "$PF_SCREENSHOTS/day-e2e-small-window.png" || pf_fail "no picture of the small window"
+pf_not_blank "$PF_SCREENSHOTS/day-e2e-small-window.png"
+pf_stop "$app" 15 || pf_fail "the app did not end on SIGTERM"
+echo "a day with one store: ok"

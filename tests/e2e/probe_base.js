@@ -1,0 +1,58 @@
+// The first half of every road probe (the e2e script puts it before the
+// road's own steps in one file for PF_WEBVIEW_PROBE): small helpers, and on
+// the welcome screen the stand-in's store connected and its shop opened.
+// The road's part is `road(probe)`, an async function run in the shop
+// (probe.mini tells the small window); what it logs is "pf-probe STEP {...}".
+const probe = (() => {
+  const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+  const $ = (sel) => document.querySelector(sel);
+  const text = (sel) => ($(sel) ? $(sel).textContent.trim() : null);
+  const until = async (what, ok, ms = 90000) => {
+    const end = Date.now() + ms;
+    while (!ok()) {
+      if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+      await sleep(100);
+    }
+  };
+  const log = (step, what) => console.log('pf-probe ' + step + ' ' + JSON.stringify(what || {}));
+  const noticeTitle = () => ($('#notice') && $('#notice').open ? text('#notice-title') : null);
+  const answer = (label) =>
+    Array.from(document.querySelectorAll('#notice .acts button')).find((b) => b.textContent.trim() === label);
+  // Sounds started, counted from here on (a ring is a sound started when an order comes).
+  const sounds = [];
+  if (typeof AudioScheduledSourceNode !== 'undefined') {
+    const start = AudioScheduledSourceNode.prototype.start;
+    AudioScheduledSourceNode.prototype.start = function (...args) {
+      sounds.push(Date.now());
+      return start.apply(this, args);
+    };
+  }
+  return { sleep, $, text, until, log, noticeTitle, answer, sounds, mini: new URLSearchParams(location.search).has('mini') };
+})();
+
+async function openShop() {
+  const { $, until } = probe;
+  if (!document.body) await new Promise((done) => addEventListener('DOMContentLoaded', done, { once: true }));
+  if (probe.mini) return true;
+  // the feed is built under the welcome screen too: only a shown connect button says which page this is
+  const welcome = () => $('[data-act="connect"]') && $('[data-act="connect"]').getClientRects().length > 0;
+  await until('the welcome screen or the feed', () => welcome() || document.querySelectorAll('#feed-list .row').length > 0, 120000);
+  if (welcome()) {
+    probe.log('welcome');
+    $('[data-act="connect"]').click();
+    await until('the connected store', () => $('.wl-card [data-act="open"]'));
+    $('.wl-card [data-act="open"]').click();
+    return false; // the page reloads on the connected store
+  }
+  // the shop drawn, its loading veil gone (a slow machine may take a while)
+  await until('the loading veil to go', () => !$('.loading-veil.on'), 60000).catch(() => {});
+  return true;
+}
+
+(async () => {
+  try {
+    if (await openShop()) await road(probe);
+  } catch (err) {
+    probe.log('failed', { error: String(err), notice: probe.noticeTitle(), status: probe.text('#status-text') });
+  }
+})();

@@ -1,0 +1,98 @@
+# Helpers for the road tests that watch the app's own page through a probe:
+# source after harness.sh and app_lib.sh.
+#   road_probe NAME             one probe file from probe_base.js and tests/e2e/NAME_probe.js (prints its path)
+#   road_step STEP [SECONDS] [FROM]  waits for the probe's "pf-probe STEP {...}" in $PF_TMP/app.out
+#                               after line FROM (default 0); prints its report; fails on "pf-probe failed"
+#   road_expect NAME REPORT EXPR...  each python EXPR holds over the report's fields
+#   road_lines                  how many lines app.out has now (for FROM)
+#   road_tool_calls [TOOL]      the tool calls the stand-in has answered (of TOOL, else all)
+#   road_tool_times [TOOL]      their arrival times, one a line, seconds
+#   road_script_order ID AMOUNT the next tool answer brings a shopper in who orders (ID, AMOUNT) now
+
+road_probe() {
+    local out="$PF_TMP/$1_probe.js"
+    cat "$PF_SOURCE_DIR/tests/e2e/$1_probe.js" "$PF_SOURCE_DIR/tests/e2e/probe_base.js" >"$out"
+    echo "$out"
+}
+
+road_lines() { wc -l <"$PF_TMP/app.out" 2>/dev/null || echo 0; }
+
+road_step() {
+    local step=$1 limit=${2:-120} from=${3:-0} i
+    for (( i=0; i<limit*10; i++ )); do
+        if tail -n +"$((from + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -q "pf-probe failed "; then
+            pf_screenshot "${ROAD:-road}-failed" >/dev/null
+            pf_fail "the probe failed: $(grep -o 'pf-probe failed.*' "$PF_TMP/app.out" | tail -n 1)"
+        fi
+        if tail -n +"$((from + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -q "pf-probe $step {"; then
+            tail -n +"$((from + 1))" "$PF_TMP/app.out" | grep -o "pf-probe $step {.*}" | tail -n 1 | sed "s/^pf-probe $step //"
+            return 0
+        fi
+        sleep 0.1
+    done
+    pf_screenshot "${ROAD:-road}-stuck" >/dev/null
+    pf_fail "the page never reached $step"
+}
+
+road_expect() {
+    local name=$1 shown=$2
+    shift 2
+    python3 - "$shown" "$@" <<'PY' || pf_fail "$name: $shown"
+import json, sys
+s = json.loads(sys.argv[1])
+bad = [e for e in sys.argv[2:] if not eval(e, {}, s)]
+if bad:
+    sys.exit("not so: " + "; ".join(bad))
+PY
+}
+
+road_tool_times() {
+    pf_control requests | python3 -c '
+import json, sys
+want = sys.argv[1] if len(sys.argv) > 1 else ""
+for r in json.load(sys.stdin)["requests"]:
+    if r["path"] != "/mcp" or not r["body"]:
+        continue
+    name = json.loads(r["body"]).get("params", {}).get("name")
+    if not want or name == want:
+        print("%.3f" % r["at"])' "${1:-}"
+}
+
+road_tool_calls() { road_tool_times "${1:-}" | wc -l; }
+
+road_script_order() {
+    local answer
+    pf_control requests >"$PF_TMP/requests.json"
+    answer=$(python3 - "$1" "$2" "$(pf_control config '{}')" "$PF_TMP/requests.json" <<'PY'
+import datetime, json, sys, time
+oid, amount, config = sys.argv[1], float(sys.argv[2]), json.loads(sys.argv[3])
+reqs = json.load(open(sys.argv[4]))["requests"]
+calls = [json.loads(r["body"]) for r in reqs if r["path"] == "/mcp" and r["body"]]
+reads = [c["params"].get("arguments", {}) for c in calls if c.get("params", {}).get("name") == "get_visitor_activity"]
+cursor = next((a["cursor"] for a in reversed(reads) if isinstance(a.get("cursor"), str)), "c-0")
+iso = lambda t: datetime.datetime.fromtimestamp(t, datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%S.%fZ")
+now, vid = time.time(), "v-order-" + oid
+event = lambda n, kind, t, **more: dict({"id": "e-%s-%d" % (oid, n), "at": iso(t), "type": kind,
+                                          "visitor_id": vid, "session_id": "s-" + vid}, **more)
+product = {"handle": "clay-mug", "title": "Clay Mug", "price": amount, "image": "https://cdn.example.test/clay-mug.jpg"}
+events = [event(1, "session_start", now - 3), event(2, "cart_add", now - 2, product=product),
+          event(3, "purchase", now - 1, order={"id": oid, "amount": amount,
+                "products": [{"handle": "clay-mug", "title": "Clay Mug"}]}, amount=amount)]
+session = {"customer": False, "returning": False, "device": "desktop", "browser": "Firefox", "city": "Leeds",
+           "country": "GB", "referrer": "", "utm": {"source": "", "medium": "", "campaign": ""},
+           "visit_started_at": iso(now - 3)}
+structured = {"events": events, "sessions": {vid: session}, "cursor": cursor, "more": False}
+first = (datetime.date.today().replace(day=1) + datetime.timedelta(days=32)).replace(day=1).isoformat()
+store = config.get("own_store", "")
+usage = {"limit": config.get("credits", 1000), "used": len(calls) + 1, "extra_left": 0, "resets_on": first,
+         "free_resets": 1, "free_resets_expire": first, "store": store,
+         "settings_url": "https://admin.shopify.com/store/%s/apps/orvane/app/settings/mcp" % store}
+result = {"content": [{"type": "text", "text": json.dumps(structured)}], "structuredContent": structured,
+          "isError": False, "_meta": {"orvane/usage": usage}}
+message = json.dumps({"jsonrpc": "2.0", "id": 0, "result": result}).replace('"id": 0', '"id": {id}', 1)
+print(json.dumps({"route": "/mcp", "content_type": "text/event-stream",
+                  "lines": ["event: message\n", "data: " + message + "\n\n"]}))
+PY
+) || pf_fail "could not make the order's answer"
+    pf_control script "$answer" >/dev/null
+}
