@@ -50,6 +50,8 @@ export interface MainWindowPort {
   readonly assistant: Assistant | null;
   /** How often each activity happened since the page opened. */
   readonly stationCounts: ReadonlyMap<string, number>;
+  /** Reloads the page (a store switched or disconnected). */
+  readonly reload?: () => void;
 }
 
 export interface SettingsPort {

@@ -92,6 +92,8 @@ export function makePageEvents() {
     streetCount: new Emitter<[handle: string, visitors: number]>(),
     refreshStoresDrawer: new Emitter(),
     redrawStreet: new Emitter(),
+    /** Opens the welcome screen in its add mode (the drawer's and the street's Connect a store). */
+    addStore: new Emitter(),
     // ---- panels and the rest of the main window
     wirePanels: new Emitter(),
     /** Opens the settings dialog, at the tab of that id when one is given (e.g. "set-stamps"). */

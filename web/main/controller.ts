@@ -232,7 +232,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
       : null,
     notices,
     stamps: stampsWallet,
-    mainWindow: main ? { assistant, stationCounts: c.stationCounts } : null,
+    mainWindow: main ? { assistant, stationCounts: c.stationCounts, reload: () => c.reload() } : null,
   }));
   // step 2's tooltips: their feature installs with the others, once the scene is there
   page.floatTips.fire();

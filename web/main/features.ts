@@ -22,6 +22,7 @@ import { selectionTipsFeature } from '../features/selection-tips';
 import { shopFrontFeature } from '../features/shop-front';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
+import { storesFeature } from '../features/stores';
 import { tipsFeature } from '../features/tips';
 import { townFeature } from '../features/town';
 import { vanFeature } from '../features/van';
@@ -62,5 +63,7 @@ export const FEATURES: readonly Feature[] = Object.freeze([
   // the assistant's findings, the visitor profile, then selection, tips and layout
   assistantFeature,
   profileFeature,
+  // the stores drawer, the street and store switching
+  storesFeature,
   selectionTipsFeature,
 ]);
