@@ -110,6 +110,7 @@ export function installStores(context: FeatureContext, doc: Document = document)
     own.add(toDisposable(() => {
       part.drawer = null;
       part.panel = null;
+      doc.body.classList.remove('has-stores', 'on-street');
     }));
 
     const onButton = () => setStoresOpen(!drawer.open());
