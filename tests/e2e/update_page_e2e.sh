@@ -18,7 +18,8 @@ touch "$HOST/hold"  # the installer comes slowly until the card has shown the do
 pf_start_display
 pf_start_dbus
 pf_start_wm
-pf_start app env PEVEX_SELFTEST=1 PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$PF_SOURCE_DIR/tests/e2e/update_page_probe.js" "$APP"
+# line-buffered, so the probe's lines reach app.out as they are logged
+pf_start app stdbuf -oL -eL env PEVEX_SELFTEST=1 PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$PF_SOURCE_DIR/tests/e2e/update_page_probe.js" "$APP"
 pid=$PF_PID
 pf_wait_for "$PF_LOG" "pid=$pid started$" 60 || pf_fail "no started line"
 grep -q 'pf-probe failed' "$PF_TMP/app.out" && pf_fail "$(grep -o 'pf-probe failed.*' "$PF_TMP/app.out")"
@@ -50,10 +51,15 @@ click_at() {
 }
 sleep 2
 pf_not_blank "$(pf_screenshot update-page-prompt)"
-read -r lx ly < <(grep -o 'pf-probe notice {"title":"A new version is ready".*}' "$PF_TMP/app.out" | tail -n 1 |
-    sed 's/^pf-probe notice //' | python3 -c 'import json,sys; b=json.load(sys.stdin)["buttons"]["Later"]; print(b["x"], b["y"])')
-click_at "$lx" "$ly"
-pf_wait_for "$PF_TMP/app.out" 'pf-probe notice \{"title":null\}' 20 || pf_fail "Later did not put the prompt away"
+# the buttons' last reported places; a click the busy window missed is given again
+later_put_away() { pf_wait_for "$PF_TMP/app.out" 'pf-probe notice \{"title":null\}' 10; }
+for try in 1 2 3; do
+    read -r lx ly < <(grep -o 'pf-probe notice {"title":"A new version is ready".*}' "$PF_TMP/app.out" | tail -n 1 |
+        sed 's/^pf-probe notice //' | python3 -c 'import json,sys; b=json.load(sys.stdin)["buttons"]["Later"]; print(b["x"], b["y"])')
+    click_at "$lx" "$ly"
+    later_put_away && break
+done
+later_put_away || pf_fail "Later did not put the prompt away: $(grep -o 'pf-probe click.*' "$PF_TMP/app.out")"
 
 # A real click on the card's "Restart to update".
 read -r ax ay < <(grep -o 'pf-probe act {.*}' "$PF_TMP/app.out" | tail -n 1 | sed 's/^pf-probe act //' |

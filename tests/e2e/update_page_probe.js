@@ -39,7 +39,9 @@
       if (key !== lastNotice) console.log('pf-probe notice ' + key);
       lastNotice = key;
     };
-    if (notice) new MutationObserver(reportNotice).observe(notice, { attributes: true, childList: true, subtree: true });
+    // once more after the dialog's opening movement, so the last positions are where the buttons rest
+    if (notice) new MutationObserver(() => { reportNotice(); setTimeout(reportNotice, 800); }).observe(notice, { attributes: true, childList: true, subtree: true });
+    addEventListener('click', (e) => console.log('pf-probe click ' + JSON.stringify({ x: e.clientX, y: e.clientY, on: e.target && e.target.textContent ? e.target.textContent.trim().slice(0, 30) : '' })), true);
     new MutationObserver(report).observe(card, { attributes: true, childList: true, subtree: true, characterData: true });
     report();
   };

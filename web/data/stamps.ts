@@ -209,6 +209,11 @@ function followKey(key: string, cb: () => void): () => void {
 
 const mark = (kind: StampKind, key: string): string => `${kind}:${key}`;
 
+/** The stamps marking that job done still pays (none without a wallet, or once paid). */
+export function jobReward(wallet: Pick<StampsWallet, 'wasPaid'> | null, jobId: string): number {
+  return wallet && !wallet.wasPaid('job_done', jobId) ? STAMP_REWARDS.job_done.stamps : 0;
+}
+
 /** The stamps wallet of a store. */
 export function openStampsWallet(handle: string): StampsWallet {
   const key = STAMPS_KEY_PREFIX + handle;

@@ -5,6 +5,7 @@
 import { Emitter } from '../base/event';
 import type { Account, ActivityEvent, FeedFilter, Settings, SettingsKey, StoreRecord, Visitor } from '../data/types';
 import type { WorldStatePatch } from '../boards/world-state';
+import type { DailySummary } from '../data/summary';
 import type { ShopperAgent } from '../scene/shopper-agent';
 
 export type { WorldStatePatch } from '../boards/world-state';
@@ -57,6 +58,8 @@ export function makePageEvents() {
     openJob: new Emitter<[findingId: string]>(),
     // ---- pictures, carts and orders, notifications
     lookUpPicture: new Emitter<[event: ActivityEvent]>(),
+    /** The shop's products shown again (the daily summary's most wanted first). */
+    refreshProducts: new Emitter(),
     noteCartsAndOrders: new Emitter<[event: ActivityEvent]>(),
     notifyActivity: new Emitter<[event: ActivityEvent]>(),
     askNotifications: new Emitter(),
@@ -64,6 +67,8 @@ export function makePageEvents() {
     orderNoted: new Emitter<[event: ActivityEvent]>(),
     // ---- milestones and stamps; seasons in the shop
     milestones: new Emitter(),
+    /** The daily summary's all-time totals, for the milestones. */
+    milestonesFromOrvane: new Emitter<[totals: DailySummary['totals']]>(),
     seasonProgress: new Emitter(),
     seasonState: new Emitter(),
     seasonPieces: new Emitter(),

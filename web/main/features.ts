@@ -11,6 +11,7 @@ import { daylightFeature } from '../features/daylight';
 import { dressingFeature } from '../features/dressing';
 import { feedFeature } from '../features/feed';
 import { intakeFeature } from '../features/intake';
+import { jobsFeature } from '../features/jobs';
 import { miniFeature } from '../features/mini';
 import { notifyFeature } from '../features/notify';
 import { picturesFeature } from '../features/pictures';
@@ -23,6 +24,7 @@ import { shopFrontFeature } from '../features/shop-front';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
 import { storesFeature } from '../features/stores';
+import { summaryFeature } from '../features/summary';
 import { tipsFeature } from '../features/tips';
 import { townFeature } from '../features/town';
 import { vanFeature } from '../features/van';
@@ -60,9 +62,12 @@ export const FEATURES: readonly Feature[] = Object.freeze([
   notifyFeature,
   relayFeature,
   miniFeature,
-  // the assistant's findings, the visitor profile, then selection, tips and layout
+  // the assistant's findings, the visitor profile, the jobs drawer, the daily summary
+  // and the start-of-day notice, then selection, tips and layout
   assistantFeature,
   profileFeature,
+  jobsFeature,
+  summaryFeature,
   // the stores drawer, the street and store switching
   storesFeature,
   selectionTipsFeature,

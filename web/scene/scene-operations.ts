@@ -23,7 +23,7 @@ export function maxPeopleOf(scene: ShopScene): number {
 }
 
 /** Starts, changes or ends the assistant's call for attention (null ends it). */
-export function callStaff(scene: ShopScene, icon: string | null): void {
+export function callStaff(scene: PhasesOf, icon: string | null): void {
   scene.phases.callStaff.run(icon);
 }
 

@@ -11,7 +11,9 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { launch } from '../support/chromium';
 import { pageDir, shotsDir } from '../support/built-page';
 
-vi.setConfig({ testTimeout: 240_000, hookTimeout: 120_000 });
+vi.setConfig({ testTimeout: 400_000, hookTimeout: 120_000 });
+// a picture waits for a drawn frame, which on a busy software renderer can take many seconds
+const SHOT_WAIT_MS = 120_000;
 
 const ORIGIN = 'http://pf.test';
 const DOMAIN = 'fern-moss.example.com';
@@ -176,7 +178,7 @@ describe('the main window and the small window', () => {
       waiting: r.querySelector('[data-pic]') !== null,
       picture: r.querySelector('img.thumb-img') !== null,
     })));
-    await mini.screenshot({ path: join(shotsDir, 'mini-news.png') });
+    await mini.screenshot({ path: join(shotsDir, 'mini-news.png'), timeout: SHOT_WAIT_MS });
     expect(news).toHaveLength(3);
     const order = news.find((r) => r.cls.includes('k-order'))!;
     expect([order.title, order.amount, order.second.includes(' · ')]).toEqual(['Placed an order', '£36.00', false]);
@@ -195,12 +197,12 @@ describe('the main window and the small window', () => {
       { title: 'A shopper came in', body: 'Fern & Moss' },
       { title: 'New order', body: '£36 · Fern & Moss' },
     ]));
-    await main.screenshot({ path: join(shotsDir, 'mini-news-main.png') });
+    await main.screenshot({ path: join(shotsDir, 'mini-news-main.png'), timeout: SHOT_WAIT_MS });
   });
 
   it('the pill follows the main window, open calls the shell, a store switch reloads the small window', async () => {
     await main.evaluate(() => (document.getElementById('pause') as HTMLButtonElement).click());
-    await mini.waitForFunction(() => document.getElementById('m-status-tx')!.textContent === 'Paused', undefined, { timeout: 15_000 });
+    await mini.waitForFunction(() => document.getElementById('m-status-tx')!.textContent === 'Paused', undefined, { timeout: 60_000 });
     await mini.click('#open');
     expect(await mini.evaluate(() => (window as never as { pfInvoked: string[] }).pfInvoked.includes('open_main'))).toBe(true);
     const before = miniLoads;

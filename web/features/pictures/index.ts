@@ -28,6 +28,7 @@ export function installPictures(context: FeatureContext, doc: Document = documen
     },
   }));
   own.add(page.lookUpPicture.listen((e) => lookUps.lookUp(e)));
+  own.add(page.refreshProducts.listen(() => lookUps.refreshProducts()));
   return own;
 }
 

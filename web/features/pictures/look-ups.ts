@@ -25,6 +25,8 @@ export interface LookUpPorts {
 
 export interface PictureLookUps extends Disposable {
   lookUp(e: ActivityEvent): void;
+  /** Shows the products again once scoring has settled. */
+  refreshProducts(): void;
   /** The products the shop shows now. */
   productsOnShow(): ShownProduct[];
 }
@@ -105,5 +107,5 @@ export function pictureLookUps(ports: LookUpPorts): PictureLookUps {
     );
   }
 
-  return { lookUp, productsOnShow, dispose: () => own.dispose() };
+  return { lookUp, refreshProducts, productsOnShow, dispose: () => own.dispose() };
 }

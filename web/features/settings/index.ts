@@ -6,6 +6,7 @@ import { DisposableStore, Holder, toDisposable } from '../../base/lifecycle';
 import { askNotifyPermission } from '../../data/notify';
 import { seams } from '../../data/seams';
 import { SETTINGS_DEFAULTS } from '../../data/settings';
+import { jobReward } from '../../data/stamps';
 import { inShell, invokeShell, listenShell } from '../../data/shell';
 import { previewSound } from '../../data/sounds';
 import { openSettings, type SettingsControl } from '../../ui/settings/dialog';
@@ -52,10 +53,9 @@ export function installSettings(context: FeatureContext, doc: Document = documen
     downloadUpdate: () => updates.downloadUpdate(),
     restartToUpdate: () => updates.restartToUpdate(),
     sawUpdates: () => updates.sawUpdates(),
-    // the assistant's jobs join here once the assistant keeps them
-    jobReward: () => 0,
-    jobs: () => [],
-    today: () => null,
+    jobReward: (id) => jobReward(context.stamps, id),
+    jobs: () => context.mainWindow?.assistant?.jobs() ?? [],
+    today: () => context.mainWindow?.assistant?.today() ?? null,
     openFinding: (id) => page.openJob.fire(id),
     pickType: (type) => {
       if (context.store) settings.set({ storeType: type });
@@ -106,6 +106,8 @@ export function installSettings(context: FeatureContext, doc: Document = documen
 
   // the credits and the stamps change without a settings change: an open dialog shows them at once
   own.add(page.refreshCredits.listen(() => control.value?.refresh()));
+  // the assistant's panel follows the jobs
+  own.add(page.refreshJobs.listen(() => control.value?.refresh()));
   const stopStamps = context.stamps?.subscribe(() => control.value?.refresh());
   if (stopStamps) own.defer(stopStamps);
 

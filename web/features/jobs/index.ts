@@ -1,0 +1,63 @@
+// The jobs drawer of the main window as a feature: built at start, shown
+// again whenever the assistant's findings, its settings or the stamps change,
+// opened on a job by the calling shop assistant, the settings or a notice.
+import { DisposableStore, toDisposable } from '../../base/lifecycle';
+import { callStaff, select } from '../../scene/scene-operations';
+import { openAdminPage } from '../../ui/links';
+import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
+import { openJobsDrawer, type JobsAssistant } from './drawer';
+
+/** The page's clipboard, where the web view grants one. */
+function pageClipboard(): ((text: string) => Promise<void>) | null {
+  const clipboard = globalThis.navigator?.clipboard;
+  return clipboard && typeof clipboard.writeText === 'function' ? (text) => clipboard.writeText(text) : null;
+}
+
+export function installJobs(context: FeatureContext, assistant: JobsAssistant | null, doc: Document = document): DisposableStore {
+  const own = new DisposableStore();
+  const root = doc.getElementById('jobs');
+  if (!root || !assistant) return own;
+  const { page, scene, settings } = context;
+  const button = doc.getElementById('open-jobs');
+  const badge = doc.getElementById('jobs-badge');
+  const drawer = own.add(openJobsDrawer({
+    root,
+    button,
+    badge,
+    assistant,
+    wallet: context.stamps,
+    schedule: context.schedule,
+    enabled: () => settings.get().assistant,
+    call: (icon) => callStaff(scene, icon),
+    selectNone: () => select(scene, null),
+    layout: () => page.layout.fire(settings.get()),
+    openAssistantSettings: () => page.openSettings.fire('assistant'),
+    openAdminPage: (key) => openAdminPage(key),
+    writeClipboard: pageClipboard(),
+  }));
+  own.add(page.refreshJobs.listen(() => drawer.refresh()));
+  own.add(page.openFirstJob.listen(() => drawer.openJob()));
+  own.add(page.openJob.listen((id) => drawer.openJob(id)));
+  // selecting a shopper makes room for the profile
+  own.add(page.onSelect.listen((agent) => {
+    if (agent) drawer.setOpen(false);
+  }));
+  if (context.stamps) own.defer(context.stamps.subscribe(() => drawer.refresh()));
+  own.add(toDisposable(() => {
+    root.classList.remove('open');
+    root.inert = true;
+    root.innerHTML = '';
+    button?.classList.remove('has-jobs');
+    button?.setAttribute('aria-pressed', 'false');
+    if (badge) badge.hidden = true;
+    callStaff(scene, null);
+  }));
+  drawer.refresh();
+  return own;
+}
+
+export const jobsFeature: Feature = {
+  name: 'jobs',
+  windows: MAIN_WINDOW,
+  install: (context) => installJobs(context, context.mainWindow?.assistant ?? null),
+};
