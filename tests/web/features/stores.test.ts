@@ -222,10 +222,13 @@ describe('the drawer', () => {
     expect(drawer().contains(document.activeElement)).toBe(false);
   });
 
-  it('the store button toggles it, with aria-expanded and the body class', () => {
+  it('the store button toggles it, with aria-expanded and the body class; the jobs drawer gives way', () => {
     start(memoryWith(2));
+    let gaveWay = 0;
+    page.storesOpening.listen(() => (gaveWay += 1));
     expect(byId('store-name').textContent).toBe('Bramble and Button');
     click(byId('store'));
+    expect(gaveWay).toBe(1);
     expect(byId('store').getAttribute('aria-expanded')).toBe('true');
     expect(document.body.classList.contains('has-stores')).toBe(true);
     click(byId('store'));

@@ -59,7 +59,10 @@ export function installStores(context: FeatureContext, doc: Document = document)
     const drawer = part.drawer;
     if (!drawer || drawer.open() === open) return;
     // the drawer takes the left side; the selection (and its panels) give way
-    if (open) select(scene, null);
+    if (open) {
+      select(scene, null);
+      page.storesOpening.fire();
+    }
     drawer.setOpen(open);
   }
 
