@@ -14,9 +14,11 @@ stores_listed() {
 }
 card_settled() {
     local a b
+    local same
     a=$(pf_screenshot "stores-e2e-$1-a") && b=$(pf_screenshot "stores-e2e-$1") || return 1
-    rm -f "$PF_SCREENSHOTS/stores-e2e-$1-a.png"
-    [ "$(compare -metric AE "$a" "$b" null: 2>&1)" = 0 ]
+    same=$(compare -metric AE "$a" "$b" null: 2>&1)
+    rm -f "$a"
+    [ "$same" = 0 ]
 }
 shows_shop() {
     local shot
