@@ -1,6 +1,7 @@
 // The stores drawer on the left: every connected store as a card, the way
 // out onto the street (or back in), and "Connect a store". It only draws and
 // reports; the controller's hooks decide what each choice does.
+import { seams } from '../data/seams';
 import type { StoreRecord } from '../data/types';
 import { iconMarkup } from './icons';
 import { STORE_TYPE_LABELS, storeMark } from './stores';
@@ -68,11 +69,11 @@ function cardMarkup(store: StoreRecord, here: boolean, onStreet: boolean, hooks:
   const label = `${store.name}, ${store.domain}. ${kind}, ${countLabel(seen)}. ${action}`;
   const h = escapeHtml(store.handle);
   const colour = hooks.colour?.(store);
-  const tint = colour && /^#[0-9a-f]{3,8}$/i.test(colour) ? ` style="--brand:${colour}"` : '';
+  const tint = colour && /^#[0-9a-f]{3,8}$/i.test(colour) ? ` style="background:${colour};color:#fff"` : '';
   return (
-    `<li class="st-card${here ? ' here' : ''}"${tint}>` +
+    `<li class="st-card${here ? ' here' : ''}">` +
     `<button type="button" class="st-pick" data-nav data-key="s:${h}" data-store="${h}"${here ? ' aria-current="true"' : ''} aria-label="${escapeHtml(label)}">` +
-    `<span class="st-top">${storeMark(store)}<span class="st-tx"><span class="st-name"><b>${escapeHtml(store.name)}</b>` +
+    `<span class="st-top">${storeMark(store).replace('class="store-mark letter"', `class="store-mark letter"${tint}`)}<span class="st-tx"><span class="st-name"><b>${escapeHtml(store.name)}</b>` +
     `${here ? '<span class="st-open">Open</span>' : ''}</span><small>${escapeHtml(store.domain)}</small></span></span>` +
     `<span class="st-foot"><span class="st-kind">${iconMarkup('store', 14)}${escapeHtml(kind)}</span>${countMarkup(seen)}</span>` +
     '</button>' +
@@ -115,6 +116,7 @@ export function storesDrawerMarkup(hooks: StoresHooks): string {
   );
 }
 
+const FOCUS_RETRY_MS = 60;
 const NAV_KEYS = new Set(['ArrowDown', 'ArrowUp', 'Home', 'End']);
 
 export function openStoresDrawer(element: HTMLElement, hooks: StoresHooks): StoresDrawer {
@@ -149,8 +151,14 @@ export function openStoresDrawer(element: HTMLElement, hooks: StoresHooks): Stor
     else element.setAttribute('inert', '');
     hooks.toggled(open);
     if (open) {
-      const here = element.querySelector<HTMLElement>('.st-card.here .st-pick') ?? navItems()[0];
-      here?.focus({ preventScroll: true });
+      const focusHere = () => {
+        if (!isOpen || element.contains(document.activeElement)) return;
+        const here = element.querySelector<HTMLElement>('.st-card.here .st-pick') ?? navItems()[0];
+        here?.focus({ preventScroll: true });
+      };
+      focusHere();
+      // the sheet's visibility turns on with its first frame of sliding in; until then it cannot take the focus
+      seams().schedule.after(FOCUS_RETRY_MS, focusHere);
       return;
     }
     const focused = document.activeElement;

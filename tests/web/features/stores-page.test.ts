@@ -75,6 +75,12 @@ describe('stores drawer and street bar with real layout', () => {
     const add = await box(page, '.st-add');
     expect(add.bottom).toBeLessThanOrEqual(sheet.bottom);
     await page.screenshot({ path: join(shotsDir, 'stores-drawer.png') });
+    // real key presses walk the items
+    await page.keyboard.press('End');
+    expect(await page.evaluate(() => (document.activeElement as HTMLElement).dataset.key)).toBe('add');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowDown');
+    expect(await page.evaluate(() => (document.activeElement as HTMLElement).dataset.key)).toBe('s:bramble');
   });
 
   it('out on the street, the bar offers the way back and the drawer says so', async () => {
