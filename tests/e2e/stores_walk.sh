@@ -4,6 +4,8 @@
 # shop; picking the first store in the drawer switches back (the page
 # reloads); disconnecting the second store from its card, confirmed in the
 # notice, leaves the service's connection with one store.
+# Not yet one of the suite's runs (*_e2e.sh): it gets through adding the
+# second store; the switch back does not yet see its reload.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 pf_e2e_init
