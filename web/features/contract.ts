@@ -56,6 +56,8 @@ export interface MainWindowPort {
   readonly ownedPieces?: OwnedPieces;
   /** How the seasons are going for the store (null: no store). */
   readonly seasons?: SeasonProgress | null;
+  /** Reloads the page (a store switched or disconnected). */
+  readonly reload?: () => void;
 }
 
 export interface SettingsPort {

@@ -104,6 +104,10 @@ export function makePageEvents() {
     streetCount: new Emitter<[handle: string, visitors: number]>(),
     refreshStoresDrawer: new Emitter(),
     redrawStreet: new Emitter(),
+    /** Opens the welcome screen in its add mode (the drawer's and the street's Connect a store). */
+    addStore: new Emitter(),
+    /** The stores drawer is opening: the drawers and sheets it shares the window with give way. */
+    storesOpening: new Emitter(),
     // ---- panels and the rest of the main window
     wirePanels: new Emitter(),
     /** Opens the settings dialog, at the tab of that id when one is given (e.g. "set-stamps"). */

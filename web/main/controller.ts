@@ -238,7 +238,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     notices,
     stamps: stampsWallet,
     panels: main ? panels : null,
-    mainWindow: main ? { assistant, stationCounts: c.stationCounts, ownedPieces, seasons } : null,
+    mainWindow: main ? { assistant, stationCounts: c.stationCounts, ownedPieces, seasons, reload: () => c.reload() } : null,
   }));
   // step 2's tooltips: their feature installs with the others, once the scene is there
   page.floatTips.fire();

@@ -25,6 +25,7 @@ import { shopFeature } from '../features/shop';
 import { shopFrontFeature } from '../features/shop-front';
 import { speedCardFeature } from '../features/speed-card';
 import { staffFeature } from '../features/staff';
+import { storesFeature } from '../features/stores';
 import { streetFeature } from '../features/street';
 import { summaryFeature } from '../features/summary';
 import { tipsFeature } from '../features/tips';
@@ -71,6 +72,8 @@ export const FEATURES: readonly Feature[] = Object.freeze([
   profileFeature,
   jobsFeature,
   summaryFeature,
+  // the stores drawer, the street and store switching
+  storesFeature,
   selectionTipsFeature,
   // milestones, stamps and rewards, the seasons in the shop; the arrange bar, floors and the shop sheet
   rewardsFeature,

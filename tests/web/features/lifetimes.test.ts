@@ -127,7 +127,7 @@ describe('features give back what they make', () => {
       ['world', 'main+mini'],
       ['tips', 'main+mini'], ['speed-card', 'main+mini'], ['feed', 'main'], ['welcome', 'main'], ['settings', 'main'],
       ['pictures', 'main'], ['carts', 'main'], ['notify', 'main'], ['relay', 'main'], ['mini', 'mini'],
-      ['assistant', 'main'], ['profile', 'main'], ['jobs', 'main'], ['summary', 'main'], ['selection-tips', 'main'],
+      ['assistant', 'main'], ['profile', 'main'], ['jobs', 'main'], ['summary', 'main'], ['stores', 'main'], ['selection-tips', 'main'],
       ['rewards', 'main+mini'], ['shop', 'main'],
     ]);
   });

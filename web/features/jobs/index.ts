@@ -42,6 +42,7 @@ export function installJobs(context: FeatureContext, assistant: JobsAssistant | 
   own.add(page.onSelect.listen((agent) => {
     if (agent) drawer.setOpen(false);
   }));
+  own.add(page.storesOpening.listen(() => drawer.setOpen(false)));
   if (context.stamps) own.defer(context.stamps.subscribe(() => drawer.refresh()));
   // Escape closes the drawer in its turn among the main window's panels
   const slot = context.panels?.join('jobs', { isOpen: () => drawer.isOpen(), close: () => drawer.setOpen(false) });

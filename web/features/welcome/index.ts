@@ -1,7 +1,9 @@
 // The welcome screen as a feature of the main window: it opens when the
-// start-up reaches its `welcome` point.
+// start-up reaches its `welcome` point, and again in its add mode whenever
+// another store is to be connected.
+import { DisposableStore } from '../../base/lifecycle';
 import type { Account } from '../../data/types';
-import type { WelcomeAccount } from '../../ui';
+import type { WelcomeAccount, WelcomeControl } from '../../ui';
 import { MAIN_WINDOW, type Feature } from '../contract';
 import { startWelcome } from './welcome-start';
 
@@ -10,5 +12,16 @@ export { startWelcome, type WelcomeStart } from './welcome-start';
 export const welcomeFeature: Feature = {
   name: 'welcome',
   windows: MAIN_WINDOW,
-  install: (context) => context.page.welcome.listen((account) => void startWelcome(account as Account & WelcomeAccount)),
+  install: (context) => {
+    const own = new DisposableStore();
+    let welcome: WelcomeControl | null = null;
+    own.add(context.page.welcome.listen((account) => {
+      welcome = startWelcome(account as Account & WelcomeAccount, { reload: context.mainWindow?.reload });
+    }));
+    own.add(context.page.addStore.listen(() => welcome?.open('add')));
+    own.defer(() => {
+      welcome = null;
+    });
+    return own;
+  },
 };

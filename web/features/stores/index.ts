@@ -1,0 +1,154 @@
+// The stores drawer and the street as a feature of the main window: the
+// drawer's hooks, the store's name in the top bar, the counts kept for the
+// street, stepping out and back, switching and disconnecting stores.
+import { DisposableStore, toDisposable, type Disposable } from '../../base/lifecycle';
+import { cachedBrandColour, deriveBrandColour } from '../../data/brand-colour';
+import { saveStreetCount } from '../../data/street-counts';
+import { select } from '../../scene/scene-operations';
+import { brandPalette } from '../../toolkit/brand';
+import { openStoresDrawer, type StoresDrawer } from '../../ui/stores-drawer';
+import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
+import { disconnectNotice } from './disconnect';
+import { storeColour, streetSwitch } from './street-switch';
+
+/** How often the open drawer is drawn again (the counts' ages). */
+export const DRAWER_REFRESH_MS = 30_000;
+
+/** What Escape needs of the drawer: whether it is open, and closing it. */
+export interface StoresPanel {
+  isOpen(): boolean;
+  close(): void;
+}
+
+export interface StoresPart extends Disposable {
+  drawer: StoresDrawer | null;
+  /** The drawer for the main window's Escape (null without the drawer). */
+  panel: StoresPanel | null;
+  setStoresOpen(open: boolean): void;
+  confirmDisconnect(handle: string): void;
+}
+
+export function installStores(context: FeatureContext, doc: Document = document): StoresPart {
+  const own = new DisposableStore();
+  const { page, account, settings, scene } = context;
+  const reload = () => context.mainWindow?.reload?.();
+  // the active store's count is kept whenever the shop's number of shoppers changes
+  own.add(page.streetCount.listen((handle, visitors) => saveStreetCount(handle, visitors)));
+
+  const part: StoresPart = {
+    drawer: null,
+    panel: null,
+    setStoresOpen,
+    confirmDisconnect,
+    dispose: () => own.dispose(),
+  };
+  const refreshDrawer = () => part.drawer?.refresh();
+  const street = streetSwitch(context, {
+    closeDrawer: () => setStoresOpen(false),
+    refreshDrawer,
+    addStore: () => page.addStore.fire(),
+    reload,
+  });
+  own.add(street);
+  own.add(page.onStreetPick.listen((handle) => street.pick(handle)));
+  own.add(page.redrawStreet.listen(() => {
+    if (scene.street) street.fill();
+  }));
+
+  function setStoresOpen(open: boolean): void {
+    const drawer = part.drawer;
+    if (!drawer || drawer.open() === open) return;
+    // the drawer takes the left side; the selection (and its panels) give way
+    if (open) {
+      select(scene, null);
+      page.storesOpening.fire();
+    }
+    drawer.setOpen(open);
+  }
+
+  function confirmDisconnect(handle: string): void {
+    const notice = disconnectNotice(account, handle, reload);
+    if (notice) context.notices?.show(notice);
+  }
+
+  own.add(page.wirePanels.listen(() => {
+    const element = doc.getElementById('stores');
+    if (!element || part.drawer) return;
+    const button = doc.getElementById('store');
+    const drawer = openStoresDrawer(element, {
+      stores: () => account.stores(),
+      active: () => context.store?.handle ?? null,
+      seen: (s) => street.seen(s.handle),
+      colour: (s) => {
+        const c = storeColour(s);
+        return c ? brandPalette(c)?.base : undefined;
+      },
+      village: () => settings.get().look === 'village',
+      onStreet: () => scene.street,
+      pick: (handle) => street.pick(handle),
+      remove: (handle) => confirmDisconnect(handle),
+      add: () => {
+        setStoresOpen(false);
+        page.addStore.fire();
+      },
+      street: (on) => {
+        setStoresOpen(false);
+        street.set(on);
+      },
+      toggled: (open) => {
+        button?.setAttribute('aria-expanded', String(open));
+        doc.body.classList.toggle('has-stores', open);
+        page.layout.fire(settings.get());
+      },
+    });
+    part.drawer = drawer;
+    part.panel = {
+      isOpen: () => drawer.open(),
+      close: () => {
+        setStoresOpen(false);
+        button?.focus({ preventScroll: true });
+      },
+    };
+    // Escape closes the drawer in its turn among the main window's panels
+    const slot = context.panels?.join('stores', part.panel);
+    if (slot) own.add(slot);
+    own.add(drawer);
+    own.add(toDisposable(() => {
+      part.drawer = null;
+      part.panel = null;
+      doc.body.classList.remove('has-stores', 'on-street');
+    }));
+
+    const onButton = () => setStoresOpen(!drawer.open());
+    button?.addEventListener('click', onButton);
+    own.defer(() => button?.removeEventListener('click', onButton));
+    const back = doc.getElementById('street-back');
+    const onBack = () => street.set(false);
+    back?.addEventListener('click', onBack);
+    own.defer(() => back?.removeEventListener('click', onBack));
+
+    const showName = () => {
+      const name = doc.getElementById('store-name');
+      if (name) name.textContent = account.active()?.name ?? '';
+      drawer.refresh();
+    };
+    showName();
+    own.add(page.storeChanged.listen(showName));
+    own.add(page.refreshStoresDrawer.listen(() => drawer.refresh()));
+    own.add(context.schedule.every(DRAWER_REFRESH_MS, () => drawer.refresh()));
+    // stores without a colour get one from their logo, once
+    for (const s of account.stores()) {
+      if (s.color || cachedBrandColour(s.logo) !== undefined) continue;
+      void deriveBrandColour(s.logo).then(() => {
+        if (part.drawer === drawer) drawer.refresh();
+      });
+    }
+  }));
+  return part;
+}
+
+export const storesFeature: Feature = {
+  name: 'stores',
+  windows: MAIN_WINDOW,
+  install: (context) => installStores(context),
+};
