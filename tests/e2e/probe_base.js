@@ -46,6 +46,12 @@ async function openShop() {
   }
   // the shop drawn, its loading veil gone (a slow machine may take a while)
   await until('the loading veil to go', () => !$('.loading-veil.on'), 60000).catch(() => {});
+  // the day's read-access reminder comes a few seconds after start for a store with write access: put it away first
+  const reminder = 'Pennyfold only needs Read access';
+  await until('the read-access reminder', () => probe.noticeTitle() === reminder, 15000)
+    .then(() => probe.answer('Not now').click())
+    .catch(() => {});
+  await until('the reminder to close', () => probe.noticeTitle() !== reminder, 10000).catch(() => {});
   return true;
 }
 
