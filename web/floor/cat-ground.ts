@@ -10,15 +10,15 @@ const FROM_TILL = 0.78;
 
 export const shopCatGround: CatGround = {
   tillSpot(x, z, floor) {
-    const spec = stationSpec('counter');
-    if (!spec || spec.spots.length === 0) return null;
-    if (isOffFloor(x, z) || (spec.floor ?? 0) !== floor) return null;
-    const first = spec.spots[0];
-    const last = spec.spots[spec.spots.length - 1];
-    const mx = (first.x + last.x) / 2 - spec.look.x;
-    const mz = (first.z + last.z) / 2 - spec.look.z;
+    const station = stationSpec('counter');
+    if (!station || station.spots.length === 0) return null;
+    if (isOffFloor(x, z) || (station.floor ?? 0) !== floor) return null;
+    const first = station.spots[0];
+    const last = station.spots[station.spots.length - 1];
+    const mx = (first.x + last.x) / 2 - station.look.x;
+    const mz = (first.z + last.z) / 2 - station.look.z;
     const len = Math.hypot(mx, mz) || 1;
-    const spot = { x: spec.look.x + (FROM_TILL * mx) / len, z: spec.look.z + (FROM_TILL * mz) / len, yaw: Math.atan2(mx, mz) };
+    const spot = { x: station.look.x + (FROM_TILL * mx) / len, z: station.look.z + (FROM_TILL * mz) / len, yaw: Math.atan2(mx, mz) };
     return isFreeSpot(spot.x, spot.z, floor) ? spot : null;
   },
   path: (from, to, floor) => findPath(from, to, floor),
