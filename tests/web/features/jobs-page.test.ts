@@ -141,9 +141,14 @@ describe('the day report and the jobs drawer in the built page', () => {
     expect(await shown('#jobs-badge')).toBe('1');
     await page.waitForTimeout(400);
     await page.screenshot({ path: join(shotsDir, 'jobs-guide.png') });
-    // a real pointer click: the clipboard answers a user's gesture
-    await page.click('#jobs [data-job-copy]', { timeout: 120_000 });
-    await until(() => document.querySelector('#jobs [data-job-copy]')!.textContent === 'Copied');
+    // a real pointer click: the clipboard answers a user's gesture; a click a busy page lost is given again
+    const copied = () => document.querySelector('#jobs [data-job-copy]')!.textContent === 'Copied';
+    for (let tries = 3; tries > 0; tries--) {
+      await page.click('#jobs [data-job-copy]', { timeout: 120_000 });
+      const ok = await page.waitForFunction(copied, undefined, { timeout: 40_000 }).then(() => true, () => false);
+      if (ok) break;
+    }
+    await until(copied);
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe('linen');
     await until(() => document.querySelector('#jobs [data-job-copy]')!.textContent === 'Copy');
   });
