@@ -141,14 +141,18 @@ describe('the day report and the jobs drawer in the built page', () => {
     expect(await shown('#jobs-badge')).toBe('1');
     await page.waitForTimeout(400);
     await page.screenshot({ path: join(shotsDir, 'jobs-guide.png') });
-    // a real pointer click: the clipboard answers a user's gesture; a click a busy page lost is given again
-    const copied = () => document.querySelector('#jobs [data-job-copy]')!.textContent === 'Copied';
-    for (let tries = 3; tries > 0; tries--) {
-      await page.click('#jobs [data-job-copy]', { timeout: 120_000 });
-      const ok = await page.waitForFunction(copied, undefined, { timeout: 40_000 }).then(() => true, () => false);
-      if (ok) break;
-    }
-    await until(copied);
+    // "Copied" shows for 1.6 s only, which a busy page's polling can miss: note it as it comes
+    await page.evaluate(() => {
+      const button = document.querySelector('#jobs [data-job-copy]')!;
+      const w = window as never as { pfSawCopied: boolean };
+      w.pfSawCopied = false;
+      new MutationObserver(() => {
+        if (button.textContent === 'Copied') w.pfSawCopied = true;
+      }).observe(button, { childList: true, characterData: true, subtree: true });
+    });
+    // a real pointer click: the clipboard answers a user's gesture
+    await page.click('#jobs [data-job-copy]', { timeout: 120_000 });
+    await until(() => (window as never as { pfSawCopied: boolean }).pfSawCopied);
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe('linen');
     await until(() => document.querySelector('#jobs [data-job-copy]')!.textContent === 'Copy');
   });
