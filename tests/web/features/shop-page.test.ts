@@ -37,6 +37,13 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     browser = await launch();
     const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
     await context.addInitScript(`for (const [k, v] of Object.entries(${JSON.stringify(seed)})) if (localStorage.getItem(k) === null) localStorage.setItem(k, JSON.stringify(v));`);
+    // the toast shows for 4.2 s, which a busy page's polling can miss: every text it shows is noted as it comes
+    await context.addInitScript(`addEventListener('DOMContentLoaded', () => {
+      const toast = document.getElementById('stamp-toast');
+      window.pfToasts = [];
+      if (toast) new MutationObserver(() => { if (!toast.hidden) window.pfToasts.push(toast.textContent); })
+        .observe(toast, { attributes: true, childList: true, characterData: true, subtree: true });
+    });`);
     await context.route(`${ORIGIN}/**`, async (route) => {
       const path = decodeURIComponent(new URL(route.request().url()).pathname);
       const file = normalize(join(pageDir, path === '/' ? 'index.html' : path));
@@ -89,10 +96,11 @@ describe('the shop sheet and the stamps toast in the built page', () => {
 
   it('the first order of the day shows the stamps toast', async () => {
     await page.evaluate(() => (document.querySelector('#accessories .acc-close') as HTMLElement).click());
-    await page.waitForFunction(() => /First order/.test(document.getElementById('stamp-toast')?.textContent ?? '')
-      && !document.getElementById('stamp-toast')!.hidden, undefined, { timeout: 240_000 });
+    const noted = () => (window as never as { pfToasts: string[] }).pfToasts.some((t) => /First order/.test(t));
+    await page.waitForFunction(noted, undefined, { timeout: 240_000 });
     // the toast stays 4.2 s: the corner under the badge first, it is quick to take
     await shoot('stamps-toast.png', { x: 840, y: 0, width: 600, height: 220 });
-    expect(await page.evaluate(() => document.getElementById('stamp-toast')!.textContent)).toMatch(/^\+\d+ stamps?.*First order/);
+    const texts = await page.evaluate(() => (window as never as { pfToasts: string[] }).pfToasts);
+    expect(texts.find((t) => /First order/.test(t))).toMatch(/^\+\d+ stamps?.*First order/);
   });
 });
