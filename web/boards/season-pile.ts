@@ -122,7 +122,7 @@ function pileParts(kind: PileKind): Part[] {
 }
 
 export function buildSeasonPile(kind: PileKind, id: string): Group {
-  const spec = PILE_KINDS[kind];
+  const kindOf = PILE_KINDS[kind];
   const group = new Group();
   group.name = id;
   const own: { dispose(): void }[] = [];
@@ -136,7 +136,7 @@ export function buildSeasonPile(kind: PileKind, id: string): Group {
 
   const slots = pileLayout(kind);
   const roughness = kind === 'hearts' ? 0.45 : 0.85;
-  const itemColours = spec.colours.map((c) => new Color(c));
+  const itemColours = kindOf.colours.map((c) => new Color(c));
   const meshes = pileParts(kind).map((part) => {
     const material = new MeshStandardMaterial({ color: part.colour ?? '#ffffff', roughness });
     const mesh = new InstancedMesh(part.geometry, material, STRAND_ELEMENTS);
@@ -179,8 +179,8 @@ export function buildSeasonPile(kind: PileKind, id: string): Group {
     const rows: [string, string][] = [['Orders today', countText(orders)]];
     if (orders > STRAND_ELEMENTS) rows.push(['On the pile', '12, the rest counted here']);
     return {
-      title: spec.title,
-      sub: orders > 0 ? spec.one : spec.one.replace('Cleared at midnight.', 'The first order of the day starts it.'),
+      title: kindOf.title,
+      sub: orders > 0 ? kindOf.one : kindOf.one.replace('Cleared at midnight.', 'The first order of the day starts it.'),
       rows,
     };
   });

@@ -95,7 +95,7 @@ function crayonShape(size: number): BufferGeometry {
 }
 
 export function buildSeasonStrand(kind: StrandKind, id: string): Group {
-  const spec = STRAND_KINDS[kind];
+  const kindOf = STRAND_KINDS[kind];
   const village = isVillage();
   const eaves = eavesLine();
   const hold = isHolidaySeason() ? SNOW_HOLD : 0;
@@ -117,7 +117,7 @@ export function buildSeasonStrand(kind: StrandKind, id: string): Group {
   const cordZ = village ? -0.15 : -0.02;
   if (swagged) {
     const points = [...Array(49).keys()].map((i) => swagPoint(i / 48));
-    const cordMat = own(new MeshStandardMaterial({ color: spec.cord, roughness: 0.8 }));
+    const cordMat = own(new MeshStandardMaterial({ color: kindOf.cord, roughness: 0.8 }));
     group.add(new Mesh(own(new TubeGeometry(new CatmullRomCurve3(points), 98, SWAG.radius, 6)), cordMat));
     const pinGeo = own(new SphereGeometry(0.017, 8, 6));
     const pinMat = own(new MeshStandardMaterial({ color: PALETTE.brass, roughness: 0.35, metalness: 0.6 }));
@@ -129,17 +129,17 @@ export function buildSeasonStrand(kind: StrandKind, id: string): Group {
   } else {
     const cord = new Mesh(
       own(new CylinderGeometry(0.035, 0.035, 2.6, 8).rotateZ(Math.PI / 2)),
-      own(new MeshStandardMaterial({ color: spec.cord, roughness: 0.8 })),
+      own(new MeshStandardMaterial({ color: kindOf.cord, roughness: 0.8 })),
     );
     cord.position.set(0, cordY, cordZ);
     group.add(cord);
   }
 
-  const size = swagged ? SWAG.size : spec.size;
+  const size = swagged ? SWAG.size : kindOf.size;
   const shape = own(kind === 'crayons' ? crayonShape(size) : makeStrandShape(kind, size));
   shape.computeBoundingBox();
   const top = shape.boundingBox!.max.y;
-  const litColours = spec.colours.map((c) => new Color(c));
+  const litColours = kindOf.colours.map((c) => new Color(c));
   const unlitColours = litColours.map((c) => c.clone().lerp(new Color('#cfc6ba'), 0.4));
   // the twelve elements draw in one call; lighting recolours and lights them
   const elements = glowingInstances(shape, STRAND_ELEMENTS, 0.7);
@@ -180,7 +180,7 @@ export function buildSeasonStrand(kind: StrandKind, id: string): Group {
     const on = new Set(middleOut(STRAND_ELEMENTS, n));
     for (let i = 0; i < STRAND_ELEMENTS; i++) {
       const isLit = on.has(i);
-      const c = i % spec.colours.length;
+      const c = i % kindOf.colours.length;
       elements.set(i, (isLit ? litColours : unlitColours)[c]!, isLit ? 0.35 : 0);
       place(i, isLit);
     }
@@ -192,6 +192,6 @@ export function buildSeasonStrand(kind: StrandKind, id: string): Group {
     onStatsChange((data) => light(data.present));
     trackDisposable(...geometries, ...materials, mesh);
   }
-  registerInspectable(group, id, () => ({ title: spec.title, sub: spec.sub, rows: [['In the shop now', String(shown)]] }));
+  registerInspectable(group, id, () => ({ title: kindOf.title, sub: kindOf.sub, rows: [['In the shop now', String(shown)]] }));
   return group;
 }
