@@ -56,6 +56,7 @@ def words(e):
     return labels[e["kind"]]
 toasts = s["toasts"]
 need(any(any(e["kind"] == "first_order" for e in t["entries"]) for t in toasts), "no toast for the order's stamp")
+need(any(t.get("hiddenAt") and not t.get("replacedAt") for t in toasts), "no toast was seen hiding")
 for t in toasts:
     es = t["entries"]
     need(len(es) > 0, "a toast for no earned entry: %s" % t)

@@ -83,7 +83,7 @@ async function road(p) {
   // an order's stamp shown (the script puts an order in when none came soon)
   const orderToast = () => sheetToasts.find((t) => t.entries.some((e) => e.kind === 'first_order'));
   await p.until('a toast for an order', orderToast, 150000);
-  await p.until('that toast to go', () => orderToast().hiddenAt, 30000);
+  await p.until('that toast to go', () => orderToast().hiddenAt || orderToast().replacedAt, 30000);
   await p.until('every picture', () => pictures().every(pictureIn), 240000);
   const picturesIn = Date.now() - opened;
   // quiet: no toast up and the stamps count unchanged for 3 s

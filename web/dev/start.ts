@@ -55,19 +55,32 @@ async function skeleton(): Promise<void> {
   document.body.innerHTML = doc.body.innerHTML;
 }
 
+interface Frames {
+  ms: number;
+  longest: number;
+  frames: number;
+  /** What `seen` answered new during the longest gap (the pictures that came in). */
+  during: string[];
+}
+
 /** Frame gaps from now until `done` answers true (checked every frame). */
-function framesUntil(done: () => boolean, limitMs: number): Promise<{ ms: number; longest: number; frames: number }> {
+function framesUntil(done: () => boolean, limitMs: number, seen: () => string[] = () => []): Promise<Frames> {
   return new Promise((finish) => {
     const t0 = performance.now();
     let last = t0;
-    let longest = 0;
-    let frames = 0;
+    let before = new Set(seen());
+    const out: Frames = { ms: 0, longest: 0, frames: 0, during: [] };
     const on = (): void => {
       const t = performance.now();
-      longest = Math.max(longest, t - last);
+      const now = seen();
+      if (t - last > out.longest) {
+        out.longest = Math.round(t - last);
+        out.during = now.filter((id) => !before.has(id));
+      }
+      before = new Set(now);
       last = t;
-      frames += 1;
-      if (done() || t - t0 > limitMs) finish({ ms: Math.round(t - t0), longest: Math.round(longest), frames });
+      out.frames += 1;
+      if (done() || t - t0 > limitMs) finish({ ...out, ms: Math.round(t - t0) });
       else requestAnimationFrame(on);
     };
     requestAnimationFrame(on);
@@ -129,8 +142,10 @@ async function run(): Promise<unknown> {
     const sheet = document.getElementById('accessories');
     const pictures = () => [...(sheet?.querySelectorAll<HTMLImageElement>('.acc-art img') ?? [])];
     document.getElementById('open-shop')?.click();
+    const shown = () => [...(sheet?.querySelectorAll<HTMLElement>('li.acc') ?? [])]
+      .filter((li) => li.querySelector('img')?.hidden === false).map((li) => li.dataset.id ?? '');
     const filled = await framesUntil(
-      () => pictures().length > 0 && pictures().every((img) => !img.hidden && img.complete && img.naturalWidth > 0), 240000);
+      () => pictures().length > 0 && pictures().every((img) => !img.hidden && img.complete && img.naturalWidth > 0), 240000, shown);
     report.sheet = { pictures: pictures().length, in: pictures().filter((img) => !img.hidden).length, ...filled };
     // the same gaps with the sheet open and nothing to fill, for comparison
     const t = performance.now();
