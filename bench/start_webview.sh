@@ -46,7 +46,7 @@ const floor = fs.readFileSync(`${dir}/floor.out`, 'utf8').split('\n').filter((l)
 for (const owned of runs) {
   const raw = JSON.parse(fs.readFileSync(`${dir}/start${owned}.json`, 'utf8'));
   const r = raw.results ?? raw;
-  console.log(`start on ${r.day} (${r.season ?? 'no season'}), ${r.owned.length} season pieces earned (web view, 1440 x 900):`);
+  console.log(`start on ${r.day} (${r.season ?? 'no season'}), ${r.owned.length} of its pieces earned on earlier days (web view, 1440 x 900):`);
   console.log(`  shop builds: ${r.builds.length}; settled after ${r.settledMs} ms; season pieces on the floor: ${r.onFloor.length}` +
     (r.onFloor.length ? ` (${r.onFloor.join(', ')})` : ''));
   for (const b of r.builds) console.log(`    at ${b.at} ms for ${b.took} ms, asked by ${b.by.slice(0, 3).join(' < ') || '-'}`);

@@ -15,11 +15,13 @@ ROAD=sheet-e2e
 pf_e2e_init
 pf_new_user_setup
 
+began=$SECONDS
 pf_start app env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$(road_probe sheet)" "$APP"
 app=$PF_PID
 pf_wait_for "$PF_LOG" "pid=$app started$" 60 || pf_fail "no started line"
 
 shown=$(road_step live 180) || exit 1
+echo "live after $((SECONDS - began)) s: $shown"
 if ! pf_wait_for "$PF_TMP/app.out" 'pf-probe order-toast ' 20; then
     road_script_order o-sheet-1 42
 fi
@@ -27,9 +29,10 @@ toast=$(road_step order-toast 120) || exit 1
 shot=$(pf_screenshot sheet-e2e-toast)
 pf_not_blank "$shot"
 road_expect order-toast "$toast" 'stillShown'
-echo "the order's toast: $toast"
+echo "the order's toast after $((SECONDS - began)) s: $toast"
 
 sheet=$(road_step sheet 280) || exit 1
+echo "the sheet filled after $((SECONDS - began)) s"
 pf_not_blank "$(pf_screenshot sheet-e2e-sheet)"
 road_step sheet-earned 30 >/dev/null || exit 1
 pf_not_blank "$(pf_screenshot sheet-e2e-sheet-earned)"

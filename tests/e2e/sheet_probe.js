@@ -134,15 +134,15 @@ async function road(p) {
     toasts: sheetToasts.map(({ html, ...t }) => t) });
   // held for the screenshots: the bought row (in view by its focus), the
   // records and milestones (earned rows), and the first row still to go
-  await p.sleep(4000);
+  await p.sleep(2500);
   const heading = Array.from(sheet.querySelectorAll('.pf-section')).find((h) => h.textContent.startsWith('Records and milestones'));
   if (heading) heading.scrollIntoView({ block: 'start' });
   await p.sleep(500);
   p.log('sheet-earned', {});
-  await p.sleep(4000);
+  await p.sleep(2500);
   const short = sheet.querySelector('li.acc.short');
   if (short) short.scrollIntoView({ block: 'center' });
   await p.sleep(500);
   p.log('sheet-short', {});
-  await p.sleep(4000);
+  await p.sleep(2500);
 }

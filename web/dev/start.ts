@@ -133,7 +133,7 @@ async function run(): Promise<unknown> {
     await sleep(100);
   }
   const settledMs = Math.max(0, ...builds.map(end));
-  const onFloor = addedThings().map((a) => a.id).filter((id) => pieces.includes(id));
+  const onFloor = addedThings().map((a) => a.id).filter((id) => season?.pieces.includes(id));
   const report: Record<string, unknown> = {
     ok: builds.every((b) => b.took !== null), day, season: season?.id ?? null, owned: pieces, onFloor, builds, settledMs,
   };
