@@ -6,8 +6,8 @@
 //   ("shop" asks the script for an order; "stamped" once it is paid);
 // - "shop": the first order's stamps as above, then the brand rug bought
 //   with stamps in the shop sheet and placed, then in arrange mode a fixed
-//   piece dragged to a new place by the real pointer ("drag" tells where from
-//   and to; the script drags). "set" tells the points it looked at; the next
+//   piece dragged to a new place by the pointer ("drag" tells where from and
+//   to). "set" tells the points it looked at; the next
 //   start looks at the same (LASTS_LOOK, put first by the script).
 const PART = typeof LASTS_PART === 'string' ? LASTS_PART : 'settings';
 const RUG = 'rug-rings';
@@ -210,7 +210,7 @@ async function road(p) {
   await stampsSettled();
   p.log('bought', { took: took() });
 
-  // 2. a fixed piece dragged by the real pointer, towards the middle of the shop onto a free point:
+  // 2. a fixed piece dragged by the pointer, towards the middle of the shop onto a free point:
   // the shop looked at coarsely (the top bar and the feed's rail left out), then the piece finely
   const r = canvas().getBoundingClientRect();
   const coarse = await scan(grid([r.left + 300, r.top + 90, r.right, r.bottom], COARSE));
@@ -225,17 +225,37 @@ async function road(p) {
   const inner = before
     .filter(([x, y]) => [[FINE, 0], [-FINE, 0], [0, FINE], [0, -FINE]].every(([dx, dy]) => mine.has(key([x + dx, y + dy]))))
     .sort((a, b) => Math.hypot(a[0] - mx, a[1] - my) - Math.hypot(b[0] - mx, b[1] - my));
-  const from = inner[0] || before[0];
-  if (!from) throw new Error('the ' + name + ' is not where it was seen');
+  if (!inner.length && !before.length) throw new Error('the ' + name + ' is not where it was seen');
   const [cx, cy] = middle(Object.values(coarse.cells).flat());
-  const len = Math.hypot(cx - from[0], cy - from[1]) || 1;
   const near = (at) => Object.values(coarse.cells).flat().some(([x, y]) => Math.abs(x - at[0]) <= COARSE / 2 && Math.abs(y - at[1]) <= COARSE / 2);
+  const laid = JSON.stringify(layout().pieces);
+  // the pointer pressed on the piece (where a press picks something else, such as a rug
+  // under it, let go at once and pressed elsewhere on it), moved in steps and let go
+  const press = (type, [x, y]) => canvas().dispatchEvent(new PointerEvent(type, { clientX: x, clientY: y, bubbles: true, pointerId: 9, buttons: type === 'pointerup' ? 0 : 1 }));
+  let from = null;
+  for (const at of [...inner, ...before].slice(0, 12)) {
+    press('pointermove', at);
+    press('pointerdown', at);
+    await p.sleep(100);
+    if (p.text('#arrange-name') === name) {
+      from = at;
+      break;
+    }
+    press('pointerup', at);
+    await p.sleep(100);
+  }
+  if (!from) throw new Error('no press picks the ' + name + ': ' + p.text('#arrange-name'));
+  const len = Math.hypot(cx - from[0], cy - from[1]) || 1;
   const to = [120, 150, 90, 180, 210]
     .map((d) => [Math.round(from[0] + ((cx - from[0]) / len) * d), Math.round(from[1] + ((cy - from[1]) / len) * d)])
     .find((at) => !near(at)) || [Math.round(cx), Math.round(cy)];
-  const laid = JSON.stringify(layout().pieces);
   p.log('drag', { name, from, to, took: took() });
-  await p.until('the piece moved', () => JSON.stringify(layout().pieces) !== laid, 90000);
+  for (let i = 1; i <= 12; i++) {
+    press('pointermove', [from[0] + ((to[0] - from[0]) * i) / 12, from[1] + ((to[1] - from[1]) * i) / 12]);
+    await p.sleep(50);
+  }
+  press('pointerup', to);
+  await p.until('the piece moved', () => JSON.stringify(layout().pieces) !== laid, 30000);
   await p.until('the pointer let go', () => canvas().style.cursor !== 'grabbing', 30000);
   await p.sleep(1000);
   // where to look from now on: around the piece, where it was and where it went, and around the rug
