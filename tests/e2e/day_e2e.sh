@@ -1,11 +1,12 @@
 # A day with one store through the real app, its own page and the stand-in:
-# a new user connects, an order comes in (put in by the script when the
-# visitor simulator brings none soon); it is counted, gets its feed row and
-# lands on the till (screenshot day-e2e-order, to be looked at). Whether a
-# sound started with it is reported ("rang", "sounds") but not required: no
-# sound is seen starting in the page under this harness, order or not. With the
+# a new user connects and presses once in the window (the page starts its
+# audio on the first press); an order comes in (put in by the script when the
+# visitor simulator brings none soon); it rings, is counted, gets its feed row
+# and lands on the till (screenshot day-e2e-order, to be looked at). With the
 # main window put away, the next order is told as "New order", and the tray's
-# click opens the small window listing that order with its amount.
+# click opens the small window listing that order with its amount. Shown
+# again from the tray's menu, the main window rings with the next order
+# without another press.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 source "$(dirname "$0")/shell_windows.sh"
@@ -25,13 +26,13 @@ app=$PF_PID
 pf_wait_for "$PF_LOG" "pid=$app started$" 60 || pf_fail "no started line"
 
 shown=$(road_step live 180) || exit 1
-# The simulator's visits end in an order now and then; one is put in when none came soon.
-from=$(road_lines)
-if ! pf_wait_for "$PF_TMP/app.out" 'pf-probe order ' 20; then
-    road_script_order o-road-1 64.5
-fi
-shown=$(road_step order 90 "$from") || exit 1
-road_expect order "$shown" 'int(orders) > before' 'revenue != "$0"' 'all(r["amount"] != "" for r in rows)'
+# The user's first press, on the speed card's status.
+at=$(echo "$shown" | python3 -c 'import json,sys; s=json.load(sys.stdin); print(s["x"], s["y"])')
+# shellcheck disable=SC2086
+timeout 20 xdotool mousemove --window "$(pf_main_window)" $at click 1 mousemove 2 2 || pf_fail "the press failed"
+road_step pressed 30 >/dev/null || exit 1
+shown=$(road_ordered order o-road-1 64.5 90 "$(road_lines)") || exit 1
+road_expect order "$shown" 'int(orders) > before' 'revenue != "$0"' 'all(r["amount"] != "" for r in rows)' 'rang'
 sleep 3  # the window catches up with the page
 pf_not_blank "$(pf_screenshot day-e2e-order)"
 
@@ -66,5 +67,14 @@ for w in $(visible); do
 done
 import -window "$mini" "$PF_SCREENSHOTS/day-e2e-small-window.png" || pf_fail "no picture of the small window"
 pf_not_blank "$PF_SCREENSHOTS/day-e2e-small-window.png"
+
+# The main window shown again from the tray's menu rings with the next order, with no new press.
+from=$(road_lines)
+"${HOST[@]}" menu "$service" "Open Pennyfold" || pf_fail "the tray menu's Open failed"
+pf_until 30 main_shown || pf_fail "the main window did not show again"
+sleep 2
+road_script_order o-road-3 27
+shown=$(road_step back 120 "$from") || exit 1
+road_expect back "$shown" 'rang' 'hidden > 1500'
 pf_stop "$app" 15 || pf_fail "the app did not end on SIGTERM"
 echo "a day with one store: ok"

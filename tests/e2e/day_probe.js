@@ -1,6 +1,9 @@
-// A day with one store (day_e2e.sh): in the shop, the checks sped up, then
-// the first order's arrival told ("order": the counters, its feed row, whether
-// a sound started with it); in the small window, the orders it lists.
+// A day with one store (day_e2e.sh): in the shop, the checks sped up and the
+// user's first press in the window awaited ("live" tells where to press; the
+// page starts its audio on that press), then the first order's arrival told
+// ("order": the counters, its feed row, whether it rang); once the window was
+// put away and shown again, the next order's ring ("back"); in the small
+// window, the orders it lists.
 async function road(p) {
   const orderRows = (sel) => Array.from(document.querySelectorAll(sel)).map((r) => ({
     title: r.querySelector('.row-1') ? r.querySelector('.row-1').textContent.trim() : '',
@@ -28,18 +31,37 @@ async function road(p) {
   p.$('#settings').close();
   // the first read brings the last minutes, orders among them: the road's order is one more
   await p.sleep(3000);
+  let pressed = 0;
+  addEventListener('pointerdown', (e) => {
+    if (e.isTrusted && !pressed) pressed = Date.now();
+  }, true);
+  const spot = p.$('#status').getBoundingClientRect();
+  p.log('live', { x: Math.round(spot.left + spot.width / 2), y: Math.round(spot.top + spot.height / 2) });
+  await p.until('the first press', () => pressed > 0, 60000);
   const count = () => Number(p.text('#s-orders').replace(/[^0-9]/g, ''));
   const before = count();
-  const rowsBefore = orderRows('#feed-list .row.k-order').length;
-  p.log('live', { orders: before });
-  await p.until('an order', () => count() > before && orderRows('#feed-list .row.k-order').length > rowsBefore, 150000);
-  const at = Date.now();
-  // the ring comes when the shopper reaches the till, a little after the count
-  await p.until('the ring', () => p.sounds.some((t) => t >= at - 3000), 20000).catch(() => {});
+  // when each new order row came (new rows come on top, the oldest go): a shopper reached the till
+  const tills = [];
+  new MutationObserver((changes) => {
+    for (const c of changes) for (const n of c.addedNodes) if (n.matches && n.matches('.row.k-order')) tills.push(Date.now());
+  }).observe(p.$('#feed-list'), { childList: true });
+  // the ring starts with the row, in the same turn of the page (a busy page may take a while to tell)
+  const rang = (since) => tills.some((t) => t >= since && p.rings.some((r) => Math.abs(r - t) < 1000));
+  p.log('pressed', { orders: before });
+  await p.until('an order', () => count() > before && tills.length > 0, 150000);
+  await p.until('the ring', () => rang(0), 10000).catch(() => {});
   await p.sleep(1500);
   p.log('order', {
-    sounds: p.sounds.length, before,
+    sounds: p.sounds.length, rings: p.rings.length, tills: tills.length, before,
     orders: p.text('#s-orders'), revenue: p.text('#s-revenue'), rows: orderRows('#feed-list .row.k-order'),
-    rang: p.sounds.some((t) => t >= at - 3000),
+    rang: rang(0),
   });
+  // put away, then shown again: the page's audio was made again without a press, and rings
+  await p.until('the window put away', () => document.visibilityState === 'hidden', 120000);
+  const hiddenAt = Date.now();
+  await p.until('the window shown again', () => document.visibilityState === 'visible', 240000);
+  const shownAt = Date.now();
+  await p.until('an order at the till', () => tills.some((t) => t >= shownAt), 150000);
+  await p.until('its ring', () => rang(shownAt), 10000).catch(() => {});
+  p.log('back', { hidden: shownAt - hiddenAt, orders: p.text('#s-orders'), rang: rang(shownAt) });
 }

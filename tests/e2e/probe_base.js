@@ -18,16 +18,23 @@ const probe = (() => {
   const noticeTitle = () => ($('#notice') && $('#notice').open ? text('#notice-title') : null);
   const answer = (label) =>
     Array.from(document.querySelectorAll('#notice .acts button')).find((b) => b.textContent.trim() === label);
-  // Sounds started, counted from here on (a ring is a sound started when an order comes).
+  // Sounds started, counted from here on: the times of every part started, and
+  // of the rings (the order's coin is the one sound with a noise burst in it).
   const sounds = [];
-  if (typeof AudioScheduledSourceNode !== 'undefined') {
-    const start = AudioScheduledSourceNode.prototype.start;
-    AudioScheduledSourceNode.prototype.start = function (...args) {
+  const rings = [];
+  const isBuffer = (node) => typeof AudioBufferSourceNode !== 'undefined' && node instanceof AudioBufferSourceNode;
+  // the buffer source may have a start of its own: each prototype's own start is counted
+  for (const name of ['AudioScheduledSourceNode', 'AudioBufferSourceNode']) {
+    const proto = globalThis[name] && globalThis[name].prototype;
+    if (!proto || !Object.prototype.hasOwnProperty.call(proto, 'start')) continue;
+    const start = proto.start;
+    proto.start = function (...args) {
       sounds.push(Date.now());
+      if (isBuffer(this)) rings.push(Date.now());
       return start.apply(this, args);
     };
   }
-  return { sleep, $, text, until, log, noticeTitle, answer, sounds, mini: new URLSearchParams(location.search).has('mini') };
+  return { sleep, $, text, until, log, noticeTitle, answer, sounds, rings, mini: new URLSearchParams(location.search).has('mini') };
 })();
 
 async function openShop() {

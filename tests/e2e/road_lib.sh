@@ -1,17 +1,29 @@
 # Helpers for the road tests that watch the app's own page through a probe:
 # source after harness.sh and app_lib.sh.
-#   road_probe NAME             one probe file from probe_base.js and tests/e2e/NAME_probe.js (prints its path)
+#   road_probe NAME [JS]        one probe file from JS (a line put first), tests/e2e/NAME_probe.js and
+#                               probe_base.js (prints its path)
 #   road_step STEP [SECONDS] [FROM]  waits for the probe's "pf-probe STEP {...}" in $PF_TMP/app.out
 #                               after line FROM (default 0); prints its report; fails on "pf-probe failed"
 #   road_expect NAME REPORT EXPR...  each python EXPR holds over the report's fields
+#   road_same WHAT A B FIELD... each FIELD of the report A is the same in the report B; fails with WHAT
+#                               and the fields that differ
 #   road_lines                  how many lines app.out has now (for FROM)
 #   road_tool_calls [TOOL]      the tool calls the stand-in has answered (of TOOL, else all)
 #   road_tool_times [TOOL]      their arrival times, one a line, seconds
 #   road_script_order ID AMOUNT the next tool answer brings a shopper in who orders (ID, AMOUNT) now
+#   road_ordered STEP ID AMOUNT [SECONDS] [FROM]  road_step STEP, an order (ID, AMOUNT) put in when the
+#                               probe has not told STEP 20 s after FROM (the simulator orders now and then)
+#   road_start_app PROBE        the app with the page probe PROBE, once it logged its start; ROAD_APP its pid
+#   road_tray_watch             the tray watcher (sni_host.py), for road_start_again
+#   road_stores_read [SINCE]    the stores whose visitors were asked for after SINCE (seconds, default 0)
+#   road_start_again PID PROBE  screenshot $ROAD-before, Quit from the tray's menu (the app PID ends
+#                               with 0; its output kept as $PF_TMP/first-app.out), and a new start
+#                               with PROBE that signs in no more and reads the same stores; sets
+#                               ROAD_APP (its pid) and ROAD_AGAIN (the probe's "again" report)
 
 road_probe() {
     local out="$PF_TMP/$1_probe.js"
-    cat "$PF_SOURCE_DIR/tests/e2e/$1_probe.js" "$PF_SOURCE_DIR/tests/e2e/probe_base.js" >"$out"
+    { [ -z "${2:-}" ] || printf '%s\n' "$2"; cat "$PF_SOURCE_DIR/tests/e2e/$1_probe.js" "$PF_SOURCE_DIR/tests/e2e/probe_base.js"; } >"$out"
     echo "$out"
 }
 
@@ -43,6 +55,19 @@ s = json.loads(sys.argv[1])
 bad = [e for e in sys.argv[2:] if not eval(e, {}, s)]
 if bad:
     sys.exit("not so: " + "; ".join(bad))
+PY
+}
+
+road_same() {
+    local what=$1
+    shift
+    python3 - "$@" <<'PY' || pf_fail "$what"
+import json, sys
+a, b = json.loads(sys.argv[1]), json.loads(sys.argv[2])
+bad = [k for k in sys.argv[3:] if a.get(k) != b.get(k)]
+for k in bad:
+    print("%s before: %s\n%s after:  %s" % (k, json.dumps(a.get(k)), k, json.dumps(b.get(k))), file=sys.stderr)
+sys.exit("not the same: %s" % bad if bad else 0)
 PY
 }
 
@@ -95,4 +120,57 @@ print(json.dumps({"route": "/mcp", "content_type": "text/event-stream",
 PY
 ) || pf_fail "could not make the order's answer"
     pf_control script "$answer" >/dev/null
+}
+
+road_ordered() {
+    local step=$1 from=${5:-0} i
+    for (( i=0; i<200; i++ )); do
+        tail -n +"$((from + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -q "pf-probe $step {" && break
+        sleep 0.1
+    done
+    (( i < 200 )) || road_script_order "$2" "$3"
+    road_step "$step" "${4:-120}" "$from"
+}
+
+road_start_app() {
+    pf_start app env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$1" "$APP"
+    ROAD_APP=$PF_PID
+    pf_wait_for "$PF_LOG" "pid=$ROAD_APP started$" 60 || pf_fail "no started line"
+}
+
+ROAD_HOST=(/usr/bin/python3 "$PF_SOURCE_DIR/tests/e2e/sni_host.py")
+
+road_tray_watch() {
+    pf_start watcher "${ROAD_HOST[@]}" watch
+    pf_wait_for "$PF_TMP/watcher.out" '^watching$' 30 || pf_fail "the tray watcher did not start"
+}
+
+road_stores_read() {
+    pf_control requests | python3 -c '
+import json, sys
+since = float(sys.argv[1])
+calls = [json.loads(r["body"]) for r in json.load(sys.stdin)["requests"] if r["path"] == "/mcp" and r["body"] and r["at"] > since]
+print(" ".join(sorted({c["params"].get("arguments", {}).get("store", "") for c in calls
+                       if c.get("params", {}).get("name") == "get_visitor_activity"})))' "${1:-0}"
+}
+
+road_start_again() {
+    local service rc before since
+    sleep 2  # the window catches up with the page
+    pf_not_blank "$(pf_screenshot "$ROAD-before")"
+    pf_until 30 grep -q '^registered ' "$PF_TMP/watcher.out" || pf_fail "the tray item never registered"
+    service=$(sed -n 's/^registered \([^ ]*\) .*/\1/p' "$PF_TMP/watcher.out" | tail -n1)
+    "${ROAD_HOST[@]}" menu "$service" Quit || pf_fail "the tray menu's Quit failed"
+    wait "$1"
+    rc=$?
+    [ "$rc" -eq 0 ] || pf_fail "Quit ended the app with $rc"
+    mv "$PF_TMP/app.out" "$PF_TMP/first-app.out"
+    before=$(road_stores_read)
+    [ -n "$before" ] || pf_fail "no store was read before the Quit"
+    since=$(date +%s)
+    road_start_app "$2"
+    ROAD_AGAIN=$(road_step again 180) || exit 1
+    [ "$(grep -c '/authorize?' "$PF_BROWSER/opened")" -eq 1 ] || pf_fail "the new start signed in again"
+    pf_until 60 test -n "$(road_stores_read "$since")" || pf_fail "the new start read no store"
+    [ "$(road_stores_read "$since")" = "$before" ] || pf_fail "the new start read $(road_stores_read "$since"), not $before"
 }

@@ -619,8 +619,14 @@ void GtkWin::build(WebKitWebContext* context) {
     }
 #endif
 
+    // The page rings its own synthesised sounds as orders come, also when no
+    // press came just before (a window shown again gets a fresh audio
+    // context). The web view's default lets only silent media start without
+    // one; the view shows nothing but the app's own page (on_decide_policy).
+    WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                         content_, nullptr));
+                                         content_, "website-policies", policies, nullptr));
+    g_object_unref(policies);
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     if (g_getenv("PF_WEBVIEW_CONSOLE")) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 #ifdef PF_DEV_PAGE
