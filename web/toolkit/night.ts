@@ -12,12 +12,27 @@ type Coloured = { color: Color };
 const emissiveBases = new Map<Glowing, number>();
 const colourBases = new Map<Coloured, Color>();
 
+// A rebuilt shop disposes its own materials: they leave the lists then, so
+// the lists hold only what is still drawn and nothing of an old build lives on.
+const watched = new WeakSet<object>();
+function forgetOnDispose(material: object): void {
+  const m = material as { addEventListener?: (type: 'dispose', listener: () => void) => void };
+  if (typeof m.addEventListener !== 'function' || watched.has(material)) return;
+  watched.add(material);
+  m.addEventListener('dispose', () => {
+    emissiveBases.delete(material as Glowing);
+    colourBases.delete(material as Coloured);
+    watched.delete(material);
+  });
+}
+
 const emissiveFactor = () => 1 - 0.78 * nightUniform.value;
 const colourFactor = () => 1 - 0.28 * nightUniform.value;
 
 /** Records the material's own glow strength and sets it for the current night. */
 export function registerEmissive(material: Glowing, base: number): void {
   emissiveBases.set(material, base);
+  forgetOnDispose(material);
   material.emissiveIntensity = base * emissiveFactor();
 }
 
@@ -29,6 +44,7 @@ export function baseEmissiveOf(material: Glowing): number | undefined {
 export function dimWithNight(material: Coloured): void {
   let base = colourBases.get(material);
   if (!base) colourBases.set(material, (base = material.color.clone()));
+  forgetOnDispose(material);
   material.color.copy(base).multiplyScalar(colourFactor());
 }
 

@@ -36,6 +36,12 @@ export class OpenPanels {
     return null;
   }
 
+  /** Closes the panel in the slot when it is open (a panel making room for another). */
+  close(slot: PanelSlot): void {
+    const panel = this.slots.get(slot);
+    if (panel?.isOpen()) panel.close();
+  }
+
   /** How many slots are taken (lifetime checks). */
   get size(): number {
     return this.slots.size;

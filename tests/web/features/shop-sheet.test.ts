@@ -13,6 +13,7 @@ import { makePageEvents, type PageEvents } from '../../../web/features/page-even
 import { installShop } from '../../../web/features/shop';
 import { sheetRows } from '../../../web/features/shop/catalogue-rows';
 import { makeScenePhases } from '../../../web/scene/phases';
+import { OpenPanels } from '../../../web/ui/open-panels';
 import { openShopSheet, PICTURE_STEP_MS, type SheetRow, type ShopSheetControl, type ShopSheetHooks } from '../../../web/ui/shop-sheet';
 import { FakeScheduler } from '../support/fake-scheduler';
 import { onSkeleton } from './support/skeleton';
@@ -209,7 +210,7 @@ describe('the arrange bar, the floor menu and the flight', () => {
   let upstairsOn: boolean;
   let target: { x: number; y: number } | null;
 
-  function start(): void {
+  function start(panels?: OpenPanels): void {
     page = makePageEvents();
     const phases = makeScenePhases();
     let arranging = false;
@@ -221,7 +222,7 @@ describe('the arrange bar, the floor menu and the flight', () => {
     phases.thumbnail.add(() => 'data:image/png;base64,x');
     const scene = { phases, level: 0 };
     own = installShop({
-      window: 'main', page, scene, settings: settingsStore, store: null, schedule: sched, stamps: null,
+      window: 'main', page, scene, settings: settingsStore, store: null, schedule: sched, stamps: null, panels,
       mainWindow: { assistant: null, stationCounts: new Map(), ownedPieces: openOwnedPieces(null), seasons: null },
     } as unknown as FeatureContext);
   }
@@ -246,6 +247,19 @@ describe('the arrange bar, the floor menu and the flight', () => {
     start();
     expect($('floor-wrap').hidden).toBe(true);
     expect($('arrange-carry-wrap').hidden).toBe(true);
+  });
+
+  it('the sheet and the drawers take turns on their side of the window', () => {
+    const panels = new OpenPanels();
+    const open = { jobs: true, stores: true };
+    panels.join('jobs', { isOpen: () => open.jobs, close: () => void (open.jobs = false) });
+    panels.join('stores', { isOpen: () => open.stores, close: () => void (open.stores = false) });
+    start(panels);
+    click($('open-shop'));
+    expect(open).toEqual({ jobs: false, stores: false });
+    expect(sheetEl().classList.contains('open')).toBe(true);
+    page.storesOpening.fire();
+    expect(sheetEl().classList.contains('open')).toBe(false);
   });
 
   async function addPlant(): Promise<void> {

@@ -56,6 +56,22 @@ describe('night registry', () => {
     expect(baseEmissiveOf(new MeshStandardMaterial())).toBeUndefined();
   });
 
+  it('forgets a disposed material, so a rebuilt shop leaves nothing of the old one behind', () => {
+    const kept = new MeshStandardMaterial({ color: '#c08040' });
+    const gone = new MeshStandardMaterial({ color: '#c08040' });
+    for (const m of [kept, gone]) {
+      registerEmissive(m, 0.3);
+      dimWithNight(m);
+    }
+    gone.dispose();
+    setNight(1);
+    expect(baseEmissiveOf(gone)).toBeUndefined();
+    expect(gone.emissiveIntensity).toBe(0.3);
+    expect(gone.color.getHexString()).toBe('c08040');
+    expect(kept.emissiveIntensity).toBeCloseTo(0.3 * 0.22, 12);
+    expect(kept.color.getHexString()).not.toBe('c08040');
+  });
+
   it('leaves materials alone when the night does not change', () => {
     const m = new MeshStandardMaterial();
     registerEmissive(m, 0.4);

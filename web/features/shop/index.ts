@@ -137,16 +137,22 @@ export function installShop(context: FeatureContext, doc: Document = document): 
     own.add(sheet);
   }
   const opened = sheet;
+  const panels = context.panels;
   on($('open-shop'), 'click', () => {
     if (!opened) return;
-    if (!opened.open) select(scene, null);
+    // the sheet takes the side the drawers use: they give way when it opens
+    if (!opened.open) {
+      select(scene, null);
+      panels?.close('jobs');
+      panels?.close('stores');
+    }
     opened.setOpen(!opened.open);
   });
+  own.add(page.storesOpening.listen(() => opened?.setOpen(false)));
   own.add(page.refreshShopSheet.listen(() => opened?.refresh()));
   own.add(page.refreshCredits.listen(() => opened?.refresh()));
   own.add(page.closeShopSheet.listen(() => opened?.setOpen(false)));
   // Escape closes the floor menu, then the sheet, in their turns among the main window's panels
-  const panels = context.panels;
   if (panels) {
     own.add(panels.join('floorMenu', { isOpen: () => menuOpen(), close: () => showMenu(false) }));
     if (opened) own.add(panels.join('shopSheet', { isOpen: () => opened.open, close: () => opened.setOpen(false) }));
