@@ -153,7 +153,7 @@ describe('the keyboard', () => {
     const c = await h.start();
     const floor = fakePanel(c, 'floorMenu');
     if (dialog === 'settings') press(',', { ctrlKey: true });
-    else c.notices!.show({ kind: 'info', icon: 'info', title: 'Hello', text: '', actions: [{ label: 'OK', run: () => {} }, { label: 'No', run: () => {} }], dismiss: { label: 'No', run: () => {} } });
+    else c.notices!.show({ kind: 'info', icon: 'info', title: 'Hello', text: '', actions: [{ label: 'OK', run: () => {} }, { label: 'No', run: () => {} }], dismiss: () => {} });
     press('Escape', {}, $(dialog));
     await vi.advanceTimersByTimeAsync(500);
     expect([$(dialog).hasAttribute('open'), floor.open]).toEqual([false, true]);
