@@ -9,7 +9,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
-const PAGES = ['shop', 'scene'];
+const PAGES = ['shop', 'scene', 'start'];
 
 /** Builds every development page into `out`; answers the folder. */
 export async function buildDevPages(out = join(root, 'build', 'dev')) {

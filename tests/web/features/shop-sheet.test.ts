@@ -194,7 +194,9 @@ describe('the shop sheet', () => {
 describe('the catalogue as the sheet lists it', () => {
   it.each<[string, string | null, boolean, Partial<SheetRow> | null]>([
     ['a free piece counts as owned', 'plant', false, { owned: true, price: 0 }],
-    ['a priced piece keeps its price', 'mirror-round', false, { owned: false, price: 15 }],
+    ['a priced piece keeps its price', 'armchair', false, { owned: false, price: 15 }],
+    ['a piece listed only once owned, not owned, is left out', 'mirror-round', false, null],
+    ['a piece listed only once owned, owned, keeps its price', 'lantern', true, { owned: true, price: 5 }],
     ['a season piece out of season, not owned, is left out', 'scarecrow', false, null],
     ['a season piece out of season, owned, is listed as earned', 'scarecrow', true, { owned: true, price: 0, earned: 'Earned during Halloween' }],
   ])('%s', (_name, id, has, expected) => {

@@ -1,10 +1,11 @@
 // The scene's catalogue as the shop sheet lists it: prices from the stamps
 // table, free pieces counted as owned, and a season's pieces shown only while
-// their season runs unless the store already owns them.
+// their season runs unless the store already owns them; a few pieces are
+// listed only once owned.
 import { seasonOfPiece } from '../../data/season-calendar';
 import type { SeasonProgress } from '../../data/season-progress';
 import { seasonPieceHint } from '../../data/season-texts';
-import { priceOf } from '../../data/stamps';
+import { HIDDEN_UNTIL_OWNED, priceOf } from '../../data/stamps';
 import type { CatalogueRow } from '../../scene/shop-accessories';
 import type { SheetRow } from '../../ui/shop-sheet';
 
@@ -23,6 +24,7 @@ export function sheetRows(
     const season = seasonOfPiece(row.id);
     // a season's piece is only ever had by earning it, priced or not
     const has = price?.earned !== undefined || season ? owned(row.id) : (price?.price ?? 0) === 0 || owned(row.id);
+    if (HIDDEN_UNTIL_OWNED.includes(row.id) && !owned(row.id)) continue;
     if (season) {
       if (!has && progress?.now()?.id !== season.id) continue;
       const earned = price?.earned ?? (has ? `Earned during ${season.of}` : seasonPieceHint(row.id, progress));
