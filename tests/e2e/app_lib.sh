@@ -14,6 +14,7 @@
 #                               with a window manager
 #   pf_main_window              the visible main window's id (empty when hidden)
 #   pf_keys KEYS...             types KEYS into the main window
+#   pf_click X Y                a pointer click at X, Y of the main window (its page's CSS pixels)
 #   pf_get_connection_calls     how many get_connection calls the stand-in has answered
 #   pf_welcome_button_shows     the welcome screen's big "Connect a store" button is drawn
 #                               (screenshot welcome-e2e-first)
@@ -117,6 +118,11 @@ pf_wait_note() {
 
 pf_main_window() { xdotool search --onlyvisible --name '^Pennyfold$' 2>/dev/null | head -n 1; }
 pf_keys() { timeout 20 xdotool windowactivate --sync "$(pf_main_window)" key --clearmodifiers --delay 60 "$@"; }
+pf_click() {
+    local w
+    w=$(pf_main_window)
+    timeout 20 xdotool windowactivate --sync "$w" mousemove --window "$w" "$1" "$2" click 1
+}
 
 pf_get_connection_calls() {
     pf_control requests | python3 -c '

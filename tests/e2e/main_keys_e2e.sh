@@ -2,7 +2,11 @@
 # the welcome screen is open Ctrl+, does nothing; after connecting as a new
 # user (as welcome_e2e.sh does) and opening the shop, the read-access
 # reminder holds the keys until answered; then Ctrl+, opens the settings and
-# Escape closes them again. A probe in the page logs what is open.
+# Escape closes them again. With every panel built, a click on the store
+# button opens the stores drawer and Escape closes it, the focus back on the
+# store button; a click on the shop button opens the shop sheet and Escape
+# closes it; the drawer opened over the sheet puts the sheet away. A probe in
+# the page logs what is open.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 pf_e2e_init
@@ -16,11 +20,26 @@ pf_until 60 test -n "$(pf_main_window)" || pf_fail "the main window never showed
 pf_until 90 pf_welcome_button_shows || pf_fail "the welcome screen never showed its connect button"
 grep -q 'pf-probe keys ' "$out" || pf_fail "the probe never reported"
 
-# The last thing the probe saw, as one field's value.
-seen() { grep -o 'pf-probe keys {.*}' "$out" | tail -n 1 | sed 's/^pf-probe keys //' | python3 -c "import json,sys; print(json.dumps(json.load(sys.stdin)[sys.argv[1]]))" "$1"; }
+# The last thing the probe saw, as the values of the fields named, in one read.
+seen() {
+    grep -o 'pf-probe keys {.*}' "$out" | tail -n 1 | sed 's/^pf-probe keys //' |
+        python3 -c "import json,sys; d = json.load(sys.stdin); print(*(json.dumps(d[k]) for k in sys.argv[1:]))" "$@"
+}
 settings_open() { [ "$(seen settings)" = true ]; }
 settings_closed() { [ "$(seen settings)" = false ]; }
 notice_is() { [ "$(seen notice)" = "$1" ]; }
+# Which of the stores drawer, the shop sheet and the jobs drawer are open: "true false false".
+open_are() { [ "$(seen stores sheet jobs)" = "$1" ]; }
+# All three closed, with the focus on the store button.
+closed_onto_store() { [ "$(seen stores sheet jobs focus)" = 'false false false "store"' ]; }
+panels() { echo "drawer, sheet, jobs open and the focus: $(seen stores sheet jobs focus)"; }
+# A pointer click on the middle of a button the probe places.
+click() {
+    local x y
+    read -r x y <<<"$(seen at | python3 -c 'import json, sys; print(*json.load(sys.stdin)[sys.argv[1]])' "$1")"
+    [ -n "$y" ] || pf_fail "the probe does not place $1: $(seen at)"
+    pf_click "$x" "$y"
+}
 
 # The welcome screen owns the keys: Ctrl+, leaves the settings shut.
 pf_keys ctrl+comma
@@ -52,6 +71,38 @@ pf_keys Escape
 pf_until 20 settings_closed || pf_fail "Escape did not close the settings"
 sleep 1
 pf_not_blank "$(pf_screenshot main-keys-closed)"
+
+# The stores drawer, opened with a click on the store button: Escape closes
+# it and the focus goes back to that button.
+click store
+pf_until 20 open_are "true false false" || pf_fail "a click on the store button did not open the drawer alone: $(panels)"
+sleep 1
+pf_not_blank "$(pf_screenshot main-keys-drawer)"
+pf_keys Escape
+pf_until 20 closed_onto_store || pf_fail "Escape did not close the drawer onto the store button: $(panels)"
+sleep 1
+pf_not_blank "$(pf_screenshot main-keys-drawer-closed)"
+
+# The shop sheet, opened with a click on its button: Escape closes it.
+click open-shop
+pf_until 20 open_are "false true false" || pf_fail "a click on the shop button did not open the sheet alone: $(panels)"
+sleep 1
+pf_not_blank "$(pf_screenshot main-keys-sheet)"
+pf_keys Escape
+pf_until 20 open_are "false false false" || pf_fail "Escape did not close the sheet: $(panels)"
+sleep 1
+pf_not_blank "$(pf_screenshot main-keys-sheet-closed)"
+
+# Only one of the two is open at a time: the drawer opened over the sheet
+# puts the sheet away, and Escape then closes the drawer.
+click open-shop
+pf_until 20 open_are "false true false" || pf_fail "the shop button did not open the sheet again: $(panels)"
+click store
+pf_until 20 open_are "true false false" || pf_fail "the drawer opened over the sheet left it open: $(panels)"
+sleep 1
+pf_not_blank "$(pf_screenshot main-keys-drawer-over-sheet)"
+pf_keys Escape
+pf_until 20 closed_onto_store || pf_fail "Escape did not close the drawer over the sheet: $(panels)"
 pf_stop "$app" 15 || pf_fail "the app did not end on SIGTERM"
 grep -o "pf-probe keys.*" "$out" | uniq | tail -n 20
 echo "main keys: ok"

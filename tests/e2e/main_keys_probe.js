@@ -1,12 +1,17 @@
 // Injected by main_keys_e2e.sh into the app's own main page (test builds,
 // PF_WEBVIEW_PROBE). Logs "pf-probe keys {...}" whenever what the keyboard
 // acts on changes: the settings dialog, the welcome screen, the notice, the
-// open sheets and drawers, and the element with the focus.
+// open sheets and drawers, the element with the focus, and where the middles
+// of the buttons the script clicks are in the window (CSS pixels).
 (() => {
   if (new URLSearchParams(location.search).has('mini')) return;
   const start = () => {
     const el = (id) => document.getElementById(id);
     const open = (id) => (el(id) ? el(id).classList.contains('open') : null);
+    const middle = (id) => {
+      const r = el(id) ? el(id).getBoundingClientRect() : null;
+      return r && r.width > 0 ? [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)] : null;
+    };
     let last = '';
     const report = () => {
       const shown = {
@@ -18,6 +23,7 @@
         jobs: open('jobs'),
         profile: open('profile'),
         focus: document.activeElement ? document.activeElement.id || document.activeElement.tagName : null,
+        at: { store: middle('store'), 'open-shop': middle('open-shop') },
       };
       const key = JSON.stringify(shown);
       if (key === last) return;

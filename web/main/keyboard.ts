@@ -1,6 +1,8 @@
 // The main window's own keys: Ctrl or Cmd with "," opens the settings, and
 // Escape closes the first open panel, giving the focus back to the button
-// that opened it. A notice or the welcome screen owns the keys while open.
+// that opened it. A notice or the welcome screen owns the keys while open,
+// and a key a dialog already took (the notice's or the settings' Escape) is
+// not the page's: it would close the panel behind the dialog as well.
 import { toDisposable, type Disposable } from '../base/lifecycle';
 import type { OpenPanels, PanelSlot } from '../ui/open-panels';
 
@@ -18,7 +20,7 @@ export interface KeyboardDeps {
 
 export function wireKeyboard(d: KeyboardDeps): Disposable {
   const pressed = (e: KeyboardEvent): void => {
-    if (d.blocked()) return;
+    if (e.defaultPrevented || d.blocked()) return;
     if ((e.ctrlKey || e.metaKey) && e.key === ',') {
       e.preventDefault();
       d.openSettings();

@@ -142,6 +142,23 @@ describe('the keyboard', () => {
     expect(floor.open).toBe(true);
   });
 
+  // pressed inside the dialog, as a user does; without the closing animation the dialog is shut before the key reaches the page
+  it.each([
+    ['the settings', false, 'settings'],
+    ['the settings without animations', true, 'settings'],
+    ['a notice', false, 'notice'],
+    ['a notice without animations', true, 'notice'],
+  ])('%s: the Escape that shuts it closes no panel behind it', async (_, calm, dialog) => {
+    h.calm = calm;
+    const c = await h.start();
+    const floor = fakePanel(c, 'floorMenu');
+    if (dialog === 'settings') press(',', { ctrlKey: true });
+    else c.notices!.show({ kind: 'info', icon: 'info', title: 'Hello', text: '', actions: [{ label: 'OK', run: () => {} }, { label: 'No', run: () => {} }], dismiss: () => {} });
+    press('Escape', {}, $(dialog));
+    await vi.advanceTimersByTimeAsync(500);
+    expect([$(dialog).hasAttribute('open'), floor.open]).toEqual([false, true]);
+  });
+
   it.each([
     ['a notice', true],
     ['the welcome screen', false],
