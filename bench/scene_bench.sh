@@ -21,10 +21,7 @@ COUNTS=${COUNTS:-"24 60"}
 LOOKS=${LOOKS:-"soft-clay village"}
 FLOOR="$PF_SOURCE_DIR/../shared/tools/scene-floor/run.sh"
 
-pf_probe_page --built
-node "$PF_SOURCE_DIR/tools/build-dev.mjs" --out "$PAGE/dev" >"$PF_TMP/dev-build.out" 2>&1 || pf_fail "dev page build failed"
-pf_start_display
-pf_start_dbus
+pf_dev_pages_world
 pf_start_wm
 
 query() { echo "look=$1&keep=$2&busy=$2&ff=90&bench=$SECS"; }

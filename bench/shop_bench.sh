@@ -13,10 +13,7 @@ SECS=${SECS:-8}
 source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
 pf_e2e_init
 
-pf_probe_page --built
-node "$PF_SOURCE_DIR/tools/build-dev.mjs" --out "$PAGE/dev" >"$PF_TMP/dev-build.out" 2>&1 || pf_fail "dev page build failed"
-pf_start_display
-pf_start_dbus
+pf_dev_pages_world
 
 # the fourth field places the live boards, the cart rack and the van in the shop; the fifth
 # places the fourteen decorations that show the store's day ("deco", with a seeded demo feed's

@@ -10,10 +10,7 @@ PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
 source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
 pf_e2e_init
 
-pf_probe_page --built
-node "$PF_SOURCE_DIR/tools/build-dev.mjs" --out "$PAGE/dev" >"$PF_TMP/dev-build.out" 2>&1 || pf_fail "dev page build failed"
-pf_start_display
-pf_start_dbus
+pf_dev_pages_world
 
 # one picture of the page at the query, named NAME
 shoot() {

@@ -12,10 +12,7 @@ pf_e2e_init
 LOOKS=${LOOKS:-"soft-clay"}
 STREETS=${STREETS:-"1 5 12"}
 
-pf_probe_page --built
-node "$PF_SOURCE_DIR/tools/build-dev.mjs" --out "$PAGE/dev" >"$PF_TMP/dev-build.out" 2>&1 || pf_fail "dev page build failed"
-pf_start_display
-pf_start_dbus
+pf_dev_pages_world
 
 n=0
 for look in $LOOKS; do for stores in $STREETS; do for hour in 12 22; do

@@ -5,6 +5,8 @@
 #   pf_start_wm                 openbox, for focus, maximise and move
 #   pf_probe_page [--built]     PROBE (the window probe) and PAGE (its page folder, with
 #                               the built app page under it when --built)
+#   pf_dev_pages_world          the built page with its development pages under PAGE/dev, a
+#                               display and a session bus (the web-view benches' start)
 #   pf_start NAME PROG ARGS...  starts PROG in the background; output in $PF_TMP/NAME.out; pid in PF_PID
 #   pf_wait_for FILE REGEX [SECONDS]   waits until FILE holds a line matching REGEX
 #   pf_until SECONDS CMD...     runs CMD until it succeeds (fails after SECONDS)
@@ -94,6 +96,13 @@ pf_probe_page() {
         ls "$PAGE"/assets/index-*.js >/dev/null 2>&1 || pf_fail "page build made no hashed script"
     fi
     cp "$PF_SOURCE_DIR"/tests/platform/page/* "$PAGE/"
+}
+
+pf_dev_pages_world() {
+    pf_probe_page --built
+    node "$PF_SOURCE_DIR/tools/build-dev.mjs" --out "$PAGE/dev" >"$PF_TMP/dev-build.out" 2>&1 || pf_fail "dev page build failed"
+    pf_start_display
+    pf_start_dbus
 }
 
 pf_start() {
