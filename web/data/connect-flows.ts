@@ -169,13 +169,6 @@ export abstract class ConnectingAccount extends ReadingAccount {
       this.fail('unavailable', address);
       return;
     }
-    try {
-      await invokeShell('orvane_open_link', { url: link });
-    } catch {
-      if (stillMine()) this.fail('unavailable', address);
-      return;
-    }
-    if (!stillMine()) return;
     const before = new Set<string>(this.saved.stores.map((s) => s.handle));
     if (Array.isArray(r.data.connected_now)) {
       for (const el of r.data.connected_now) {
@@ -183,7 +176,16 @@ export abstract class ConnectingAccount extends ReadingAccount {
         if (name !== null) before.add(normaliseHandle(name));
       }
     }
+    // the attempt listens before the browser opens: the shell's store-added
+    // event for a quick approval may come before the browser call is answered
     this.startAttempt(link, before);
+    const attempt = this.adding;
+    try {
+      await invokeShell('orvane_open_link', { url: link });
+    } catch {
+      if (this.adding === attempt) this.stopLooking();
+      if (stillMine()) this.fail('unavailable', address);
+    }
   }
 
   private startAttempt(link: string, before: Set<string>): void {

@@ -256,6 +256,31 @@ describe('adding a store', () => {
     expect(h.bridge.listening('orvane-store-added')).toBe(0);
   });
 
+  it('is listening before the browser opens: an approval told while it opens is not lost', async () => {
+    let shows = false;
+    const a = adding(() => (shows ? withNew() : without()));
+    h.bridge.handlers.orvane_open_link = () => {
+      shows = true;
+      h.bridge.fire('orvane-store-added', { result: 'added', store: 'new-shop' });
+      return null;
+    };
+    await a.connect('new-shop');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(a.state()).toMatchObject({ step: 'connected', store: { handle: 'new-shop' } });
+  });
+
+  it('a browser that cannot be opened fails the add and stops looking', async () => {
+    const a = adding(withNew);
+    h.bridge.handlers.orvane_open_link = () => Promise.reject('failed: no browser');
+    await a.connect('new-shop');
+    expect(a.state()).toEqual({ step: 'failed', address: 'new-shop', error: 'unavailable' });
+    expect(h.bridge.listening('orvane-store-added')).toBe(0);
+    h.focus();
+    await vi.advanceTimersByTimeAsync(600_000);
+    expect(h.bridge.calls.filter((c) => c.cmd === 'orvane_call')).toHaveLength(0);
+    expect(a.state().step).toBe('failed');
+  });
+
   it.each([
     ['declined', 'declined'],
     ['not_available', 'not-open'],
