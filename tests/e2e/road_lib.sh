@@ -5,6 +5,7 @@
 #                               after line FROM (default 0); prints its report; fails on "pf-probe failed"
 #   road_seen STEP EXPR FROM    prints the first "STEP" report after line FROM for which EXPR holds
 #                               (fails without one, at once)
+#   road_within STEP EXPR SECONDS FROM  the same, waiting up to SECONDS (fails without one then)
 #   road_when STEP EXPR [SECONDS] [FROM]  waits for a "STEP" report after line FROM for which the
 #                               python EXPR holds over the report's fields; prints the first such
 #   road_expect NAME REPORT EXPR...  each python EXPR holds over the report's fields
@@ -52,24 +53,28 @@ road_seen() {
 import json, sys
 for line in sys.stdin:
     try:
-        s = json.loads(line)
-    except ValueError:
-        continue
-    if eval(sys.argv[1], dict(s)):
-        print(line.strip())
-        break' "$2")
+        if eval(sys.argv[1], dict(json.loads(line))):
+            print(line.strip())
+            break
+    except (ValueError, NameError, KeyError, IndexError, TypeError):
+        continue  # a report of another shape' "$2")
     [ -n "$shown" ] && echo "$shown"
 }
 
-road_when() {
-    local step=$1 expr=$2 limit=${3:-120} from=${4:-0} i
-    for (( i=0; i<limit*4; i++ )); do
+road_within() {
+    local step=$1 expr=$2 limit=$3 from=$4 end=$((SECONDS + $3))
+    while [ "$SECONDS" -lt "$end" ]; do
         road_probe_failed "$from"
         road_seen "$step" "$expr" "$from" && return 0
         sleep 0.25
     done
+    return 1
+}
+
+road_when() {
+    road_within "$1" "$2" "${3:-120}" "${4:-0}" && return 0
     pf_screenshot "${ROAD:-road}-stuck" >/dev/null
-    pf_fail "the page never showed $step with $expr; its last: $(grep -o "pf-probe $step {.*}" "$PF_TMP/app.out" | tail -n 1)"
+    pf_fail "the page never showed $1 with $2; its last: $(grep -o "pf-probe $1 {.*}" "$PF_TMP/app.out" | tail -n 1)"
 }
 
 road_get() {

@@ -18,10 +18,10 @@ async function road(p) {
   };
   const all = (root, sel) => (root ? Array.from(root.querySelectorAll(sel)) : []);
   const said = (el) => (el ? el.textContent.replace(/\s+/g, ' ').trim() : '');
-  // checks every 10 s, so the open store's reads come soon after each reload
+  // checks every 5 s, so the open store's reads come soon after each reload
   const rate = p.$('#rate');
-  if (rate && rate.value !== '7') {
-    rate.value = '7';
+  if (rate && rate.value !== '8') {
+    rate.value = '8';
     rate.dispatchEvent(new Event('input'));
     rate.dispatchEvent(new Event('change'));
   }

@@ -256,17 +256,42 @@ describe('adding a store', () => {
     expect(h.bridge.listening('orvane-store-added')).toBe(0);
   });
 
-  it('is listening before the browser opens: an approval told while it opens is not lost', async () => {
+  it.each([
+    ['while the browser opens', 'orvane_open_link'],
+    ['while add_store is answered', 'orvane_add_store'],
+  ])('hears an approval the shell tells %s, before the attempt runs', async (_, when) => {
     let shows = false;
     const a = adding(() => (shows ? withNew() : without()));
-    h.bridge.handlers.orvane_open_link = () => {
+    const answer = h.bridge.handlers[when];
+    h.bridge.handlers[when] = (args) => {
       shows = true;
       h.bridge.fire('orvane-store-added', { result: 'added', store: 'new-shop' });
-      return null;
+      return answer(args);
     };
     await a.connect('new-shop');
     await vi.advanceTimersByTimeAsync(0);
     expect(a.state()).toMatchObject({ step: 'connected', store: { handle: 'new-shop' } });
+    expect(h.bridge.listening('orvane-store-added')).toBe(0);
+  });
+
+  it.each([
+    ['refuses', () => toolError('Orvane is not available right now.')],
+    ['is cancelled', () => null],
+  ])('stops hearing when add_store %s', async (name, answer) => {
+    const late = deferred<unknown>();
+    const a = adding(without, () => late.promise);
+    const done = a.connect('new-shop');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(h.bridge.listening('orvane-store-added')).toBe(1);
+    if (name === 'is cancelled') {
+      h.bridge.handlers.orvane_connect_cancel = () => null;
+      await a.cancel();
+    }
+    late.resolve(answer() ?? ok({ add_store_url: LINK }));
+    await done;
+    expect(h.bridge.listening('orvane-store-added')).toBe(0);
+    h.bridge.fire('orvane-store-added', { result: 'declined' });
+    expect(a.state().step).toBe(name === 'is cancelled' ? 'idle' : 'failed');
   });
 
   it('a browser that cannot be opened fails the add and stops looking', async () => {
