@@ -29,7 +29,8 @@ web_rss_kib() {
 web_process_kib() {
     local most=0 c k
     for c in $(descendants "$1"); do
-        [ "$(cat /proc/"$c"/comm 2>/dev/null)" = WebKitWebProcess ] || continue
+        # the name as the system keeps it, cut to 15 characters
+        [ "$(cat /proc/"$c"/comm 2>/dev/null)" = WebKitWebProces ] || continue
         k=$(rss_kib "$c")
         [ "$k" -gt "$most" ] && most=$k
     done

@@ -1,14 +1,17 @@
-// Several stores (stores_e2e.sh, stores_gone_e2e.sh): in the shop the page is
-// only watched, the script does the clicking. Once the shop is drawn it logs
-// "shop"; from then on, whenever one of these views changes and has held still
-// for a moment (a sheet sliding in has stopped), it logs what it shows, with
-// the middle of each button the script may click (window pixels, [x, y]):
+// Several stores (stores_e2e.sh, stores_disconnect_e2e.sh, stores_gone_e2e.sh):
+// in the shop the page is only watched, the script does the clicking. Once the
+// shop is drawn the checks are set to every 5 s and it logs "shop"; every
+// click the page gets is told as "clicked" {x, y, on}; and whenever one of
+// these views changes and has held still for a moment (a sheet sliding in has
+// stopped), it logs what it shows, with the middle of each button the script
+// may click (window pixels, [x, y]):
 // - "drawer": open or not, the street button's line, each card (handle, name,
 //   open store, count, label) and the buttons to pick, remove or add;
-// - "welcome": its mode, step, the heading and the buttons by `data-act`;
+// - "welcome": open or not, its mode, the actions' text, the buttons by
+//   `data-act` and the kinds of shop offered;
 // - "street": on or not, the street bar's texts and its back button, and the
-//   street's cards (label, count, note);
-// - "notice": open or not, its title, text and answers.
+//   street's cards (label, count, note, the open store's);
+// - "notice": open or not, its title, text, hint and answers.
 async function road(p) {
   if (p.mini) return;
   const at = (el) => {
