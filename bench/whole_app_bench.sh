@@ -7,6 +7,7 @@
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
 source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
+source "$PF_SOURCE_DIR/bench/lib/measure.sh"
 pf_e2e_init
 APP="$PF_BINARY_DIR/pennyfold"
 [ -x "$APP" ] || pf_fail "no $APP (build first)"
@@ -19,7 +20,6 @@ pf_start_wm
 run_app() {  # run_app NAME LOOK: the app in self-test mode with the probe (pid in PF_PID)
     pf_start "$1" env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$PROBE_JS" PEVEX_SELFTEST=1 PEVEX_SELFTEST_LOOK="$2" "$APP"
 }
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 RUNS=${RUNS:-3}
 for look in soft-clay village; do
@@ -44,21 +44,6 @@ done
 echo "(startup_bench.sh: the time to the first page command, for comparison)"
 
 # The soak: the app and its web processes' resident memory over the run.
-rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
-web_rss_kib() {  # every process below the app, summed
-    local total=0 p kids=("$1") next
-    while [ ${#kids[@]} -gt 0 ]; do
-        next=()
-        for p in "${kids[@]}"; do
-            for c in $(cat /proc/"$p"/task/*/children 2>/dev/null); do
-                total=$((total + $(rss_kib "$c")))
-                next+=("$c")
-            done
-        done
-        kids=("${next[@]}")
-    done
-    echo "$total"
-}
 minutes=${BENCH_SOAK_MINUTES:-30}
 rm -rf "$XDG_DATA_HOME"/*/webview/localstorage
 t0=$(date +%s)

@@ -12,7 +12,7 @@
 #   pf_new_user_setup           for pennyfold-standin (the app with its own page) started as a
 #                               new user: skips (77) without it; sets APP; the service world
 #                               with a window manager
-#   pf_main_window              the visible main window's id (empty when hidden)
+#   pf_main_window              the visible main window's id (empty when hidden; never the small one)
 #   pf_keys KEYS...             types KEYS into the main window
 #   pf_click X Y                a pointer click at X, Y of the main window (its page's CSS pixels)
 #   pf_get_connection_calls     how many get_connection calls the stand-in has answered
@@ -116,7 +116,14 @@ pf_wait_note() {
     return 1
 }
 
-pf_main_window() { xdotool search --onlyvisible --name '^Pennyfold$' 2>/dev/null | head -n 1; }
+pf_main_window() {
+    local w
+    # the small window is named Pennyfold too: the main one is the window wider than 600 px
+    for w in $(xdotool search --onlyvisible --name '^Pennyfold$' 2>/dev/null); do
+        xdotool getwindowgeometry "$w" 2>/dev/null |
+            awk '/Geometry:/ { split($2, s, "x"); if (s[1] > 600) ok = 1 } END { exit !ok }' && { echo "$w"; return; }
+    done
+}
 pf_keys() { timeout 20 xdotool windowactivate --sync "$(pf_main_window)" key --clearmodifiers --delay 60 "$@"; }
 pf_click() {
     local w

@@ -54,10 +54,12 @@ async function openShop() {
   // the shop drawn, its loading veil gone (a slow machine may take a while)
   await until('the loading veil to go', () => !$('.loading-veil.on'), 60000).catch(() => {});
   // the day's read-access reminder comes a few seconds after start for a store with write access: put it away first
+  // (once told today, as after a reload, it does not come again)
   const reminder = 'Pennyfold only needs Read access';
-  await until('the read-access reminder', () => probe.noticeTitle() === reminder, 15000)
-    .then(() => probe.answer('Not now').click())
+  const toldToday = () => Object.keys(localStorage).some((k) => k.startsWith('pevex.write.told.v1.'));
+  await until('the read-access reminder', () => probe.noticeTitle() === reminder || (toldToday() && !probe.noticeTitle()), 15000)
     .catch(() => {});
+  if (probe.noticeTitle() === reminder) probe.answer('Not now').click();
   await until('the reminder to close', () => probe.noticeTitle() !== reminder, 10000).catch(() => {});
   return true;
 }

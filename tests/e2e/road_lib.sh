@@ -4,9 +4,16 @@
 #                               probe_base.js (prints its path)
 #   road_step STEP [SECONDS] [FROM]  waits for the probe's "pf-probe STEP {...}" in $PF_TMP/app.out
 #                               after line FROM (default 0); prints its report; fails on "pf-probe failed"
+#   road_seen STEP EXPR FROM    prints the first "STEP" report after line FROM for which EXPR holds
+#                               (fails without one, at once)
+#   road_within STEP EXPR SECONDS FROM  the same, waiting up to SECONDS (fails without one then)
+#   road_when STEP EXPR [SECONDS] [FROM]  waits for a "STEP" report after line FROM for which the
+#                               python EXPR holds over the report's fields; prints the first such
 #   road_expect NAME REPORT EXPR...  each python EXPR holds over the report's fields
 #   road_same WHAT A B FIELD... each FIELD of the report A is the same in the report B; fails with WHAT
 #                               and the fields that differ
+#   road_get REPORT EXPR        prints the python EXPR over the report's fields (a list as words)
+#   road_click X Y              a click at the main window's pixel X, Y (as a report gives it)
 #   road_lines                  how many lines app.out has now (for FROM)
 #   road_tool_calls [TOOL]      the tool calls the stand-in has answered (of TOOL, else all)
 #   road_tool_times [TOOL]      their arrival times, one a line, seconds
@@ -29,13 +36,18 @@ road_probe() {
 
 road_lines() { wc -l <"$PF_TMP/app.out" 2>/dev/null || echo 0; }
 
+# Ends the road when the probe reported its failure after line FROM.
+road_probe_failed() {
+    if tail -n +"$(($1 + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -q "pf-probe failed "; then
+        pf_screenshot "${ROAD:-road}-failed" >/dev/null
+        pf_fail "the probe failed: $(grep -o 'pf-probe failed.*' "$PF_TMP/app.out" | tail -n 1)"
+    fi
+}
+
 road_step() {
     local step=$1 limit=${2:-120} from=${3:-0} i
     for (( i=0; i<limit*10; i++ )); do
-        if tail -n +"$((from + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -q "pf-probe failed "; then
-            pf_screenshot "${ROAD:-road}-failed" >/dev/null
-            pf_fail "the probe failed: $(grep -o 'pf-probe failed.*' "$PF_TMP/app.out" | tail -n 1)"
-        fi
+        road_probe_failed "$from"
         if tail -n +"$((from + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -q "pf-probe $step {"; then
             tail -n +"$((from + 1))" "$PF_TMP/app.out" | grep -o "pf-probe $step {.*}" | tail -n 1 | sed "s/^pf-probe $step //"
             return 0
@@ -44,6 +56,52 @@ road_step() {
     done
     pf_screenshot "${ROAD:-road}-stuck" >/dev/null
     pf_fail "the page never reached $step"
+}
+
+road_seen() {
+    local shown
+    shown=$(tail -n +"$(($3 + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -o "pf-probe $1 {.*}" |
+        sed "s/^pf-probe $1 //" | python3 -c '
+import json, sys
+for line in sys.stdin:
+    try:
+        if eval(sys.argv[1], dict(json.loads(line))):
+            print(line.strip())
+            break
+    except (ValueError, NameError, KeyError, IndexError, TypeError):
+        continue  # a report of another shape' "$2")
+    [ -n "$shown" ] && echo "$shown"
+}
+
+road_within() {
+    local step=$1 expr=$2 limit=$3 from=$4 end=$((SECONDS + $3))
+    while [ "$SECONDS" -lt "$end" ]; do
+        road_probe_failed "$from"
+        road_seen "$step" "$expr" "$from" && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
+road_when() {
+    road_within "$1" "$2" "${3:-120}" "${4:-0}" && return 0
+    pf_screenshot "${ROAD:-road}-stuck" >/dev/null
+    pf_fail "the page never showed $1 with $2; its last: $(grep -o "pf-probe $1 {.*}" "$PF_TMP/app.out" | tail -n 1)"
+}
+
+road_get() {
+    python3 -c '
+import json, sys
+v = eval(sys.argv[2], dict(json.loads(sys.argv[1])))
+print(" ".join(map(str, v)) if isinstance(v, (list, tuple)) else v)' "$1" "$2" || pf_fail "no $2 in $1"
+}
+
+road_click() {
+    local w
+    w=$(pf_main_window)
+    [ -n "$w" ] || pf_fail "no main window to click in"
+    timeout 20 xdotool windowactivate --sync "$w" mousemove --window "$w" "$1" "$2" click 1 ||
+        pf_fail "the click at $1, $2 failed"
 }
 
 road_expect() {

@@ -19,6 +19,13 @@ export const ADD_STORE_LOOK_EVERY = 120_000;
 /** Pause between the extra looks after a store-added event. */
 export const ADD_STORE_RELOOK = 3_000;
 
+/** The store-added events of one add: the attempt they go to once it runs, and those heard before. */
+interface Heard {
+  attempt: AddAttempt | null;
+  early: unknown[];
+  stop: () => void;
+}
+
 interface AddAttempt {
   link: string;
   before: Set<string>;
@@ -153,8 +160,31 @@ export abstract class ConnectingAccount extends ReadingAccount {
     this.setState({ step: 'waiting', address, returned: false });
     const run = ++this.addRun;
     const stillMine = () => this.addRun === run && this.connecting.step === 'waiting';
+    // heard from now on: the shell's event for a quick approval may reach the
+    // page before the answers that start the attempt do
+    const heard = this.hearStoreAdded();
+    let started = false;
+    try {
+      started = await this.askToAdd(address, handle, stillMine, heard);
+    } finally {
+      if (!started) heard.stop();
+    }
+  }
+
+  /** Listens for the shell's store-added event, keeping what comes before the attempt starts. */
+  private hearStoreAdded(): Heard {
+    const heard: Heard = { attempt: null, early: [], stop: () => {} };
+    heard.stop = listenShell('orvane-store-added', (payload) => {
+      if (heard.attempt) this.storeAdded(heard.attempt, payload);
+      else heard.early.push(payload);
+    });
+    return heard;
+  }
+
+  /** The add_store call and the browser; true once the attempt runs. */
+  private async askToAdd(address: string | null, handle: string | null, stillMine: () => boolean, heard: Heard): Promise<boolean> {
     const r = await this.call(null, 'add_store', {}, { named: handle });
-    if (!stillMine()) return;
+    if (!stillMine()) return false;
     if (!r.ok) {
       let error: ConnectError = 'unavailable';
       if (r.text.includes('is on this connection already') || r.text.includes('is the store this connection was made in')) {
@@ -162,20 +192,20 @@ export abstract class ConnectingAccount extends ReadingAccount {
       } else if (r.text.includes('is not a Shopify store name')) error = 'not-found';
       else if (r.why === 'offline') error = 'offline';
       this.fail(error, address);
-      return;
+      return false;
     }
     const link = text(r.data.add_store_url);
     if (link === null) {
       this.fail('unavailable', address);
-      return;
+      return false;
     }
     try {
       await invokeShell('orvane_open_link', { url: link });
     } catch {
       if (stillMine()) this.fail('unavailable', address);
-      return;
+      return false;
     }
-    if (!stillMine()) return;
+    if (!stillMine()) return false;
     const before = new Set<string>(this.saved.stores.map((s) => s.handle));
     if (Array.isArray(r.data.connected_now)) {
       for (const el of r.data.connected_now) {
@@ -183,10 +213,11 @@ export abstract class ConnectingAccount extends ReadingAccount {
         if (name !== null) before.add(normaliseHandle(name));
       }
     }
-    this.startAttempt(link, before);
+    this.startAttempt(link, before, heard);
+    return true;
   }
 
-  private startAttempt(link: string, before: Set<string>): void {
+  private startAttempt(link: string, before: Set<string>, heard: Heard): void {
     this.stopLooking();
     const attempt: AddAttempt = {
       link,
@@ -201,17 +232,19 @@ export abstract class ConnectingAccount extends ReadingAccount {
     this.adding = attempt;
     const look = () => void this.lookForAdded();
     const stopFocus = this.seams().onFocus(look);
-    const stopEvent = listenShell('orvane-store-added', (payload) => this.storeAdded(attempt, payload));
+    heard.attempt = attempt;
     attempt.timer = setInterval(look, ADD_STORE_LOOK_EVERY);
     this.stopLooking = () => {
       stopFocus();
-      stopEvent();
+      heard.stop();
       if (attempt.timer !== null) clearInterval(attempt.timer);
       if (attempt.relook !== null) clearTimeout(attempt.relook);
       attempt.timer = attempt.relook = null;
       if (this.adding === attempt) this.adding = null;
       this.stopLooking = () => {};
     };
+    // what the shell told before the attempt ran
+    for (const payload of heard.early.splice(0)) this.storeAdded(attempt, payload);
   }
 
   private storeAdded(attempt: AddAttempt, payload: unknown): void {

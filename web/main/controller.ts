@@ -35,7 +35,7 @@ import { guardPage } from './page-guards';
 import { Watching, type ActivitySource } from './polling';
 import { sceneEvents } from './scene-events';
 import { applySettings, reactToSettings } from './settings-reactions';
-import { wireMainWindow } from './main-window';
+import { welcomeOpen, wireMainWindow } from './main-window';
 
 export const SECOND_TICK_MS = 1000;
 export const DAYLIGHT_MS = 300_000;
@@ -121,7 +121,15 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   setStoreTimeZone(store?.timeZone);
   setAdminTarget(handle, () => (desktop && handle ? desktop.orvaneBase(handle) : null));
   swapLookIcons();
-  const reload = options.reload ?? (() => globalThis.location?.reload());
+  const reloadPage = options.reload ?? (() => globalThis.location?.reload());
+  // one life per load: once a reload is asked for, further asks (a switch that
+  // also changed the account, a disconnect that also dropped the open store) are the same one
+  let reloading = false;
+  const reload = () => {
+    if (reloading) return;
+    reloading = true;
+    reloadPage();
+  };
   const own = new DisposableStore();
   const page = makePageEvents();
   const schedule = seams().schedule;
@@ -129,7 +137,13 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     const now = account.active();
     setStoreTimeZone(now?.timeZone ?? store?.timeZone);
     page.storeChanged.fire(now);
-    if (store && (!now || now.handle !== store.handle)) reload();
+    if (!store) return;
+    // this page's store left the account (dropped by the service, disconnected): start on what is left
+    const gone = !account.stores().some((s) => s.handle === store.handle);
+    // the account moved on to another store; while the welcome screen shows the
+    // store being added, its end reloads instead, once the kind of shop is chosen
+    const moved = now?.handle !== store.handle && !welcomeOpen(document);
+    if (gone || moved) reload();
   }));
 
   // 2. the window's class, icons and tooltips

@@ -26,7 +26,7 @@ export const FOCUS_REREAD_MS = 600_000;
 export const CREDITS_RULES_DELAY_MS = 1000;
 
 /** The welcome screen owns the window while it is open. */
-function welcomeOpen(doc: Document): boolean {
+export function welcomeOpen(doc: Document): boolean {
   return doc.getElementById('welcome')?.hidden === false;
 }
 

@@ -257,6 +257,56 @@ describe('adding a store', () => {
   });
 
   it.each([
+    ['while the browser opens', 'orvane_open_link'],
+    ['while add_store is answered', 'orvane_add_store'],
+  ])('hears an approval the shell tells %s, before the attempt runs', async (_, when) => {
+    let shows = false;
+    const a = adding(() => (shows ? withNew() : without()));
+    const answer = h.bridge.handlers[when];
+    h.bridge.handlers[when] = (args) => {
+      shows = true;
+      h.bridge.fire('orvane-store-added', { result: 'added', store: 'new-shop' });
+      return answer(args);
+    };
+    await a.connect('new-shop');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(a.state()).toMatchObject({ step: 'connected', store: { handle: 'new-shop' } });
+    expect(h.bridge.listening('orvane-store-added')).toBe(0);
+  });
+
+  it.each([
+    ['refuses', () => toolError('Orvane is not available right now.')],
+    ['is cancelled', () => null],
+  ])('stops hearing when add_store %s', async (name, answer) => {
+    const late = deferred<unknown>();
+    const a = adding(without, () => late.promise);
+    const done = a.connect('new-shop');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(h.bridge.listening('orvane-store-added')).toBe(1);
+    if (name === 'is cancelled') {
+      h.bridge.handlers.orvane_connect_cancel = () => null;
+      await a.cancel();
+    }
+    late.resolve(answer() ?? ok({ add_store_url: LINK }));
+    await done;
+    expect(h.bridge.listening('orvane-store-added')).toBe(0);
+    h.bridge.fire('orvane-store-added', { result: 'declined' });
+    expect(a.state().step).toBe(name === 'is cancelled' ? 'idle' : 'failed');
+  });
+
+  it('a browser that cannot be opened fails the add and stops looking', async () => {
+    const a = adding(withNew);
+    h.bridge.handlers.orvane_open_link = () => Promise.reject('failed: no browser');
+    await a.connect('new-shop');
+    expect(a.state()).toEqual({ step: 'failed', address: 'new-shop', error: 'unavailable' });
+    expect(h.bridge.listening('orvane-store-added')).toBe(0);
+    h.focus();
+    await vi.advanceTimersByTimeAsync(600_000);
+    expect(h.bridge.calls.filter((c) => c.cmd === 'orvane_call')).toHaveLength(0);
+    expect(a.state().step).toBe('failed');
+  });
+
+  it.each([
     ['declined', 'declined'],
     ['not_available', 'not-open'],
     ['home', 'already'],

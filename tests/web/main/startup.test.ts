@@ -194,3 +194,76 @@ describe('the feed, the tips and the speed card joined to the start-up', () => {
     expect([$('feed').children.length, $('m-credits').textContent, document.querySelectorAll('.tip-float').length]).toEqual([0, '700', 0]);
   });
 });
+
+describe('one life per load: when the page reloads', () => {
+  const $ = (sel: string) => document.querySelector<HTMLElement>(sel)!;
+  const key = (k: string) => document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true }));
+
+  /** The demo store open with a second store listed, and the reloads counted. */
+  async function twoStores() {
+    const account = new MemoryAccount(true);
+    account.saved.stores.push({ ...account.saved.stores[0], handle: 'fern-and-moss', name: 'Fern and Moss', typeChosen: false, type: 'general' });
+    const reload = vi.fn();
+    const c = await start(account, { reload });
+    return { account, reload, c };
+  }
+
+  /** "Connect a store" in the drawer, and the made-up sign-in approved: the added store is the account's now. */
+  async function addOne(c: Awaited<ReturnType<typeof twoStores>>['c'], account: MemoryAccount) {
+    $('#store').click();
+    $('[data-store-add]').click();
+    $('.wl-card [data-act="connect"]').click();
+    await vi.advanceTimersByTimeAsync(4000);
+    expect(account.state().step).toBe('connected');
+    expect(account.active()!.handle).not.toBe(c.activeStore!.handle);
+  }
+
+  it.each([
+    ['another store picked in the drawer', async ({ account }: Awaited<ReturnType<typeof twoStores>>) => {
+      $('#store').click();
+      $('[data-store="fern-and-moss"]').click();
+      expect(account.active()!.handle).toBe('fern-and-moss');
+    }],
+    ['the open store dropped by the service', async ({ account }: Awaited<ReturnType<typeof twoStores>>) => {
+      account.disconnect('bramble-and-button');
+      expect(account.active()!.handle).toBe('fern-and-moss');
+    }],
+    ['the open store disconnected from its card', async ({ account }: Awaited<ReturnType<typeof twoStores>>) => {
+      $('#store').click();
+      $('[data-store-remove="bramble-and-button"]').click();
+      Array.from(document.querySelectorAll<HTMLElement>('#notice .acts button')).find((b) => b.textContent === 'Disconnect')!.click();
+      await vi.advanceTimersByTimeAsync(100);
+      expect(account.stores().map((s) => s.handle)).toEqual(['fern-and-moss']);
+    }],
+    ['an added store opened from the welcome screen', async ({ account, c, reload }: Awaited<ReturnType<typeof twoStores>>) => {
+      await addOne(c, account);
+      // the kind of shop is still to be chosen on the card: no reload under it
+      expect(reload).not.toHaveBeenCalled();
+      expect($('.wl-card [data-act="choose"]')).not.toBeNull();
+      $('.wl-card [data-act="open"]').click();
+    }],
+    ['an added store, the welcome screen closed with Escape', async ({ account, c, reload }: Awaited<ReturnType<typeof twoStores>>) => {
+      await addOne(c, account);
+      expect(reload).not.toHaveBeenCalled();
+      key('Escape');
+      expect(account.state().step).toBe('idle');
+    }],
+  ])('%s: once', async (_, go) => {
+    const world = await twoStores();
+    await go(world);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(world.reload).toHaveBeenCalledTimes(1);
+  });
+
+  it('an add left waiting with Escape and approved later reloads into the added store', async () => {
+    const { account, reload } = await twoStores();
+    $('#store').click();
+    $('[data-store-add]').click();
+    $('.wl-card [data-act="connect"]').click();
+    key('Escape');
+    expect(reload).not.toHaveBeenCalled();
+    account.saved.stores.push({ ...account.saved.stores[1], handle: 'third-shop', name: 'Third Shop' });
+    account.switchTo('third-shop');
+    expect(reload).toHaveBeenCalledTimes(1);
+  });
+});

@@ -217,7 +217,10 @@ export function openWelcome(element: HTMLElement, account: WelcomeAccount, hooks
       if ((e.target as Element | null)?.closest?.('dialog[open]')) return;
       e.preventDefault();
       e.stopPropagation();
-      control.close();
+      // as the close button does: a store connected meanwhile is the one the page goes on with
+      const state = account.state();
+      if (state.step === 'connected') finish(state.store);
+      else control.close();
     },
     true,
   );

@@ -1,0 +1,38 @@
+# Shared by the whole-app benches (source it; it is no bench of its own):
+#   median N...           the middle of the numbers
+#   spread N...           the lowest and the highest, as "LOW–HIGH"
+#   rss_kib PID           a process's resident memory, KiB (0 when gone)
+#   descendants PID       every process below PID, one a line
+#   web_rss_kib PID       every process below PID (the web view's), summed, KiB
+#   web_process_kib PID   the largest WebKitWebProcess below PID (the page's own), KiB
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+spread() { printf '%s\n' "$@" | sort -n | awk 'NR==1 {lo=$1} {hi=$1} END {print lo "–" hi}'; }
+rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+descendants() {
+    local p kids=("$1") next c
+    while [ ${#kids[@]} -gt 0 ]; do
+        next=()
+        for p in "${kids[@]}"; do
+            for c in $(cat /proc/"$p"/task/*/children 2>/dev/null); do
+                echo "$c"
+                next+=("$c")
+            done
+        done
+        kids=("${next[@]}")
+    done
+}
+web_rss_kib() {
+    local total=0 c
+    for c in $(descendants "$1"); do total=$((total + $(rss_kib "$c"))); done
+    echo "$total"
+}
+web_process_kib() {
+    local most=0 c k
+    for c in $(descendants "$1"); do
+        # the name as the system keeps it, cut to 15 characters
+        [ "$(cat /proc/"$c"/comm 2>/dev/null)" = WebKitWebProces ] || continue
+        k=$(rss_kib "$c")
+        [ "$k" -gt "$most" ] && most=$k
+    done
+    echo "$most"
+}

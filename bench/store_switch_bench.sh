@@ -1,0 +1,36 @@
+# The store switch of the real app under Xvfb (never gating), against the
+# stand-in service: a new user connects a store and adds a second one from the
+# stores drawer; then the other store is picked in the drawer SWITCHES (10)
+# times. Each switch is timed from the pick to the other shop drawn with its
+# loading veil gone (median and spread); after the last, the resident memory
+# of the web process (the page's), beside all the app's processes below it.
+PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
+PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
+source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
+source "$PF_SOURCE_DIR/tests/e2e/app_lib.sh"
+source "$PF_SOURCE_DIR/bench/lib/measure.sh"
+pf_e2e_init
+if [ ! -x "$PF_BINARY_DIR/pennyfold-standin" ]; then
+    echo "store switch: no pennyfold-standin (a build for the loopback stand-in has it)"
+    exit 0
+fi
+pf_new_user_setup
+probe="$PF_TMP/store_switch_probe.js"
+cat "$PF_SOURCE_DIR/bench/store_switch_probe.js" "$PF_SOURCE_DIR/tests/e2e/probe_base.js" >"$probe"
+pf_start app env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$probe" "$APP"
+pid=$PF_PID
+# the connect, the added store and ten switches: a loaded machine takes its time
+if ! pf_wait_for "$PF_TMP/app.out" 'pf-probe (bench-done|failed) ' 1500; then
+    echo "store switch: the switches did not end ($(grep -c 'pf-probe bench-switch ' "$PF_TMP/app.out") of 10)"
+    pf_stop "$pid" 15
+    exit 0
+fi
+grep -q 'pf-probe failed ' "$PF_TMP/app.out" && echo "store switch: $(grep -o 'pf-probe failed.*' "$PF_TMP/app.out" | tail -n1)"
+times=($(grep -o 'pf-probe bench-switch {.*}' "$PF_TMP/app.out" | sed 's/.*"ms":\([0-9-]*\).*/\1/'))
+if [ ${#times[@]} -gt 0 ]; then
+    echo "store switch, pick to the other shop drawn, veil gone: median $(median "${times[@]}") ms, spread $(spread "${times[@]}") ms over ${#times[@]} switches (${times[*]} ms)"
+fi
+mib() { awk -v k="$1" 'BEGIN{printf "%.1f", k/1024}'; }
+echo "after ${#times[@]} switches: the web process $(mib "$(web_process_kib "$pid")") MiB resident" \
+    "(all processes below the app $(mib "$(web_rss_kib "$pid")") MiB, the app $(mib "$(rss_kib "$pid")") MiB)"
+pf_stop "$pid" 15

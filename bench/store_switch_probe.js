@@ -1,0 +1,60 @@
+// Injected by store_switch_bench.sh (with tests/e2e/probe_base.js after it,
+// which connects the first store and opens its shop). In the shop: the
+// second store is added through the stores drawer, then the other store is
+// picked in the drawer SWITCHES times, each page life timing the pick before
+// it: "pf-probe bench-switch {n, ms}" from the pick to the other shop drawn,
+// its loading veil gone (for 3 s); "pf-probe bench-done {n}" after the last.
+const SWITCHES = 10;
+const BENCH_KEY = 'pf-bench.switch';
+
+// When this page's loading veil last went, once it was up (0 while it is up or was never seen).
+const veilGone = (() => {
+  let seen = false;
+  let goneAt = 0;
+  setInterval(() => {
+    const v = document.querySelector('.loading-veil');
+    if (v && !v.hidden) {
+      seen = true;
+      goneAt = 0;
+    } else if (seen && !goneAt) {
+      goneAt = Date.now();
+    }
+  }, 10);
+  return () => goneAt;
+})();
+
+async function road(p) {
+  if (p.mini) return;
+  const kept = JSON.parse(sessionStorage.getItem(BENCH_KEY) || 'null');
+  const pick = (state, click) => {
+    sessionStorage.setItem(BENCH_KEY, JSON.stringify({ ...state, at: Date.now() }));
+    click();
+  };
+  const openDrawer = async () => {
+    p.$('#store').click();
+    await p.until('the stores drawer', () => p.$('#stores.open .st-card'), 30000);
+  };
+  if (kept && kept.at) {
+    // the switch ended when the veil went, once it stays gone 3 s
+    await p.until('the shop drawn', () => veilGone() > 0 && Date.now() - veilGone() >= 3000 && p.$('#stage canvas'), 120000);
+    const ms = veilGone() - kept.at;
+    if (kept.n > 0) p.log('bench-switch', { n: kept.n, ms });
+    if (kept.n >= SWITCHES) {
+      sessionStorage.setItem(BENCH_KEY, JSON.stringify({ n: kept.n }));
+      p.log('bench-done', { n: kept.n });
+      return;
+    }
+  }
+  await p.sleep(2000);
+  await openDrawer();
+  if (!kept) {
+    // the second store, added from the drawer (its page life is not timed)
+    p.$('[data-store-add]').click();
+    await p.until('the add screen', () => p.$('.wl-card [data-act="connect"]'), 30000);
+    p.$('.wl-card [data-act="connect"]').click();
+    await p.until('the added store', () => p.$('.wl-card [data-act="open"]'), 300000);
+    pick({ n: 0 }, () => p.$('.wl-card [data-act="open"]').click());
+    return;
+  }
+  pick({ n: kept.n + 1 }, () => p.$('#stores .st-card:not(.here) .st-pick').click());
+}
