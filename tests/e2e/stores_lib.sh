@@ -5,7 +5,6 @@
 #   FIRST, SECOND                the stores' handles: the one signed in with, the one added
 #   stores_listed                how many stores the stand-in's connection holds
 #   stores_hold N                it holds N (for pf_until: it asks again on each try)
-#   stores_read_since T          the stores whose visitors were read after T (seconds since 1970)
 #   stores_start                 starts the app with the probe; the new user connects FIRST and its
 #                                shop shows (SHOP: the shop's report)
 #   stores_press X Y STEP EXPR [SECONDS]  clicks at X, Y until a "STEP" report for which EXPR holds
@@ -28,15 +27,6 @@ stores_listed() {
 }
 # stores_hold N: the stand-in's connection holds N stores (asked again on each try)
 stores_hold() { [ "$(stores_listed)" = "$1" ]; }
-
-stores_read_since() {
-    pf_control requests | python3 -c '
-import json, sys
-since = float(sys.argv[1])
-calls = [json.loads(r["body"]) for r in json.load(sys.stdin)["requests"] if r["path"] == "/mcp" and r["body"] and r["at"] > since]
-print(" ".join(sorted({c["params"].get("arguments", {}).get("store", "") for c in calls
-                       if c.get("params", {}).get("name") == "get_visitor_activity"})))' "$1"
-}
 
 stores_start() {
     pf_control config "{\"link_store\": \"$SECOND\", \"store_names\": {\"$FIRST\": \"$FIRST_NAME\", \"$SECOND\": \"$SECOND_NAME\"}}" >/dev/null
@@ -73,7 +63,7 @@ stores_shop_of() {
     local from=$1 handle=$2 name=$3 shot=$4 at read
     SHOP=$(road_when shop "name == '$name'" 180 "$from") || exit 1
     at=$(date +%s.%N)
-    read_it() { read=$(stores_read_since "$at"); [ -n "$read" ]; }
+    read_it() { read=$(road_stores_read "$at"); [ -n "$read" ]; }
     pf_until 60 read_it || pf_fail "$name's shop showed, but no store's visitors were read"
     [ "$read" = "$handle" ] || pf_fail "$name's shop read the visitors of $read"
     sleep 2  # the window catches up with the page
