@@ -3,76 +3,24 @@
 // both windows and then disposed leaves nothing registered, no timer running
 // and the renderer's geometry and texture counts where they began; rebuilds
 // of the real shop keep those counts flat.
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { MemoryAccount } from '../../../web/data/memory-account';
-import { installSeams, MemoryStorage } from '../../../web/data/seams';
-import { dropSettingsStore } from '../../../web/data/settings';
 import type { LookId, StoreType } from '../../../web/data/types';
-import { buildShop } from '../../../web/floor/build-shop';
 import { listeners } from '../../../web/features/page-events';
 import { startController, type Controller } from '../../../web/main/controller';
 import { installSceneFeatures } from '../../../web/main/feature-context';
 import { FEATURES } from '../../../web/main/features';
-import { buildOutside } from '../../../web/outdoors/ground';
 import { registrations } from '../../../web/scene/phases';
-import { ShopScene, type SceneParts } from '../../../web/scene/shop-scene';
-import { stillPageSeams, FakeRenderer, NO_MODELS } from '../scene/scene-fakes';
+import { ShopScene } from '../../../web/scene/shop-scene';
 import { event, visitor } from '../scene/support';
-import { freshShop, restoreSeams } from '../floor/support';
+import { useWholePage } from './support/whole-page';
 
-const html = readFileSync(join(__dirname, '../../../web/index.html'), 'utf8');
-const body = html.slice(html.indexOf('<body>') + 6, html.indexOf('</body>'));
-
-let query = '';
-let restore: () => void = () => {};
-let renderer: FakeRenderer;
-
-/** The real shop and outside builders, drawn by one counting renderer. */
-function parts(): Partial<SceneParts> {
-  return {
-    renderer: { make: () => renderer as never, toneMap: () => {}, environment: () => null },
-    buildShop,
-    buildOutside,
-    loadModels: () => Promise.resolve(NO_MODELS),
-    watchModelLoads: () => () => {},
-  };
-}
-
-const memory = () => ({ ...renderer.info.memory });
-
-beforeEach(() => {
-  freshShop();
-  vi.useFakeTimers();
-  document.body.innerHTML = body;
-  document.body.className = '';
-  query = '';
-  renderer = new FakeRenderer(document);
-  HTMLElement.prototype.animate = () => ({}) as Animation;
-  restore = installSeams({
-    ...stillPageSeams(),
-    storage: new MemoryStorage(),
-    onStorage: () => () => {},
-    query: () => new URLSearchParams(query),
-    bridge: () => null,
-    reducedMotion: () => false,
-    onFocus: () => () => {},
-    onPointerDown: () => () => {},
-  });
-  dropSettingsStore();
-});
-
-afterEach(() => {
-  vi.clearAllTimers();
-  dropSettingsStore();
-  restore();
-  restoreSeams();
-  vi.useRealTimers();
-});
+const whole = useWholePage();
+const parts = () => whole.parts();
+const memory = () => ({ ...whole.renderer.info.memory });
 
 async function start(window: 'main' | 'mini'): Promise<Controller> {
-  query = window === 'mini' ? 'mini=1' : '';
+  whole.query = window === 'mini' ? 'mini=1' : '';
   const c = await startController({ account: new MemoryAccount(true), sceneParts: parts(), reload: () => {} });
   await vi.advanceTimersByTimeAsync(1000);
   return c;
@@ -116,7 +64,7 @@ describe('features give back what they make', () => {
     await vi.advanceTimersByTimeAsync(60_000);
     expect(vi.getTimerCount()).toBe(0);
     expect(memory()).toEqual(before);
-    expect(renderer.disposed).toBe(true);
+    expect(whole.renderer.disposed).toBe(true);
   }, 120_000);
 
   it('each feature names its windows, and only those install', () => {

@@ -4,44 +4,14 @@
 // event piles up. The renderer's geometries and textures, the scene's own
 // objects (the shoppers' figures aside), the page's elements and the timers
 // stay within what the first minutes held.
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { afterEach, beforeEach, expect, it, vi } from 'vitest';
-import { MemoryAccount } from '../../../web/data/memory-account';
-import { installSeams, MemoryStorage } from '../../../web/data/seams';
-import { dropSettingsStore, settingsStore } from '../../../web/data/settings';
-import { buildShop } from '../../../web/floor/build-shop';
-import { startController, type Controller } from '../../../web/main/controller';
-import { buildOutside } from '../../../web/outdoors/ground';
 import type { Object3D } from 'three';
-import { stillPageSeams, FakeRenderer, NO_MODELS } from '../scene/scene-fakes';
-import { freshShop, restoreSeams } from '../floor/support';
+import { expect, it, vi } from 'vitest';
+import { MemoryAccount } from '../../../web/data/memory-account';
+import { settingsStore } from '../../../web/data/settings';
+import { startController, type Controller } from '../../../web/main/controller';
+import { useWholePage } from './support/whole-page';
 
-const html = readFileSync(join(__dirname, '../../../web/index.html'), 'utf8');
-const body = html.slice(html.indexOf('<body>') + 6, html.indexOf('</body>'));
-let restore: () => void = () => {};
-let renderer: FakeRenderer;
-
-beforeEach(() => {
-  freshShop();
-  vi.useFakeTimers();
-  document.body.innerHTML = body;
-  renderer = new FakeRenderer(document);
-  HTMLElement.prototype.animate = () => ({}) as Animation;
-  restore = installSeams({
-    ...stillPageSeams(), storage: new MemoryStorage(), onStorage: () => () => {}, query: () => new URLSearchParams(''),
-    bridge: () => null, reducedMotion: () => false, onFocus: () => () => {}, onPointerDown: () => () => {},
-  });
-  dropSettingsStore();
-});
-
-afterEach(() => {
-  vi.clearAllTimers();
-  dropSettingsStore();
-  restore();
-  restoreSeams();
-  vi.useRealTimers();
-});
+const whole = useWholePage();
 
 /** The scene's objects that are not part of a shopper's figure. */
 function sceneObjects(c: Controller): number {
@@ -62,10 +32,7 @@ const elements = () => document.getElementsByTagName('*').length - document.quer
 it('a long day at the fastest speed piles nothing up', async () => {
   const c = await startController({
     account: new MemoryAccount(true),
-    sceneParts: {
-      renderer: { make: () => renderer as never, toneMap: () => {}, environment: () => null },
-      buildShop, buildOutside, loadModels: () => Promise.resolve(NO_MODELS), watchModelLoads: () => () => {},
-    },
+    sceneParts: whole.parts(),
     reload: () => {},
   });
   settingsStore.set({ rateOpen: 9 });
@@ -78,7 +45,7 @@ it('a long day at the fastest speed piles nothing up', async () => {
       for (let i = 0; i < 10; i++) c.scene.step(0.1);
       c.scene.draw();
     }
-    minutes.push({ ...renderer.info.memory, objects: sceneObjects(c), elements: elements(), timers: vi.getTimerCount() });
+    minutes.push({ ...whole.renderer.info.memory, objects: sceneObjects(c), elements: elements(), timers: vi.getTimerCount() });
   }
   counting.dispose();
   expect(arrivals).toBeGreaterThan(300);
