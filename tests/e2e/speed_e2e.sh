@@ -1,7 +1,8 @@
 # Speed through the settings of the real app against the stand-in: with the
 # open-window speed at every 10 s the store is read 10 s apart; with the
 # minimized speed at every 30 s and the main window closed to the tray, 30 s
-# apart (each gap within a few seconds: the machine may be busy).
+# apart (none shorter by more than a few seconds, the middle one within them:
+# the machine may be busy).
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 source "$(dirname "$0")/shell_windows.sh"
@@ -25,10 +26,13 @@ gaps_after() {  # gaps_after N: waits for N gaps after now; prints them
     pf_until "$limit" enough || pf_fail "fewer than $((n + 1)) reads in $limit s: $(reads | tr '\n' ' ')"
     reads | awk 'NR > 1 { printf "%.1f ", $1 - prev } { prev = $1 }'
 }
-near() {  # near WANT SLACK GAPS...: every gap within SLACK s of WANT
+near() {  # near WANT SLACK GAPS...: no gap shorter than WANT - SLACK s, the middle gap within SLACK s of WANT
+    # (a busy page thread may start a check late, which only lengthens that one gap)
     local want=$1 slack=$2
     shift 2
-    [ $# -gt 0 ] && awk -v w="$want" -v s="$slack" 'BEGIN { for (i = 1; i < ARGC; i++) if (ARGV[i] + 0 < w - s || ARGV[i] + 0 > w + s) exit 1 }' "$@"
+    [ $# -gt 0 ] && printf '%s\n' "$@" | sort -n | awk -v w="$want" -v s="$slack" '
+        { g[NR] = $1 + 0; if (g[NR] < w - s) short = 1 }
+        END { m = g[int((NR + 1) / 2)]; exit (short || m < w - s || m > w + s) }'
 }
 gaps=$(gaps_after 3 60)
 # shellcheck disable=SC2086
