@@ -1,6 +1,7 @@
 // The stores drawer on the left: every connected store as a card, the way
 // out onto the street (or back in), and "Connect a store". It only draws and
 // reports; the controller's hooks decide what each choice does.
+import type { Disposable } from '../base/lifecycle';
 import { seams } from '../data/seams';
 import type { StoreRecord } from '../data/types';
 import { iconMarkup } from './icons';
@@ -117,12 +118,19 @@ export function storesDrawerMarkup(hooks: StoresHooks): string {
 }
 
 const FOCUS_RETRY_MS = 60;
+/** How many times the opened drawer asks for the focus again (about 1.5 s). */
+const FOCUS_TRIES = 25;
 const NAV_KEYS = new Set(['ArrowDown', 'ArrowUp', 'Home', 'End']);
 
 export function openStoresDrawer(element: HTMLElement, hooks: StoresHooks): StoresDrawer {
   let isOpen = false;
   let drawn = '';
   let keyboardLast = false;
+  let focusing: Disposable | null = null;
+  const stopFocusing = () => {
+    focusing?.dispose();
+    focusing = null;
+  };
 
   const body = () => element.querySelector<HTMLElement>('.st-scroll');
   const navItems = () => Array.from(element.querySelectorAll<HTMLElement>('[data-nav]'));
@@ -150,15 +158,22 @@ export function openStoresDrawer(element: HTMLElement, hooks: StoresHooks): Stor
     if (open) element.removeAttribute('inert');
     else element.setAttribute('inert', '');
     hooks.toggled(open);
+    stopFocusing();
     if (open) {
-      const focusHere = () => {
-        if (!isOpen || element.contains(document.activeElement)) return;
+      const focusHere = (): boolean => {
+        if (!isOpen || element.contains(document.activeElement)) return true;
         const here = element.querySelector<HTMLElement>('.st-card.here .st-pick') ?? navItems()[0];
         here?.focus({ preventScroll: true });
+        return element.contains(document.activeElement);
       };
-      focusHere();
-      // the sheet's visibility turns on with its first frame of sliding in; until then it cannot take the focus
-      seams().schedule.after(FOCUS_RETRY_MS, focusHere);
+      if (focusHere()) return;
+      // the sheet's visibility turns on with its first frame of sliding in, which a busy
+      // page draws late; until then it cannot take the focus, so it asks again a while
+      let tries = 0;
+      focusing = seams().schedule.every(FOCUS_RETRY_MS, () => {
+        tries += 1;
+        if (focusHere() || tries >= FOCUS_TRIES) stopFocusing();
+      });
       return;
     }
     const focused = document.activeElement;
@@ -214,6 +229,7 @@ export function openStoresDrawer(element: HTMLElement, hooks: StoresHooks): Stor
       if (isOpen) draw();
     },
     dispose: () => {
+      stopFocusing();
       element.removeEventListener('click', onClick);
       element.removeEventListener('keydown', onKey);
       element.removeEventListener('pointerdown', onPointer);

@@ -75,7 +75,8 @@ describe('stores drawer and street bar with real layout', () => {
     const add = await box(page, '.st-add');
     expect(add.bottom).toBeLessThanOrEqual(sheet.bottom);
     await page.screenshot({ path: join(shotsDir, 'stores-drawer.png') });
-    // real key presses walk the items
+    // the opened drawer has the focus (a busy page shows its sheet late); real key presses walk the items
+    await page.waitForFunction(() => document.getElementById('stores')?.contains(document.activeElement) === true);
     await page.keyboard.press('End');
     expect(await page.evaluate(() => (document.activeElement as HTMLElement).dataset.key)).toBe('add');
     await page.keyboard.press('Home');

@@ -222,6 +222,35 @@ describe('the drawer', () => {
     expect(drawer().contains(document.activeElement)).toBe(false);
   });
 
+  it('opened on a busy page, whose sheet shows late, it takes the focus once it can, and stops asking', () => {
+    const p = start(memoryWith(2));
+    const focus = HTMLElement.prototype.focus;
+    let showsAfter = sched.now + 400;
+    const spy = vi.spyOn(HTMLElement.prototype, 'focus').mockImplementation(function (this: HTMLElement, o?: FocusOptions) {
+      // a hidden sheet's items cannot take the focus
+      if (!drawer().contains(this) || sched.now >= showsAfter) focus.call(this, o);
+    });
+    try {
+      p.setStoresOpen(true);
+      expect(drawer().contains(document.activeElement)).toBe(false);
+      sched.advance(420);
+      expect(document.activeElement).toBe($('.st-card.here .st-pick'));
+      const asked = spy.mock.calls.length;
+      sched.advance(3000);
+      expect(spy.mock.calls.length).toBe(asked);
+      // a drawer that never shows gives up after a while, and closing stops it at once
+      p.setStoresOpen(false);
+      showsAfter = Infinity;
+      p.setStoresOpen(true);
+      sched.advance(3000);
+      const gaveUp = spy.mock.calls.length;
+      sched.advance(3000);
+      expect(spy.mock.calls.length).toBe(gaveUp);
+    } finally {
+      spy.mockRestore();
+    }
+  });
+
   it('the store button toggles it, with aria-expanded and the body class; the jobs drawer gives way', () => {
     start(memoryWith(2));
     let gaveWay = 0;
