@@ -6,6 +6,7 @@
 # checked from what the page shows and screenshotted to be looked at.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
+source "$(dirname "$0")/road_lib.sh"
 pf_e2e_init
 pf_new_user_setup
 
@@ -24,15 +25,8 @@ step() {
 }
 # Checks one step's report: python expressions over its fields.
 expect() {
-    local name=$1 shown=$2
-    shift 2
-    python3 - "$shown" "$@" <<'PY' || pf_fail "$name: $shown"
-import json, sys
-s = json.loads(sys.argv[1])
-bad = [e for e in sys.argv[2:] if not eval(e, {}, s)]
-if bad:
-    sys.exit("not so: " + "; ".join(bad))
-PY
+    local name=$1
+    road_expect "$@"
     sleep 3  # the window catches up with the page
     pf_not_blank "$(pf_screenshot "speed-card-e2e-$name")"
 }
