@@ -2,21 +2,17 @@
 // record of yesterday's numbers and a problem met both yesterday and today:
 // the start shows the day's report, its "See how to fix it" opens that job's
 // guide in the jobs drawer, and Copy puts the value on the clipboard.
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
-import { extname, join, normalize } from 'node:path';
+import { mkdirSync } from 'node:fs';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { launch } from '../support/chromium';
-import { pageDir, shotsDir } from '../support/built-page';
+import { shotsDir } from '../support/built-page';
+import { middayToday, pinWallClock, serveBuiltPage, shoot } from '../support/built-page-context';
 
 vi.setConfig({ testTimeout: 240_000, hookTimeout: 120_000 });
 
 // a secure origin, as the shell's own scheme is, so the page has its clipboard
 const ORIGIN = 'https://pf.test';
-const TYPES: Record<string, string> = {
-  '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg',
-  '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.glb': 'model/gltf-binary', '.json': 'application/json', '.mp4': 'video/mp4',
-};
 const DAY = 86_400_000;
 const key = (t: number) => new Date(t).toISOString().slice(0, 10);
 
@@ -93,21 +89,19 @@ describe('the day report and the jobs drawer in the built page', () => {
     mkdirSync(shotsDir, { recursive: true });
     browser = await launch();
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, reducedMotion: 'reduce' });
+    // the report's "today" and "yesterday" are the page's: the record is made for the page's day
+    const now = middayToday();
+    await pinWallClock(context, now);
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: ORIGIN });
     await context.addInitScript(shellScript);
     const seed = {
       'pevex.orvane.v1': JSON.stringify(ACCOUNT),
-      'pevex.assistant.v1.fern-moss': JSON.stringify(assistantRecord(Date.now())),
+      'pevex.assistant.v1.fern-moss': JSON.stringify(assistantRecord(now)),
     };
     await context.addInitScript(`localStorage.getItem('pf-seeded') || (Object.entries(${JSON.stringify(seed)}).forEach(([k, v]) => localStorage.setItem(k, v)), localStorage.setItem('pf-seeded', '1'));`);
     // nothing leaves the test; the page's own folder answers its origin (the later route wins)
     await context.route('https://**', (route) => route.fulfill({ status: 404, body: '' }));
-    await context.route(`${ORIGIN}/**`, async (route) => {
-      const path = decodeURIComponent(new URL(route.request().url()).pathname);
-      const file = normalize(join(pageDir, path === '/' ? 'index.html' : path));
-      if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
-      return route.fulfill({ status: 200, body: readFileSync(file), contentType: TYPES[extname(file)] ?? 'application/octet-stream' });
-    });
+    await serveBuiltPage(context, ORIGIN);
     page = await context.newPage();
     await page.goto(`${ORIGIN}/`);
     await page.waitForFunction(() => document.body.classList.contains('main'));
@@ -127,7 +121,7 @@ describe('the day report and the jobs drawer in the built page', () => {
     const text = await shown('#notice-text');
     expect(text).toMatch(/^\w+day, \w{3} \d{1,2}: 212 visitors, 31 added to cart, 9 orders worth £413\. One thing got in the way: 5 shoppers searched “linen” and found nothing\.$/);
     expect(await page.evaluate(() => Array.from(document.querySelectorAll('#notice [data-answer]')).map((b) => b.textContent))).toEqual(['See how to fix it', 'Open my shop']);
-    await page.screenshot({ path: join(shotsDir, 'jobs-day-report.png') });
+    await shoot(page, 'jobs-day-report.png');
     const asked = await page.evaluate(() => (window as never as { pfAsked: string[] }).pfAsked);
     expect(asked.filter((a) => a === 'orvane_call:get_daily_summary')).toHaveLength(1);
   });
@@ -140,7 +134,7 @@ describe('the day report and the jobs drawer in the built page', () => {
     expect(await shown('#jobs .job-meta')).toMatch(/^Seen today between .+ and .+ · 5 shoppers$/);
     expect(await shown('#jobs-badge')).toBe('1');
     await page.waitForTimeout(400);
-    await page.screenshot({ path: join(shotsDir, 'jobs-guide.png') });
+    await shoot(page, 'jobs-guide.png');
     // "Copied" shows for 1.6 s only, which a busy page's polling can miss: note it as it comes
     await page.evaluate(() => {
       const button = document.querySelector('#jobs [data-job-copy]')!;
@@ -167,7 +161,7 @@ describe('the day report and the jobs drawer in the built page', () => {
     await press('#jobs [data-job-undo]');
     await press('#jobs [data-job-back]');
     await page.waitForTimeout(400);
-    await page.screenshot({ path: join(shotsDir, 'jobs-list.png') });
+    await shoot(page, 'jobs-list.png');
     expect(await shown('#jobs .jobs-count')).toBe('0 of 1 done');
     expect(await page.evaluate(() => document.querySelector('#jobs [data-job] .earn-n'))).toBeNull();
   });

@@ -4,23 +4,18 @@
 // check's events replay in the main window, whose hidden page raises the
 // notifications, and reach the small window's shop, news, counters and
 // pictures; a store switch in the main window reloads the small one.
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
-import { extname, join, normalize } from 'node:path';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { launch } from '../support/chromium';
 import { pageDir, shotsDir } from '../support/built-page';
+import { middayToday, pinWallClock, serveBuiltPage, shoot } from '../support/built-page-context';
 
 vi.setConfig({ testTimeout: 400_000, hookTimeout: 120_000 });
-// a picture waits for a drawn frame, which on a busy software renderer can take many seconds
-const SHOT_WAIT_MS = 120_000;
 
 const ORIGIN = 'http://pf.test';
 const DOMAIN = 'fern-moss.example.com';
-const TYPES: Record<string, string> = {
-  '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg',
-  '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.glb': 'model/gltf-binary', '.json': 'application/json', '.mp4': 'video/mp4',
-};
 const PICTURE = join(pageDir, 'stores', 'bramble-and-button', 'products', 'hazel-cable-cardigan.jpg');
 
 const store = (handle: string, name: string) => ({
@@ -113,17 +108,13 @@ describe('the main window and the small window', () => {
     mkdirSync(shotsDir, { recursive: true });
     browser = await launch();
     context = await browser.newContext({ viewport: { width: 1280, height: 800 }, reducedMotion: 'reduce' });
+    await pinWallClock(context, middayToday());
     await context.exposeBinding('pfEmit', async (_source, name: string, payload: unknown) => {
       for (const p of context.pages()) await p.evaluate(([n, v]) => (window as never as { pfDeliver(n: unknown, v: unknown): void }).pfDeliver(n, v), [name, payload]).catch(() => {});
     });
     await context.addInitScript(shellScript);
     await context.addInitScript(`window.pfScript = () => (${scriptedEvents.toString()})(Date.now());`);
-    await context.route(`${ORIGIN}/**`, async (route) => {
-      const path = decodeURIComponent(new URL(route.request().url()).pathname);
-      const file = normalize(join(pageDir, path === '/' ? 'index.html' : path));
-      if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
-      return route.fulfill({ status: 200, body: readFileSync(file), contentType: TYPES[extname(file)] ?? 'application/octet-stream' });
-    });
+    await serveBuiltPage(context, ORIGIN);
     // the store's public product data: the mug's picture comes late, the teapot has none
     await context.route(`https://${DOMAIN}/**`, async (route) => {
       const path = new URL(route.request().url()).pathname;
@@ -178,7 +169,7 @@ describe('the main window and the small window', () => {
       waiting: r.querySelector('[data-pic]') !== null,
       picture: r.querySelector('img.thumb-img') !== null,
     })));
-    await mini.screenshot({ path: join(shotsDir, 'mini-news.png'), timeout: SHOT_WAIT_MS });
+    await shoot(mini, 'mini-news.png');
     expect(news).toHaveLength(3);
     const order = news.find((r) => r.cls.includes('k-order'))!;
     expect([order.title, order.amount, order.second.includes(' · ')]).toEqual(['Placed an order', '£36.00', false]);
@@ -190,14 +181,16 @@ describe('the main window and the small window', () => {
     ].sort());
     expect(pictureAsks.filter((p) => p === '/products/mug.json')).toHaveLength(1);
     expect(await miniText('m-revenue')).toBe('£36');
-    expect(await miniText('m-credits')).toBe(await main.evaluate(() => document.getElementById('c-left')!.textContent));
+    // each check spends a credit; the main window's count reaches the small one a moment later
+    const credits = async () => [await miniText('m-credits'), await main.evaluate(() => document.getElementById('c-left')!.textContent)];
+    await expect.poll(async () => new Set(await credits()).size, { timeout: 30_000 }).toBe(1);
 
     const sent = await main.evaluate(() => (window as never as { pfSent: { title: string; body: string }[] }).pfSent);
     expect(sent).toEqual(expect.arrayContaining([
       { title: 'A shopper came in', body: 'Fern & Moss' },
       { title: 'New order', body: '£36 · Fern & Moss' },
     ]));
-    await main.screenshot({ path: join(shotsDir, 'mini-news-main.png'), timeout: SHOT_WAIT_MS });
+    await shoot(main, 'mini-news-main.png');
   });
 
   it('the pill follows the main window, open calls the shell, a store switch reloads the small window', async () => {

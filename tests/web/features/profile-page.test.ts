@@ -2,20 +2,16 @@
 // account is in use): a signed-in shopper picked in the feed opens the
 // visitor profile, the visitor-profile call fills in the order figures once,
 // and the feed folds beside the profile in a narrow window only.
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
-import { extname, join, normalize } from 'node:path';
+import { mkdirSync } from 'node:fs';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { launch } from '../support/chromium';
-import { pageDir, shotsDir } from '../support/built-page';
+import { shotsDir } from '../support/built-page';
+import { middayToday, pinWallClock, serveBuiltPage, shoot } from '../support/built-page-context';
 
 vi.setConfig({ testTimeout: 240_000, hookTimeout: 120_000 });
 
 const ORIGIN = 'http://pf.test';
-const TYPES: Record<string, string> = {
-  '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg',
-  '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.glb': 'model/gltf-binary', '.json': 'application/json',
-};
 const RECORD = {
   stores: [{ handle: 'fern-moss', name: 'Fern & Moss', domain: 'fern-moss.example.com', logo: null, color: '#2f7d5b', timeZone: 'Europe/London', currency: 'GBP', tagline: '', type: 'home', typeChosen: true }],
   active: 'fern-moss',
@@ -66,14 +62,10 @@ describe('the visitor profile in the built page', () => {
     mkdirSync(shotsDir, { recursive: true });
     browser = await launch();
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, reducedMotion: 'reduce' });
+    await pinWallClock(context, middayToday());
     await context.addInitScript(shellScript);
     await context.addInitScript(`localStorage.setItem('pevex.orvane.v1', ${JSON.stringify(JSON.stringify(RECORD))});`);
-    await context.route(`${ORIGIN}/**`, async (route) => {
-      const path = decodeURIComponent(new URL(route.request().url()).pathname);
-      const file = normalize(join(pageDir, path === '/' ? 'index.html' : path));
-      if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
-      return route.fulfill({ status: 200, body: readFileSync(file), contentType: TYPES[extname(file)] ?? 'application/octet-stream' });
-    });
+    await serveBuiltPage(context, ORIGIN);
     await context.route('https://fern-moss.example.com/**', (route) => route.fulfill({ status: 404, body: '' }));
     page = await context.newPage();
     await page.goto(`${ORIGIN}/`);
@@ -111,6 +103,6 @@ describe('the visitor profile in the built page', () => {
     await page.setViewportSize({ width, height: 760 });
     await expect.poll(feedCollapsed, { timeout: 30_000 }).toBe(collapsed);
     await page.waitForTimeout(600); // the sheet's slide
-    await page.screenshot({ path: join(shotsDir, `profile-${width}.png`), timeout: 120_000 });
+    await shoot(page, `profile-${width}.png`);
   });
 });

@@ -2,21 +2,17 @@
 // pay the first store and give the anniversary tree, the shop sheet lists
 // priced, owned and earned rows with their pictures, and the demo's first
 // order shows the stamps toast. Screenshots go to build/screenshots/.
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
-import { extname, join, normalize } from 'node:path';
+import { mkdirSync } from 'node:fs';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { launch } from '../support/chromium';
-import { pageDir, shotsDir } from '../support/built-page';
+import { shotsDir } from '../support/built-page';
+import { middayToday, pinWallClock, serveBuiltPage, shoot } from '../support/built-page-context';
 
 vi.setConfig({ testTimeout: 300_000, hookTimeout: 120_000 });
 
 const ORIGIN = 'http://pf.test';
 const HANDLE = 'bramble-and-button';
-const TYPES: Record<string, string> = {
-  '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg',
-  '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.glb': 'model/gltf-binary', '.json': 'application/json',
-};
 const STORES = {
   stores: [{ handle: HANDLE, name: 'Bramble and Button', domain: 'bramble.example.com', logo: null, color: '#7F2F53', timeZone: null, currency: null, tagline: '', type: 'fashion', typeChosen: true }],
   active: HANDLE,
@@ -36,6 +32,7 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     mkdirSync(shotsDir, { recursive: true });
     browser = await launch();
     const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+    await pinWallClock(context, middayToday());
     await context.addInitScript(`for (const [k, v] of Object.entries(${JSON.stringify(seed)})) if (localStorage.getItem(k) === null) localStorage.setItem(k, JSON.stringify(v));`);
     // the toast shows for 4.2 s, which a busy page's polling can miss: every text it shows is noted as it comes
     await context.addInitScript(`addEventListener('DOMContentLoaded', () => {
@@ -44,12 +41,7 @@ describe('the shop sheet and the stamps toast in the built page', () => {
       if (toast) new MutationObserver(() => { if (!toast.hidden) window.pfToasts.push(toast.textContent); })
         .observe(toast, { attributes: true, childList: true, characterData: true, subtree: true });
     });`);
-    await context.route(`${ORIGIN}/**`, async (route) => {
-      const path = decodeURIComponent(new URL(route.request().url()).pathname);
-      const file = normalize(join(pageDir, path === '/' ? 'index.html' : path));
-      if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
-      return route.fulfill({ status: 200, body: readFileSync(file), contentType: TYPES[extname(file)] ?? 'application/octet-stream' });
-    });
+    await serveBuiltPage(context, ORIGIN);
     page = await context.newPage();
     await page.goto(`${ORIGIN}/`);
     await page.waitForFunction(() => document.body.classList.contains('main'));
@@ -58,9 +50,6 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     await browser?.close();
   });
 
-  // a software renderer under load can take longer than any sane timeout to hand a picture over; the checks stand without it
-  const shoot = (file: string, clip?: { x: number; y: number; width: number; height: number }) =>
-    page.screenshot({ path: join(shotsDir, file), clip, timeout: 120_000 }).catch((e: Error) => console.log(`no ${file}: ${e.message.split('\n')[0]}`));
 
   const rowState = (id: string) => page.evaluate((v) => {
     const li = document.querySelector(`#accessories li.acc[data-id="${v}"]`);
@@ -91,7 +80,7 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     expect(total).toBeGreaterThan(30);
     await page.evaluate(() => document.querySelector('#accessories li.acc[data-id="anniversary-tree"]')!.scrollIntoView({ block: 'center' }));
     await page.waitForTimeout(400);
-    await shoot('shop-sheet.png');
+    await shoot(page, 'shop-sheet.png');
   });
 
   it('the first order of the day shows the stamps toast', async () => {
@@ -99,7 +88,7 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     const noted = () => (window as never as { pfToasts: string[] }).pfToasts.some((t) => /First order/.test(t));
     await page.waitForFunction(noted, undefined, { timeout: 240_000 });
     // the toast stays 4.2 s: the corner under the badge first, it is quick to take
-    await shoot('stamps-toast.png', { x: 840, y: 0, width: 600, height: 220 });
+    await shoot(page, 'stamps-toast.png', { x: 840, y: 0, width: 600, height: 220 });
     const texts = await page.evaluate(() => (window as never as { pfToasts: string[] }).pfToasts);
     expect(texts.find((t) => /First order/.test(t))).toMatch(/^\+\d+ stamps?.*First order/);
   });
