@@ -7,8 +7,10 @@
 import type { Object3D } from 'three';
 import { expect, it, vi } from 'vitest';
 import { MemoryAccount } from '../../../web/data/memory-account';
+import { installSeams } from '../../../web/data/seams';
 import { settingsStore } from '../../../web/data/settings';
 import { startController, type Controller } from '../../../web/main/controller';
+import { seededRandom } from '../../../web/toolkit/random';
 import { useWholePage } from './support/whole-page';
 
 const whole = useWholePage();
@@ -30,6 +32,10 @@ function sceneObjects(c: Controller): number {
 const elements = () => document.getElementsByTagName('*').length - document.querySelectorAll('#jobs *').length;
 
 it('a long day at the fastest speed piles nothing up', async () => {
+  // the same day every run: a June noon (daylight, no season) and the same visitors, so a
+  // piece first made late in the day is the same piece each time, never the luck of the draw
+  vi.setSystemTime(Date.UTC(2026, 5, 10, 12));
+  const unseed = installSeams({ random: seededRandom(20260610) });
   const c = await startController({
     account: new MemoryAccount(true),
     sceneParts: whole.parts(),
@@ -55,4 +61,5 @@ it('a long day at the fastest speed piles nothing up', async () => {
     expect(most(15, 25, key), key).toBeLessThanOrEqual(most(3, 10, key) + (key === 'timers' || key === 'elements' ? 40 : 0));
   }
   c.dispose();
+  unseed();
 }, 600_000);

@@ -196,7 +196,8 @@ describe('the main window and the small window', () => {
   it('the pill follows the main window, open calls the shell, a store switch reloads the small window', async () => {
     await main.evaluate(() => (document.getElementById('pause') as HTMLButtonElement).click());
     await mini.waitForFunction(() => document.getElementById('m-status-tx')!.textContent === 'Paused', undefined, { timeout: 60_000 });
-    await mini.click('#open');
+    // a real click, which waits for the busy page's drawn frames to settle
+    await mini.click('#open', { timeout: 120_000 });
     expect(await mini.evaluate(() => (window as never as { pfInvoked: string[] }).pfInvoked.includes('open_main'))).toBe(true);
     const before = miniLoads;
     await main.evaluate(() => {
