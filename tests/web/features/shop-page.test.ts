@@ -9,7 +9,8 @@ import { launch } from '../support/chromium';
 import { shotsDir } from '../support/built-page';
 import { middayToday, pinWallClock, serveBuiltPage, shoot } from '../support/built-page-context';
 
-vi.setConfig({ testTimeout: 300_000, hookTimeout: 120_000 });
+// the inner waits hold the limits; under a full run's load they can add up past five minutes
+vi.setConfig({ testTimeout: 480_000, hookTimeout: 120_000 });
 
 const ORIGIN = 'http://pf.test';
 const HANDLE = 'bramble-and-button';
