@@ -11,13 +11,8 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 source "$(dirname "$0")/road_lib.sh"
 ROAD=lasts-e2e
-pf_e2e_init
-pf_new_user_setup
-road_tray_watch
-probe=$(road_probe lasts "const LASTS_PART = 'settings';")
-road_start_app "$probe"
-app=$ROAD_APP
-road_step shop 240 >/dev/null || exit 1
+road_lasts_start settings || exit 1
+app=$ROAD_APP probe=$ROAD_PROBE
 stamped=$(road_ordered stamped o-lasts-1 42.5 150) || exit 1
 road_expect stamped "$stamped" 'shown == str(balance)' 'balance == sum(n for kind, n in earned)' \
     '["first_order", 1] in earned' '["first_store", 10] in earned'

@@ -12,13 +12,8 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/app_lib.sh"
 source "$(dirname "$0")/road_lib.sh"
 ROAD=lasts-shop-e2e
-pf_e2e_init
-pf_new_user_setup
-road_tray_watch
-probe=$(road_probe lasts "const LASTS_PART = 'shop';")
-road_start_app "$probe"
+road_lasts_start shop || exit 1
 app=$ROAD_APP
-road_step shop 240 >/dev/null || exit 1
 road_ordered stamped o-lasts-1 42.5 150 >/dev/null || exit 1
 road_step bought 120 >/dev/null || exit 1
 

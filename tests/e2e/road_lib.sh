@@ -23,6 +23,9 @@
 #   road_start_app PROBE        the app with the page probe PROBE, once it logged its start; ROAD_APP its pid
 #   road_tray_watch             the tray watcher (sni_host.py), for road_start_again
 #   road_stores_read [SINCE]    the stores whose visitors were asked for after SINCE (seconds, default 0)
+#   road_lasts_start PART       a new user's first start for the lasts roads: the tray watched, the
+#                               app with the lasts probe for PART (settings, shop), its shop in;
+#                               sets ROAD_APP and ROAD_PROBE (the probe's file)
 #   road_start_again PID PROBE  screenshot $ROAD-before, Quit from the tray's menu (the app PID ends
 #                               with 0; its output kept as $PF_TMP/first-app.out), and a new start
 #                               with PROBE that signs in no more and reads the same stores; sets
@@ -210,6 +213,15 @@ since = float(sys.argv[1])
 calls = [json.loads(r["body"]) for r in json.load(sys.stdin)["requests"] if r["path"] == "/mcp" and r["body"] and r["at"] > since]
 print(" ".join(sorted({c["params"].get("arguments", {}).get("store", "") for c in calls
                        if c.get("params", {}).get("name") == "get_visitor_activity"})))' "${1:-0}"
+}
+
+road_lasts_start() {
+    pf_e2e_init
+    pf_new_user_setup
+    road_tray_watch
+    ROAD_PROBE=$(road_probe lasts "const LASTS_PART = '$1';")
+    road_start_app "$ROAD_PROBE"
+    road_step shop 240 >/dev/null
 }
 
 road_start_again() {

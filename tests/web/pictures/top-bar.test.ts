@@ -4,19 +4,17 @@
 // files at their own sizes and show whole inside the window, in the main
 // view and the small one. Screenshots go to build/screenshots/.
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
-import { extname, join, normalize } from 'node:path';
+import { join, normalize } from 'node:path';
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { launch } from '../support/chromium';
 import { pageDir, shotsDir as shots } from '../support/built-page';
+import { contentTypeOf } from '../support/built-page-context';
 
 // Decoding and drawing every picture, or a browser, takes long on a busy machine.
 vi.setConfig({ testTimeout: 180_000, hookTimeout: 180_000 });
 
 const ORIGIN = 'http://pictures.pf.test';
-const TYPES: Record<string, string> = {
-  '.html': 'text/html', '.css': 'text/css', '.png': 'image/png', '.jpg': 'image/jpeg', '.svg': 'image/svg+xml', '.ttf': 'font/ttf',
-};
 
 let browser: Browser;
 beforeAll(async () => {
@@ -39,7 +37,7 @@ async function shownPictures(view: 'main' | 'mini', width: number, height: numbe
     if (path.endsWith('.js')) return route.fulfill({ status: 200, body: '', contentType: 'text/javascript' });
     const file = normalize(join(pageDir, path === '/' ? 'index.html' : path));
     if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
-    return route.fulfill({ status: 200, body: readFileSync(file), contentType: TYPES[extname(file)] ?? 'application/octet-stream' });
+    return route.fulfill({ status: 200, body: readFileSync(file), contentType: contentTypeOf(file) });
   });
   await page.goto(`${ORIGIN}/`, { waitUntil: 'load' });
   await page.evaluate((cls) => document.body.classList.add(cls), view);

@@ -8,8 +8,14 @@ import { pageDir, shotsDir } from './built-page';
 
 const TYPES: Record<string, string> = {
   '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg',
-  '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.glb': 'model/gltf-binary', '.json': 'application/json', '.mp4': 'video/mp4',
+  '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.glb': 'model/gltf-binary',
+  '.json': 'application/json', '.mp4': 'video/mp4',
 };
+
+/** The content type the page's files are served with, by their ending. */
+export function contentTypeOf(file: string): string {
+  return TYPES[extname(file)] ?? 'application/octet-stream';
+}
 
 /** Answers every request to `origin` from the page folder; what is not in it is a 404. */
 export async function serveBuiltPage(context: BrowserContext, origin: string): Promise<void> {
@@ -17,7 +23,7 @@ export async function serveBuiltPage(context: BrowserContext, origin: string): P
     const path = decodeURIComponent(new URL(route.request().url()).pathname);
     const file = normalize(join(pageDir, path === '/' ? 'index.html' : path));
     if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
-    return route.fulfill({ status: 200, body: readFileSync(file), contentType: TYPES[extname(file)] ?? 'application/octet-stream' });
+    return route.fulfill({ status: 200, body: readFileSync(file), contentType: contentTypeOf(file) });
   });
 }
 

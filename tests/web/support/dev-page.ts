@@ -3,21 +3,17 @@
 // models). Page errors and console errors other than the software GL's notes
 // and missing files are gathered in `errors`.
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
-import { dirname, extname, join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll } from 'vitest';
 import { devDir, pageDir, shotsDir } from './built-page';
+import { contentTypeOf } from './built-page-context';
 import { launch } from './chromium';
 
 export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 export const shots = shotsDir;
 const ORIGIN = 'http://shop.pennyfold.test';
-const TYPES: Record<string, string> = {
-  '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png', '.glb': 'model/gltf-binary',
-  '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.json': 'application/json', '.css': 'text/css', '.jpg': 'image/jpeg',
-};
-
 /** Builds the development pages into this build's dev folder; answers the folder. */
 export async function buildDev(): Promise<string> {
   const { buildDevPages } = (await import(join(root, 'tools', 'build-dev.mjs'))) as { buildDevPages: (out: string) => Promise<string> };
@@ -63,7 +59,7 @@ export async function openDevPage(browser: Browser, devFolder: string, path: str
     const p = decodeURIComponent(new URL(route.request().url()).pathname);
     const file = p.startsWith('/dev/') ? join(devFolder, p.slice(5)) : join(pageDir, p);
     if (file.includes('..') || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
-    return route.fulfill({ status: 200, body: readFileSync(file), contentType: TYPES[extname(file)] ?? 'application/octet-stream' });
+    return route.fulfill({ status: 200, body: readFileSync(file), contentType: contentTypeOf(file) });
   });
   await page.goto(`${ORIGIN}/dev/${path}`, { waitUntil: 'commit', timeout: 60000 });
   return { page, errors };
