@@ -32,8 +32,8 @@ bool starts_with(std::string_view s, std::string_view prefix) {
 
 }  // namespace
 
-std::string open_external(const std::string& url) {
-    if (!starts_with(url, kHttps)) return kOnlyHttpsText;
+Outcome<void> open_external(const std::string& url) {
+    if (!starts_with(url, kHttps)) return Outcome<void>::fail(kOnlyHttpsText);
     return platform::open_browser(url);
 }
 
@@ -41,8 +41,8 @@ bool link_allowed(std::string_view url) {
     return starts_with(url, kAdminPrefix) || starts_with(url, kAppStorePrefix) || is_home_page(url);
 }
 
-std::string open_url(const std::string& url) {
-    if (!link_allowed(url)) return kLinkRefusedText;
+Outcome<void> open_url(const std::string& url) {
+    if (!link_allowed(url)) return Outcome<void>::fail(kLinkRefusedText);
     return open_external(url);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/outcome.h"
+
 namespace pf {
 
 // The page's links to the platform's admin and app store begin with these.
@@ -16,15 +18,14 @@ inline constexpr const char* kOnlyHttpsText = "only https addresses are opened";
 inline constexpr const char* kLinkRefusedText =
     "only Shopify's admin, its App Store and a store's home page can be opened";
 
-// Empty on success; otherwise the failure text ("only https addresses are
-// opened", or the system's text when the browser cannot be started).
-std::string open_external(const std::string& url);
+// Fails with "only https addresses are opened", or the system's text when the
+// browser cannot be started.
+Outcome<void> open_external(const std::string& url);
 
 // True when the link policy lets the address through.
 bool link_allowed(std::string_view url);
 
 // The open_url command's body: the link policy, then open_external.
-// Empty on success, else the failure text.
-std::string open_url(const std::string& url);
+Outcome<void> open_url(const std::string& url);
 
 }  // namespace pf

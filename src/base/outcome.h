@@ -1,10 +1,23 @@
-// A value or a failure text: how every shell command body answers.
+// A value or a failure text: how every call that can fail across the shell's
+// libraries answers, and how every shell command body answers. Outcome<void>
+// is a success or a failure with nothing to carry. Reading the value of a
+// failure is a programming error: builds with assertions (debug builds) end
+// there, naming the failure; check is_ok() first.
 #pragma once
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace pf {
+
+namespace detail {
+[[noreturn]] inline void outcome_read_as_value(const std::string& error) {
+    std::fprintf(stderr, "an Outcome's value was read, but it failed: %s\n", error.c_str());
+    std::abort();
+}
+}  // namespace detail
 
 template <class T>
 class Outcome {
@@ -12,11 +25,28 @@ public:
     static Outcome ok(T value) { Outcome o; o.value_ = std::move(value); return o; }
     static Outcome fail(std::string text) { Outcome o; o.error_ = std::move(text); return o; }
     bool is_ok() const { return value_.has_value(); }
-    const T& value() const { return *value_; }
-    T& value() { return *value_; }
+    const T& value() const { check(); return *value_; }
+    T& value() { check(); return *value_; }
     const std::string& error() const { return error_; }
 private:
+    void check() const {
+#ifndef NDEBUG
+        if (!value_) detail::outcome_read_as_value(error_);
+#endif
+    }
     std::optional<T> value_;
+    std::string error_;
+};
+
+template <>
+class Outcome<void> {
+public:
+    static Outcome ok() { Outcome o; o.ok_ = true; return o; }
+    static Outcome fail(std::string text) { Outcome o; o.error_ = std::move(text); return o; }
+    bool is_ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+private:
+    bool ok_ = false;
     std::string error_;
 };
 

@@ -1,7 +1,6 @@
 #include "manifest/app_manifest.h"
 
 #include <cstdint>
-#include <stdexcept>
 
 #include "base/semver.h"
 
@@ -114,7 +113,7 @@ nlohmann::json updater_entry(const std::string& endpoint, const std::string& pub
 std::string build_update_endpoint() { return PF_UPDATE_ENDPOINT; }
 std::string build_updater_pubkey() { return PF_UPDATER_PUBKEY; }
 
-AppManifest build_app_manifest(const ManifestSettings& settings) {
+Outcome<AppManifest> build_app_manifest(const ManifestSettings& settings) {
     AppManifest m;
     m.product_name = kProductName;
     m.version = settings.version;
@@ -129,14 +128,14 @@ AppManifest build_app_manifest(const ManifestSettings& settings) {
     m.plugins = {{"updater", updater_entry(settings.update_endpoint, settings.updater_pubkey)}};
     m.default_icon = load_default_window_icon();
     auto version = parse_semver(m.version);
-    if (!version) throw std::runtime_error("the version " + m.version + " is not a semantic version");
+    if (!version) return Outcome<AppManifest>::fail("the version " + m.version + " is not a semantic version");
     if (m.build.dev_url.rfind("http://", 0) != 0 || m.build.dev_url.back() != '/')
-        throw std::runtime_error("the development address does not parse");
+        return Outcome<AppManifest>::fail("the development address does not parse");
     m.package = {m.product_name, *version, "",
                  std::string(kProductName) + ": watch an online store's visitors as shoppers in a tiny shop",
                  "lumisk-pevex"};
     m.grants = build_shell_grants();
-    return m;
+    return Outcome<AppManifest>::ok(std::move(m));
 }
 
 }  // namespace pf::manifest

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/outcome.h"
 #include "manifest/shell_grants.h"
 #include "manifest/window_icon.h"
 
@@ -119,8 +120,8 @@ struct ManifestSettings {
     std::string updater_pubkey = build_updater_pubkey();
 };
 
-// Builds the record from constants and the settings. Throws only on a
+// Builds the record from constants and the settings. Fails only on a
 // malformed constant (which the start-up reports as a failure).
-AppManifest build_app_manifest(const ManifestSettings& settings = {});
+Outcome<AppManifest> build_app_manifest(const ManifestSettings& settings = {});
 
 }  // namespace pf::manifest

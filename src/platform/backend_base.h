@@ -42,6 +42,10 @@ public:
         main_.check("App::set_tray");
         set_tray_impl(std::move(setup));
     }
+    bool tray_shown() const final {
+        main_.check("App::tray_shown");
+        return tray_shown_impl();
+    }
     std::vector<Monitor> monitors() const final {
         main_.check("App::monitors");
         return monitors_impl();
@@ -68,16 +72,16 @@ public:
     bool dispatch_command(const CommandCall& call, ReplyPtr reply) final {
         return run_command_handler(commands_, call, reply);
     }
-    std::string show_notification(const std::string& title, const std::string& body) final {
+    Outcome<void> show_notification(const std::string& title, const std::string& body) final {
         return notify_impl(title, body);
     }
-    std::string start_dragging(const std::string& label, std::optional<std::pair<int, int>> from) final {
+    Outcome<void> start_dragging(const std::string& label, std::optional<std::pair<int, int>> from) final {
         Window* w = window_impl(label);
-        return w ? start_dragging_impl(*w, from) : "no such window";
+        return w ? start_dragging_impl(*w, from) : Outcome<void>::fail(kNoSuchWindow);
     }
-    std::string toggle_maximize(const std::string& label) final {
+    Outcome<void> toggle_maximize(const std::string& label) final {
         Window* w = window_impl(label);
-        return w ? toggle_maximize_impl(*w) : "no such window";
+        return w ? toggle_maximize_impl(*w) : Outcome<void>::fail(kNoSuchWindow);
     }
 
     // For a backend's windows: their calls come from the main thread too.
@@ -89,14 +93,14 @@ protected:
     // A new window; the label is not empty and not taken.
     virtual Window* create_window_impl(const WindowRecord& record) = 0;
     virtual void set_tray_impl(TraySetup setup) = 0;
+    virtual bool tray_shown_impl() const = 0;
     virtual std::vector<Monitor> monitors_impl() const = 0;
     virtual std::optional<Monitor> primary_monitor_impl() const = 0;
     virtual std::optional<std::pair<int, int>> pointer_position_impl() const = 0;
     virtual void set_default_icon_impl(const std::vector<std::uint8_t>& rgba, int width, int height) = 0;
-    // Empty on success, else the error text.
-    virtual std::string notify_impl(const std::string& title, const std::string& body) = 0;
-    virtual std::string start_dragging_impl(Window& window, std::optional<std::pair<int, int>> from) = 0;
-    virtual std::string toggle_maximize_impl(Window& window) = 0;
+    virtual Outcome<void> notify_impl(const std::string& title, const std::string& body) = 0;
+    virtual Outcome<void> start_dragging_impl(Window& window, std::optional<std::pair<int, int>> from) = 0;
+    virtual Outcome<void> toggle_maximize_impl(Window& window) = 0;
 
     void window_event(const std::string& label, const WindowEvent& event) {
         if (window_events_) window_events_(label, event);

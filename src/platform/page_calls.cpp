@@ -1,5 +1,9 @@
 #include "platform/page_calls.h"
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 namespace pf::platform::detail {
 namespace {
 
@@ -16,6 +20,12 @@ bool implemented(const std::string& op) {
                               kOpWindowToggleMaximize})
         if (op == known) return true;
     return false;
+}
+
+// A call with nothing to give back answers null, or its failure.
+void answer_done(Reply& reply, const Outcome<void>& done) {
+    if (done.is_ok()) reply.resolve(nullptr);
+    else reply.reject(done.error());
 }
 
 bool named_in_grants(const Json& grants, const std::string& op) {
@@ -62,27 +72,76 @@ void run_op(PageHost& host, const Caller& caller, const std::string& op, const J
             return;
         }
         const std::string* body = string_member(args, "body");
-        std::string error = host.show_notification(*title, body ? *body : std::string());
-        if (error.empty()) reply->resolve(nullptr);
-        else reply->reject(error);
+        answer_done(*reply, host.show_notification(*title, body ? *body : std::string()));
     } else if (op == kOpWindowStartDragging) {
         std::optional<std::pair<int, int>> from;
         auto x = args.find("x"), y = args.find("y");
         if (x != args.end() && y != args.end() && x->is_number() && y->is_number())
             from = std::make_pair(static_cast<int>(x->get<double>()), static_cast<int>(y->get<double>()));
-        std::string error = host.start_dragging(caller.window, from);
-        if (error.empty()) reply->resolve(nullptr);
-        else reply->reject(error);
+        answer_done(*reply, host.start_dragging(caller.window, from));
     } else if (op == kOpWindowInternalToggleMaximize || op == kOpWindowToggleMaximize) {
-        std::string error = host.toggle_maximize(caller.window);
-        if (error.empty()) reply->resolve(nullptr);
-        else reply->reject(error);
+        answer_done(*reply, host.toggle_maximize(caller.window));
     } else {
         reply->reject(op + " is not supported");
     }
 }
 
+// Deepest nesting of objects and arrays in JSON text, counted outside strings.
+int nesting_depth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
+
+PageMessage read_page_message(std::string_view text) {
+    PageMessage out;
+    if (text.size() > kMaxPageMessageBytes) {
+        out.fault = "the call from the page is too large (over " + std::to_string(kMaxPageMessageBytes >> 20) +
+                    " MiB)";
+        return out;
+    }
+    if (nesting_depth(text) > kMaxPageMessageDepth) {
+        out.fault = "the call from the page is nested too deeply (over " + std::to_string(kMaxPageMessageDepth) +
+                    " levels)";
+        return out;
+    }
+    // A page's own values never name a member twice; text that does is not
+    // read with the last one silently winning (the update choices' reader,
+    // for one, refuses it).
+    struct Twice {};
+    std::vector<std::set<std::string>> members;
+    auto callback = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) members.emplace_back();
+        else if (event == Json::parse_event_t::object_end) members.pop_back();
+        else if (event == Json::parse_event_t::key && !members.back().insert(parsed.get<std::string>()).second)
+            throw Twice{};
+        return true;
+    };
+    try {
+        out.value = Json::parse(text, callback, /*allow_exceptions=*/false);
+    } catch (const Twice&) {
+        out.fault = "the call from the page names a member twice";
+        out.value = nullptr;
+        return out;
+    }
+    if (out.value.is_discarded()) out.value = nullptr;
+    return out;
+}
 
 bool run_command_handler(const CommandHandler& handler, const CommandCall& call, const ReplyPtr& reply) {
     if (!handler) return false;

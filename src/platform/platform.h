@@ -26,6 +26,10 @@
 
 #include <nlohmann/json.hpp>
 
+// The one failure type every library answers with; a header of the standard
+// library alone, so the layer below the others may use it too.
+#include "base/outcome.h"
+
 namespace pf::platform {
 
 using Json = nlohmann::ordered_json;  // members keep the order they were written in
@@ -81,6 +85,8 @@ public:
     virtual void show() = 0;
     virtual void hide() = 0;
     virtual bool is_visible() const = 0;
+    // Iconifies the window: it stays in the taskbar, dock or window list.
+    virtual void minimize() = 0;
     virtual void unminimize() = 0;
     virtual bool is_minimized() const = 0;
     virtual void set_focus() = 0;
@@ -162,6 +168,11 @@ struct TraySetup {
     std::vector<TrayMenuItem> menu;
     std::function<void(const TrayEvent&)> on_click;
     std::function<void(const std::string& item_id)> on_menu;
+    // Whether a panel really shows the icon: a StatusNotifierItem host took
+    // it, or an XEmbed tray embedded it. Called once the answer is known and
+    // again whenever it changes (a panel starting later, an extension
+    // switched off); see App::tray_shown.
+    std::function<void(bool shown)> on_shown;
 };
 
 // ---- the application -----------------------------------------------------
@@ -218,6 +229,9 @@ struct AppConfig {
     std::string host = "app";
     std::string content_security_policy;  // the backend does not add it; the asset handler does
     Json grants;                    // page grants of platform operations (shape above)
+    // Lifecycle lines of the backend's own (the renderer path, a page that
+    // cannot draw, a web process replaced); any thread.
+    std::function<void(const std::string&)> log;
 };
 
 class App {
@@ -254,6 +268,9 @@ public:
     virtual void emit_all(const std::string& event, const Json& payload) = 0;
 
     virtual void set_tray(TraySetup setup) = 0;
+    // Whether a panel shows the tray icon now; false before set_tray and
+    // while that is not known yet.
+    virtual bool tray_shown() const = 0;
     virtual std::vector<Monitor> monitors() const = 0;
     virtual std::optional<Monitor> primary_monitor() const = 0;
     virtual std::optional<std::pair<int, int>> pointer_position() const = 0;  // physical pixels
@@ -286,29 +303,28 @@ std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& fold
                                                          const std::string& identifier);
 
 // Credential store (blocking; call from a worker thread).
-struct CredentialError {
-    std::string message;
-};
 struct CredentialStore {
     virtual ~CredentialStore() = default;
-    // nullopt value + no error = no entry.
-    virtual std::optional<std::string> read(const std::string& service, const std::string& user,
-                                            std::string* error) = 0;
-    virtual bool write(const std::string& service, const std::string& user,
-                       const std::string& secret, std::string* error) = 0;
-    virtual bool remove(const std::string& service, const std::string& user, std::string* error) = 0;
+    // No value and no failure: there is no entry.
+    virtual Outcome<std::optional<std::string>> read(const std::string& service, const std::string& user) = 0;
+    virtual Outcome<void> write(const std::string& service, const std::string& user, const std::string& secret) = 0;
+    // Removing an entry that is not there succeeds.
+    virtual Outcome<void> remove(const std::string& service, const std::string& user) = 0;
 };
 // The system's (libsecret: schema "io.pennyfold.Credential", attributes
 // "service" and "user"); or the one given to set_credential_store_for_tests
-// (nullptr restores the system's). Errors are the store's own text.
+// (nullptr restores the system's). Errors are the store's own text; the
+// system's ends each call within its limit, with "locked" when the keyring
+// was not unlocked in time (or its prompt was dismissed) and "not answering"
+// when the store does not answer at all.
 CredentialStore& credential_store();
 void set_credential_store_for_tests(CredentialStore* store);
 
 // Start the system browser on an address, without waiting and without a shell.
-// Returns an empty string on success, else the system's error text.
-std::string open_browser(const std::string& url);
+// Fails with the system's error text.
+Outcome<void> open_browser(const std::string& url);
 // Tests: replaces what open_browser runs (nullptr restores the system's).
-void set_browser_opener_for_tests(std::function<std::string(const std::string& url)> opener);
+void set_browser_opener_for_tests(std::function<Outcome<void>(const std::string& url)> opener);
 
 // Backends. make_gtk_app returns nullptr when no display can be opened; make
 // one App per process. The headless one is described in headless/headless.h.

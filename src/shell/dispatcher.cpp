@@ -57,8 +57,8 @@ Outcome<Answer> lift(const Outcome<J>& out) {
     return out.is_ok() ? ok(Answer(out.value())) : fail(out.error());
 }
 
-// A body that answers null on success and a text otherwise.
-Outcome<Answer> null_or(const std::string& error) { return error.empty() ? ok(nullptr) : fail(error); }
+// A body with nothing to give back answers null, or its failure.
+Outcome<Answer> null_or(const Outcome<void>& done) { return done.is_ok() ? ok(nullptr) : fail(done.error()); }
 
 // The page that asked may go away before a long task ends (reload,
 // navigation): the sign-in and the add-store wait then end early.
@@ -217,8 +217,8 @@ Outcome<Json> orvane_connect_reopen() {
         if (slot->has_value()) url = (*slot)->url;
     }
     if (url.empty()) return Outcome<Json>::fail(kNoConnectionBeingMade);
-    const std::string error = open_external(url);
-    return error.empty() ? Outcome<Json>::ok(nullptr) : Outcome<Json>::fail(error);
+    const Outcome<void> opened = open_external(url);
+    return opened.is_ok() ? Outcome<Json>::ok(nullptr) : Outcome<Json>::fail(opened.error());
 }
 
 Json orvane_connect_cancel() {

@@ -52,6 +52,27 @@ std::optional<std::pair<std::int32_t, std::int32_t>> place_mini(
     return std::make_pair(to_i32(x), to_i32(y));
 }
 
+std::optional<std::pair<std::int32_t, std::int32_t>> place_mini_near_point(
+    const std::vector<MonitorBox>& monitors, std::pair<double, double> point, double mini_w, double mini_h) {
+    if (monitors.empty()) return std::nullopt;
+    const auto [px, py] = point;
+    const MonitorBox* chosen = &monitors.front();
+    for (const auto& m : monitors)
+        if (holds(m, px, py)) { chosen = &m; break; }
+    const MonitorBox& m = *chosen;
+    const Box work = m.work.value_or(Box{m.x, m.y, m.width, m.height});
+    const double s = m.scale, w = mini_w * s, h = mini_h * s, margin = kEdgeMargin * s;
+    // The bounds never cross: a work area too small for the window keeps its
+    // left and top edges inside.
+    const double left = work.x + margin;
+    const double right = std::max(work.x + work.width - w - margin, left);
+    const double top = work.y + margin;
+    const double bottom = std::max(work.y + work.height - h - margin, top);
+    const double x = std::clamp(px - w / 2, left, right);
+    const double y = (py - m.y > m.height / 2) ? py - h - kIconGap * s : py + kIconGap * s;
+    return std::make_pair(to_i32(x), to_i32(std::clamp(y, top, bottom)));
+}
+
 bool needs_maximise(std::uint32_t window_w, std::uint32_t window_h, std::uint32_t work_w,
                     std::uint32_t work_h) {
     return window_w > work_w || window_h > work_h;

@@ -8,9 +8,14 @@
 
 namespace pf::shell {
 
+struct Box {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
 struct MonitorBox {
     double x = 0, y = 0, width = 0, height = 0;  // whole monitor, physical pixels
     double scale = 1.0;                          // physical per logical pixel
+    std::optional<Box> work = std::nullopt;      // less the panels' struts; the whole monitor when unknown
 };
 
 struct IconBox {
@@ -26,6 +31,14 @@ inline constexpr double kMiniWidth = 380, kMiniHeight = 528;
 std::optional<std::pair<std::int32_t, std::int32_t>> place_mini(
     const std::vector<MonitorBox>& monitors, const IconBox& icon,
     std::optional<std::pair<double, double>> pointer, double mini_w, double mini_h);
+
+// The small window's outer position (physical pixels) for a panel that gives
+// only the point of the click: on the monitor holding the point (else the
+// first), above the point in the monitor's lower half and below it in the
+// upper half, wholly inside the monitor's work area, 8 logical pixels from
+// its edges, so that it never covers the panel the click came from.
+std::optional<std::pair<std::int32_t, std::int32_t>> place_mini_near_point(
+    const std::vector<MonitorBox>& monitors, std::pair<double, double> point, double mini_w, double mini_h);
 
 // Strictly wider or taller than the work area; equal sizes do not count.
 bool needs_maximise(std::uint32_t window_w, std::uint32_t window_h, std::uint32_t work_w,

@@ -44,8 +44,12 @@ struct ManifestJob {
 
 void build_manifest(void* arg) {
     auto* job = static_cast<ManifestJob*>(arg);
+    // Failures come back as an Outcome; the handlers catch only what the
+    // standard library may still throw (out of memory), as a thread's last word.
     try {
-        job->manifest = manifest::build_app_manifest(*job->settings);
+        auto built = manifest::build_app_manifest(*job->settings);
+        if (built.is_ok()) job->manifest = std::move(built.value());
+        else std::fprintf(stderr, "thread 'manifest' failed: %s\n", built.error().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "thread 'manifest' failed: %s\n", e.what());
     } catch (...) {
@@ -56,8 +60,8 @@ void build_manifest(void* arg) {
 // Built on a thread with an 8 MiB stack while this thread waits.
 manifest::AppManifest build_manifest_on_own_thread(const manifest::ManifestSettings& settings) {
     ManifestJob job{&settings, std::nullopt};
-    std::string error = run_on_own_thread(kManifestStackBytes, build_manifest, &job);
-    if (!error.empty()) start_failure("unable to create thread with 8MiB stack: " + error);
+    auto made = run_on_own_thread(kManifestStackBytes, build_manifest, &job);
+    if (!made.is_ok()) start_failure("unable to create thread with 8MiB stack: " + made.error());
     if (!job.manifest)
         start_failure("the generated application configuration failed during its creation");
     return std::move(*job.manifest);
@@ -76,7 +80,7 @@ void* thread_main(void* p) {
 
 }  // namespace
 
-std::string run_on_own_thread(std::size_t stack_bytes, void (*work)(void*), void* arg) {
+Outcome<void> run_on_own_thread(std::size_t stack_bytes, void (*work)(void*), void* arg) {
     ThreadJob job{work, arg};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
@@ -84,9 +88,9 @@ std::string run_on_own_thread(std::size_t stack_bytes, void (*work)(void*), void
     pthread_t thread{};
     if (rc == 0) rc = pthread_create(&thread, &attr, thread_main, &job);
     pthread_attr_destroy(&attr);
-    if (rc != 0) return std::strerror(rc);
+    if (rc != 0) return Outcome<void>::fail(std::strerror(rc));
     pthread_join(thread, nullptr);
-    return "";
+    return Outcome<void>::ok();
 }
 
 std::string exit_requested_line(std::optional<int> code) {
@@ -125,6 +129,7 @@ void run(int argc, char** argv, const StartOptions& options) {
     config.identifier = app_manifest.identifier;
     config.content_security_policy = app_manifest.content_security_policy;
     config.grants = manifest::grants_json(app_manifest.grants);
+    config.log = [](const std::string& line) { lifecycle_log(line); };
 
     std::unique_ptr<platform::App> app;
     try {

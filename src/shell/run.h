@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/outcome.h"
 #include "manifest/app_manifest.h"
 #include "manifest/asset_table.h"
 
@@ -31,7 +32,7 @@ void on_exit_requested(std::optional<int> code);
 inline constexpr std::size_t kManifestStackBytes = 8u * 1024 * 1024;
 
 // Runs work on a new thread with a stack of `stack_bytes` and waits for it.
-// Empty on success; otherwise why the thread could not be made.
-std::string run_on_own_thread(std::size_t stack_bytes, void (*work)(void*), void* arg);
+// Fails with why the thread could not be made.
+Outcome<void> run_on_own_thread(std::size_t stack_bytes, void (*work)(void*), void* arg);
 
 }  // namespace pf::shell

@@ -1,5 +1,7 @@
 #include "shell/tray.h"
 
+#include <memory>
+
 #include "manifest/app_manifest.h"
 #include "base/lifecycle_log.h"
 #include "shell/placement.h"
@@ -20,6 +22,13 @@ platform::TraySetup make_tray_setup(Shell& shell) {
     platform::App* app = shell.app;
     setup.on_click = [app](const platform::TrayEvent& e) { on_tray_click(*app, e); };
     setup.on_menu = [app](const std::string& id) { on_tray_menu(*app, id); };
+    // Without an icon the app can only be reached through its window list
+    // and its own Quit paths: said once, the first time it is so.
+    setup.on_shown = [told = std::make_shared<bool>(false)](bool shown) {
+        if (shown || *told) return;
+        *told = true;
+        lifecycle_log(kNoTrayLine);
+    };
     return setup;
 }
 
@@ -53,19 +62,30 @@ void on_tray_click(platform::App& app, const platform::TrayEvent& event) {
         h = outer.height / scale;
     }
     std::vector<MonitorBox> monitors;
-    for (const auto& m : app.monitors())
-        monitors.push_back({double(m.area.x), double(m.area.y), double(m.area.width),
-                            double(m.area.height), m.scale});
-    std::optional<std::pair<double, double>> pointer;
-    if (auto p = app.pointer_position()) pointer = std::make_pair(double(p->first), double(p->second));
-    else if (event.pointer) pointer = std::make_pair(double(event.pointer->first), double(event.pointer->second));
-    IconBox icon{double(event.icon.x), double(event.icon.y), double(event.icon.width),
-                 double(event.icon.height)};
-    // Desktops that give no icon rectangle (indicator trays): the pointer
-    // stands in for the icon.
-    if (event.icon.width <= 0 && event.icon.height <= 0 && pointer)
-        icon = {pointer->first, pointer->second, 0, 0};
-    if (auto pos = place_mini(monitors, icon, pointer, w, h)) mini->set_position(pos->first, pos->second);
+    for (const auto& m : app.monitors()) {
+        MonitorBox box{double(m.area.x), double(m.area.y), double(m.area.width), double(m.area.height), m.scale};
+        if (m.work_area.width > 0 && m.work_area.height > 0)
+            box.work = Box{double(m.work_area.x), double(m.work_area.y), double(m.work_area.width),
+                           double(m.work_area.height)};
+        monitors.push_back(box);
+    }
+    auto as_point = [](std::pair<int, int> p) { return std::make_pair(double(p.first), double(p.second)); };
+    std::optional<std::pair<std::int32_t, std::int32_t>> pos;
+    if (event.icon.width > 0 || event.icon.height > 0) {
+        // The icon's rectangle is known (XEmbed): beside the icon itself.
+        std::optional<std::pair<double, double>> pointer;
+        if (auto p = app.pointer_position()) pointer = as_point(*p);
+        else if (event.pointer) pointer = as_point(*event.pointer);
+        IconBox icon{double(event.icon.x), double(event.icon.y), double(event.icon.width),
+                     double(event.icon.height)};
+        pos = place_mini(monitors, icon, pointer, w, h);
+    } else if (auto point = event.pointer ? event.pointer : app.pointer_position()) {
+        // Only the click point (StatusNotifierItem panels): the point the
+        // panel names, which is where the click was even when the pointer has
+        // moved on since.
+        pos = place_mini_near_point(monitors, as_point(*point), w, h);
+    }
+    if (pos) mini->set_position(pos->first, pos->second);
     mini->show();
     mini->set_focus();
 }

@@ -11,6 +11,8 @@ namespace pf::shell {
 
 inline constexpr const char* kTrayTooltip = "Pennyfold";
 inline constexpr const char* kQuitLine = "quit chosen from the menu-bar menu";
+inline constexpr const char* kNoTrayLine =
+    "no tray icon is shown (no StatusNotifierItem host, no XEmbed tray): closing the main window minimises it";
 
 platform::TraySetup make_tray_setup(Shell& shell);
 

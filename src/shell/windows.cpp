@@ -22,7 +22,12 @@ void on_window_event(platform::App& app, const std::string& label, const platfor
     using Kind = platform::WindowEventKind;
     if (event.kind == Kind::CloseRequested && label == manifest::kMainLabel) {
         if (event.prevent_close) event.prevent_close();
-        if (auto* w = app.window(label)) w->hide();
+        // Hidden, it would live on only in the tray; with no icon shown it is
+        // minimised instead, so the window list still reaches it.
+        if (auto* w = app.window(label)) {
+            if (app.tray_shown()) w->hide();
+            else w->minimize();
+        }
         return;
     }
     if (event.kind == Kind::FocusChanged && !event.focused && label == manifest::kMiniLabel) {

@@ -1,6 +1,6 @@
-// The app lives in the tray: closing the main window hides it, the small
-// window hides when it loses the focus, and a second start brings the running
-// copy's main window forward.
+// The app lives in the tray: closing the main window hides it (minimises it
+// while no panel shows the tray icon), the small window hides when it loses
+// the focus, and a second start brings the running copy's main window forward.
 #pragma once
 #include <string>
 

@@ -45,7 +45,10 @@ nlohmann::ordered_json download_update(Updates& updates, const UpdaterConfig& co
     if (!updater_configured(config.plugin_settings)) return answer(UpdateStatus::off());
     updates.log_line("downloading an update (asked)");
     std::lock_guard<OpLock> hold(updates.op_lock);
-    if (auto version = ready_version(updates)) return answer(set_status(updates, UpdateStatus::ready(*version)));
+    // An installer an install failed on answers as a pass would: "ready",
+    // unless a newer update is found (below).
+    if (auto version = untried_ready_version(updates))
+        return answer(set_status(updates, UpdateStatus::ready(*version)));
     std::optional<FoundUpdate> found;
     {
         auto access = updates.found_update.lock();

@@ -23,6 +23,26 @@ namespace {
 
 std::string sys_error(const fs::path& p) { return p.string() + ": " + std::strerror(errno); }
 
+// Unpacking folders left by installs that were killed: ".incoming-<version>-
+// <pid>" of a process that no longer runs (or of this one) is removed. One of
+// a running install is left to it.
+void clear_stale_incoming(const fs::path& versions) {
+    std::error_code ec;
+    for (fs::directory_iterator it(versions, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(".incoming-", 0) != 0) continue;
+        const std::size_t dash = name.rfind('-');
+        const std::string digits = name.substr(dash + 1);
+        char* stop = nullptr;
+        const long pid = std::strtol(digits.c_str(), &stop, 10);
+        const bool running = !digits.empty() && *stop == '\0' && pid > 0 && pid != ::getpid() &&
+                             (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (running) continue;
+        std::error_code remove_ec;
+        fs::remove_all(it->path(), remove_ec);
+    }
+}
+
 }  // namespace
 
 Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
@@ -44,7 +64,7 @@ Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
 
     const fs::path final_dir = versions / version;
     const fs::path incoming = versions / (".incoming-" + version + "-" + std::to_string(::getpid()));
-    fs::remove_all(incoming, ec);
+    clear_stale_incoming(versions);
     std::string err = unpack_tar(ready.bytes, incoming);
     if (err.empty()) {
         struct stat st {};
@@ -83,10 +103,16 @@ Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
     const fs::path next = root_ / ("current.next-" + std::to_string(::getpid()));
     ::unlink(next.c_str());
     const fs::path link_target = fs::path("versions") / version;
-    if (::symlink(link_target.c_str(), next.c_str()) != 0) return Out::fail(sys_error(next));
+    // A refused switch leaves nothing of this install behind.
+    if (::symlink(link_target.c_str(), next.c_str()) != 0) {
+        err = sys_error(next);
+        fs::remove_all(final_dir, ec);
+        return Out::fail(err);
+    }
     if (::rename(next.c_str(), current.c_str()) != 0) {
         err = sys_error(current);
         ::unlink(next.c_str());
+        fs::remove_all(final_dir, ec);
         return Out::fail(err);
     }
     return Out::ok((current / kProgram).string());

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "base/semver.h"
 #include "updates/minisign.h"
 
 namespace pf::updates {
@@ -11,13 +12,22 @@ std::chrono::steady_clock::time_point now(Updates& updates) {
     return updates.clock ? updates.clock() : std::chrono::steady_clock::now();
 }
 
-// The version of a waiting installer that no install has failed on yet. One
-// that failed (say, refused by the installer) must not stop every later
-// pass from looking for a newer update.
-std::optional<std::string> untried_ready_version(Updates& updates) {
+struct Waiting {
+    std::string version;
+    bool install_failed = false;
+};
+
+std::optional<Waiting> waiting_installer(Updates& updates) {
     auto access = updates.ready_update.lock();
-    if (access.poisoned() || !access->has_value() || (*access)->install_failed) return std::nullopt;
-    return (*access)->update.version;
+    if (access.poisoned() || !access->has_value()) return std::nullopt;
+    return Waiting{(*access)->update.version, (*access)->install_failed};
+}
+
+// Whether found is newer than the waiting version; a version that does not
+// read counts as no newer, so it is never downloaded beside the waiting one.
+bool newer_than(const std::string& found, const std::string& waiting) {
+    auto a = parse_semver_loose(found), b = parse_semver_loose(waiting);
+    return a && b && compare_semver(*a, *b) > 0;
 }
 
 // Marks a download as under way for its whole length (whichever way it
@@ -45,16 +55,30 @@ void keep_find(Updates& updates, std::optional<FoundUpdate> value) {
 
 }  // namespace
 
+std::optional<std::string> untried_ready_version(Updates& updates) {
+    auto waiting = waiting_installer(updates);
+    if (!waiting || waiting->install_failed) return std::nullopt;
+    return waiting->version;
+}
+
 UpdateStatus perform_check(Updates& updates, const UpdaterConfig& config, bool download) {
-    if (auto version = untried_ready_version(updates)) return set_status(updates, UpdateStatus::ready(*version));
+    // A waiting installer is "ready" again. One an install failed on does not
+    // stop the pass from looking for a newer update, but it still waits: the
+    // pass answers "ready" for it unless a newer one is found, and never
+    // downloads its version again.
+    const auto waiting = waiting_installer(updates);
+    if (waiting && !waiting->install_failed) return set_status(updates, UpdateStatus::ready(waiting->version));
+    auto still_ready = [&](UpdateStatus otherwise) {
+        return set_status(updates, waiting ? UpdateStatus::ready(waiting->version) : std::move(otherwise));
+    };
     auto settings = prepare_updater(config);
-    if (!settings.is_ok()) return set_status(updates, UpdateStatus::failed());
+    if (!settings.is_ok()) return still_ready(UpdateStatus::failed());
     set_status(updates, UpdateStatus::checking());
     auto found = backend_of(config).check(settings.value());
-    if (!found.is_ok()) return set_status(updates, UpdateStatus::failed());
-    if (!found.value()) {
+    if (!found.is_ok()) return still_ready(UpdateStatus::failed());
+    if (!found.value() || (waiting && !newer_than(found.value()->version, waiting->version))) {
         keep_find(updates, std::nullopt);
-        return set_status(updates, UpdateStatus::current());
+        return still_ready(UpdateStatus::current());
     }
     FoundUpdate update = std::move(*found.value());
     if (download) return perform_download(updates, config, std::move(update));

@@ -8,6 +8,9 @@
 
 namespace pf::updates {
 
+// The version of a waiting installer no install has failed on yet.
+std::optional<std::string> untried_ready_version(Updates& updates);
+
 // The caller holds op_lock for the whole pass.
 UpdateStatus perform_check(Updates& updates, const UpdaterConfig& config, bool download);
 UpdateStatus perform_download(Updates& updates, const UpdaterConfig& config, FoundUpdate update);

@@ -75,10 +75,10 @@ void add_store_listener(loopback::ListenerPtr listener, std::string state, std::
     };
     const auto box = std::make_shared<Box>();
     listener->serve(
-        [box, state, base](const std::string& line) -> std::optional<std::string> {
+        [box, state, base](const std::string& line, const std::string& head) -> std::optional<std::string> {
             auto got = read_store_return(line, state, base);
             if (!got) {
-                if (line.find("/added") != std::string::npos) lifecycle_log(kRefused);
+                if (head.find("/added") != std::string::npos) lifecycle_log(kRefused);
                 return std::nullopt;
             }
             std::string page = store_return_page(*got);
@@ -298,7 +298,7 @@ Outcome<Json> orvane_open_link(const std::string& url) {
     const auto base = service_base();
     if (!base.is_ok()) return Outcome<Json>::fail(base.error());
     if (!is_service_link(url, base.value())) return Outcome<Json>::fail(kNotALink);
-    if (std::string opened = open_external(url); !opened.empty()) return Outcome<Json>::fail(std::move(opened));
+    if (Outcome<void> opened = open_external(url); !opened.is_ok()) return Outcome<Json>::fail(opened.error());
     return Outcome<Json>::ok(nullptr);
 }
 

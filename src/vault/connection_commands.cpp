@@ -84,7 +84,7 @@ Outcome<Json> orvane_disconnect() {
     lock->conn.reset();
     if (conn) revoke_token(base.value(), *conn);
     const std::string b = base.value();
-    run_blocking([b] { delete_conn(b); return 0; });
+    run_keychain([b] { delete_conn(b); return 0; });
     lock->loaded = true;
     return Outcome<Json>::ok(nullptr);
 }

@@ -326,8 +326,9 @@ struct Listener::State : std::enable_shared_from_this<State> {
         c->deadline.cancel();
         ++c->deadline_round;
         if (answering) return drop(c);  // the return was already taken
-        const std::string line = request_line_of(std::string_view(c->head.data(), c->filled));
-        std::optional<std::string> page = judge ? judge(line) : std::nullopt;
+        const std::string head(c->head.data(), c->filled);
+        const std::string line = request_line_of(head);
+        std::optional<std::string> page = judge ? judge(line, head) : std::nullopt;
         c->final = page.has_value();
         c->out = page ? response_text(kOk, *page) : response_text(kNotFound, "");
         if (c->final) {

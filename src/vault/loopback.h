@@ -66,9 +66,10 @@ const std::string& logo_base64();  // computed once, kept for the process
 
 // --- The listener ----------------------------------------------------------
 
-// What a request line gets: the page to send with "200 OK", which ends the
-// serving, or none for "404 Not Found" and the next connection.
-using Judge = std::function<std::optional<std::string>(const std::string& request_line)>;
+// What a request gets, judged by its request line (the whole head beside it):
+// the page to send with "200 OK", which ends the serving, or none for
+// "404 Not Found" and the next connection.
+using Judge = std::function<std::optional<std::string>(const std::string& request_line, const std::string& head)>;
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:

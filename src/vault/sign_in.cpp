@@ -127,7 +127,7 @@ Outcome<Json> orvane_connect(DropSignalPtr dropped) {
     // 10-11. Serve returns, open the browser, wait.
     const auto returned = std::make_shared<Returned>();
     listener->serve(
-        [returned, state, base](const std::string& line) -> std::optional<std::string> {
+        [returned, state, base](const std::string& line, const std::string&) -> std::optional<std::string> {
             auto got = read_sign_in_return(line, state, base);
             if (!got) return std::nullopt;
             std::string page = sign_in_page(*got);
@@ -136,7 +136,7 @@ Outcome<Json> orvane_connect(DropSignalPtr dropped) {
             return page;
         },
         [race] { race->finish(loopback::WaitEnd::Returned); });
-    if (std::string opened = open_external(url); !opened.empty()) return fail(std::move(opened));
+    if (Outcome<void> opened = open_external(url); !opened.is_ok()) return fail(opened.error());
     const loopback::WaitEnd end = race->wait(limits.sign_in);
 
     // 12. The port closes whatever ended the wait.
@@ -188,9 +188,15 @@ Outcome<Json> orvane_connect(DropSignalPtr dropped) {
     // 17. Kept in the credential store, then in memory, under CONNECTION.
     {
         ConnectionLock lock;
-        const auto saved = run_blocking([&base, &conn] { return save_conn(base, conn); });
-        if (!saved.is_ok()) return fail(saved.error());
-        if (saved.value()) return fail(*saved.value());
+        const auto saved = run_keychain([base, conn] { return save_conn(base, conn); });
+        const Fault refused = saved.is_ok() ? saved.value() : Fault(saved.error());
+        if (refused) {
+            // Tokens the app cannot keep are given back rather than left
+            // valid at the service with nobody holding them.
+            lock.release();
+            revoke_token(base, conn);
+            return fail(*refused);
+        }
         lock->loaded = true;
         lock->conn = conn;
     }

@@ -1,5 +1,6 @@
 #include "vault/stored_connection.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -64,6 +65,7 @@ ConnState& ConnectionLock::state() { return connection().state; }
 
 void reset_connection_state_for_tests() {
     ConnectionLock lock;
+    if (lock->reading.valid()) lock->reading.wait();  // it uses the test's store
     lock.state() = ConnState{};
 }
 
@@ -100,30 +102,50 @@ std::string keychain_user(const std::string& base) {
 }
 
 Outcome<std::optional<Conn>> read_conn(const std::string& base) {
-    std::string error;
-    auto secret = platform::credential_store().read(kKeychainService, keychain_user(base), &error);
-    if (!secret) {
-        if (!error.empty()) return Outcome<std::optional<Conn>>::fail("failed: keychain: " + error);
-        return Outcome<std::optional<Conn>>::ok(std::nullopt);
-    }
-    return Outcome<std::optional<Conn>>::ok(conn_from_json(*secret));
+    auto secret = platform::credential_store().read(kKeychainService, keychain_user(base));
+    if (!secret.is_ok()) return Outcome<std::optional<Conn>>::fail("failed: keychain: " + secret.error());
+    if (!secret.value()) return Outcome<std::optional<Conn>>::ok(std::nullopt);
+    return Outcome<std::optional<Conn>>::ok(conn_from_json(*secret.value()));
 }
 
 Fault save_conn(const std::string& base, const Conn& conn) {
-    std::string error;
-    if (!platform::credential_store().write(kKeychainService, keychain_user(base), conn_json(conn), &error))
-        return "failed: keychain: " + (error.empty() ? std::string("the secret could not be stored") : error);
+    const Outcome<void> stored =
+        platform::credential_store().write(kKeychainService, keychain_user(base), conn_json(conn));
+    if (!stored.is_ok())
+        return "failed: keychain: " +
+               (stored.error().empty() ? std::string("the secret could not be stored") : stored.error());
     return std::nullopt;
 }
 
 void delete_conn(const std::string& base) {
-    std::string error;
-    platform::credential_store().remove(kKeychainService, keychain_user(base), &error);
+    platform::credential_store().remove(kKeychainService, keychain_user(base));
 }
+
+namespace {
+std::atomic<int> g_keychain_wait_ms{kKeychainWaitMs};
+
+using StoreRead = std::shared_future<Outcome<std::optional<Conn>>>;
+
+bool finished(const StoreRead& read) { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+
+bool ended_with_fault(const StoreRead& read) {
+    if (!finished(read)) return false;
+    auto outcome = finished_outcome(read);
+    return !outcome.is_ok() || !outcome.value().is_ok();
+}
+}  // namespace
+
+int keychain_wait_ms() { return g_keychain_wait_ms.load(); }
+void set_keychain_wait_for_tests(int ms) { g_keychain_wait_ms = ms > 0 ? ms : kKeychainWaitMs; }
 
 Fault load_connection(ConnState& state, const std::string& base) {
     if (state.loaded) return std::nullopt;
-    auto read = run_blocking([base] { return read_conn(base); });
+    // A read left running by an earlier command is waited for again; one that
+    // has since ended with a fault is not taken: the store is asked anew.
+    if (state.reading.valid() && ended_with_fault(state.reading)) state.reading = {};
+    if (!state.reading.valid()) state.reading = start_blocking([base] { return read_conn(base); });
+    auto read = wait_keychain(state.reading);
+    if (finished(state.reading)) state.reading = {};
     if (!read.is_ok()) return read.error();
     if (!read.value().is_ok()) return read.value().error();
     state.conn = read.value().value();
@@ -132,7 +154,7 @@ Fault load_connection(ConnState& state, const std::string& base) {
         Conn stale = std::move(*state.conn);
         state.conn.reset();
         revoke_token(base, stale);
-        run_blocking([base] { delete_conn(base); return 0; });
+        run_keychain([base] { delete_conn(base); return 0; });
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // The stored connection: Conn, its one credential-store entry, and the
 // process-wide state behind the fair CONNECTION lock.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <future>
@@ -33,6 +34,9 @@ std::optional<Conn> conn_from_json(const std::string& text);
 struct ConnState {
     std::optional<Conn> conn;
     bool loaded = false;
+    // A read of the credential store that outlasted its wait: the next load
+    // waits for it again rather than asking the store a second time.
+    std::shared_future<Outcome<std::optional<Conn>>> reading;
 };
 
 // Holds CONNECTION while alive. Waiters get the lock in the order they asked.
@@ -61,13 +65,13 @@ void delete_conn(const std::string& base);
 // another client id is revoked, deleted and dropped.
 Fault load_connection(ConnState& state, const std::string& base);
 
-// Runs work on the blocking pool and waits; an exception thrown by the work
-// gives "failed: " + its description.
+// Starts work on the blocking pool; work owns what it uses, as it may
+// outlive whoever started it.
 template <class F>
-auto run_blocking(F work) -> Outcome<std::invoke_result_t<F>> {
+auto start_blocking(F work) -> std::shared_future<std::invoke_result_t<F>> {
     using R = std::invoke_result_t<F>;
     auto promise = std::make_shared<std::promise<R>>();
-    auto future = promise->get_future();
+    auto future = promise->get_future().share();
     pf::runtime::spawn_blocking([promise, work = std::move(work)]() mutable {
         try {
             promise->set_value(work());
@@ -75,13 +79,47 @@ auto run_blocking(F work) -> Outcome<std::invoke_result_t<F>> {
             promise->set_exception(std::current_exception());
         }
     });
+    return future;
+}
+
+// The result of finished work; an exception thrown by the work gives
+// "failed: " + its description.
+template <class R>
+Outcome<R> finished_outcome(const std::shared_future<R>& work) {
     try {
-        return Outcome<R>::ok(future.get());
+        return Outcome<R>::ok(work.get());
     } catch (const std::exception& e) {
         return Outcome<R>::fail(std::string("failed: ") + e.what());
     } catch (...) {
         return Outcome<R>::fail("failed: the blocking work ended abnormally");
     }
+}
+
+// Runs work on the blocking pool and waits for it.
+template <class F>
+auto run_blocking(F work) -> Outcome<std::invoke_result_t<F>> {
+    return finished_outcome(start_blocking(std::move(work)));
+}
+
+// The longest anything waits on one credential-store call. The system's
+// store ends its own calls a little sooner ("locked", "not answering"); this
+// bounds a store that never returns, so CONNECTION is never held for good.
+inline constexpr int kKeychainWaitMs = 22000;
+int keychain_wait_ms();
+void set_keychain_wait_for_tests(int ms);  // 0 restores kKeychainWaitMs
+
+// Waits for a credential-store call at most the keychain wait; past it the
+// call goes on alone and the answer is kKeychainNotAnswering.
+template <class R>
+Outcome<R> wait_keychain(const std::shared_future<R>& call) {
+    if (call.wait_for(std::chrono::milliseconds(keychain_wait_ms())) != std::future_status::ready)
+        return Outcome<R>::fail(kKeychainNotAnswering);
+    return finished_outcome(call);
+}
+
+template <class F>
+auto run_keychain(F work) -> Outcome<std::invoke_result_t<F>> {
+    return wait_keychain(start_blocking(std::move(work)));
 }
 
 // Test support: forget the process's state (not loaded, no connection).

@@ -1,6 +1,7 @@
 // JSON reading for records with a fixed shape: a member named twice at the
 // top level, or anything but white space after the value, means "not this
-// record". Neither takes a text with a NUL byte or a byte-order mark.
+// record". Neither takes a text with a NUL byte or a byte-order mark; both
+// read a lone surrogate escape in a string as U+FFFD.
 #pragma once
 #include <optional>
 #include <string>

@@ -110,7 +110,7 @@ Outcome<std::string> valid_access_token(const std::string& base, const std::opti
         case TokenOutcome::Kind::Fault:
             return Outcome<std::string>::fail(outcome.fault);
         case TokenOutcome::Kind::Rejected:
-            run_blocking([base] { delete_conn(base); return 0; });
+            run_keychain([base] { delete_conn(base); return 0; });
             state.conn.reset();
             return Outcome<std::string>::fail(kDisconnected);
         case TokenOutcome::Kind::Tokens:
@@ -118,7 +118,7 @@ Outcome<std::string> valid_access_token(const std::string& base, const std::opti
     }
     state.conn = conn_from_tokens(state.conn->client_id, outcome.tokens);
     Conn copy = *state.conn;
-    auto saved = run_blocking([base, copy] { return save_conn(base, copy); });
+    auto saved = run_keychain([base, copy] { return save_conn(base, copy); });
     std::string why;
     if (!saved.is_ok()) why = saved.error();
     else if (saved.value()) why = *saved.value();

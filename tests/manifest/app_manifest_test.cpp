@@ -6,7 +6,7 @@ using namespace pf::manifest;
 using Json = nlohmann::json;
 
 TEST(AppManifest, IdentityAndPackage) {
-    const AppManifest m = build_app_manifest();
+    const AppManifest m = build_app_manifest().value();
     EXPECT_EQ(m.product_name, "Pennyfold");
     EXPECT_EQ(m.version, "0.2.0-beta.4");
     EXPECT_EQ(m.identifier, "io.dovrin.lumiskpevex");
@@ -17,8 +17,17 @@ TEST(AppManifest, IdentityAndPackage) {
     EXPECT_EQ(m.package.description.rfind("Pennyfold: ", 0), 0u);
 }
 
+// A malformed version is a failure the start-up reports, not a thrown error.
+TEST(AppManifest, AVersionThatIsNotSemanticFails) {
+    ManifestSettings settings;
+    settings.version = "0.2";
+    const auto m = build_app_manifest(settings);
+    ASSERT_FALSE(m.is_ok());
+    EXPECT_EQ(m.error(), "the version 0.2 is not a semantic version");
+}
+
 TEST(AppManifest, WindowRecords) {
-    const AppManifest m = build_app_manifest();
+    const AppManifest m = build_app_manifest().value();
     ASSERT_EQ(m.windows.size(), 2u);
     const WindowSpec& main = m.windows[0];
     const WindowSpec& mini = m.windows[1];
@@ -60,7 +69,7 @@ TEST(AppManifest, ContentSecurityPolicy) {
               "img-src 'self' data: blob: https:; media-src 'self' blob:; font-src 'self' data:; "
               "connect-src 'self' ipc: blob: data: https:; object-src 'none'; base-uri 'self'; "
               "form-action 'none'; frame-ancestors 'none'");
-    EXPECT_EQ(build_app_manifest().content_security_policy, content_security_policy());
+    EXPECT_EQ(build_app_manifest().value().content_security_policy, content_security_policy());
 }
 
 TEST(AppManifest, SemVerParsing) {
@@ -71,7 +80,7 @@ TEST(AppManifest, SemVerParsing) {
 }
 
 TEST(AppManifest, CarriesIconAndGrants) {
-    const AppManifest m = build_app_manifest();
+    const AppManifest m = build_app_manifest().value();
     ASSERT_TRUE(m.default_icon.has_value());
     EXPECT_EQ(m.default_icon->width, 32u);
     EXPECT_EQ(m.grants.ops.size(), 110u);

@@ -230,8 +230,8 @@ TEST(Headless, TrayAndSystemAreDrivenByTheTest) {
 
 TEST(Headless, BrowserRecorderStandsInForTheSystem) {
     headless::BrowserRecorder browser;
-    EXPECT_EQ(open_browser("https://shop.example/"), "");
+    EXPECT_TRUE(open_browser("https://shop.example/").is_ok());
     browser.fail_with("xdg-open is missing");
-    EXPECT_EQ(open_browser("https://shop.example/2"), "xdg-open is missing");
+    EXPECT_EQ(open_browser("https://shop.example/2").error(), "xdg-open is missing");
     EXPECT_EQ(browser.opened(), std::vector<std::string>{"https://shop.example/"});
 }

@@ -6,21 +6,23 @@
 
 int main() {
     auto& store = pf::platform::credential_store();
-    std::string error;
     int failures = 0;
-    auto check = [&](bool ok, const char* what) {
+    auto check = [&](bool ok, const char* what, const std::string& error) {
         std::printf("%s %s%s%s\n", ok ? "ok" : "FAIL", what, error.empty() ? "" : ": ", error.c_str());
         if (!ok) ++failures;
     };
+    auto done = [&](const pf::Outcome<void>& out, const char* what) { check(out.is_ok(), what, out.error()); };
+    auto reads = [&](const pf::Outcome<std::optional<std::string>>& out, std::optional<std::string> want,
+                     const char* what) { check(out.is_ok() && out.value() == want, what, out.error()); };
     const std::string service = "io.pennyfold.secret-probe", user = "conn";
-    check(store.remove(service, user, &error), "remove before (nothing there)");
-    check(!store.read(service, user, &error) && error.empty(), "missing entry reads as none");
-    check(store.write(service, user, "{\"access\":\"a1\"}", &error), "write");
-    check(store.read(service, user, &error) == std::optional<std::string>("{\"access\":\"a1\"}"), "read back");
-    check(store.write(service, user, "{\"access\":\"a2\"}", &error), "overwrite");
-    check(store.read(service, user, &error) == std::optional<std::string>("{\"access\":\"a2\"}"), "read the new one");
-    check(!store.read(service, "other", &error) && error.empty(), "another user has none");
-    check(store.remove(service, user, &error), "remove");
-    check(!store.read(service, user, &error) && error.empty(), "gone after remove");
+    done(store.remove(service, user), "remove before (nothing there)");
+    reads(store.read(service, user), std::nullopt, "missing entry reads as none");
+    done(store.write(service, user, "{\"access\":\"a1\"}"), "write");
+    reads(store.read(service, user), "{\"access\":\"a1\"}", "read back");
+    done(store.write(service, user, "{\"access\":\"a2\"}"), "overwrite");
+    reads(store.read(service, user), "{\"access\":\"a2\"}", "read the new one");
+    reads(store.read(service, "other"), std::nullopt, "another user has none");
+    done(store.remove(service, user), "remove");
+    reads(store.read(service, user), std::nullopt, "gone after remove");
     return failures == 0 ? 0 : 1;
 }

@@ -74,19 +74,19 @@ TEST(LinkPolicy, AcceptsAndRefusesAsTheRulesSay) {
 
 TEST(LinkPolicy, RefusedLinkStartsNothing) {
     int calls = 0;
-    pf::platform::set_browser_opener_for_tests([&](const std::string&) { ++calls; return std::string(); });
-    EXPECT_EQ(pf::open_url("http://shop.example.com/"),
+    pf::platform::set_browser_opener_for_tests([&](const std::string&) { ++calls; return pf::Outcome<void>::ok(); });
+    EXPECT_EQ(pf::open_url("http://shop.example.com/").error(),
               "only Shopify's admin, its App Store and a store's home page can be opened");
-    EXPECT_EQ(pf::open_url("https://shop.example.com/"), "");
+    EXPECT_TRUE(pf::open_url("https://shop.example.com/").is_ok());
     EXPECT_EQ(calls, 1);
     pf::platform::set_browser_opener_for_tests(nullptr);
 }
 
 TEST(OpenExternal, OnlyHttpsIsOpened) {
     int calls = 0;
-    pf::platform::set_browser_opener_for_tests([&](const std::string&) { ++calls; return std::string(); });
+    pf::platform::set_browser_opener_for_tests([&](const std::string&) { ++calls; return pf::Outcome<void>::ok(); });
     for (const char* url : {"", "https:/", "http://x.y/", "HTTPS://x.y/", "file:///etc/passwd"})
-        EXPECT_EQ(pf::open_external(url), "only https addresses are opened") << url;
+        EXPECT_EQ(pf::open_external(url).error(), "only https addresses are opened") << url;
     EXPECT_EQ(calls, 0);
     pf::platform::set_browser_opener_for_tests(nullptr);
 }
@@ -107,7 +107,7 @@ TEST(OpenExternal, StartsXdgOpenWithTheAddressAsOneArgument) {
     const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
     const std::string url = "https://admin.shopify.com/a b;$(touch x)'\"";
-    EXPECT_EQ(pf::open_url(url), "");
+    EXPECT_TRUE(pf::open_url(url).is_ok());
     for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     setenv("PATH", old_path.c_str(), 1);
     std::ifstream in(out);

@@ -46,6 +46,42 @@ TEST(PlaceMini, Table) {
     }
 }
 
+// A panel that names only the click point, with the click inside the panel:
+// the window lies inside the work area on the click's side, 8 px from the
+// work area's edges, never over the panel.
+TEST(PlaceMiniNearPoint, StaysInsideTheWorkArea) {
+    using pf::shell::Box;
+    using pf::shell::place_mini_near_point;
+    struct Case {
+        const char* name;
+        std::vector<MonitorBox> monitors;
+        std::pair<double, double> point;
+        std::optional<std::pair<int, int>> want;
+    };
+    auto screen = [](std::optional<Box> work) { return MonitorBox{0, 0, 1440, 900, 1.0, work}; };
+    const MonitorBox second{1440, 0, 1920, 1080, 1.0, Box{1440, 0, 1920, 1040}};
+    const std::vector<Case> cases = {
+        {"panel at the bottom", {screen(Box{0, 0, 1440, 876})}, {1400, 890}, {{1052, 340}}},
+        {"panel at the top", {screen(Box{0, 24, 1440, 876})}, {700, 5}, {{510, 32}}},
+        {"panel on the left", {screen(Box{24, 0, 1416, 900})}, {10, 800}, {{32, 268}}},
+        {"panel on the right", {screen(Box{0, 0, 1416, 900})}, {1430, 100}, {{1028, 104}}},
+        {"click clear of the panel keeps the gap", {screen(Box{0, 0, 1440, 876})}, {700, 800}, {{510, 268}}},
+        {"scale 2: margins and size double", {{0, 0, 2880, 1800, 2.0, Box{0, 0, 2880, 1752}}}, {2800, 1780}, {{2104, 680}}},
+        {"work area unknown: the whole monitor", {screen(std::nullopt)}, {1400, 890}, {{1052, 358}}},
+        {"the click's monitor, not the first", {screen(Box{0, 0, 1440, 876}), second}, {3300, 1060}, {{2972, 504}}},
+        {"work area lower than the window: top edge inside", {screen(Box{0, 0, 1440, 400})}, {700, 890}, {{510, 8}}},
+        {"point on no monitor: the first", {screen(Box{0, 0, 1440, 876}), second}, {-50, 890}, {{8, 340}}},
+        {"no monitors", {}, {10, 10}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto got = place_mini_near_point(c.monitors, c.point, 380, 528);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
+        if (got) {
+            EXPECT_EQ(*got, *c.want) << c.name;
+        }
+    }
+}
+
 TEST(PlaceMini, RoundsHalvesAwayFromZeroAndSaturates) {
     using pf::shell::to_i32;
     EXPECT_EQ(to_i32(2.5), 3);

@@ -14,14 +14,16 @@ void measure_stack(void* out) {
 
 TEST(Run, ManifestThreadHasAnEightMebibyteStack) {
     std::size_t size = 0;
-    EXPECT_EQ(pf::shell::run_on_own_thread(pf::shell::kManifestStackBytes, measure_stack, &size), "");
+    EXPECT_TRUE(pf::shell::run_on_own_thread(pf::shell::kManifestStackBytes, measure_stack, &size).is_ok());
     EXPECT_EQ(size, 8388608u);
 }
 
 TEST(Run, AThreadThatCannotBeMadeSaysWhy) {
     std::size_t size = 0;
     // Far beyond any address space: the system refuses the stack.
-    EXPECT_NE(pf::shell::run_on_own_thread(std::size_t(1) << 62, measure_stack, &size), "");
+    const auto made = pf::shell::run_on_own_thread(std::size_t(1) << 62, measure_stack, &size);
+    EXPECT_FALSE(made.is_ok());
+    EXPECT_NE(made.error(), "");
     EXPECT_EQ(size, 0u);
 }
 

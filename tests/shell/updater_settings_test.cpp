@@ -7,7 +7,7 @@ using namespace pf::manifest;
 using Json = nlohmann::json;
 
 TEST(AppManifest, UpdaterEntryHasOneEndpointAndNoBuiltInKey) {
-    const AppManifest m = build_app_manifest();
+    const AppManifest m = build_app_manifest().value();
     const Json& u = m.plugins.at("updater");
     ASSERT_EQ(u.at("endpoints").size(), 1u);
     const std::string endpoint = u["endpoints"][0];

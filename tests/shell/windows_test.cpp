@@ -35,11 +35,39 @@ TEST_F(Windows, StartWithMainShownCentredAndMiniHidden) {
 }
 
 TEST_F(Windows, ClosingMainOnlyHidesIt) {
+    app->set_tray(pf::shell::make_tray_setup(shell));  // a panel shows the icon
+    app->clear_log();
     EXPECT_TRUE(app->request_close("main"));
     EXPECT_EQ(app->log(), Strings{"main.hide"});
     ASSERT_TRUE(app->window("main"));
     EXPECT_FALSE(app->window_state("main")->visible);
     EXPECT_TRUE(log->lines().empty());
+}
+
+// With no icon on any panel a hidden window could be neither seen nor quit:
+// the close minimises it, a second start brings it back, and once a panel
+// shows the icon the close hides it again.
+TEST_F(Windows, ClosingMainWithoutATrayIconMinimisesIt) {
+    EXPECT_TRUE(app->request_close("main"));  // no tray at all yet
+    EXPECT_EQ(app->log(), Strings{"main.minimize"});
+
+    app->set_tray(pf::shell::make_tray_setup(shell));
+    app->set_tray_shown(false);
+    app->set_tray_shown(false);
+    app->clear_log();
+    EXPECT_TRUE(app->request_close("main"));
+    EXPECT_EQ(app->log(), Strings{"main.minimize"});
+    auto main = app->window_state("main");
+    EXPECT_TRUE(main->visible && main->minimized);
+    pf::shell::on_second_instance(*app);
+    EXPECT_FALSE(app->window_state("main")->minimized);
+
+    app->set_tray_shown(true);
+    app->clear_log();
+    EXPECT_TRUE(app->request_close("main"));
+    EXPECT_EQ(app->log(), Strings{"main.hide"});
+    app->set_tray_shown(false);
+    EXPECT_EQ(log->lines(), (Strings{pf::shell::kNoTrayLine, pf::shell::kSecondStartLine}));
 }
 
 TEST_F(Windows, ClosingMiniIsNotPrevented) {
@@ -143,6 +171,22 @@ TEST_F(Tray, WithoutIconRectThePointerStandsIn) {
     EXPECT_EQ(app->log(), (Strings{"mini.position 770 14", "mini.show", "mini.focus"}));
 }
 
+// A panel that gives only its click point: the point it names places the
+// window, wherever the pointer is by the time the call arrives, and the
+// window keeps clear of the panel (work area 0..1040).
+TEST_F(Tray, ThePanelsClickPointPlacesTheWindow) {
+    app->request_close("main");
+    app->set_pointer(std::make_pair(1300, 9));
+    const std::pair<std::pair<int, int>, std::string> cases[] = {
+        {{1400, 1070}, "mini.position 1210 504"}, {{700, 5}, "mini.position 510 9"}};
+    for (const auto& [point, want] : cases) {
+        app->window("mini")->hide();
+        app->clear_log();
+        app->click_tray({TrayClick::Left, {0, 0, 0, 0}, point});
+        EXPECT_EQ(app->log(), (Strings{want, "mini.show", "mini.focus"})) << want;
+    }
+}
+
 TEST_F(Tray, OtherClicksAreIgnored) {
     app->request_close("main");
     app->clear_log();
@@ -240,7 +284,7 @@ TEST_F(Setup, PrefsAreReadFromTheFile) {
 }
 
 TEST(SetupRecords, SelftestGivesTheMainPageItsQuery) {
-    const auto m = pf::manifest::build_app_manifest();
+    const auto m = pf::manifest::build_app_manifest().value();
     EXPECT_EQ(pf::shell::to_window_record(m.windows[0], true).url, "index.html?selftest=1");
     EXPECT_EQ(pf::shell::to_window_record(m.windows[0], false).url, "index.html");
     EXPECT_EQ(pf::shell::to_window_record(m.windows[1], true).url, "index.html?mini=1");

@@ -116,6 +116,38 @@ TEST_F(Install, FailuresLeaveTheRunningVersionAlone) {
     }
 }
 
+TEST_F(Install, LeavesNoUnpackedFolderBehind) {
+    // Folders of installs killed while unpacking: this process's own, and
+    // one of a process that has ended.
+    pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    for (const std::string pid : {std::to_string(ended), std::to_string(::getpid())}) {
+        fs::create_directories(root_ / "versions" / (".incoming-0.2.9-" + pid) / "bin");
+        testing::write_text(root_ / "versions" / (".incoming-0.2.9-" + pid) / "bin" / "pennyfold", "half");
+    }
+    // One of a process still running is its own.
+    const fs::path running = root_ / "versions" / (".incoming-0.3.1-" + std::to_string(::getppid()));
+    fs::create_directories(running);
+    ArchiveInstaller installer(root_);
+    const auto archive = make_tar({kProgram});
+    // A failed install clears the stale folders too.
+    ASSERT_FALSE(installer.install(ready(make_tar({{"share/readme.txt", "hello"}}))).is_ok());
+    EXPECT_TRUE(fs::exists(running));
+    fs::remove(running);
+    expect_old_version_untouched();
+
+    // "current" a folder: the switch is refused and the new version is not
+    // left unpacked.
+    fs::remove(root_ / "current");
+    fs::create_directories(root_ / "current" / "bin");
+    testing::write_text(root_ / "current" / "bin" / "pennyfold", "old");
+    EXPECT_FALSE(installer.install(ready(archive)).is_ok());
+    EXPECT_FALSE(fs::exists(root_ / "versions" / "0.3.0"));
+    EXPECT_EQ(read_text(root_ / "current" / "bin" / "pennyfold"), "old");
+}
+
 TEST_F(Install, RestartAppInstallsOnTheBlockingPoolAndKeepsTheUpdateAfterAFailure) {
     struct NoExec : ArchiveInstaller {
         using ArchiveInstaller::ArchiveInstaller;

@@ -98,5 +98,32 @@ TEST(InstallVersion, AFailedInstallLeavesLaterPassesCheckingAgain) {
     EXPECT_EQ(installer.tries, 2);
 }
 
+TEST(InstallVersion, AFailedInstallStillWaitsAndIsNeverDownloadedAgain) {
+    UpdateEnv env;
+    env.offer("0.3.0", "installer bytes", "0.3.0");
+    ASSERT_EQ(check_update(env.updates, env.config)["state"], "ready");
+    struct Refuses : Installer {
+        Outcome<std::string> install(const ReadyUpdate&) override {
+            return Outcome<std::string>::fail("the disk is full");
+        }
+        std::string restart(const std::string&) override { return "not reached"; }
+    } installer;
+    ASSERT_FALSE(restart_app(env.updates, installer).is_ok());
+    const int downloads = env.requests_to(testing::kInstaller);
+    // The host still offers the waiting version, then nothing newer: a pass
+    // and a download both answer the installer that waits.
+    for (const char* offered : {"0.3.0", "0.2.0"}) {
+        SCOPED_TRACE(offered);
+        env.offer(offered, "installer bytes", offered);
+        const auto pass = check_update(env.updates, env.config);
+        const auto asked = download_update(env.updates, env.config);
+        EXPECT_EQ(pass, asked);
+        EXPECT_EQ(pass["state"], "ready");
+        EXPECT_EQ(pass["version"], "0.3.0");
+        EXPECT_EQ(env.requests_to(testing::kInstaller), downloads);
+        EXPECT_EQ(ready_version(env.updates), "0.3.0");
+    }
+}
+
 }  // namespace
 }  // namespace pf::updates

@@ -107,6 +107,11 @@ TEST_F(AddStoreFlow, AddedStoreComesBackToTheMainWindow) {
               "HTTP/1.1 404 Not Found");
     EXPECT_EQ(status_line(*http_exchange(port, get_request("/added?state=" + state))), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(count(kRefused), 2u);
+    // "/added" named only further down the head (a header line) is refused
+    // as a return all the same.
+    EXPECT_EQ(status_line(*http_exchange(port, "GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\nReferer: http://127.0.0.1/added\r\n\r\n")),
+              "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(count(kRefused), 3u);
 
     EXPECT_TRUE(orvane_open_link(url).is_ok());
     ASSERT_TRUE(recorder->wait_events(1));

@@ -143,6 +143,29 @@ TEST_F(CommandsTest, Status) {
     EXPECT_EQ(text(orvane_status()), "fault failed: keychain: no keyring");
 }
 
+TEST_F(CommandsTest, AKeyringThatDoesNotAnswerHoldsNoCommandForGood) {
+    seed_connection({{"scope", "mcp:tools read"}});
+    reset_connection_state_for_tests();
+    const int reads = store.reads();
+    // Its unlock never completes: each command answers within the wait, and
+    // the one read still running is not asked again beside itself.
+    set_keychain_wait_for_tests(200);
+    store.hold();
+    EXPECT_EQ(text(orvane_status()), "fault " + std::string(kKeychainNotAnswering));
+    EXPECT_EQ(text(orvane_status()), "fault " + std::string(kKeychainNotAnswering));
+    EXPECT_EQ(store.reads(), reads + 1);
+    // Unlocked: the next command reads the connection.
+    store.let_go();
+    EXPECT_EQ(text(orvane_status()), R"({"connected":true,"scope":"mcp:tools read"})");
+    // A store that answers "locked" (a dismissed prompt) is asked again by
+    // the next command, not taken as "not connected".
+    reset_connection_state_for_tests();
+    store.fail_reads = "locked";
+    EXPECT_EQ(text(orvane_status()), "fault failed: keychain: locked");
+    store.fail_reads.clear();
+    EXPECT_EQ(text(orvane_status()), R"({"connected":true,"scope":"mcp:tools read"})");
+}
+
 TEST_F(CommandsTest, RecheckRenewsEvenAFreshToken) {
     EXPECT_EQ(text(orvane_recheck()), "fault " + std::string(kNotConnected));
     reset_connection_state_for_tests();

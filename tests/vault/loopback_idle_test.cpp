@@ -52,7 +52,7 @@ TEST(LoopbackIdle, TheReturnIsServedAheadOfIdleConnections) {
         auto returned = std::make_shared<std::promise<void>>();
         auto judged = std::make_shared<std::atomic<int>>(0);
         listener->serve(
-            [judged](const std::string& line) -> std::optional<std::string> {
+            [judged](const std::string& line, const std::string&) -> std::optional<std::string> {
                 ++*judged;
                 if (line.rfind("GET /callback?state=s1 ", 0) == 0) return loopback::loopback_page("Done", "Bye");
                 return std::nullopt;
@@ -79,7 +79,7 @@ TEST(LoopbackIdle, ASilentConnectionIsDroppedAtTheHeadLimitAndServingGoesOn) {
     auto bound = loopback::Listener::bind(std::chrono::milliseconds(200));
     ASSERT_TRUE(bound.is_ok()) << bound.error();
     auto listener = bound.value();
-    listener->serve([](const std::string&) { return std::optional<std::string>("page"); }, [] {});
+    listener->serve([](const std::string&, const std::string&) { return std::optional<std::string>("page"); }, [] {});
     RawClient idle(listener->port());
     ASSERT_TRUE(idle.connected());
     EXPECT_EQ(idle.read_all(), "");  // closed without a byte, while the listener waits on
@@ -97,7 +97,7 @@ TEST(LoopbackIdle, AReturnIsAnsweredThroughAFloodOfIdleConnections) {
     auto listener = bound.value();
     auto returned = std::make_shared<std::promise<void>>();
     listener->serve(
-        [](const std::string& line) -> std::optional<std::string> {
+        [](const std::string& line, const std::string&) -> std::optional<std::string> {
             if (line.rfind("GET /callback?state=s1 ", 0) == 0) return loopback::loopback_page("Done", "Bye");
             return std::nullopt;
         },

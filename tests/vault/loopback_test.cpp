@@ -135,7 +135,7 @@ std::unique_ptr<Served> serve_callback(std::chrono::milliseconds head_limit = st
     EXPECT_TRUE(bound.is_ok()) << bound.error();
     s->listener = bound.value();
     s->listener->serve(
-        [record = s->record](const std::string& line) -> std::optional<std::string> {
+        [record = s->record](const std::string& line, const std::string&) -> std::optional<std::string> {
             {
                 std::lock_guard<std::mutex> g(record->m);
                 record->lines.push_back(line);

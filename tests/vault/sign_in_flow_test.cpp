@@ -1,11 +1,15 @@
 // The sign-in against the stand-in, with the test browser on PATH.
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "support/loopback_flow.h"
 #include "support/loopback_client.h"
 #include "vault/commands.h"
+#include "vault/faults.h"
+#include "vault/stored_connection.h"
 #include "vault/http_client.h"
 #include "vault/loopback_wait.h"
 #include "vault/pending_connect.h"
@@ -115,6 +119,41 @@ TEST_F(SignInFlow, RefusalsEndWithTheirFaultsAfterTheReturn) {
     EXPECT_TRUE(standin().requests("/token").empty());
 }
 
+TEST_F(SignInFlow, TokensTheKeychainDoesNotKeepAreRevoked) {
+    // A keychain that refuses the entry, and one whose unlock never
+    // completes: the sign-in ends with the fault within the wait, and the
+    // refresh token it just got no longer works at the service.
+    set_keychain_wait_for_tests(300);
+    struct Case { const char* name; bool hold; const char* refusal; std::string fault; };
+    const Case cases[] = {
+        {"refused", false, "locked", "failed: keychain: locked"},
+        {"not answering", true, "", kKeychainNotAnswering},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin().reset();
+        store.fail_writes = c.refusal;
+        if (c.hold) store.hold(/*reads=*/false);
+        const auto got = start().get();
+        ASSERT_FALSE(got.is_ok());
+        EXPECT_EQ(got.error(), c.fault);
+        const auto revokes = standin().requests("/revoke");
+        ASSERT_EQ(revokes.size(), 1u);
+        const std::string body = revokes[0]["body"];
+        ASSERT_EQ(body.rfind("token=", 0), 0u) << body;
+        const std::string refresh = body.substr(6, body.find('&') - 6);
+        EXPECT_EQ(standin().control("tokens")["refresh"][refresh]["active"], false);
+        EXPECT_TRUE(slot_empty());
+        // The call the keychain never answered ends once it does.
+        store.let_go();
+        if (c.hold) {
+            for (int i = 0; i < 1000 && !store.get(user()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(store.get(user()));
+        }
+    }
+}
+
 TEST_F(SignInFlow, WrongStateIsNotFoundAndTheWaitGoesOn) {
     browser->set_mode("wrong-state-first");
     const auto got = start().get();
@@ -185,7 +224,7 @@ TEST_F(SignInFlow, TaskDroppedBeforeItStartsOpensNoBrowser) {
     int asked = 0;
     platform::set_browser_opener_for_tests([&asked](const std::string&) {
         ++asked;
-        return std::string();
+        return Outcome<void>::ok();
     });
     auto dropped = std::make_shared<DropSignal>();
     dropped->fire();
@@ -247,7 +286,7 @@ TEST_F(SignInFlow, BrowserThatWillNotStartEndsTheSignIn) {
     std::string asked;
     platform::set_browser_opener_for_tests([&asked](const std::string& url) {
         asked = url;
-        return std::string("no browser here");
+        return Outcome<void>::fail("no browser here");
     });
     const auto got = orvane_connect(nullptr);
     platform::set_browser_opener_for_tests(nullptr);

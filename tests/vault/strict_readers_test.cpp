@@ -1,11 +1,14 @@
 // The service connection's strict readers refuse what the JSON library alone
-// would take: bytes hidden after a NUL, and a byte-order mark.
+// would take: bytes hidden after a NUL, and a byte-order mark; they take a
+// lone surrogate escape, which the library alone refuses, as U+FFFD.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "vault/stored_connection.h"
+#include "vault/strict_json.h"
 #include "vault/token_provider.h"
 #include "vault/tool_client.h"
 
@@ -48,6 +51,45 @@ TEST(StrictReaders, NulBomAndTrailingText) {
             EXPECT_EQ(r.takes(v.make(r.valid)), v.taken);
         }
     }
+}
+
+TEST(StrictReaders, LoneSurrogateEscapesReadAsReplacement) {
+    struct Case {
+        const char* name;
+        std::string text;  // a JSON string as written
+        std::optional<std::string> read;
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"a high surrogate at the end", R"("ab\ud83d")", "ab" + fffd},
+        {"a low surrogate alone", R"("\uDC00b")", fffd + "b"},
+        {"a high surrogate before another escape", R"("\ud83d\u0041")", fffd + "A"},
+        {"two high surrogates", R"("\ud83d\ud83d\ude00")", fffd + "\xF0\x9F\x98\x80"},
+        {"a pair is kept", R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+        {"an escaped backslash is not an escape", R"("\\ud83d")", "\\ud83d"},
+        {"after an escaped quote", R"("\"\ud83d")", "\"" + fffd},
+        {"a broken escape is still refused", R"("\ud8")", std::nullopt},
+        {"a surrogate outside a string is still refused", R"(\ud83d)", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto any = parse_json(c.text);
+        ASSERT_EQ(any.has_value(), c.read.has_value());
+        if (any) {
+            EXPECT_EQ(any->get<std::string>(), *c.read);
+        }
+        // The same inside a record, as a member's value and as its name; the
+        // record's other members are read as they stand.
+        const auto record = parse_strict_object(R"({"a":1,"v":)" + c.text + "," + c.text + ":2}");
+        ASSERT_EQ(record.has_value(), c.read.has_value());
+        if (record) {
+            EXPECT_EQ((*record)["a"], 1);
+            EXPECT_EQ((*record)["v"], *c.read);
+            EXPECT_EQ((*record)[*c.read], 2);
+        }
+    }
+    // Replaced surrogates still make a duplicate member.
+    EXPECT_FALSE(parse_strict_object(R"({"\ud83d":1,"\udc00":2})"));
 }
 
 }  // namespace

@@ -68,6 +68,28 @@ TEST_F(ToolAnswerTest, AnAnnouncedAnswerOverTheCeilingIsUnavailable) {
     EXPECT_EQ(call().value().get<std::string>().size(), 60u * 1024);
 }
 
+TEST_F(ToolAnswerTest, ALoneSurrogateInOneEventsTextKeepsTheWholeAnswer) {
+    // One visitor's search cut inside a surrogate pair: that text reads with
+    // U+FFFD, every other event and the cursor arrive as sent.
+    const std::string events =
+        R"({"events":[{"text":"before"},{"text":"half \ud83d"},{"text":"\udc00 tail"},{"text":"whole \ud83d\ude00"}],"cursor":"c-9"})";
+    const std::string answer = "{\"jsonrpc\":\"2.0\",\"id\":{id},\"result\":{\"structuredContent\":" + events + "}}";
+    for (const char* type : {"application/json", "text/event-stream"}) {
+        SCOPED_TRACE(type);
+        const std::string body = std::string(type) == "application/json" ? answer : "data: " + answer + "\n\n";
+        script({{"status", 200}, {"content_type", type}, {"body", body}});
+        const auto got = call();
+        ASSERT_TRUE(got.is_ok()) << got.error();
+        const Json& page = got.value()["structuredContent"];
+        ASSERT_EQ(page["events"].size(), 4u);
+        EXPECT_EQ(page["events"][0]["text"], "before");
+        EXPECT_EQ(page["events"][1]["text"], "half \xEF\xBF\xBD");
+        EXPECT_EQ(page["events"][2]["text"], "\xEF\xBF\xBD tail");
+        EXPECT_EQ(page["events"][3]["text"], "whole \xF0\x9F\x98\x80");
+        EXPECT_EQ(page["cursor"], "c-9");
+    }
+}
+
 // A host whose answer never ends and announces no size: only the ceiling
 // can end it, and it does so long before the time limit.
 class EndlessAnswer : public ToolAnswerTest {

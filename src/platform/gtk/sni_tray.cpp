@@ -15,6 +15,7 @@ namespace pf::platform::gtk {
 namespace {
 
 constexpr const char* kItemPath = "/StatusNotifierItem";
+constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char* kMenuPath = "/MenuBar";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 
@@ -56,12 +57,13 @@ constexpr int kPixmapSizes[] = {16, 22, 24, 32, 48, 64};
 GVariant* empty_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
 GVariant* one_pixmap(GdkPixbuf* picture, int size) {
-    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(picture, size, size, GDK_INTERP_HYPER);
+    Ref<GdkPixbuf> scaled = adopt(gdk_pixbuf_scale_simple(picture, size, size, GDK_INTERP_HYPER));
     if (!scaled) return nullptr;
-    std::vector<guchar> argb =
-        argb_from_pixels(gdk_pixbuf_read_pixels(scaled), size, size, gdk_pixbuf_get_rowstride(scaled),
-                         gdk_pixbuf_get_n_channels(scaled), gdk_pixbuf_get_has_alpha(scaled));
-    g_object_unref(scaled);
+    std::vector<guchar> argb = argb_from_pixels(gdk_pixbuf_read_pixels(scaled.get()), size, size,
+                                                gdk_pixbuf_get_rowstride(scaled.get()),
+                                                gdk_pixbuf_get_n_channels(scaled.get()),
+                                                gdk_pixbuf_get_has_alpha(scaled.get()));
+    scaled.reset();
     if (argb.empty()) return nullptr;
     GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
     return g_variant_new("(ii@ay)", size, size, bytes);
@@ -78,71 +80,79 @@ GVariant* sni_pixmaps(GdkPixbuf* picture) {
     return g_variant_builder_end(&builder);
 }
 
-SniTray::SniTray(const TraySetup& setup, GdkPixbuf* fallback_icon, std::function<void(bool)> on_registered)
-    : setup_(setup), on_registered_(std::move(on_registered)) {
-    GdkPixbuf* picture = pixbuf_from_rgba(setup_.icon_rgba, setup_.icon_width, setup_.icon_height);
-    if (!picture && fallback_icon) picture = GDK_PIXBUF(g_object_ref(fallback_icon));
-    pixmaps_ = g_variant_ref_sink(sni_pixmaps(picture));
-    if (picture) g_object_unref(picture);
+SniTray::SniTray(const TraySetup& setup, GdkPixbuf* fallback_icon, std::function<void(SniState)> on_state)
+    : setup_(setup), on_state_(std::move(on_state)) {
+    Ref<GdkPixbuf> picture = pixbuf_from_rgba(setup_.icon_rgba, setup_.icon_width, setup_.icon_height);
+    if (!picture) picture = share(fallback_icon);
+    pixmaps_.reset(g_variant_ref_sink(sni_pixmaps(picture.get())));
+    picture.reset();
 
-    cancel_ = g_cancellable_new();
-    GError* error = nullptr;
-    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!bus_) {
-        g_clear_error(&error);
-        return;
-    }
-    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kItemXml, nullptr);
+    cancel_ = adopt(g_cancellable_new());
+    bus_ = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, ErrorSlot().out()));
+    if (!bus_) return;
+    std::unique_ptr<GDBusNodeInfo, FreeWith<g_dbus_node_info_unref>> node(
+        g_dbus_node_info_new_for_xml(kItemXml, nullptr));
     static const GDBusInterfaceVTable vtable = {on_method, on_property, nullptr, {}};
-    registration_ = g_dbus_connection_register_object(bus_, kItemPath, node->interfaces[0], &vtable, this,
-                                                      nullptr, &error);
-    g_dbus_node_info_unref(node);
-    if (!registration_) {
-        g_clear_error(&error);
-        return;
-    }
+    registration_ = g_dbus_connection_register_object(bus_.get(), kItemPath, node->interfaces[0], &vtable, this,
+                                                      nullptr, ErrorSlot().out());
+    node.reset();
+    if (!registration_) return;
 
     // The menu the panel shows on a right click.
-    menu_root_ = dbusmenu_menuitem_new();
+    menu_root_ = adopt(dbusmenu_menuitem_new());
     for (const auto& entry : setup_.menu) {
-        DbusmenuMenuitem* item = dbusmenu_menuitem_new();
-        dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, detail::valid_utf8(entry.text).c_str());
-        g_object_set_data_full(G_OBJECT(item), "pf-id", g_strdup(entry.id.c_str()), g_free);
-        g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED, G_CALLBACK(on_menu_item), this);
-        dbusmenu_menuitem_child_append(menu_root_, item);
-        g_object_unref(item);
+        Ref<DbusmenuMenuitem> item = adopt(dbusmenu_menuitem_new());
+        dbusmenu_menuitem_property_set(item.get(), DBUSMENU_MENUITEM_PROP_LABEL,
+                                       detail::valid_utf8(entry.text).c_str());
+        g_object_set_data_full(G_OBJECT(item.get()), "pf-id", g_strdup(entry.id.c_str()), g_free);
+        g_signal_connect(item.get(), DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED, G_CALLBACK(on_menu_item), this);
+        dbusmenu_menuitem_child_append(menu_root_.get(), item.get());
     }
-    menu_server_ = dbusmenu_server_new(kMenuPath);
-    dbusmenu_server_set_root(menu_server_, menu_root_);
+    menu_server_ = adopt(dbusmenu_server_new(kMenuPath));
+    dbusmenu_server_set_root(menu_server_.get(), menu_root_.get());
 
     // A name of our own, unique per process and per tray.
     static unsigned serial = 0;
     bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    name_owner_ = g_bus_own_name_on_connection(bus_, bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
+    name_owner_ = g_bus_own_name_on_connection(bus_.get(), bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
                                                on_name_acquired, on_name_lost, this, nullptr);
+
+    // A panel starting or stopping while the watcher runs: the watcher's
+    // host signals, or a change of its IsStatusNotifierHostRegistered.
+    host_signals_ = g_dbus_connection_signal_subscribe(bus_.get(), kWatcherName, kWatcherName, nullptr, kWatcherPath,
+                                                       nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_watcher_signal, this,
+                                                       nullptr);
+    host_properties_ = g_dbus_connection_signal_subscribe(bus_.get(), kWatcherName, "org.freedesktop.DBus.Properties",
+                                                          "PropertiesChanged", kWatcherPath, kWatcherName,
+                                                          G_DBUS_SIGNAL_FLAGS_NONE, on_watcher_signal, this,
+                                                          nullptr);
 }
 
 SniTray::~SniTray() {
+    // In this order: pending calls cancelled first, the bus connection last.
     if (cancel_) {
-        g_cancellable_cancel(cancel_);
-        g_object_unref(cancel_);
+        g_cancellable_cancel(cancel_.get());
+        cancel_.reset();
     }
+    if (host_signals_) g_dbus_connection_signal_unsubscribe(bus_.get(), host_signals_);
+    if (host_properties_) g_dbus_connection_signal_unsubscribe(bus_.get(), host_properties_);
     if (name_owner_) g_bus_unown_name(name_owner_);
-    if (registration_) g_dbus_connection_unregister_object(bus_, registration_);
-    if (menu_server_) g_object_unref(menu_server_);
+    if (registration_) g_dbus_connection_unregister_object(bus_.get(), registration_);
+    menu_server_.reset();
     if (menu_root_) {
-        for (GList* c = dbusmenu_menuitem_get_children(menu_root_); c; c = c->next)
+        for (GList* c = dbusmenu_menuitem_get_children(menu_root_.get()); c; c = c->next)
             g_signal_handlers_disconnect_by_data(c->data, this);
-        g_object_unref(menu_root_);
+        menu_root_.reset();
     }
-    tray_menu_free(popup_);
-    if (pixmaps_) g_variant_unref(pixmaps_);
-    if (bus_) g_object_unref(bus_);
+    popup_.reset();
+    pixmaps_.reset();
+    bus_.reset();
 }
 
 void SniTray::register_with_watcher() {
+    registered_ = false;
     if (!ok()) {
-        if (on_registered_) on_registered_(false);
+        if (on_state_) on_state_(SniState::Refused);
         return;
     }
     register_wanted_ = true;
@@ -151,20 +161,52 @@ void SniTray::register_with_watcher() {
 
 void SniTray::send_registration() {
     register_wanted_ = false;
-    g_dbus_connection_call(bus_, kWatcherName, "/StatusNotifierWatcher", kWatcherName,
+    g_dbus_connection_call(bus_.get(), kWatcherName, kWatcherPath, kWatcherName,
                            "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name_.c_str()), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, cancel_, on_registered, this);
+                           G_DBUS_CALL_FLAGS_NONE, -1, cancel_.get(), on_registered, this);
 }
 
 void SniTray::on_registered(GObject* source, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (reply) g_variant_unref(reply);
-    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    g_clear_error(&error);
-    if (cancelled) return;  // the tray is gone
+    ErrorSlot error;
+    OwnedVariant reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out()));
+    if (error.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;  // the tray is gone
     auto* self = static_cast<SniTray*>(data);
-    if (self->on_registered_) self->on_registered_(reply != nullptr);
+    self->registered_ = reply != nullptr;
+    if (self->registered_) self->read_host();
+    else if (self->on_state_) self->on_state_(SniState::Refused);
+}
+
+void SniTray::read_host() {
+    g_dbus_connection_call(bus_.get(), kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+                           g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"),
+                           G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, cancel_.get(), on_host_answer, this);
+}
+
+void SniTray::on_host_answer(GObject* source, GAsyncResult* result, gpointer data) {
+    ErrorSlot error;
+    OwnedVariant reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out()));
+    if (error.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;  // the tray is gone
+    auto* self = static_cast<SniTray*>(data);
+    // A watcher without the property is taken at its word that the item shows.
+    bool host = true;
+    if (reply) {
+        GVariant* inner = nullptr;
+        g_variant_get(reply.get(), "(v)", &inner);
+        OwnedVariant value(inner);
+        if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_BOOLEAN)) host = g_variant_get_boolean(value.get());
+    }
+    if (!self->registered_) return;  // registering again: its own answer follows
+    if (self->on_state_) self->on_state_(host ? SniState::Shown : SniState::NoHost);
+}
+
+void SniTray::on_watcher_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal,
+                                GVariant*, gpointer data) {
+    auto* self = static_cast<SniTray*>(data);
+    const std::string name = signal;
+    if (name != "StatusNotifierHostRegistered" && name != "StatusNotifierHostUnregistered" &&
+        name != "PropertiesChanged")
+        return;
+    if (self->registered_) self->read_host();
 }
 
 void SniTray::on_name_acquired(GDBusConnection*, const gchar*, gpointer data) {
@@ -178,7 +220,7 @@ void SniTray::on_name_lost(GDBusConnection*, const gchar*, gpointer data) {
     const bool was_waiting = !self->name_owned_ && self->register_wanted_;
     self->name_owned_ = false;
     // Without its name no watcher can reach the item.
-    if (was_waiting && self->on_registered_) self->on_registered_(false);
+    if (was_waiting && self->on_state_) self->on_state_(SniState::Refused);
 }
 
 void SniTray::on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
@@ -215,7 +257,7 @@ GVariant* SniTray::on_property(GDBusConnection*, const gchar*, const gchar*, con
     if (p == "Title") return g_variant_new_string(title.c_str());
     if (p == "Status") return g_variant_new_string("Active");
     if (p == "WindowId") return g_variant_new_int32(0);
-    if (p == "IconPixmap") return g_variant_ref(self->pixmaps_);
+    if (p == "IconPixmap") return g_variant_ref(self->pixmaps_.get());
     if (p == "OverlayIconPixmap" || p == "AttentionIconPixmap") return empty_pixmaps();
     if (p == "IconName" || p == "IconThemePath" || p == "OverlayIconName" || p == "AttentionIconName" ||
         p == "AttentionMovieName")
@@ -251,7 +293,7 @@ void SniTray::pop_up_menu(int x, int y) {
         *py = static_cast<GdkPoint*>(p)->y;
         *push_in = TRUE;
     };
-    gtk_menu_popup(GTK_MENU(popup_), nullptr, nullptr, at_point, &popup_at_, 0, gtk_get_current_event_time());
+    gtk_menu_popup(GTK_MENU(popup_.get()), nullptr, nullptr, at_point, &popup_at_, 0, gtk_get_current_event_time());
 }
 
 }  // namespace pf::platform::gtk

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/gtk/owned.h"
+#include "platform/gtk/tray.h"
 #include "platform/platform.h"
 
 typedef struct _DbusmenuServer DbusmenuServer;
@@ -15,11 +17,16 @@ typedef struct _DbusmenuMenuitem DbusmenuMenuitem;
 
 namespace pf::platform::gtk {
 
+// What the watcher made of the item: refused it (or cannot be reached), took
+// it with no host to draw it, or took it while a host (a panel) shows items.
+enum class SniState { Refused, NoHost, Shown };
+
 class SniTray {
 public:
-    // on_registered: the watcher's answer to each registration (true when it
-    // took the item). fallback_icon: used when the setup carries no picture.
-    SniTray(const TraySetup& setup, GdkPixbuf* fallback_icon, std::function<void(bool)> on_registered);
+    // on_state: after each registration's answer, and whenever a host comes
+    // or goes while the watcher holds the item. fallback_icon: used when the
+    // setup carries no picture.
+    SniTray(const TraySetup& setup, GdkPixbuf* fallback_icon, std::function<void(SniState)> on_state);
     ~SniTray();
     SniTray(const SniTray&) = delete;
     SniTray& operator=(const SniTray&) = delete;
@@ -40,24 +47,30 @@ private:
     static void on_name_acquired(GDBusConnection*, const gchar* name, gpointer self);
     static void on_name_lost(GDBusConnection*, const gchar* name, gpointer self);
     static void on_registered(GObject* source, GAsyncResult* result, gpointer self);
+    static void on_watcher_signal(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* iface,
+                                  const gchar* signal, GVariant* params, gpointer self);
+    static void on_host_answer(GObject* source, GAsyncResult* result, gpointer self);
+    void read_host();
     static void on_menu_item(DbusmenuMenuitem* item, guint timestamp, gpointer self);
     static void on_popup_item(GtkMenuItem* item, gpointer self);
     void send_registration();
     void pop_up_menu(int x, int y);
 
     TraySetup setup_;
-    std::function<void(bool)> on_registered_;
+    std::function<void(SniState)> on_state_;
     std::string bus_name_;
-    GVariant* pixmaps_ = nullptr;     // a(iiay), ARGB in network byte order
-    GDBusConnection* bus_ = nullptr;
-    GCancellable* cancel_ = nullptr;
+    OwnedVariant pixmaps_;            // a(iiay), ARGB in network byte order
+    Ref<GDBusConnection> bus_;
+    Ref<GCancellable> cancel_;
     guint registration_ = 0;
     guint name_owner_ = 0;
     bool name_owned_ = false;
     bool register_wanted_ = false;
-    DbusmenuServer* menu_server_ = nullptr;
-    DbusmenuMenuitem* menu_root_ = nullptr;
-    GtkWidget* popup_ = nullptr;      // for hosts that ask the item to show its own menu
+    bool registered_ = false;         // the watcher holds the item
+    guint host_signals_ = 0, host_properties_ = 0;
+    Ref<DbusmenuServer> menu_server_;
+    Ref<DbusmenuMenuitem> menu_root_;
+    OwnedMenu popup_;                 // for hosts that ask the item to show its own menu
     GdkPoint popup_at_{};
 };
 

@@ -3,30 +3,31 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include "platform/gtk/tray.h"
 
+#include <gdk/gdkx.h>
+
+#include <string>
+
 #include "platform/text.h"
 
 namespace pf::platform::gtk {
 
-GdkPixbuf* pixbuf_from_rgba(const std::vector<std::uint8_t>& rgba, int width, int height) {
+Ref<GdkPixbuf> pixbuf_from_rgba(const std::vector<std::uint8_t>& rgba, int width, int height) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return nullptr;
-    GBytes* bytes = g_bytes_new(rgba.data(), rgba.size());
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, width, height, width * 4);
-    g_bytes_unref(bytes);
-    return pixbuf;
+    OwnedBytes bytes(g_bytes_new(rgba.data(), rgba.size()));
+    return adopt(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, width, height, width * 4));
 }
 
-GtkWidget* tray_menu_new(const std::vector<TrayMenuItem>& items, GCallback on_item, gpointer data) {
+OwnedMenu tray_menu_new(const std::vector<TrayMenuItem>& items, GCallback on_item, gpointer data) {
     if (items.empty()) return nullptr;
-    GtkWidget* menu = gtk_menu_new();
-    g_object_ref_sink(menu);
+    OwnedMenu menu(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
     for (const auto& item : items) {
         GtkWidget* w = gtk_menu_item_new_with_label(detail::valid_utf8(item.text).c_str());
         g_object_set_data_full(G_OBJECT(w), "pf-id", g_strdup(item.id.c_str()), g_free);
         g_signal_connect(w, "activate", on_item, data);
-        gtk_menu_shell_append(GTK_MENU_SHELL(menu), w);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), w);
     }
-    gtk_widget_show_all(menu);
+    gtk_widget_show_all(menu.get());
     return menu;
 }
 
@@ -34,37 +35,53 @@ const char* tray_menu_item_id(GtkMenuItem* item) {
     return static_cast<const char*>(g_object_get_data(G_OBJECT(item), "pf-id"));
 }
 
+// Destroying the menu lets GTK go of it; the reference tray_menu_new sank
+// goes last.
 void tray_menu_free(GtkWidget* menu) {
     if (!menu) return;
+    Ref<GtkWidget> sunk(menu);
     gtk_widget_destroy(menu);
-    g_object_unref(menu);
 }
 
-Tray::Tray(TraySetup setup, GdkPixbuf* fallback_icon) : setup_(std::move(setup)) {
-    GdkPixbuf* pixbuf = pixbuf_from_rgba(setup_.icon_rgba, setup_.icon_width, setup_.icon_height);
-    if (pixbuf) {
-        icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
-        g_object_unref(pixbuf);
-    } else if (fallback_icon) {
-        icon_ = gtk_status_icon_new_from_pixbuf(fallback_icon);
-    } else {
-        icon_ = gtk_status_icon_new_from_icon_name("application-x-executable");
-    }
-    gtk_status_icon_set_tooltip_text(icon_, detail::valid_utf8(setup_.tooltip).c_str());
-    g_signal_connect(icon_, "button-press-event", G_CALLBACK(on_press), this);
-    g_signal_connect(icon_, "button-release-event", G_CALLBACK(on_release), this);
+Tray::Tray(TraySetup setup, GdkPixbuf* fallback_icon, std::function<void()> on_embedded_changed)
+    : setup_(std::move(setup)), on_embedded_changed_(std::move(on_embedded_changed)) {
+    if (Ref<GdkPixbuf> pixbuf = pixbuf_from_rgba(setup_.icon_rgba, setup_.icon_width, setup_.icon_height))
+        icon_ = adopt(gtk_status_icon_new_from_pixbuf(pixbuf.get()));
+    else if (fallback_icon)
+        icon_ = adopt(gtk_status_icon_new_from_pixbuf(fallback_icon));
+    else
+        icon_ = adopt(gtk_status_icon_new_from_icon_name("application-x-executable"));
+    gtk_status_icon_set_tooltip_text(icon_.get(), detail::valid_utf8(setup_.tooltip).c_str());
+    g_signal_connect(icon_.get(), "button-press-event", G_CALLBACK(on_press), this);
+    g_signal_connect(icon_.get(), "button-release-event", G_CALLBACK(on_release), this);
+    g_signal_connect(icon_.get(), "notify::embedded", G_CALLBACK(on_embedded), this);
 
     menu_ = tray_menu_new(setup_.menu, G_CALLBACK(on_item), this);
-    gtk_status_icon_set_visible(icon_, TRUE);
+    gtk_status_icon_set_visible(icon_.get(), TRUE);
 }
 
 Tray::~Tray() {
-    tray_menu_free(menu_);
+    menu_.reset();
     if (icon_) {
-        g_signal_handlers_disconnect_by_data(icon_, this);
-        gtk_status_icon_set_visible(icon_, FALSE);
-        g_object_unref(icon_);
+        g_signal_handlers_disconnect_by_data(icon_.get(), this);
+        gtk_status_icon_set_visible(icon_.get(), FALSE);
     }
+}
+
+bool Tray::embedded() const { return icon_ && gtk_status_icon_is_embedded(icon_.get()); }
+
+bool Tray::manager_present() const {
+    GdkScreen* screen = icon_ ? gtk_status_icon_get_screen(icon_.get()) : gdk_screen_get_default();
+    if (!screen || !GDK_IS_X11_SCREEN(screen)) return false;
+    // The XEmbed tray owns the selection _NET_SYSTEM_TRAY_S<screen number>.
+    Display* display = GDK_SCREEN_XDISPLAY(screen);
+    const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(GDK_SCREEN_XNUMBER(screen));
+    return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+}
+
+void Tray::on_embedded(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<Tray*>(data);
+    if (self->on_embedded_changed_) self->on_embedded_changed_();
 }
 
 TrayEvent Tray::make_event(TrayClick click, const GdkEventButton* event) const {
@@ -73,7 +90,7 @@ TrayEvent Tray::make_event(TrayClick click, const GdkEventButton* event) const {
     GdkRectangle area{};
     GtkOrientation orientation;
     int scale = 1;
-    if (gtk_status_icon_get_geometry(icon_, &screen, &area, &orientation)) {
+    if (gtk_status_icon_get_geometry(icon_.get(), &screen, &area, &orientation)) {
         GdkDisplay* display = screen ? gdk_screen_get_display(screen) : gdk_display_get_default();
         GdkMonitor* monitor = display ? gdk_display_get_monitor_at_point(display, area.x + area.width / 2,
                                                                          area.y + area.height / 2)
@@ -94,8 +111,8 @@ gboolean Tray::on_press(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
     }
     if (event->button == 3 && event->type == GDK_BUTTON_PRESS) {
         if (self->menu_)
-            gtk_menu_popup(GTK_MENU(self->menu_), nullptr, nullptr, gtk_status_icon_position_menu, self->icon_,
-                           event->button, event->time);
+            gtk_menu_popup(GTK_MENU(self->menu_.get()), nullptr, nullptr, gtk_status_icon_position_menu,
+                           self->icon_.get(), event->button, event->time);
         if (self->setup_.on_click) self->setup_.on_click(self->make_event(TrayClick::Right, event));
         return TRUE;
     }

@@ -77,7 +77,7 @@ struct WindowState {
 class HeadlessApp : public App {
 public:
     // ---- what was asked (every window, tray, notification and exit step, in order):
-    // "<label>.show", "<label>.hide", "<label>.unminimize", "<label>.focus",
+    // "<label>.show", "<label>.hide", "<label>.minimize", "<label>.unminimize", "<label>.focus",
     // "<label>.maximize", "<label>.unmaximize", "<label>.position <x> <y>", "<label>.reload",
     // "<label>.drag", "<label>.create", "<label>.destroy", "tray.set", "icon.set <w>x<h>", "notify",
     // "exit <code>" or "exit none" (the system asked, or the last window closed).
@@ -105,6 +105,9 @@ public:
     virtual void set_window_rect(const std::string& label, Rect rect, double scale = 1.0) = 0;
     virtual void click_tray(const TrayEvent& event) = 0;
     virtual void choose_tray_menu(const std::string& id) = 0;
+    // A panel starts or stops showing the icon (shown from set_tray on until
+    // told otherwise): tray_shown() answers it and the tray's on_shown runs.
+    virtual void set_tray_shown(bool shown) = 0;
     virtual void system_exit() = 0;                                  // like SIGTERM: exit without a code
     virtual void set_monitors(std::vector<Monitor> monitors, int primary = 0) = 0;
     virtual void set_pointer(std::optional<std::pair<int, int>> pointer) = 0;

@@ -86,6 +86,7 @@ public:
     void show() override;
     void hide() override;
     bool is_visible() const override;
+    void minimize() override;
     void unminimize() override;
     bool is_minimized() const override;
     void set_focus() override;
@@ -192,6 +193,10 @@ public:
         tray_ = std::make_unique<TraySetup>(std::move(setup));
         log_.push_back("tray.set");
     }
+    bool tray_shown_impl() const override {
+        std::lock_guard lock(mutex_);
+        return tray_ && tray_shown_;
+    }
     std::vector<Monitor> monitors_impl() const override {
         std::lock_guard lock(mutex_);
         return monitors_;
@@ -218,31 +223,31 @@ public:
         for (auto& [label, st] : states_)
             if (!st.destroyed && (!target || label == *target)) events_.push_back({label, event, payload, source_label});
     }
-    std::string notify_impl(const std::string& title, const std::string& body) override {
+    Outcome<void> notify_impl(const std::string& title, const std::string& body) override {
         std::lock_guard lock(mutex_);
-        if (!notification_error_.empty()) return notification_error_;
+        if (!notification_error_.empty()) return Outcome<void>::fail(notification_error_);
         notifications_.push_back({title, body});
         log_.push_back("notify");
-        return "";
+        return Outcome<void>::ok();
     }
-    std::string start_dragging_impl(platform::Window& w, std::optional<std::pair<int, int>>) override {
+    Outcome<void> start_dragging_impl(platform::Window& w, std::optional<std::pair<int, int>>) override {
         std::lock_guard lock(mutex_);
         const std::string& label = w.label();
         auto* st = live(label);
-        if (!st) return "no such window";
+        if (!st) return Outcome<void>::fail(detail::kNoSuchWindow);
         ++st->drags;
         log_.push_back(label + ".drag");
-        return "";
+        return Outcome<void>::ok();
     }
-    std::string toggle_maximize_impl(platform::Window& w) override {
+    Outcome<void> toggle_maximize_impl(platform::Window& w) override {
         std::lock_guard lock(mutex_);
         const std::string& label = w.label();
         auto* st = live(label);
-        if (!st) return "no such window";
-        if (!st->record.resizable) return "";
+        if (!st) return Outcome<void>::fail(detail::kNoSuchWindow);
+        if (!st->record.resizable) return Outcome<void>::ok();
         st->maximized = !st->maximized;
         log_.push_back(label + (st->maximized ? ".maximize" : ".unmaximize"));
-        return "";
+        return Outcome<void>::ok();
     }
 
     // ---- HeadlessApp
@@ -345,6 +350,15 @@ public:
             if (tray_) handler = tray_->on_click;
         }
         if (handler) handler(event);
+    }
+    void set_tray_shown(bool shown) override {
+        std::function<void(bool)> handler;
+        {
+            std::lock_guard lock(mutex_);
+            tray_shown_ = shown;
+            if (tray_) handler = tray_->on_shown;
+        }
+        if (handler) handler(shown);
     }
     void choose_tray_menu(const std::string& id) override {
         std::function<void(const std::string&)> handler;
@@ -466,6 +480,7 @@ private:
     std::vector<RecordedEvent> events_;
     std::vector<RecordedNotification> notifications_;
     std::unique_ptr<TraySetup> tray_;
+    bool tray_shown_ = true;
     std::vector<Monitor> monitors_;
     size_t primary_ = 0;
     std::optional<std::pair<int, int>> pointer_;
@@ -483,6 +498,9 @@ void Win::hide() {
 }
 bool Win::is_visible() const {
     return app_.with_state("Window::is_visible", label_, [](const WindowState& s) { return s.visible && !s.destroyed; });
+}
+void Win::minimize() {
+    app_.change(label_, "minimize", [](WindowState& s) { s.minimized = true; });
 }
 void Win::unminimize() {
     app_.change(label_, "unminimize", [](WindowState& s) { s.minimized = false; });
@@ -534,9 +552,9 @@ struct BrowserRecorder::State {
 BrowserRecorder::BrowserRecorder() : state_(std::make_shared<State>()) {
     set_browser_opener_for_tests([state = state_](const std::string& url) {
         std::lock_guard lock(state->mutex);
-        if (!state->error.empty()) return state->error;
+        if (!state->error.empty()) return Outcome<void>::fail(state->error);
         state->opened.push_back(url);
-        return std::string();
+        return Outcome<void>::ok();
     });
 }
 BrowserRecorder::~BrowserRecorder() { set_browser_opener_for_tests(nullptr); }

@@ -72,7 +72,7 @@ void ShellFixture::SetUp() {
     log = std::make_unique<LogTail>();
     config_dir = dir.path + "/config";
     data_dir = dir.path + "/data";
-    manifest = manifest::build_app_manifest();
+    manifest = manifest::build_app_manifest().value();
     platform::AppConfig config;
     config.identifier = manifest.identifier;
     config.content_security_policy = manifest.content_security_policy;

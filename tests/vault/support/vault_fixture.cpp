@@ -12,34 +12,44 @@
 
 namespace pf::test {
 
-std::optional<std::string> FakeCredentialStore::read(const std::string& service, const std::string& user,
-                                                     std::string* error) {
-    std::lock_guard<std::mutex> g(m_);
+Outcome<std::optional<std::string>> FakeCredentialStore::read(const std::string& service, const std::string& user) {
+    using Read = Outcome<std::optional<std::string>>;
+    std::unique_lock<std::mutex> g(m_);
     ++reads_;
-    if (!fail_reads.empty()) {
-        *error = fail_reads;
-        return std::nullopt;
-    }
-    error->clear();
+    answered_.wait(g, [this] { return !reads_held_; });
+    if (!fail_reads.empty()) return Read::fail(fail_reads);
     auto it = entries_.find({service, user});
-    if (it == entries_.end()) return std::nullopt;
-    return it->second;
+    if (it == entries_.end()) return Read::ok(std::nullopt);
+    return Read::ok(it->second);
 }
 
-bool FakeCredentialStore::write(const std::string& service, const std::string& user, const std::string& secret,
-                                std::string* error) {
-    std::lock_guard<std::mutex> g(m_);
-    if (!fail_writes.empty()) {
-        *error = fail_writes;
-        return false;
-    }
+Outcome<void> FakeCredentialStore::write(const std::string& service, const std::string& user,
+                                         const std::string& secret) {
+    std::unique_lock<std::mutex> g(m_);
+    answered_.wait(g, [this] { return !writes_held_; });
+    if (!fail_writes.empty()) return Outcome<void>::fail(fail_writes);
     entries_[{service, user}] = secret;
-    return true;
+    return Outcome<void>::ok();
 }
 
-bool FakeCredentialStore::remove(const std::string& service, const std::string& user, std::string*) {
+Outcome<void> FakeCredentialStore::remove(const std::string& service, const std::string& user) {
     std::lock_guard<std::mutex> g(m_);
-    return entries_.erase({service, user}) > 0;
+    entries_.erase({service, user});
+    return Outcome<void>::ok();
+}
+
+void FakeCredentialStore::hold(bool reads) {
+    std::lock_guard<std::mutex> g(m_);
+    reads_held_ = reads;
+    writes_held_ = true;
+}
+
+void FakeCredentialStore::let_go() {
+    {
+        std::lock_guard<std::mutex> g(m_);
+        reads_held_ = writes_held_ = false;
+    }
+    answered_.notify_all();
 }
 
 void FakeCredentialStore::put(const std::string& user, const std::string& secret) {
@@ -91,6 +101,8 @@ void VaultTest::SetUp() {
 }
 
 void VaultTest::TearDown() {
+    store.let_go();
+    vault::set_keychain_wait_for_tests(0);
     vault::reset_connection_state_for_tests();
     platform::set_credential_store_for_tests(nullptr);
     vault::set_http_limits_for_tests(6000, 25000);

@@ -2,6 +2,7 @@
 // store, a lifecycle log folder of the test's own, a fresh connection state
 // and the shared stand-in.
 #pragma once
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,11 +20,9 @@ namespace pf::test {
 
 class FakeCredentialStore final : public platform::CredentialStore {
 public:
-    std::optional<std::string> read(const std::string& service, const std::string& user,
-                                    std::string* error) override;
-    bool write(const std::string& service, const std::string& user, const std::string& secret,
-               std::string* error) override;
-    bool remove(const std::string& service, const std::string& user, std::string* error) override;
+    Outcome<std::optional<std::string>> read(const std::string& service, const std::string& user) override;
+    Outcome<void> write(const std::string& service, const std::string& user, const std::string& secret) override;
+    Outcome<void> remove(const std::string& service, const std::string& user) override;
 
     void put(const std::string& user, const std::string& secret);
     std::optional<std::string> get(const std::string& user);
@@ -33,9 +32,16 @@ public:
     // Failures on demand, with the store's text.
     std::string fail_reads;
     std::string fail_writes;
+    // A store that does not answer (a keyring whose unlock never completes):
+    // reads and writes (or writes alone) wait until let_go.
+    void hold(bool reads = true);
+    void let_go();
 
 private:
     std::mutex m_;
+    std::condition_variable answered_;
+    bool reads_held_ = false;
+    bool writes_held_ = false;
     std::map<std::pair<std::string, std::string>, std::string> entries_;
     int reads_ = 0;
 };
