@@ -4,8 +4,8 @@
 //
 //   node tools/build-page.mjs --out DIR [--work DIR] [--sourcemap]
 //
-// --sourcemap (test builds): the script carries an inline source map, so the
-// web view's inspector and error reports point into web/.
+// --sourcemap (test builds): the script names its source map, a file beside
+// it, so the web view's inspector and error reports point into web/.
 //
 // The CMake build runs this as a custom command (src/manifest/CMakeLists.txt)
 // with the page folder <build>/page and the work folder <build>/page-work; the
@@ -29,8 +29,13 @@ const work = resolve(option('--work') ?? `${out}-work`);
 const sourcemap = process.argv.includes('--sourcemap');
 const hash = (text) => createHash('sha256').update(text).digest('hex').slice(0, 8);
 
-async function bundle(entry, loader, map = false) {
+// The script's first statement notes on the page's timeline when the script
+// began to run, after its load and parse (the benches read it).
+const SCRIPT_RUN_MARK = 'globalThis.performance?.mark?.("pf:script-run");';
+
+async function bundle(entry, loader, map = false, banner = undefined) {
   const result = await build({
+    banner: banner ? { js: banner } : undefined,
     entryPoints: [join(root, entry)],
     bundle: true,
     write: false,
@@ -40,9 +45,14 @@ async function bundle(entry, loader, map = false) {
     loader,
     logLevel: 'warning',
     external: ['/fonts/*', '/icons/*', '/painted/*'],
-    sourcemap: map ? 'inline' : false,
+    // a test build's map goes in its own file, read only when the inspector asks:
+    // the script the window loads and parses stays as small as a release's
+    sourcemap: map ? 'external' : false,
+    outdir: map ? 'assets' : undefined,
   });
-  return result.outputFiles[0].text;
+  const code = result.outputFiles.find((f) => !f.path.endsWith('.map'));
+  const mapFile = result.outputFiles.find((f) => f.path.endsWith('.map'));
+  return map ? { code: code.text, map: mapFile?.text ?? null } : code.text;
 }
 
 // The art makers: every executable art/<name>/make* file, run in a fixed
@@ -104,11 +114,17 @@ for (const folder of [join(root, 'assets'), ...artOuts]) {
   if (existsSync(folder)) cpSync(folder, fresh, { recursive: true });
 }
 
-const js = await bundle('web/main/index.ts', undefined, sourcemap);
+const script = await bundle('web/main/index.ts', undefined, sourcemap, SCRIPT_RUN_MARK);
 const css = existsSync(join(root, 'web/styles/index.css')) ? await bundle('web/styles/index.css', { '.css': 'css' }) : '';
-const jsName = `/assets/index-${hash(js)}.js`;
+const jsText = typeof script === 'string' ? script : script.code;
+const jsName = `/assets/index-${hash(jsText)}.js`;
 const cssName = `/assets/index-${hash(css)}.css`;
-writeFileSync(join(fresh, jsName), js);
+if (typeof script === 'string' || !script.map) {
+  writeFileSync(join(fresh, jsName), jsText);
+} else {
+  writeFileSync(join(fresh, `${jsName}.map`), script.map);
+  writeFileSync(join(fresh, jsName), `${jsText}//# sourceMappingURL=${jsName.slice('/assets/'.length)}.map\n`);
+}
 writeFileSync(join(fresh, cssName), css);
 
 // web/index.html names "/assets/index.js" and "/assets/index.css"; the built

@@ -8,7 +8,8 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/pf-page-build-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Only page files: no programs, no build-system files, no generated sources.
+# Only page files: no programs, no build-system files, no generated sources
+# (a test build's script map, which the inspector reads, is a page file).
 page_files_only() {
     local page=$1 bad
     [ -f "$page/index.html" ] || fail "no index.html in $page"
@@ -19,7 +20,7 @@ page_files_only() {
     [ -z "$bad" ] || fail "build folders in $page: $bad"
     bad=$(find "$page" -type f ! \( -name '*.html' -o -name '*.js' -o -name '*.css' -o -name '*.ttf' -o -name '*.woff2' \
         -o -name '*.txt' -o -name '*.png' -o -name '*.svg' -o -name '*.webp' -o -name '*.jpg' -o -name '*.json' \
-        -o -name '*.glb' -o -name '*.mp4' -o -name '*.ktx2' -o -name '*.wasm' -o -name '*.ogg' -o -name '*.mp3' \) -print)
+        -o -name '*.js.map' -o -name '*.glb' -o -name '*.mp4' -o -name '*.ktx2' -o -name '*.wasm' -o -name '*.ogg' -o -name '*.mp3' \) -print)
     [ -z "$bad" ] || fail "files the page does not load in $page: $bad"
     ! grep -rlq $'\x7fELF' "$page" || fail "a program in $page"
 }

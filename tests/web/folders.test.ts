@@ -1,10 +1,11 @@
 // The page's folders import in one direction, as web/folder-order.json
-// declares: checked on the page itself and, so the check is known to bite,
-// on small made-up folders.
+// declares, its files import in no circle (type-only imports too), and no
+// feature reaches into another's files: checked on the page itself and, so
+// the checks are known to bite, on small made-up folders.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { folderProblems, importsOf, pageSources } from './support/folder-order';
+import { fileProblems, folderProblems, importsOf, pageSources } from './support/folder-order';
 
 const web = join(__dirname, '../../web');
 const declared = JSON.parse(readFileSync(join(web, 'folder-order.json'), 'utf8')) as { order: string[][] };
@@ -44,5 +45,18 @@ describe('folder order', () => {
     expect(folderProblems(circle, ORDER)).toContain('a circle: mid → top → mid');
     const undeclared = files({ 'x/a.ts': "import '../y/b';", 'y/b.ts': "import '../z/c';", 'z/c.ts': "import '../x/a';" });
     expect(folderProblems(undeclared, [])).toContain('a circle: x → y → z → x');
+  });
+
+  it('the page\'s files import in no circle, and no feature imports another\'s files', () => {
+    expect(fileProblems(pageSources(web))).toEqual([]);
+  });
+
+  it.each([
+    ['a type-only circle between two files', { 'mid/a.ts': "import type { B } from './b';", 'mid/b.ts': "import type { A } from './a';" }, ['a circle: mid/a.ts → mid/b.ts → mid/a.ts']],
+    ['a circle through a folder\'s index', { 'top/x/index.ts': "import '../y';", 'top/y.ts': "import { x } from './x';" }, ['a circle: top/x/index.ts → top/y.ts → top/x/index.ts']],
+    ['one feature importing another\'s file', { 'features/a/index.ts': "import { w } from '../b/words';", 'features/b/words.ts': '' }, ['features/a/index.ts imports features/b/words.ts: one feature reaches into another']],
+    ['features sharing a file beside them', { 'features/a/index.ts': "import '../shared';", 'features/b/index.ts': "import '../shared';", 'features/shared.ts': '' }, []],
+  ])('%s', (_, entries, problems) => {
+    expect(fileProblems(files(entries))).toEqual(problems);
   });
 });

@@ -1,47 +1,12 @@
 // The accessory catalogue as the shop builder and the shop sheet read it:
 // every row in the sheet's order, each family of pieces bringing its own rows.
-import type { Object3D } from 'three';
+import type { AccessoryRow } from './accessory-row';
 import { DECORATION_ROWS } from './decoration-rows';
 import { FRONT_ROWS } from './front-rows';
 import { SEASON_ROWS } from './season-rows';
 
-export type AccessoryKind = 'floor' | 'left' | 'back' | 'street';
-
-/** The shop sheet's sections, in the sheet's order. */
-export const ACCESSORY_GROUPS = [
-  'Your products',
-  'Live boards',
-  'Problems to fix',
-  'Records and milestones',
-  'Shop front',
-  'Character and comfort',
-  'Seasonal',
-] as const;
-export type AccessoryGroup = (typeof ACCESSORY_GROUPS)[number];
-
-/** Where a decoration stands, by its kind. */
-export type AccessorySpot =
-  | { x: number; z: number; yaw?: number } // floor
-  | { z: number } // left wall
-  | { x: number } // back wall
-  | { x: number; z: number; fromRight: 0 | 1 }; // street; fromRight 1 measures x from the floor's right edge
-
-/** The model set as a decoration builder sees it: shared models by name. */
-export interface AccessoryModels {
-  props: Map<string, Object3D>;
-}
-
-export interface AccessoryRow {
-  id: string;
-  name: string;
-  /** The shop sheet's section the row is listed in. */
-  group: AccessoryGroup;
-  kind: AccessoryKind;
-  spot?: AccessorySpot;
-  solid?: boolean;
-  /** The decoration's object, built around its own origin; `models` is null before any model set has loaded. */
-  build(models: AccessoryModels | null): Object3D;
-}
+export { ACCESSORY_GROUPS } from './accessory-row';
+export type { AccessoryBuild, AccessoryGroup, AccessoryKind, AccessoryModels, AccessoryRow, AccessorySpot } from './accessory-row';
 
 /** The sheet's order of the catalogue: by section, and within a section as listed here. */
 export const ACCESSORY_ORDER: readonly string[] = Object.freeze([

@@ -7,7 +7,7 @@ import { makeGlow } from '../toolkit/lamps';
 import { isVillage } from '../toolkit/looks';
 import { makeBox, makeCylinder, makeSphere, placeAt } from '../toolkit/makers';
 import { PALETTE } from '../toolkit/palette';
-import type { AccessoryKind, AccessoryModels } from './accessories';
+import type { AccessoryKind, AccessoryModels } from './accessory-row';
 import { DARK_TRIM, LIGHT_WOOD } from './fallbacks';
 import { makeFlatRug } from './flat-rug';
 

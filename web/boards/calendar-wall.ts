@@ -3,11 +3,12 @@
 import type { Group } from 'three';
 import { storeClockParts } from '../data/clock';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
+import { formatCount } from '../data/quantities';
 import { isVillage } from '../toolkit/looks';
-import type { AccessoryModels } from './accessories';
-import { boardPalette, fillRounded, useFont } from './board-kit';
+import type { AccessoryBuild, AccessoryModels } from './accessory-row';
+import { boardPalette, fillRounded, roundedPath, useFont } from './board-kit';
 import {
-  beginFaceDraw, brandBase, countText, type DecoFace, faceChanged, faceDrawn, fitText, makeFitting, makeFramedFace, MONTH_NAMES, put,
+  beginFaceDraw, brandBase, type DecoFace, faceChanged, faceDrawn, fitText, makeFitting, makeFramedFace, MONTH_NAMES, put,
 } from './deco-face';
 import { isBuilding, onStatsChange } from './displays';
 import { registerInspectable } from './inspect';
@@ -51,13 +52,14 @@ export function calendarMonth(days: LiveStatsData['days'], now = storeClockParts
   return { y: now.y, m: now.m, today: now.d, visits, busiest };
 }
 
-export function drawCalendar(face: DecoFace, month: CalendarMonth): void {
+/** Draws the month under a header in the colour (the store's brand base); unchanged faces are left alone. */
+export function drawCalendar(face: DecoFace, month: CalendarMonth, header: string = brandBase()): void {
   const days = [...month.visits].sort((a, b) => a[0] - b[0]).map(([d, v]) => `${d}:${v}`).join(',');
-  if (!faceChanged(face, `${month.y}-${month.m}|${days}|${month.today}|${isVillage()}`)) return;
+  if (!faceChanged(face, `${month.y}-${month.m}|${days}|${month.today}|${isVillage()}|${header}`)) return;
   const c = beginFaceDraw(face);
   const pal = boardPalette();
   const { W, H } = face;
-  c.fillStyle = brandBase();
+  c.fillStyle = header;
   c.fillRect(0, 0, W, 0.16 * H);
   fitText(c, MONTH_NAMES[month.m - 1] ?? '', W / 2, 0.085 * H, 0.09 * H, 0.9 * W, 800, '#ffffff');
 
@@ -82,7 +84,8 @@ export function drawCalendar(face: DecoFace, month: CalendarMonth): void {
     if (d === month.today) {
       c.strokeStyle = pal.red;
       c.lineWidth = 3;
-      strokeRounded(c, x + 2, y + 2, cw - 4, rh - 4, 4);
+      roundedPath(c, x + 2, y + 2, cw - 4, rh - 4, 4);
+      c.stroke();
     }
     c.fillStyle = v / most > 0.55 ? '#ffffff' : d > month.today ? pal.line : pal.ink;
     useFont(c, 0.36 * rh, 700);
@@ -91,33 +94,23 @@ export function drawCalendar(face: DecoFace, month: CalendarMonth): void {
   faceDrawn(face);
 }
 
-function strokeRounded(c: CanvasRenderingContext2D, x: number, y: number, w: number, h: number, r: number): void {
-  c.beginPath();
-  c.moveTo(x + r, y);
-  c.arcTo(x + w, y, x + w, y + h, r);
-  c.arcTo(x + w, y + h, x, y + h, r);
-  c.arcTo(x, y + h, x, y, r);
-  c.arcTo(x, y, x + w, y, r);
-  c.closePath();
-  c.stroke();
-}
-
-export function makeCalendarWall(_models: AccessoryModels | null): Group {
+export function makeCalendarWall(_models: AccessoryModels | null, build?: Pick<AccessoryBuild, 'identity'>): Group {
   const { group, face } = makeFramedFace(0.62, 0.74, 300, 1.4, 0.04);
   group.add(put(makeFitting(0.04, 0.04, 0.03), 0, 1.85, 0.02));
+  const header = brandBase(build ? build.identity.color : undefined);
   let month = calendarMonth(liveStats.data().days);
-  drawCalendar(face, month);
+  drawCalendar(face, month, header);
   if (isBuilding()) {
     onStatsChange((data) => {
       month = calendarMonth(data.days);
-      drawCalendar(face, month);
+      drawCalendar(face, month, header);
     });
   }
   registerInspectable(group, 'calendar', () => ({
     title: 'Calendar wall',
     sub: 'Each day this month, tinted by how busy it was. Days the app was not open stay plain.',
     rows: month.busiest
-      ? [['Busiest day', `${month.busiest.d} ${MONTH_NAMES[month.m - 1]}, ${countText(month.busiest.v)} visits`]]
+      ? [['Busiest day', `${month.busiest.d} ${MONTH_NAMES[month.m - 1]}, ${formatCount(month.busiest.v)} visits`]]
       : [],
   }));
   return group;

@@ -4,7 +4,7 @@ import { Box3, CanvasTexture, Group, Mesh, MeshStandardMaterial, type Object3D, 
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { newDrawing } from '../toolkit/canvas';
 import { unitPlane } from '../toolkit/unit-plane';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryModels } from './accessory-row';
 import { boardLook, boardPalette, changingCanvasTexture, fitFont } from './board-kit';
 import { isBuilding, onStatsChange } from './displays';
 import { CART_RACK_SLOTS } from './places';
@@ -14,7 +14,8 @@ interface OverflowTag {
   c: CanvasRenderingContext2D;
   tex: CanvasTexture;
   mat: MeshStandardMaterial;
-  drawn: number;
+  /** The count and look last drawn: the paper and ink are the look's. */
+  drawn: string;
 }
 
 // One tag drawing for the whole page: every rack shows the same overflow, so
@@ -26,14 +27,15 @@ function overflowTag(): OverflowTag {
     const { canvas, ctx } = newDrawing(96, 64);
     const tex = changingCanvasTexture(canvas);
     const mat = new MeshStandardMaterial({ map: tex, emissiveMap: tex, emissive: 0xffffff, emissiveIntensity: 0.25, roughness: 1, metalness: 0 });
-    tag = { canvas, c: ctx, tex, mat, drawn: -1 };
+    tag = { canvas, c: ctx, tex, mat, drawn: '' };
   }
   return tag;
 }
 
 function drawTag(t: OverflowTag, extra: number): void {
-  if (extra === t.drawn) return;
-  t.drawn = extra;
+  const key = `${extra}|${boardLook()}`;
+  if (key === t.drawn) return;
+  t.drawn = key;
   const pal = boardPalette();
   const c = t.c;
   c.fillStyle = pal.paper;

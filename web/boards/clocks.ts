@@ -5,10 +5,11 @@
 import type { Group } from 'three';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { formatHourRange, zoneCityName, zoneClock } from '../data/places';
-import type { AccessoryModels } from './accessories';
+import { formatCount } from '../data/quantities';
+import type { AccessoryModels } from './accessory-row';
 import { boardPalette } from './board-kit';
 import {
-  beginFaceDraw, countText, type DecoFace, drawHand, faceChanged, faceDrawn, fitText, makeFramedFace, makeRoundFace,
+  beginFaceDraw, type DecoFace, drawHand, faceChanged, faceDrawn, fitText, makeFramedFace, makeRoundFace,
 } from './deco-face';
 import { isBuilding, onFrame, onStatsChange } from './displays';
 import { registerInspectable } from './inspect';
@@ -113,7 +114,7 @@ export function makeRushClock(_models: AccessoryModels | null): Group {
       sub: any
         ? 'Your busiest hours over the last two weeks, shaded on a 24-hour face.'
         : 'Your busy hours shade in as the app watches your store.',
-      rows: rushHours(hours).map((e, i) => [RUSH_LABELS[i], `${formatHourRange(e)}, ${countText(hours[e])} visits`] as const),
+      rows: rushHours(hours).map((e, i) => [RUSH_LABELS[i], `${formatHourRange(e)}, ${formatCount(hours[e])} visits`] as const),
     };
   });
   return group;
@@ -154,7 +155,7 @@ export function drawWorldClocks(face: DecoFace, zones: readonly Zone[], force = 
       drawHand(c, x, y, 0.5 * r, ((zone.h % 12) + zone.m / 60) / 12, 5, pal.ink);
       drawHand(c, x, y, 0.74 * r, zone.m / 60, 3, pal.ink);
       fitText(c, zoneCityName(zone.zone), x, 0.8 * H, 0.1 * H, width, 800, pal.ink);
-      fitText(c, `${countText(zone.n)} visits`, x, 0.92 * H, 0.075 * H, width, 600, pal.soft);
+      fitText(c, `${formatCount(zone.n)} visits`, x, 0.92 * H, 0.075 * H, width, 600, pal.soft);
     } else {
       fitText(c, 'waiting', x, 0.82 * H, 0.085 * H, width, 600, pal.soft);
     }
@@ -183,7 +184,7 @@ export function makeWorldClocks(_models: AccessoryModels | null): Group {
       : 'The clocks set themselves to where your visitors are, once a few have come in.',
     rows: zones.slice(0, 3).map((z) => {
       const t = zoneClock(z.zone);
-      return [zoneCityName(z.zone), `${two(t.h)}:${two(t.m)}, ${countText(z.n)} visits`] as const;
+      return [zoneCityName(z.zone), `${two(t.h)}:${two(t.m)}, ${formatCount(z.n)} visits`] as const;
     }),
   }));
   return group;

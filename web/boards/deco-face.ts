@@ -203,9 +203,9 @@ export function fitText(c: CanvasRenderingContext2D, text: string, x: number, y:
   c.fillText(text, x, y);
 }
 
-/** The shown store's muted brand colour, else the look's teal. */
-export function brandBase(): string {
-  const base = brandPalette(worldState.store?.color)?.base;
+/** The store's muted brand colour (the shown store's unless given), else the look's teal. */
+export function brandBase(colour: string | null | undefined = worldState.store?.color): string {
+  const base = brandPalette(colour)?.base;
   if (base) return base;
   return isVillage() ? PALETTE.tealDark : '#3f8f8a';
 }
@@ -237,13 +237,6 @@ export function fitMiddle(c: CanvasRenderingContext2D, text: string, width: numb
     out = shortenMiddle(text, allowed);
   }
   return out;
-}
-
-const grouping = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
-
-/** A whole number with en-US grouping: 12,345. */
-export function countText(n: number): string {
-  return grouping.format(Number.isFinite(n) ? n : 0);
 }
 
 /** "s" unless the count is one. */

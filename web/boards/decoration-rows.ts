@@ -1,7 +1,7 @@
 // The catalogue's rows of the decorations that show the store's day: its
 // products, the clocks, calendar and map, and the goal and tally boards.
 import type { Object3D } from 'three';
-import type { AccessoryModels, AccessoryRow } from './accessories';
+import type { AccessoryModels, AccessoryRow } from './accessory-row';
 import { makeCalendarWall } from './calendar-wall';
 import { makeRushClock, makeWorldClocks } from './clocks';
 import { makeFallbackMannequin } from './fallback-mannequin';

@@ -31,6 +31,7 @@ export interface EndedDisplays {
 
 let displays: LiveDisplay[] | null = null;
 let trash: Disposable[] = [];
+let previewTrash: Disposable[] | null = null;
 let frameCallbacks: FrameCallback[] = [];
 let inspectList: Inspectable[] = [];
 const boardCanvases = new Map<string, unknown>();
@@ -80,6 +81,22 @@ export function onStatsChange(update: (data: LiveStatsData) => void): void {
 
 export function trackDisposable(...items: Disposable[]): void {
   if (displays) trash.push(...items);
+  else previewTrash?.push(...items);
+}
+
+/**
+ * Builds a preview outside any shop build and hands back what its pieces
+ * made for themselves (faces, board canvases), for the caller to free once drawn.
+ */
+export function buildPreview<T>(make: () => T): { value: T; trash: Disposable[] } {
+  const outer = previewTrash;
+  const own: Disposable[] = [];
+  previewTrash = own;
+  try {
+    return { value: make(), trash: own };
+  } finally {
+    previewTrash = outer;
+  }
 }
 
 export function onFrame(cb: FrameCallback): void {
@@ -114,6 +131,7 @@ export function boardCanvas<T>(name: string, make: () => T): T {
 export function resetDisplays(): void {
   displays = null;
   trash = [];
+  previewTrash = null;
   frameCallbacks = [];
   inspectList = [];
   boardCanvases.clear();

@@ -2,7 +2,7 @@
 // comfort pieces: each names its sheet section, surface, first place and
 // builder, with the placeholder it shows where the look lacks its model.
 import type { Object3D } from 'three';
-import type { AccessoryModels, AccessoryRow } from './accessories';
+import type { AccessoryModels, AccessoryRow } from './accessory-row';
 import {
   makeCactus, makeCheckedRug, makeFlowers, makeHeartRug, makeLantern, makePennants, makePlant, makeRoundMirror, makeStool,
   modelFirst,

@@ -7,7 +7,7 @@ import { makeGlow } from '../toolkit/lamps';
 import { brassMaterial } from '../toolkit/materials';
 import { isVillage } from '../toolkit/looks';
 import { makeBox, makeSphere, placeAt } from '../toolkit/makers';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryModels } from './accessory-row';
 import { fillRounded, fitFont, roundedPath } from './board-kit';
 import { isBuilding, onFrame, onStatsChange } from './displays';
 import {

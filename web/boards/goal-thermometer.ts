@@ -3,12 +3,13 @@
 import { CylinderGeometry, Group, Mesh, MeshStandardMaterial } from 'three';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { seams } from '../data/seams';
+import { formatCount } from '../data/quantities';
 import { brandPalette } from '../toolkit/brand';
 import { makeSphere } from '../toolkit/makers';
 import { isVillage } from '../toolkit/looks';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryBuild, AccessoryModels } from './accessory-row';
 import { boardPalette, useFont } from './board-kit';
-import { beginFaceDraw, countText, type DecoFace, faceChanged, faceDrawn, fitText, makeFace, makeFrameBox, MONTH_NAMES, put } from './deco-face';
+import { beginFaceDraw, type DecoFace, faceChanged, faceDrawn, fitText, makeFace, makeFrameBox, MONTH_NAMES, put } from './deco-face';
 import { isBuilding, onFrame, onStatsChange, trackDisposable } from './displays';
 import { registerInspectable } from './inspect';
 import { decoPrefs, goalOf, nextGoal, saveDecoPrefs, worldState } from './world-state';
@@ -24,7 +25,7 @@ export function goalTicks(goal: number): number[] {
 }
 
 export function goalText(orders: number, goal: number): string {
-  return `${countText(orders)} of ${countText(goal)} orders this month${orders >= goal ? ': goal reached' : ''}.`;
+  return `${formatCount(orders)} of ${formatCount(goal)} orders this month${orders >= goal ? ': goal reached' : ''}.`;
 }
 
 export function drawGoalFace(face: DecoFace, orders: number, goal: number): void {
@@ -45,10 +46,10 @@ export function drawGoalFace(face: DecoFace, orders: number, goal: number): void
     c.fillStyle = pal.soft;
     c.fillRect(0.52 * W, y - 1.5, 0.12 * W, 3);
     useFont(c, 0.11 * W, 700);
-    c.fillText(countText(value), 0.68 * W, y + 1);
+    c.fillText(formatCount(value), 0.68 * W, y + 1);
   });
   c.textAlign = 'center';
-  fitText(c, `${countText(orders)} of ${countText(goal)}`, W / 2, 0.91 * H, 0.16 * W, 0.92 * W, 800, pal.ink);
+  fitText(c, `${formatCount(orders)} of ${formatCount(goal)}`, W / 2, 0.91 * H, 0.16 * W, 0.92 * W, 800, pal.ink);
   fitText(c, 'orders', W / 2, 0.96 * H, 0.12 * W, 0.9 * W, 600, pal.soft);
   faceDrawn(face);
 }
@@ -69,14 +70,15 @@ export interface GoalThermometer {
   ease(reducedMotion: boolean): void;
 }
 
-export function buildGoalThermometer(): GoalThermometer {
+/** The thermometer with its liquid in the brand colour (the shown store's unless given). */
+export function buildGoalThermometer(colour: string | null | undefined = worldState.store?.color): GoalThermometer {
   const root = new Group();
   root.add(put(makeFrameBox(0.44, 1.5, 0.05, 0.03), 0, 2.05, 0.025));
   const face = makeFace(0.36, BOARD_H, 150);
   root.add(put(face.mesh, 0, 2.05, 0.052));
 
   const liquid = new MeshStandardMaterial({
-    color: brandPalette(worldState.store?.color)?.base ?? '#d2604a',
+    color: brandPalette(colour)?.base ?? '#d2604a',
     roughness: 0.45, metalness: 0, emissive: '#5a1a10', emissiveIntensity: 0.15,
   });
   const glass = new MeshStandardMaterial({ color: '#ffffff', roughness: 0.1, metalness: 0, transparent: true, opacity: 0.28, depthWrite: false });
@@ -111,8 +113,8 @@ export function buildGoalThermometer(): GoalThermometer {
   return { root, column, face, update, ease };
 }
 
-export function makeGoalThermometer(_models: AccessoryModels | null): Group {
-  const goal = buildGoalThermometer();
+export function makeGoalThermometer(_models: AccessoryModels | null, build?: Pick<AccessoryBuild, 'identity'>): Group {
+  const goal = build ? buildGoalThermometer(build.identity.color) : buildGoalThermometer();
   let orders = liveStats.data().monthOrders;
   if (isBuilding()) {
     onStatsChange((data) => {

@@ -9,18 +9,18 @@ import {
 } from 'three';
 import { liveStats } from '../data/live-stats';
 import { isHolidaySeason, seasonState } from '../data/season-calendar';
+import { formatCount } from '../data/quantities';
 import { newDrawing } from '../toolkit/canvas';
 import { glowingInstances } from '../toolkit/instance-glow';
 import { isVillage } from '../toolkit/looks';
 import { makeBox, makeSphere } from '../toolkit/makers';
 import { PALETTE } from '../toolkit/palette';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryModels } from './accessory-row';
 import { boardPalette, fitFont } from './board-kit';
 import { isBuilding, onStatsChange, trackDisposable } from './displays';
-import { eavesLine, SNOW_WHITE } from './eaves-line';
+import { eavesLine, markHungAtEaves, SNOW_WHITE } from './eaves-line';
 import { holidayCountdown, signLines } from './holiday-countdown';
 import { registerInspectable } from './inspect';
-import { countText } from './season-cards';
 import { hangInWindow } from './season-model';
 import { heapSlots } from './season-pile';
 import { makeSignPanel } from './sign-panel';
@@ -52,14 +52,14 @@ function holidayColours() {
       };
 }
 
-// What one piece makes for itself, handed to the registry when built into a shop.
+// What one piece makes for itself, handed to the registry (or to a preview's caller).
 function ownedList() {
   const items: { dispose(): void }[] = [];
   const own = <T extends { dispose(): void }>(x: T): T => {
     items.push(x);
     return x;
   };
-  return { own, done: () => isBuilding() && trackDisposable(...items) };
+  return { own, done: () => trackDisposable(...items) };
 }
 
 const frac = (v: number): number => v - Math.floor(v);
@@ -121,7 +121,7 @@ export function buildHolidayTree(models: AccessoryModels | null): Group {
   }
   done();
   registerInspectable(group, 'xmas-tree', () => {
-    const rows: [string, string][] = [['Orders this season', countText(orders)]];
+    const rows: [string, string][] = [['Orders this season', formatCount(orders)]];
     if (orders > TREE_BAUBLES) rows.push(['Baubles', '40, the tree is full']);
     return {
       title: 'Holiday tree',
@@ -161,6 +161,7 @@ export function buildGarland(): Group {
   const point = (u: number) => new Vector3(-1.3 + 2.6 * u, Y + 0.012 * Math.sin(6 * Math.PI * u), Z);
   const group = new Group();
   group.name = 'garland';
+  markHungAtEaves(group);
   const rope = new Mesh(
     own(new TubeGeometry(new CatmullRomCurve3([...Array(41).keys()].map((k) => point(k / 40))), 80, 0.055, 8)),
     own(new MeshStandardMaterial({ color: colours.rope, roughness: 1 })),
@@ -306,7 +307,7 @@ export function buildGiftStack(): Group {
   registerInspectable(group, 'gift-stack', () => ({
     title: 'Gift stack',
     sub: orders > 0 ? 'One present for each order today. Cleared at midnight.' : 'A present goes on the pile for each order today.',
-    rows: [['Orders today', countText(orders)]],
+    rows: [['Orders today', formatCount(orders)]],
   }));
   return group;
 }

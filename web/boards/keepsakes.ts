@@ -11,7 +11,7 @@ import { makeTexturedBox } from '../toolkit/materials';
 import { isVillage } from '../toolkit/looks';
 import { makeBox, makeCylinder, makeSphere, placeAt } from '../toolkit/makers';
 import { PALETTE } from '../toolkit/palette';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryBuild, AccessoryModels } from './accessory-row';
 import { fitFont } from './board-kit';
 import { onStatsChange } from './displays';
 import { beginFaceDraw, makeFace, makeFitting, shortMonth } from './deco-face';
@@ -71,9 +71,10 @@ export function treePlate(since: number | undefined, years: number): string {
   return `Since ${shortMonth(d.getMonth() + 1)} ${d.getFullYear()} \u00b7 year ${years + 1}`;
 }
 
-export function makeAnniversaryTree(models: AccessoryModels | null): Group {
+export function makeAnniversaryTree(models: AccessoryModels | null, build?: Pick<AccessoryBuild, 'identity' | 'stored'>): Group {
   const root = new Group();
-  const since = connectedSince(decoStoreKey());
+  // a stand-in store has no connection date and keeps none
+  const since = connectedSince(build ? decoStoreKey(build.stored ? build.identity : null) : decoStoreKey());
   const years = yearsConnected(since, seams().clock.now());
   const model = models?.props.get(isVillage() ? 'tree' : 'street-tree');
   const tree = model
@@ -126,8 +127,8 @@ export function brandRugColours(colour: string | null | undefined): string[] {
     : ['#c9705a', '#f0dcc0', '#7fa39a', '#f0dcc0', '#d9a25a'];
 }
 
-export function makeBrandRug(): Group {
-  const colours = brandRugColours(worldState.store?.color);
+export function makeBrandRug(_models: AccessoryModels | null = null, build?: Pick<AccessoryBuild, 'identity'>): Group {
+  const colours = brandRugColours(build ? build.identity.color : worldState.store?.color);
   const rug = makeFlatRug(2.8, 2.8, (c, S) => {
     colours.forEach((colour, k) => {
       c.fillStyle = colour;

@@ -2,7 +2,7 @@
 // canvas face that follows the day's statistics.
 import { Group } from 'three';
 import { liveStats } from '../data/live-stats';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryModels } from './accessory-row';
 import { type BoardCanvas, boardPlace, makeBoardCanvas, makeBoardPanel } from './board-kit';
 import { type BoardDraw, drawAskedBoard, drawRecordsBoard, drawVisitorsBoard } from './board-faces';
 import { boardCanvas, isBuilding, onStatsChange, trackDisposable } from './displays';
@@ -17,10 +17,8 @@ const BOARDS: Readonly<Record<LiveBoardName, { model: string; draw: BoardDraw }>
 
 function newLiveCanvas(name: LiveBoardName, draw: BoardDraw): BoardCanvas {
   const board = makeBoardCanvas(boardPlace(name));
-  if (isBuilding()) {
-    trackDisposable(board.tex, board.mat);
-    onStatsChange((data) => draw(board, data));
-  }
+  trackDisposable(board.tex, board.mat);
+  if (isBuilding()) onStatsChange((data) => draw(board, data));
   return board;
 }
 

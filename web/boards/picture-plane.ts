@@ -1,9 +1,9 @@
 // A product picture on a decoration: a white card behind a picture plane
 // whose slot shows a picture fitted to its box, or a resting picture, or
 // nothing. Both change after the build, so the still-parts batch skips them.
-import { type Material, Mesh, MeshStandardMaterial, SRGBColorSpace, Texture } from 'three';
+import { type Material, Mesh, MeshStandardMaterial } from 'three';
+import { iconTexture } from '../toolkit/icon-texture';
 import { makePictureCard, PicSlot } from '../toolkit/pic-slot';
-import { iconUrl } from '../toolkit/looks';
 import { unitPlane } from '../toolkit/unit-plane';
 import { trackDisposable } from './displays';
 
@@ -33,16 +33,7 @@ export function makePicturePlane(cardW: number, cardH: number, fitW: number, fit
 
 /** The look's icon of that name as a resting picture (loaded from the page's folder). */
 export function iconPicture(name: string, w: number, h: number): RestingPicture {
-  const texture = new Texture();
-  texture.colorSpace = SRGBColorSpace;
-  if (typeof Image !== 'undefined') {
-    const img = new Image();
-    img.onload = () => {
-      texture.image = img;
-      texture.needsUpdate = true;
-    };
-    img.src = iconUrl(name);
-  }
+  const texture = iconTexture(name);
   const material = new MeshStandardMaterial({ map: texture, transparent: true, roughness: 1, metalness: 0 });
   trackDisposable(texture, material);
   return { material, w, h };

@@ -8,7 +8,7 @@ import { makeBox, makeCylinder } from '../toolkit/makers';
 import { makeTexturedBox } from '../toolkit/materials';
 import { isVillage } from '../toolkit/looks';
 import { PALETTE } from '../toolkit/palette';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryModels } from './accessory-row';
 import { boardLook, boardPalette, useFont } from './board-kit';
 import {
   beginFaceDraw, type DecoFace, drawSoftNote, faceChanged, faceDrawn, fitMiddle, fitText, layFace, makeFace, makeFitting, makeFrameBox,
@@ -53,23 +53,23 @@ export function makeFramedProduct(_models: AccessoryModels | null): Group {
   root.add(frame);
 
   let candidates: Pictured[] = [];
-  let chosen = 0;
   const update = (data: Pick<LiveStatsData, 'top'>) => {
     candidates = pictureCandidates(data);
-    chosen = pickIndex(decoPrefs(), candidates.length);
-    pair.slot.show(candidates[chosen]?.image ?? null);
+    pair.slot.show(candidates[pickIndex(decoPrefs(), candidates.length)]?.image ?? null);
   };
   if (isBuilding()) {
     update(liveStats.data());
     onStatsChange(update);
   }
   registerInspectable(root, 'picture', () => {
-    const product = candidates[chosen];
+    // read the pick afresh: the second click's action moves it before the frame redraws
+    const at = pickIndex(decoPrefs(), candidates.length);
+    const product = candidates[at];
     return {
       title: 'Framed product',
       sub: product ? product.title : 'Shows one of today’s most wanted products, once shoppers start looking.',
       rows: product
-        ? [['Wanted today', `#${chosen + 1} of ${candidates.length}`], ['Change it', 'Click again for the next one']]
+        ? [['Wanted today', `#${at + 1} of ${candidates.length}`], ['Change it', 'Click again for the next one']]
         : [],
       act: candidates.length > 1
         ? () => {

@@ -4,15 +4,13 @@
 import { Box3, Group, type Object3D, Vector3 } from 'three';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { makeBox } from '../toolkit/makers';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryModels } from './accessory-row';
 import { isBuilding, onStatsChange } from './displays';
 import { registerInspectable, type InspectCard } from './inspect';
 import type { SeasonCardMaker } from './season-cards';
 
-/** Tones shared by the season pieces and other decorations. */
-export const LIGHT_WOOD = '#c79a6b';
-export const CREAM_PAPER = '#f7ead8';
-export const DARK_TRIM = '#4a3f3c';
+/** Tones shared by the season pieces and other decorations: the built pieces' own. */
+export { CREAM_PAPER, DARK_TRIM, LIGHT_WOOD } from './fallbacks';
 
 /** A copy of the named model, or a rounded block 0.6 × height × 0.6 standing on the floor. */
 export function seasonModelOrBlock(models: AccessoryModels | null, id: string, colour: string, height: number): Object3D {

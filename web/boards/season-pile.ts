@@ -5,11 +5,11 @@ import {
   MeshStandardMaterial, Object3D, SphereGeometry, TorusGeometry,
 } from 'three';
 import { liveStats } from '../data/live-stats';
+import { formatCount } from '../data/quantities';
 import { isVillage } from '../toolkit/looks';
 import { PALETTE } from '../toolkit/palette';
 import { isBuilding, onStatsChange, trackDisposable } from './displays';
 import { registerInspectable } from './inspect';
-import { countText } from './season-cards';
 import { heartShape, STRAND_ELEMENTS } from './season-strand';
 
 export type PileKind = 'bags' | 'hearts' | 'pots' | 'books' | 'pumpkins';
@@ -176,7 +176,7 @@ export function buildSeasonPile(kind: PileKind, id: string): Group {
     trackDisposable(...own);
   }
   registerInspectable(group, id, () => {
-    const rows: [string, string][] = [['Orders today', countText(orders)]];
+    const rows: [string, string][] = [['Orders today', formatCount(orders)]];
     if (orders > STRAND_ELEMENTS) rows.push(['On the pile', '12, the rest counted here']);
     return {
       title: kindOf.title,

@@ -1,6 +1,6 @@
 // The catalogue's seasonal rows: the holiday pieces and the pieces of the
 // other five seasons, in the sheet's order.
-import type { AccessoryModels, AccessoryRow, AccessorySpot } from './accessories';
+import type { AccessoryModels, AccessoryRow, AccessorySpot } from './accessory-row';
 import { buildGarland, buildGiftStack, buildHolidayTree, buildSnowman, buildWreath } from './holiday-pieces';
 import { SEASON_CARDS } from './season-cards';
 import { buildSeasonModel, buildSeasonWallPiece } from './season-model';

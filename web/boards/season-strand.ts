@@ -12,7 +12,7 @@ import { glowingInstances } from '../toolkit/instance-glow';
 import { isVillage } from '../toolkit/looks';
 import { PALETTE } from '../toolkit/palette';
 import { isBuilding, onStatsChange, trackDisposable } from './displays';
-import { eavesLine } from './eaves-line';
+import { eavesLine, markHungAtEaves } from './eaves-line';
 import { registerInspectable } from './inspect';
 
 export type StrandKind = 'stars' | 'hearts' | 'flowers' | 'crayons' | 'leaves';
@@ -102,6 +102,7 @@ export function buildSeasonStrand(kind: StrandKind, id: string): Group {
   const swagged = village && kind !== 'crayons';
   const group = new Group();
   group.name = id;
+  markHungAtEaves(group);
   const geometries: BufferGeometry[] = [];
   const materials: MeshStandardMaterial[] = [];
   const own = <T extends BufferGeometry | MeshStandardMaterial>(x: T): T => {

@@ -3,7 +3,7 @@
 // and walks home. The crowd and the staff keep clear of it.
 import { Euler, Group, type Object3D, Quaternion, Vector3 } from 'three';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryModels } from './accessory-row';
 import { catGround } from './cat-ground';
 import { splitCushion } from './cat-cut';
 import { type CatRig, rigWalkingCat } from './cat-rig';

@@ -6,7 +6,7 @@ import { CanvasTexture, Group, Mesh, MeshStandardMaterial, type Object3D, SRGBCo
 import { newDrawing } from '../toolkit/canvas';
 import { makeBox } from '../toolkit/makers';
 import { unitPlane } from '../toolkit/unit-plane';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryModels } from './accessory-row';
 import { boardPalette, fitFont } from './board-kit';
 import { isBuilding } from './displays';
 import { brandBase } from './deco-face';

@@ -5,7 +5,7 @@ import {
 } from 'three';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { stockLevel, type StockLevel } from '../data/summary';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryModels } from './accessory-row';
 import { shortenMiddle } from './deco-face';
 import { isBuilding, onStatsChange, trackDisposable } from './displays';
 import { registerInspectable } from './inspect';

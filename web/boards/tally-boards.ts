@@ -8,12 +8,13 @@ import {
 import { formatStoreDate, storeClockParts } from '../data/clock';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { reviewsInfo } from '../data/summary';
+import { formatCount } from '../data/quantities';
 import { newDrawing } from '../toolkit/canvas';
 import { isVillage } from '../toolkit/looks';
-import type { AccessoryModels } from './accessories';
-import { boardLook, boardPalette, drawStar, ellipsize, useFont } from './board-kit';
+import type { AccessoryModels } from './accessory-row';
+import { boardLook, boardPalette, drawStar, ellipsize, roundedPath, useFont } from './board-kit';
 import {
-  beginFaceDraw, countText, type DecoFace, drawSoftNote, faceChanged, faceDrawn, fitText, layFace, makeFace, makeFrameBox,
+  beginFaceDraw, type DecoFace, drawSoftNote, faceChanged, faceDrawn, fitText, layFace, makeFace, makeFrameBox,
   makeFramedFace, put, shortenMiddle, shortMonth,
 } from './deco-face';
 import { isBuilding, onStatsChange, trackDisposable } from './displays';
@@ -51,7 +52,7 @@ export function drawReviewWall(face: DecoFace, reviews: Reviews): void {
   }
   if (reviews) {
     fitText(c, `${reviews.average.toFixed(1)} out of 5`, W / 2, 0.64 * H, 0.17 * H, 0.9 * W, 800, pal.ink);
-    fitText(c, `from ${countText(reviews.count)} reviews`, W / 2, 0.84 * H, 0.11 * H, 0.9 * W, 600, pal.soft);
+    fitText(c, `from ${formatCount(reviews.count)} reviews`, W / 2, 0.84 * H, 0.11 * H, 0.9 * W, 600, pal.soft);
   } else {
     drawSoftNote(c, W, 0.7 * H, 'No reviews yet', Math.round(0.13 * H));
   }
@@ -74,7 +75,7 @@ export function makeReviewWall(_models: AccessoryModels | null): Group {
       title: 'Review wall',
       sub: newest ? `“${newest.text}”` : 'Your newest five-star review shows here.',
       rows: newest && reviews
-        ? [['On', newest.product], ['Average', `${reviews.average.toFixed(1)} from ${countText(reviews.count)} reviews`]]
+        ? [['On', newest.product], ['Average', `${reviews.average.toFixed(1)} from ${formatCount(reviews.count)} reviews`]]
         : [],
     };
   });
@@ -126,16 +127,6 @@ export function drawFixPlaques(face: DecoFace, fixes: readonly EarnedFix[]): voi
   }
   if (shown.length === 0) drawSoftNote(c, W, 0.15 * H + p / 2, 'Your first fix that works', Math.round(0.18 * p));
   faceDrawn(face);
-}
-
-function roundedPath(c: CanvasRenderingContext2D, x: number, y: number, w: number, h: number, r: number): void {
-  c.beginPath();
-  c.moveTo(x + r, y);
-  c.arcTo(x + w, y, x + w, y + h, r);
-  c.arcTo(x + w, y + h, x, y + h, r);
-  c.arcTo(x, y + h, x, y, r);
-  c.arcTo(x, y, x + w, y, r);
-  c.closePath();
 }
 
 export function makeFixPlaques(_models: AccessoryModels | null): Group {
@@ -195,7 +186,7 @@ export function makeRegularsBench(models: AccessoryModels | null): Group | null 
   registerInspectable(root, 'armchair', () => ({
     title: 'Regulars’ bench',
     sub: data.visits > 0
-      ? `${countText(data.returning)} of today’s ${countText(data.visits)} visits were by returning customers.`
+      ? `${formatCount(data.returning)} of today’s ${formatCount(data.visits)} visits were by returning customers.`
       : 'Shows the share of today’s visits by returning customers.',
     rows: [],
   }));
@@ -303,7 +294,7 @@ export function buildParcelPile(): ParcelPile {
     badge.mesh.visible = rest > 0;
     if (rest > 0 && faceChanged(badge, String(rest))) {
       const c = beginFaceDraw(badge);
-      fitText(c, `+${countText(rest)}`, badge.W / 2, badge.H / 2 + 2, 40, 0.9 * badge.W, 800, boardPalette().red);
+      fitText(c, `+${formatCount(rest)}`, badge.W / 2, badge.H / 2 + 2, 40, 0.9 * badge.W, 800, boardPalette().red);
       faceDrawn(badge);
     }
   };
@@ -323,7 +314,7 @@ export function makeParcelPile(_models: AccessoryModels | null): Group {
   registerInspectable(pile.root, 'gifts', () => ({
     title: 'Parcel pile',
     sub: orders > 0 ? 'One parcel for each order today. Cleared at midnight.' : 'A parcel stacks here for each order today.',
-    rows: [['Orders today', countText(orders)]],
+    rows: [['Orders today', formatCount(orders)]],
   }));
   return pile.root;
 }

@@ -3,11 +3,12 @@
 import type { Group } from 'three';
 import { liveStats } from '../data/live-stats';
 import { WORLD_OUTLINE } from '../data/places';
+import { formatCount } from '../data/quantities';
 import { newDrawing } from '../toolkit/canvas';
 import { isVillage } from '../toolkit/looks';
-import type { AccessoryModels } from './accessories';
+import type { AccessoryModels } from './accessory-row';
 import { boardPalette } from './board-kit';
-import { beginFaceDraw, countText, type DecoFace, faceChanged, faceDrawn, fitText, makeFitting, makeFramedFace, plural, put } from './deco-face';
+import { beginFaceDraw, type DecoFace, faceChanged, faceDrawn, fitText, makeFitting, makeFramedFace, plural, put } from './deco-face';
 import { isBuilding, onStatsChange } from './displays';
 import { registerInspectable } from './inspect';
 import { worldState } from './world-state';
@@ -110,7 +111,7 @@ export function drawWorldMap(face: DecoFace, here: readonly (readonly [number, n
     ? 'Hidden while customer details are hidden'
     : shown.length === 0
       ? 'Nobody in the shop right now'
-      : `${countText(shown.length)} shopper${plural(shown.length)} in the shop now`;
+      : `${formatCount(shown.length)} shopper${plural(shown.length)} in the shop now`;
   c.textAlign = 'left';
   fitText(c, caption, 0.04 * W, (mh + H) / 2 + 1, 0.085 * H, 0.9 * W, 700, pal.ink);
   faceDrawn(face);
@@ -132,7 +133,7 @@ export function makeWorldMap(_models: AccessoryModels | null): Group {
     : {
       title: 'World map',
       sub: 'Where the shoppers in your shop are right now, by their city or country. Never where they came from.',
-      rows: [['Shoppers placed', countText(here.length)]],
+      rows: [['Shoppers placed', formatCount(here.length)]],
     }));
   return group;
 }

@@ -7,7 +7,7 @@ import { isObject } from '../data/json';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { seams } from '../data/seams';
 import { currentSummary } from '../data/summary';
-import { DEFAULT_IDENTITY, type StoreIdentity } from '../toolkit/identity';
+import type { StoreIdentity } from '../toolkit/identity';
 
 export interface EarnedFix {
   title: string;
@@ -41,6 +41,7 @@ export function setWorldState(patch: WorldStatePatch): void {
 /** Back to the page-start state (tests). */
 export function resetWorldState(): void {
   Object.assign(state, { hour: null, hidden: false, fixes: [], arranging: false, store: null });
+  unstored = {};
 }
 
 export function worldHour(): number {
@@ -95,20 +96,20 @@ export interface DecoPrefs {
 
 export const DECO_KEY_PREFIX = 'pevex.acc.v1.';
 
-/** The shown store's handle, else its domain, else its name. */
-export function decoStoreKey(): string {
-  const id = state.store ?? DEFAULT_IDENTITY;
-  return id.handle || id.domain || id.name || '';
+/** A store's handle, else its domain, else its name (the shown store's unless given); "" without a store. */
+export function decoStoreKey(store: Readonly<StoreIdentity> | null = state.store): string {
+  return store ? store.handle || store.domain || store.name || '' : '';
 }
 
-function decoKey(): string {
-  return DECO_KEY_PREFIX + decoStoreKey();
-}
+// Without a store the choices last as long as the page: nothing is stored under a stand-in.
+let unstored: DecoPrefs = {};
 
 /** The current store's stored choices; anything unreadable is an empty record. */
 export function decoPrefs(): DecoPrefs {
+  const store = decoStoreKey();
+  if (!store) return { ...unstored };
   try {
-    const raw = seams().storage.getItem(decoKey());
+    const raw = seams().storage.getItem(DECO_KEY_PREFIX + store);
     if (raw === null) return {};
     const parsed: unknown = JSON.parse(raw);
     return isObject(parsed) ? (parsed as DecoPrefs) : {};
@@ -119,8 +120,10 @@ export function decoPrefs(): DecoPrefs {
 
 /** Lays the patch over the stored choices (a refused write loses it) and has the displays redraw. */
 export function saveDecoPrefs(patch: DecoPrefs): void {
-  try {
-    seams().storage.setItem(decoKey(), JSON.stringify({ ...decoPrefs(), ...patch }));
+  const store = decoStoreKey();
+  if (!store) unstored = { ...unstored, ...patch };
+  else try {
+    seams().storage.setItem(DECO_KEY_PREFIX + store, JSON.stringify({ ...decoPrefs(), ...patch }));
   } catch {
     // storage refused: the change is lost, the displays still redraw
   }

@@ -3,6 +3,7 @@
 // shell's message handler, which answers {ok: true, v} or {ok: false, e}.
 import type { ShellBridge, ShellEvent } from '../data/seams';
 import { OPERATIONS, type Operation } from './operations';
+import { unsendable } from './sendable';
 
 /** The web view's message handler: postMessage answers the shell's reply. */
 export interface MessageChannel {
@@ -42,6 +43,8 @@ const errorText = (e: unknown): string =>
 export function makePoster(channel: MessageChannel | null) {
   return (kind: Kind, name: string, args?: unknown): Promise<unknown> => {
     if (!channel) return Promise.reject('the shell bridge is not available');
+    const fault = unsendable(args);
+    if (fault) return Promise.reject(`${name}: ${fault}`);
     let sent: unknown;
     try {
       sent = channel.postMessage({ k: kind, n: name, a: args === undefined ? {} : args });

@@ -152,8 +152,10 @@ export abstract class ReadingAccount extends GatedAccount {
     if (!r.ok) return null;
     const a = r.data.active_sessions;
     if (!isObject(a)) return null;
-    const v = isObject(a.right_now) ? a.right_now.value : a.value;
-    if (typeof v !== 'number' || !Number.isFinite(v)) return null;
+    const finite = (x: unknown): x is number => typeof x === 'number' && Number.isFinite(x);
+    const now = isObject(a.right_now) ? a.right_now.value : undefined;
+    const v = finite(now) ? now : a.value;
+    if (!finite(v)) return null;
     return Math.max(0, Math.floor(v + 0.5));
   }
 

@@ -6,6 +6,7 @@
 import type { Disposable } from '../base/lifecycle';
 import { storeDayKey } from './clock';
 import { isObject } from './json';
+import { formatCount, saneQuantity } from './quantities';
 import { seams } from './seams';
 import type { DayCounts, FindingKind } from './summary';
 import type { ActivityEvent } from './types';
@@ -111,7 +112,7 @@ export interface Assistant extends Disposable {
   takeFollowUp(now: number): FollowUp | null;
 }
 
-const finiteOr0 = (v: unknown): number => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
+const finiteOr0 = (v: unknown): number => saneQuantity(v) ?? 0;
 const text = (v: unknown): string | null => (typeof v === 'string' && v !== '' ? v : null);
 
 function emptyDay(): DayRecord {
@@ -155,7 +156,7 @@ export function shortPath(path: string): string {
 
 /** The words of a finding: its title, its explanation and what fixes it. */
 export function findingText(_id: string, kind: string, subject: string, count: number): FindingTexts {
-  const shoppers = `${count} shopper${count === 1 ? '' : 's'}`;
+  const shoppers = `${formatCount(count)} shopper${count === 1 ? '' : 's'}`;
   const s = subject || 'something';
   switch (kind) {
     case 'no_results':
@@ -212,9 +213,10 @@ function serviceSubject(f: ServiceFinding): string {
  * Opens the findings store of one store. `threshold` answers the setting
  * `jobAfter`; `onChange` runs when the findings or jobs may read differently.
  */
-export function openAssistant(handle: string, onChange: () => void, threshold: () => number = () => 5): Assistant {
+/** `kept` false: the demo's day starts empty at each load and nothing is written, so its figures are the shop's own. */
+export function openAssistant(handle: string, onChange: () => void, threshold: () => number = () => 5, kept = true): Assistant {
   const key = ASSISTANT_KEY_PREFIX + handle;
-  const record = loadRecord(key);
+  const record: AssistantRecord = kept ? loadRecord(key) : { days: {}, reported: null, fixes: [] };
   let dirty = false;
 
   const now = () => seams().clock.now();
@@ -228,6 +230,7 @@ export function openAssistant(handle: string, onChange: () => void, threshold: (
     dirty = false;
     const keys = Object.keys(record.days).sort();
     for (const k of keys.slice(0, Math.max(0, keys.length - DAYS_KEPT))) delete record.days[k];
+    if (!kept) return;
     try {
       seams().storage.setItem(key, JSON.stringify(record));
     } catch {

@@ -42,6 +42,8 @@ export abstract class ConnectingAccount extends ReadingAccount {
   private adding: AddAttempt | null = null;
   private stopLooking: () => void = () => {};
   private addRun = 0;
+  /** add_store calls still waiting for their answer: the shell may record a listener for each. */
+  private addAsking = 0;
   private looking = false;
 
   private fail(error: ConnectError, address?: string | null): void {
@@ -164,9 +166,11 @@ export abstract class ConnectingAccount extends ReadingAccount {
     // page before the answers that start the attempt do
     const heard = this.hearStoreAdded();
     let started = false;
+    this.addAsking++;
     try {
       started = await this.askToAdd(address, handle, stillMine, heard);
     } finally {
+      this.addAsking--;
       if (!started) heard.stop();
     }
   }
@@ -184,7 +188,11 @@ export abstract class ConnectingAccount extends ReadingAccount {
   /** The add_store call and the browser; true once the attempt runs. */
   private async askToAdd(address: string | null, handle: string | null, stillMine: () => boolean, heard: Heard): Promise<boolean> {
     const r = await this.call(null, 'add_store', {}, { named: handle });
-    if (!stillMine()) return false;
+    if (!stillMine()) {
+      // cancelled while the shell was recording its listener: end that listener, unless a newer attempt owns it
+      if (r.ok && this.adding === null && this.addAsking === 1) void this.endShellListener();
+      return false;
+    }
     if (!r.ok) {
       let error: ConnectError = 'unavailable';
       if (r.text.includes('is on this connection already') || r.text.includes('is the store this connection was made in')) {
@@ -202,6 +210,8 @@ export abstract class ConnectingAccount extends ReadingAccount {
     try {
       await invokeShell('orvane_open_link', { url: link });
     } catch {
+      // the browser never got the link, so nothing will come back to the shell's listener
+      if (this.adding === null) void this.endShellListener();
       if (stillMine()) this.fail('unavailable', address);
       return false;
     }
@@ -310,14 +320,26 @@ export abstract class ConnectingAccount extends ReadingAccount {
   /** Stops the running sign-in or add attempt and goes back to idle. */
   async cancel(): Promise<void> {
     this.addRun++;
-    const wasAdding = this.adding !== null;
+    const wasAdding = this.adding !== null || this.addAsking > 0;
     this.stopLooking();
-    try {
-      await invokeShell(wasAdding ? 'orvane_add_cancel' : 'orvane_connect_cancel');
-    } catch {
-      // nothing to cancel in the shell
+    if (wasAdding) {
+      await this.endShellListener();
+    } else {
+      try {
+        await invokeShell('orvane_connect_cancel');
+      } catch {
+        // no sign-in running in the shell
+      }
     }
     this.reset();
+  }
+
+  private async endShellListener(): Promise<void> {
+    try {
+      await invokeShell('orvane_add_cancel');
+    } catch {
+      // nothing waiting in the shell
+    }
   }
 
   /** Takes a store off the connection, or ends the whole connection. */

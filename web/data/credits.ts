@@ -2,6 +2,7 @@
 // arithmetic the panels and the controller show.
 import type { Balance, UsageMeta } from './types';
 import { isObject } from './json';
+import { saneQuantity } from './quantities';
 
 /** The most checks an hour the per-minute gate lets through (60 × 55). */
 export const MAX_CHECKS_PER_HOUR = 3300;
@@ -10,8 +11,10 @@ export function emptyBalance(): Balance {
   return { allowance: 0, used: 0, extra: 0, resetsOn: 0, freeResets: -1, freeResetsExpire: null, known: false };
 }
 
+// Usage figures outside what a store can have read as unknown, so a faulty
+// answer never reads as "no credits left" and never stops the watching.
 function num(v: unknown): v is number {
-  return typeof v === 'number' && Number.isFinite(v);
+  return saneQuantity(v) !== undefined;
 }
 
 /** The "orvane/usage" entry of a `_meta` object, or null. */

@@ -6,6 +6,7 @@ import type {
   ActivityEvent, JsonObject, ToolAnswer, TrafficSource, Visitor, VisitorLook, WhyCode,
 } from './types';
 import { isObject } from './json';
+import { saneQuantity } from './quantities';
 
 export const PAGES_PER_CHECK = 3;
 export const PAGE_SIZE = 500;
@@ -14,6 +15,9 @@ export const FIRST_WINDOW_MINUTES = 5;
 export const ORDER_WAIT = 180_000;
 /** A visit ends after this long without an event. */
 export const VISIT_GAP = 1_800_000;
+/** Events stamped further back than a day, or ahead by more than an hour of clock drift, are not today's. */
+export const EVENT_PAST_LIMIT = 86_400_000;
+export const EVENT_AHEAD_LIMIT = 3_600_000;
 
 const SEEN_MAX = 20_000;
 const SEEN_KEEP = 10_000;
@@ -62,8 +66,18 @@ export const SURFACE_ACTIVITY: Readonly<Record<string, string>> = Object.freeze(
   bundle_listing_page: 'bundle',
 });
 
-/** The X domain and its link shortener, for the social rule. */
-const X_DOMAINS = ['x.com', 't.co'];
+/** The social sites' domains: a referrer counts as social when its host is one of them or a subdomain. */
+const SOCIAL_DOMAINS = [
+  'facebook.com', 'fb.com', 'instagram.com', 'twitter.com', 'x.com', 't.co', 'reddit.com', 'redd.it',
+  'linkedin.com', 'lnkd.in', 'snapchat.com', 'threads.net', 'threads.com',
+];
+
+/** Host labels of mail web clients ("mail.google.com", "gmail.com", "webmail.example.org"). */
+const MAIL_LABELS = ['mail', 'webmail', 'gmail', 'googlemail', 'hotmail', 'ymail'];
+
+function isOnDomain(host: string, domains: readonly string[]): boolean {
+  return domains.some((d) => host === d || host.endsWith(`.${d}`));
+}
 
 export type RawEvent = JsonObject;
 export type RawSession = JsonObject;
@@ -121,15 +135,16 @@ export function trafficSource(referrer: unknown, utm: unknown): TrafficSource {
   const r = typeof referrer === 'string' ? referrer.toLowerCase() : '';
   const medium = isObject(utm) ? utm.medium : undefined;
   const m = typeof medium === 'string' ? medium.toLowerCase() : '';
+  const host = (referrerHost(r) ?? '').toLowerCase();
   const any = (s: string, names: string[]) => names.some((n) => s.includes(n));
-  if (any(m, ['email', 'newsletter', 'klaviyo']) || r.includes('mail.')) return 'email';
+  // Hosts are matched by whole labels, so "microsoft.com" is not X's and "blackmail.example" is no mail client.
+  const mailClient = host.split('.').some((label) => MAIL_LABELS.includes(label));
+  if (any(m, ['email', 'newsletter', 'klaviyo']) || mailClient) return 'email';
   if (any(m, ['cpc', 'ppc', 'paid']) || m.endsWith('ad') || m.endsWith('ads')) return 'ad';
   if (any(r, ['google', 'bing', 'duckduckgo', 'yahoo', 'ecosia', 'baidu', 'yandex'])) return 'search';
   if (any(r, ['youtube', 'tiktok', 'vimeo'])) return 'video';
   if (r.includes('pinterest')) return 'pinboard';
-  if (any(r, ['facebook', 'instagram', 'twitter', ...X_DOMAINS, 'reddit', 'linkedin', 'snapchat', 'threads'])) {
-    return 'social';
-  }
+  if (isOnDomain(host, SOCIAL_DOMAINS)) return 'social';
   return r !== '' ? 'referral' : 'direct';
 }
 
@@ -320,7 +335,8 @@ export function eventOf(e: RawEvent, t: number, visitor: Visitor, act: string): 
   if (page !== undefined) ev.page = page;
   if (act === 'order') {
     const amount = order.amount !== undefined && order.amount !== null ? order.amount : e.amount;
-    if (num(amount) !== undefined) ev.amount = amount as number;
+    const sane = saneQuantity(amount);
+    if (sane !== undefined) ev.amount = sane;
   }
   const detail = ev.product ?? ev.query ?? ev.collection ?? ev.path ?? ev.filter;
   if (detail !== undefined) ev.detail = detail;
@@ -439,6 +455,8 @@ export class ActivityFeed {
     const act = activityOf(e);
     const t = timeOf(e.at);
     if (!key || !act || !Number.isFinite(t)) return;
+    const now = this.now();
+    if (t < now - EVENT_PAST_LIMIT || t > now + EVENT_AHEAD_LIMIT) return;
     if (act !== 'order') {
       const n = orderOfGid(key);
       if (n !== undefined) {

@@ -4,7 +4,7 @@
 // are invented.
 import type { Disposable } from '../base/lifecycle';
 import { seams, type Seams } from './seams';
-import { inShell } from './shell';
+import { inShell, invokeShell } from './shell';
 import { OrvaneAccount } from './account';
 import { DEMO_STORE_DOMAIN, DEMO_STORE_HANDLE, SHOPIFY_ADMIN_HOST, SHOPIFY_STORE_DOMAIN } from './handles';
 import { isObject } from './json';
@@ -287,4 +287,18 @@ export function pickAccount(): OrvaneAccount | MemoryAccount {
   if (q.has('selftest')) return new MemoryAccount(true);
   if (inShell()) return new OrvaneAccount(q.has('mini'));
   return new MemoryAccount(false);
+}
+
+/**
+ * The account of this window once the shell has answered: the shell marks
+ * only the main window's address in its self-test mode, so the small window
+ * asks whether the run is one, and then shows the same demo store in memory.
+ */
+export async function pickWindowAccount(): Promise<OrvaneAccount | MemoryAccount> {
+  const q = seams().query();
+  if (q.has('mini') && !q.has('selftest') && inShell()) {
+    const selftest = await invokeShell('selftest_wanted').catch(() => false);
+    if (selftest === true) return new MemoryAccount(true);
+  }
+  return pickAccount();
 }

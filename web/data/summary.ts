@@ -3,6 +3,7 @@
 // once on the next start, and the few questions the boards ask of it.
 import { addDaysToKey } from './clock';
 import { isObject } from './json';
+import { saneQuantity } from './quantities';
 import { safePictureUrl } from './pictures';
 import { seams } from './seams';
 import type { JsonObject } from './types';
@@ -69,7 +70,8 @@ function num(v: unknown): number | undefined {
 
 function dayCounts(v: unknown): DayCounts | null {
   if (!isObject(v)) return null;
-  return { visitors: num(v.visitors) ?? 0, carts: num(v.carts) ?? 0, orders: num(v.orders) ?? 0, revenue: num(v.revenue) ?? 0 };
+  const q = saneQuantity;
+  return { visitors: q(v.visitors) ?? 0, carts: q(v.carts) ?? 0, orders: q(v.orders) ?? 0, revenue: q(v.revenue) ?? 0 };
 }
 
 /** The list's records that `pick` accepts, at most `max`. */
@@ -90,11 +92,11 @@ function oneOf<T extends string>(values: readonly T[], v: unknown): T | undefine
 
 function totals(v: unknown): DailySummary['totals'] {
   if (!isObject(v)) return null;
-  const all = num(v.orders_all_time) ?? null;
+  const all = saneQuantity(v.orders_all_time) ?? null;
   let best: { date: string; orders: number } | null = null;
   if (isObject(v.best_day)) {
     const date = filled(v.best_day.date);
-    const orders = num(v.best_day.orders);
+    const orders = saneQuantity(v.best_day.orders);
     if (date !== undefined && orders !== undefined) best = { date, orders };
   }
   // A best day above the all-time count is a fault of the answer, not a record.

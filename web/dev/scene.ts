@@ -335,7 +335,7 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   await pause(o.settle * 1000);
   if (o.arrange) {
     ops.arrange(scene, true);
-    const arranging = measureArranging(scene, counter);
+    const arranging = await measureArranging(scene, counter);
     if (o.bench <= 0) return { ...report(), arranging };
   }
   if (o.street) {
@@ -411,7 +411,7 @@ function pointerAt(scene: ShopScene, x: number, z: number): { clientX: number; c
   return { clientX: rect.left + ((v.x + 1) / 2) * rect.width, clientY: rect.top + ((1 - v.y) / 2) * rect.height };
 }
 
-function measureArranging(scene: ShopScene, counter: Counter): ArrangeReport {
+async function measureArranging(scene: ShopScene, counter: Counter): Promise<ArrangeReport> {
   scene.draw();
   const marksCalls = counter.calls;
   // the first rack, pressed beside its turn mark and moved one step
@@ -426,7 +426,7 @@ function measureArranging(scene: ShopScene, counter: Counter): ArrangeReport {
   press('pointermove', home.x, home.z + 0.6);
   press('pointerup', home.x, home.z + 0.6);
   const t = performance.now();
-  ops.thumbnail(scene, 'upstairs');
+  await ops.thumbnail(scene, 'upstairs');
   return { marksCalls, dragCalls, thumbnailMs: performance.now() - t };
 }
 

@@ -9,7 +9,7 @@
 // with sample figures on the live pieces).
 // catalogue=1 places one copy of every row of the accessory catalogue, each at its first place.
 import {
-  Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
+  Box3, Color, type DirectionalLight, type Group, type HemisphereLight, type Mesh, type Object3D, PCFShadowMap, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
 } from 'three';
 import type { LookId, StoreType } from '../data/types';
 import { ACCESSORIES } from '../boards/accessories';
@@ -20,6 +20,7 @@ import { FONT_STACK } from '../data/vocabulary';
 import { addThing, addUpstairs } from '../floor/layout';
 import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
+import { NIGHT_KEEPS, nightStrength } from '../scene/daylight';
 import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
 import { colourScheme } from '../floor/schemes';
 import { addBoards } from './shop-boards';
@@ -64,6 +65,8 @@ export interface ShopPageReport {
   /** Draw calls of a first frame: the shadow maps and the colour pass. */
   calls: number;
   colourCalls: number;
+  /** The colour pass's draws by owner (development look only). */
+  drawsBy?: Record<string, number>;
   shadowCalls: number;
   triangles: number;
   casterTriangles: number;
@@ -130,7 +133,7 @@ async function models(o: ShopPageOptions): Promise<ModelSet | null> {
 export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   setLook(o.look);
   setFloorSize(o.w, o.d);
-  setStationLook(o.look, o.type);
+  setStationLook(o.look);
   const scheme = colourScheme(o.look, o.type);
   const set = await models(o);
   const store = { name: o.name, domain: o.domain };
@@ -226,6 +229,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     colourCalls,
     shadowCalls: calls - colourCalls,
     triangles: colourTriangles(shop),
+    drawsBy: drawsBy(shop, built.batch.group),
     casterTriangles: colourTriangles(shop, true),
     pieces: built.pieces.filter((h) => h !== undefined).map((h) => PIECES[h!.userData.piece as number]!.piece),
     things: built.loose.length,
@@ -270,21 +274,42 @@ function timeFrames(renderer: WebGLRenderer, scene: Scene, camera: PerspectiveCa
   });
 }
 
-// The scene's light for the hour: the lights' own colours and strengths times the night's tint,
-// the room environment at 0.3 times the tint's mean, the lamps glowing with the night.
+// The scene's light for the hour: the lights' own colours times the night's tint and their
+// strengths dimmed for the night as the shop's daylight does, the room environment at 0.3
+// times the tint's mean, the lamps glowing with the night.
 function light(scene: Scene, sky: HemisphereLight, sun: DirectionalLight, o: ShopPageOptions): void {
   const night = nightFactor(o.hour);
   const tint = nightTint(night, new Color());
   sky.color.multiply(tint);
   sky.groundColor.multiply(tint);
   sun.color.multiply(tint);
+  sky.intensity *= nightStrength(night, NIGHT_KEEPS.sky);
+  sun.intensity *= nightStrength(night, NIGHT_KEEPS.sun);
   setNight(night);
   setLampGlow(night);
-  scene.environmentIntensity = (0.3 * (tint.r + tint.g + tint.b)) / 3;
-  scene.background = new Color(LOOKS[o.look].bg).multiply(tint);
+  scene.environmentIntensity = ((0.3 * (tint.r + tint.g + tint.b)) / 3) * nightStrength(night, NIGHT_KEEPS.environment);
+  scene.background = new Color(LOOKS[o.look].bg).multiply(tint).multiplyScalar(nightStrength(night, NIGHT_KEEPS.backdrop));
 }
 
 // Triangles the shop itself puts through the colour pass, or only those of its shadow casters.
+/** The colour pass's draws by what they belong to: the batch, a piece, a kind of thing ("acc": the accessories), or the shell's part. */
+function drawsBy(root: Group, batch: Object3D): Record<string, number> {
+  const out: Record<string, number> = {};
+  root.traverseVisible((o) => {
+    if (!(o as Mesh).isMesh && o.type !== 'Sprite') return;
+    let owner = '';
+    for (let p: Object3D | null = o; p && p !== root; p = p.parent) {
+      if (p === batch) { owner = 'batch'; break; }
+      const loose = p.userData.loose as { id?: string } | undefined;
+      if (loose?.id) { owner = `thing ${loose.id.replace(/-\d+$/, '')}`; break; }
+      if (typeof p.userData.piece === 'number') { owner = `piece ${PIECES[p.userData.piece as number]?.piece}`; break; }
+      if (p.parent === root) owner = `part ${p.name || p.type}`;
+    }
+    out[owner] = (out[owner] ?? 0) + 1;
+  });
+  return out;
+}
+
 function colourTriangles(root: Group, casters = false): number {
   let n = 0;
   root.traverseVisible((o) => {

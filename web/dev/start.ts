@@ -150,6 +150,13 @@ async function run(): Promise<unknown> {
     // the same gaps with the sheet open and nothing to fill, for comparison
     const t = performance.now();
     report.sheetOpenIdle = await framesUntil(() => performance.now() - t > 3000, 10000);
+    // closed and opened again: the kept pictures show at once
+    document.getElementById('open-shop')?.click();
+    await framesUntil(() => true, 1000);
+    document.getElementById('open-shop')?.click();
+    const again = await framesUntil(
+      () => pictures().length > 0 && pictures().every((img) => !img.hidden && img.complete && img.naturalWidth > 0), 60000, shown);
+    report.sheetAgain = { pictures: pictures().length, in: pictures().filter((img) => !img.hidden).length, ...again };
   }
   return report;
 }

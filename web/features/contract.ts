@@ -1,7 +1,8 @@
 // How a piece of the page joins it: a feature installs itself into a context
 // of narrow ports and answers a disposable that takes back everything it
-// made or registered. The start-up installs the features of `web/main/features.ts`
-// in that order, each only in the windows it names.
+// made or registered, with the start-up's one-shot steps it takes part in.
+// The start-up installs the features of `web/main/features.ts` in that order,
+// each only in the windows it names, then runs the steps in `START_STEPS` order.
 import type { Disposable } from '../base/lifecycle';
 import type { Scheduler } from '../base/scheduler';
 import type { OwnedPieces, StampsWallet } from '../data/stamps';
@@ -11,7 +12,8 @@ import type { Account, Settings, StoreRecord } from '../data/types';
 import type { ShopScene } from '../scene/shop-scene';
 import type { NoticeControl } from '../ui/notice';
 import type { OpenPanels } from '../ui/open-panels';
-import type { PageEvents } from './page-events';
+import type { PageView } from './page-events';
+import type { RequestsView } from './page-requests';
 
 export type WindowKind = 'main' | 'mini';
 
@@ -65,11 +67,17 @@ export interface SettingsPort {
   set(patch: Partial<Settings>): void;
 }
 
-export interface FeatureContext {
+/** The name a feature goes by in the types when it fires no page event of its own. */
+export type ListenerOnly = '(listens only)';
+
+/** What a feature `N` works with; `N` names it, so it fires only the page events it owns. */
+export interface FeatureContext<N extends string = ListenerOnly> {
   /** The window this page runs in. */
   readonly window: WindowKind;
-  /** The page's events (see page-events.ts). */
-  readonly page: PageEvents;
+  /** The page's events (see page-events.ts): every one to listen to, the feature's own to fire. */
+  readonly page: PageView<N>;
+  /** The page's requests (see page-requests.ts): every one to ask, the feature's own to serve. */
+  readonly requests: RequestsView<N>;
   /** The scene's phases and what its steps work on. */
   readonly scene: SceneView;
   readonly settings: SettingsPort;
@@ -92,12 +100,45 @@ export interface FeatureContext {
   readonly mainWindow?: MainWindowPort | null;
 }
 
-export interface Feature {
-  readonly name: string;
+/**
+ * The start-up's one-shot steps after the install, in the order the start runs
+ * them (a step a window or a store does not need is left out, never moved):
+ * the tooltips, the season state, the milestones, the inspect cards; then in
+ * the small window its own start; in the main window the panels' buttons, the
+ * welcome screen, the rewards due at start (with a wallet and a store) and the
+ * notification permission.
+ */
+export const START_STEPS = [
+  'floatTips', 'placeTips', 'seasonState', 'milestones', 'inspectCards', 'startMini',
+  'wirePanels', 'welcome', 'startRewards', 'askNotifications',
+] as const;
+
+export type StartStep = (typeof START_STEPS)[number];
+
+/** The steps a feature takes part in, each run once at its point of the start. */
+export type StartSteps = { readonly [K in StartStep]?: () => void };
+
+/** What an install answers: everything it made to give back, and its start-up steps. */
+export type Installed = Disposable & StartSteps;
+
+/** A page piece; `N` names a piece that fires page events of its own (see PAGE_EVENT_OWNERS). */
+export interface Feature<N extends string = ListenerOnly> {
+  readonly name: N extends ListenerOnly ? string : N;
   /** The windows it runs in. */
   readonly windows: readonly WindowKind[];
-  install(context: FeatureContext): Disposable;
+  install(context: FeatureContext<N>): Installed;
 }
+
+/**
+ * The context the start-up holds (and a test standing in for it): every page
+ * event's firing side and every request to serve; it hands each feature the view of its own name.
+ */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+export type StartUpContext = FeatureContext<any>;
+
+/** Any feature, as the start-up's list holds them. */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+export type AnyFeature = Feature<any>;
 
 export const BOTH_WINDOWS: readonly WindowKind[] = Object.freeze(['main', 'mini']);
 export const MAIN_WINDOW: readonly WindowKind[] = Object.freeze(['main']);

@@ -22,11 +22,15 @@ function outline(): MeshBasicMaterial {
     const { canvas, ctx } = newDrawing(128, 128);
     ctx.beginPath();
     ctx.roundRect(6, 6, 116, 116, 16);
-    ctx.fillStyle = 'rgba(77, 189, 180, 0.03)';
+    ctx.fillStyle = 'rgba(77, 189, 180, 0.14)';
     ctx.fill();
-    ctx.setLineDash([10, 10]);
-    ctx.lineWidth = 2;
-    ctx.strokeStyle = 'rgba(63, 177, 168, 0.4)';
+    // a white halo under a deep teal dash reads on the light clay floor and on the dark boards alike
+    ctx.setLineDash([14, 8]);
+    ctx.lineWidth = 7;
+    ctx.strokeStyle = 'rgba(255, 255, 255, 0.75)';
+    ctx.stroke();
+    ctx.lineWidth = 4;
+    ctx.strokeStyle = 'rgba(31, 140, 132, 0.95)';
     ctx.stroke();
     outlineMaterial = new MeshBasicMaterial({ map: texture(canvas), transparent: true, depthWrite: false });
   }

@@ -4,7 +4,7 @@
 // move sits in a holder tied to a Thing record; the scene rebuilds the shop on
 // every change of these and frees the last build's own resources afterwards.
 import { Box3, Group, type Material, type Mesh, type Object3D, type Sprite, Vector3 } from 'three';
-import { accessoryById, type AccessoryRow } from '../boards/accessories';
+import { accessoryById, type AccessoryBuild, type AccessoryRow } from '../boards/accessories';
 import { beginDisplays, endDisplays, type LiveDisplay } from '../boards/displays';
 import { Van, VAN_SPOT } from '../boards/van';
 import { enableShadows } from '../toolkit/enable-shadows';
@@ -16,7 +16,7 @@ import { buildBestSellerFrame, buildCounterPlaque } from '../toolkit/counter-fix
 import { buildFrontWall } from '../toolkit/front-wall';
 import { DEFAULT_IDENTITY, type StoreIdentity } from '../toolkit/identity';
 import { makeWallLamp } from '../toolkit/lamps';
-import { isVillage } from '../toolkit/looks';
+import { currentLook, isVillage } from '../toolkit/looks';
 import { wearShellTint } from '../toolkit/materials';
 import type { ModelSet } from '../toolkit/models';
 import { PicSlot } from '../toolkit/pic-slot';
@@ -35,6 +35,8 @@ import { FLOOR_THING_SPOTS, PIECE_BUILDERS } from './piece-builders';
 import { DOOR_Z, floorD, floorW, PIECES, pieceInLook, UPSTAIRS_Y } from './plan';
 import { type ColourScheme, SCHEME_SOFT_CLAY } from './schemes';
 import { Screens } from './screens';
+import { batchOutlines } from './mark-batch';
+import { batchSprites } from './sprite-batch';
 import { batchStatic, type StaticBatch } from './static-batch';
 import { buildShell } from './shell';
 import { storeBrand } from './shop-store';
@@ -190,8 +192,8 @@ function floorSpot(i: number): { x: number; z: number } {
   return { x: spot.x + shift, z: spot.z - shift };
 }
 
-function placeDecoration(row: AccessoryRow, i: number, first: boolean, models: ShopModels | null): Object3D {
-  const obj = row.build(models);
+function placeDecoration(row: AccessoryRow, i: number, first: boolean, models: ShopModels | null, build: AccessoryBuild): Object3D {
+  const obj = row.build(models, build);
   const spot = first ? (row.spot as Record<string, number> | undefined) : undefined;
   if (row.kind === 'left') {
     obj.rotation.y = Math.PI / 2;
@@ -206,7 +208,8 @@ function placeDecoration(row: AccessoryRow, i: number, first: boolean, models: S
   return obj;
 }
 
-function buildDecorations(root: Group, models: ShopModels | null, store: StoreIdentity, trash: Trash): Van | null {
+function buildDecorations(root: Group, models: ShopModels | null, build: AccessoryBuild): Van | null {
+  const { identity: store, own: trash } = build;
   const seen = new Set<string>();
   let van: Van | null = null;
   for (const { n, id: accessory } of addedThings()) {
@@ -231,13 +234,13 @@ function buildDecorations(root: Group, models: ShopModels | null, store: StoreId
       const spot = (row.spot as typeof DEFAULT_STREET_SPOT | undefined) ?? DEFAULT_STREET_SPOT;
       const x = spot.fromRight === 1 ? floorW + spot.x : spot.x;
       const y = x > floorW || spot.z < 0 ? 0.012 : ROAD_Y;
-      const obj = row.build(models);
+      const obj = row.build(models, build);
       obj.position.set(x, y, spot.z);
       shadeOpaque(obj);
       root.add(registerMovable(obj, id, 'street', row.name, true, false, { base: y, outdoor: true }));
       continue;
     }
-    const obj = placeDecoration(row, n - 1, first, models);
+    const obj = placeDecoration(row, n - 1, first, models, build);
     shadeOpaque(obj);
     root.add(registerMovable(obj, id, row.kind, row.name, true, !!row.solid));
   }
@@ -258,6 +261,19 @@ function buildWallLamps(root: Group, models: ShopModels | null, trash: Trash): v
 }
 
 // Computes every matrix once; only what moves keeps recomputing its own.
+// The shell's merged parts (walls, floor, trims, fittings) never move: each may join the still
+// parts of its material. Everything that moves or belongs to a piece or thing stays out.
+function stillShellParts(root: Object3D, apart: ReadonlySet<Object3D>): Mesh[] {
+  const out: Mesh[] = [];
+  const walk = (o: Object3D) => {
+    if (apart.has(o) || o.userData.loose || o.userData.keep) return;
+    if ((o as Mesh).isMesh && o.name === 'merged parts' && o.children.length === 0) out.push(o as Mesh);
+    else for (const child of o.children) walk(child);
+  };
+  for (const child of root.children) walk(child);
+  return out;
+}
+
 function freezeStatic(root: Object3D, moving: ReadonlySet<Object3D>): void {
   root.updateMatrixWorld(true);
   root.traverse((o) => {
@@ -267,11 +283,15 @@ function freezeStatic(root: Object3D, moving: ReadonlySet<Object3D>): void {
   });
 }
 
-/** Builds the whole shop; the previous build's `own.dispose` is the caller's to call once it is replaced. */
+/**
+ * Builds the whole shop; the previous build's `own.dispose` is the caller's to call once it is replaced.
+ * `stored`: the store is one the user connected, whose records the decorations may keep.
+ */
 export function buildShop(
   scheme: Readonly<ColourScheme> = SCHEME_SOFT_CLAY,
   models: ShopModels | null = null,
   store: Readonly<StoreIdentity> = DEFAULT_IDENTITY,
+  stored = false,
 ): BuiltShop {
   const trash: Trash = [];
   const village = isVillage();
@@ -295,7 +315,7 @@ export function buildShop(
 
   const pieces = buildPieces(root, scheme, models, store, screens, trash);
   buildStreet(root, models, trash);
-  const van = buildDecorations(root, models, store, trash);
+  const van = buildDecorations(root, models, { look: currentLook(), identity: store, stored, own: trash });
   buildWallLamps(root, models, trash);
   const wallShadows = new Group();
   wallShadows.name = 'wall shadows';
@@ -346,12 +366,20 @@ export function buildShop(
   for (const hint of buildHints) if (hint.userData.turnMark) trash.push((hint as Sprite).material);
   van?.park(false);
   const holders = pieces.holders.filter((h) => h !== undefined);
-  freezeStatic(root, new Set<Object3D>([bell, ...door, ...holders, ...things.map((t) => t.holder)]));
+  const moving = new Set<Object3D>([bell, ...door, ...holders, ...things.map((t) => t.holder)]);
+  freezeStatic(root, moving);
   // the van drives off and the sign rises with the floor shown: both stay out of the batch
   const still = things.filter((t) => t.id !== 'sign' && !t.kerb).map((t) => t.holder);
-  const batch = batchStatic(root, [...holders, ...still, wallShadows], new Set<Object3D>([
+  const shell = stillShellParts(root, new Set([...moving, wallShadows]));
+  const batch = batchStatic(root, [...holders, ...still, wallShadows, ...shell], new Set<Object3D>([
     ...pieces.changing, ...pictures.map((p) => p.mesh), ...buildHints,
   ]));
+  const outlines = batchOutlines(root, buildHints.filter((h): h is Mesh => (h as Mesh).isMesh === true));
+  const sprites: Sprite[] = [];
+  root.traverse((o) => {
+    if ((o as Sprite).isSprite) sprites.push(o as Sprite);
+  });
+  const billboards = batchSprites(root, sprites);
 
   const own: OwnedParts = {
     board: wall.board,
@@ -366,6 +394,8 @@ export function buildShop(
       pieces.podium?.dispose();
       pieces.till?.slot.dispose();
       batch.dispose();
+      outlines.dispose();
+      billboards.dispose();
       disposeAll(trash);
     },
   };

@@ -12,7 +12,7 @@ import { newDrawing } from '../toolkit/canvas';
 import { PALETTE } from '../toolkit/palette';
 import { unitPlane } from '../toolkit/unit-plane';
 import { addedThings, isRemoved, thingFloor } from './arrangement';
-import { type Trash, owned } from '../toolkit/trash';
+import { type Trash, owned, whileOwned } from '../toolkit/trash';
 import { DOOR_Z, floorD, floorW } from './plan';
 import type { ColourScheme } from './schemes';
 import { drawSign, SIGN_SIZE, type SignFace } from './sign';
@@ -152,11 +152,10 @@ function storeSign(scheme: ColourScheme, store: ShopStore, list: Trash): Group {
   lastSignFace = drawSign(ctx, store.name, border);
   const texture = owned(list, new CanvasTexture(canvas));
   texture.colorSpace = SRGBColorSpace;
-  let live = true;
-  list.push({ dispose: () => { live = false; } });
+  const live = whileOwned(list);
   if (store.logo) {
     loadLogoCanvas(store.logo, (logo) => {
-      if (!live) return;
+      if (!live()) return;
       lastSignFace = drawSign(ctx, store.name, border, logo);
       texture.needsUpdate = true;
     });

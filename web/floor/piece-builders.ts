@@ -1,6 +1,6 @@
 // Pieces built in code, for a look whose model set lacks the piece's kind.
 // Each stands on y = 0 and faces +z.
-import type { Object3D } from 'three';
+import type { Mesh, Object3D } from 'three';
 import { Group } from 'three';
 import {
   makeBox, makeCylinder, makeExtruded, makeGroup, makeSignPlane, makeSphere, placeAt,
@@ -199,6 +199,12 @@ function video(s: PieceScheme): Object3D {
   );
 }
 
+/** A disc stood on its edge, its round face towards +z. */
+function upright(disc: Mesh): Mesh {
+  disc.rotation.x = Math.PI / 2;
+  return disc;
+}
+
 function recommend(s: PieceScheme): Object3D {
   return makeGroup(
     placeAt(makeBox(1.2, 1.5, 0.1, s.wood), 0, 0.75, -0.25),
@@ -206,7 +212,7 @@ function recommend(s: PieceScheme): Object3D {
     placeAt(makeBox(1.1, 0.05, 0.4, s.wood, 0.02), 0, 1, -0.05),
     placeAt(makeBox(0.3, 0.3, 0.25, '#5fa08a'), 0, 0.625, -0.05),
     placeAt(makeBox(0.3, 0.3, 0.25, '#d9534f'), 0, 1.175, -0.05),
-    placeAt(makeCylinder(0.24, 0.24, 0.04, '#5b7fbf'), 0, 1.75, -0.18),
+    upright(placeAt(makeCylinder(0.24, 0.24, 0.04, '#5b7fbf'), 0, 1.75, -0.18)),
     placeAt(makeSignPlane('👍', 0.4, 0.4, '#5b7fbf', '#ffffff'), 0, 1.75, -0.15),
   );
 }

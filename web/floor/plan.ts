@@ -216,17 +216,12 @@ export function stationPlan(look: LookId, storeType: string = 'fashion'): Readon
   return Object.freeze(moved);
 }
 
-let floorStations: Readonly<Record<string, string>> = DEFAULT_STATIONS;
-
-/** The stations of the look the floor was last set to. */
-export function activityStations(): Readonly<Record<string, string>> {
-  return floorStations;
-}
-
-/** Sets the floor's look (which pieces and stations exist); the scene calls it at every build. */
-export function setStationLook(look: LookId, storeType: string = 'fashion'): void {
+/**
+ * Sets the floor's look (which pieces and station places exist); the scene calls it at every build.
+ * Where each activity goes is the build's own (`stationPlan`, kept in its build context).
+ */
+export function setStationLook(look: LookId): void {
   floorLook = look;
-  floorStations = stationPlan(look, storeType);
   lookChanged?.();
 }
 

@@ -80,7 +80,9 @@ function attributesFor(material: Material, mesh: Mesh): string[] {
 }
 
 function stillVisible(holder: Object3D, root: Object3D): boolean {
-  for (let o: Object3D | null = holder; o && o !== root; o = o.parent) if (!o.visible) return false;
+  // a part that is its own holder is hidden by the batch itself while it is drawn there
+  const from = (holder as Mesh).isMesh ? holder.parent : holder;
+  for (let o: Object3D | null = from; o && o !== root; o = o.parent) if (!o.visible) return false;
   return true;
 }
 

@@ -1,7 +1,7 @@
 // Street furniture built from the toolkit's primitives, for a look whose
 // model set has no lamp, bench, pavement board or bicycle.
 import {
-  CanvasTexture, Group, Mesh, MeshStandardMaterial, type Object3D, PlaneGeometry, Quaternion,
+  CanvasTexture, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, type Object3D, PlaneGeometry, Quaternion,
   SRGBColorSpace, TorusGeometry, CylinderGeometry, Vector3,
 } from 'three';
 import { FONT_STACK } from '../data/vocabulary';
@@ -11,6 +11,7 @@ import { makeOutdoorGlow, makeOutdoorPool } from '../toolkit/lamps';
 import { colourMaterial, makeBox, makeCylinder, makeSphere, placeAt } from '../toolkit/makers';
 
 const LAMP_DARK = '#4a3f3c';
+export const LANTERN_GLASS = '#fff1c9';
 const LAMP_COLLAR = '#5a4d49';
 const SLAT = '#c98f63';
 const BENCH_FRAME = '#4f4441';
@@ -38,8 +39,8 @@ function flatPool(size: number): Mesh {
 
 function lanternGlass(): Mesh {
   const geometry = cachedGeometry(cacheKey('lantern glass'), () => new CylinderGeometry(0.15, 0.11, 0.36, 6));
-  // pale glass lit by the daylight; at night the lamp's glow shines over it
-  const material = cachedMaterial(cacheKey('lantern glass'), () => new MeshStandardMaterial({ color: '#f6efdc', roughness: 0.25 }));
+  // the glass is always lit, in its own colour whatever the daylight and the tone mapping
+  const material = cachedMaterial(cacheKey('lantern glass'), () => new MeshBasicMaterial({ color: LANTERN_GLASS, toneMapped: false }));
   return new Mesh(geometry, material);
 }
 

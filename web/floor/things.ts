@@ -2,7 +2,8 @@
 // user may move, turn or remove. A holder group wraps the model and carries
 // the stored offset and turns; the record ties it to the floor's tiles.
 import { Box3, Group, type Object3D } from 'three';
-import { isRemoved, thingFloor, thingOffset } from './arrangement';
+import { hangsAtEaves } from '../boards/eaves-line';
+import { hasUpstairs, isRemoved, thingFloor, thingOffset } from './arrangement';
 import { addArrangeHints, buildHints } from './arrange-marks';
 import { setOutdoorBox, setThingTiles } from './occupancy';
 import { groundHeight, isOffFloor, type ThingKind } from './outdoors';
@@ -78,7 +79,9 @@ export function applyThingPose(thing: Thing): void {
   const z = cz + dz;
   thing.floor = thingFloor(thing.id);
   let y = 0;
-  if (thing.floor === 1) y = UPSTAIRS_Y;
+  // a strand hangs under the top storey's eaves, whichever floor it is put on
+  if (hangsAtEaves(holder)) y = hasUpstairs() ? UPSTAIRS_Y : 0;
+  else if (thing.floor === 1) y = UPSTAIRS_Y;
   else if (standsOnFloor(thing)) y = groundHeight(x, z) - (thing.base ?? 0);
   holder.rotation.set(0, a, 0);
   holder.position.set(x - (cx * cos + cz * sin), y, z - (-cx * sin + cz * cos));

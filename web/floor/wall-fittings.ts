@@ -1,8 +1,9 @@
 // Fittings on the walls: framed pictures, the clock and the little shelf.
-import { Box3, Group, Mesh, MeshStandardMaterial, type Object3D, SRGBColorSpace, Texture } from 'three';
-import { iconUrl, isVillage } from '../toolkit/looks';
+import { Box3, Group, Mesh, MeshStandardMaterial, type Object3D, type Texture } from 'three';
+import { iconTexture } from '../toolkit/icon-texture';
+import { isVillage } from '../toolkit/looks';
 import { makeBox, makeCylinder, makeSphere } from '../toolkit/makers';
-import { brassMaterial, namedMaterial } from '../toolkit/materials';
+import { brassMaterial, namedMaterial, recolouredMaterial } from '../toolkit/materials';
 import { PALETTE } from '../toolkit/palette';
 import { makePictureCard } from '../toolkit/pic-slot';
 import { unitPlane } from '../toolkit/unit-plane';
@@ -33,20 +34,6 @@ export interface PictureRecord {
   side: number;
 }
 
-// The app's own icon files, loaded straight from the page's folder.
-function iconTexture(name: string): Texture {
-  const texture = new Texture();
-  texture.colorSpace = SRGBColorSpace;
-  if (typeof Image !== 'undefined') {
-    const img = new Image();
-    img.onload = () => {
-      texture.image = img;
-      texture.needsUpdate = true;
-    };
-    img.src = iconUrl(name);
-  }
-  return texture;
-}
 
 export interface PictureRecipe {
   id: string;
@@ -110,9 +97,7 @@ export function buildClock(scheme: ColourScheme, list: Trash): Group {
   const clock = new Group();
   const face = makeCylinder(0.34, 0.34, 0.06, l);
   if (village) {
-    const tinted = owned(list, namedMaterial('timber').clone());
-    tinted.color.set(PALETTE.tealDark);
-    face.material = tinted;
+    face.material = owned(list, recolouredMaterial('timber', PALETTE.tealDark));
   }
   face.rotation.x = Math.PI / 2;
   const dial = makeCylinder(0.29, 0.29, 0.012, c);

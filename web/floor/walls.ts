@@ -1,13 +1,13 @@
 // The shop's walls: sizes, the ground floor's window and door in the left
 // wall, and the village look's plastered, timber-framed walls.
 import type { Mesh, Object3D } from 'three';
+import { WALL_HEIGHT, WALL_THICKNESS } from '../boards/eaves-line';
 import { makeBox } from '../toolkit/makers';
 import { makeTexturedBox, worldUvPlane } from '../toolkit/materials';
 import { TIMBER_POST, timberPostSpots } from '../toolkit/palette';
 import { DOOR_Z, floorD, floorW } from './plan';
 
-export const WALL_HEIGHT = 3.2;
-export const WALL_THICKNESS = 0.3;
+export { WALL_HEIGHT, WALL_THICKNESS };
 export const WINDOW_Z: readonly [number, number] = [4.9, 7.5];
 export const WINDOW_Y: readonly [number, number] = [0.75, 2.45];
 export const DOOR_SPAN: readonly [number, number] = [DOOR_Z - 0.85, DOOR_Z + 0.85];

@@ -2,23 +2,25 @@
 // and its callbacks, the settings reactions, the seconds tick and daylight,
 // then (main window) the panels, the checks on the store and the self-test.
 import { DisposableStore } from '../base/lifecycle';
+import { markMoment } from '../base/timeline';
 import { OrvaneAccount } from '../data/account';
-import { openAssistant, type Assistant } from '../data/assistant';
+import { openAssistant } from '../data/assistant';
 import { deriveBrandColour } from '../data/brand-colour';
 import { setStoreTimeZone, storeHourOfDay } from '../data/clock';
 import { DemoFeed } from '../data/demo-feed';
 import { ActivityFeed } from '../data/feed';
-import { pickAccount } from '../data/memory-account';
+import { MemoryAccount, pickWindowAccount } from '../data/memory-account';
 import { seams } from '../data/seams';
 import { openSeasonProgress } from '../data/season-progress';
 import { settingsStore } from '../data/settings';
 import { startAudio } from '../data/sounds';
-import { openOwnedPieces, openStampsWallet, openStoreTypes, type OwnedPieces, type StampsWallet, type StoreTypes } from '../data/stamps';
-import type { Account, ActivityEvent, LookId, StoreRecord } from '../data/types';
+import { openOwnedPieces, openStampsWallet, openStoreTypes } from '../data/stamps';
+import type { Account, ActivityEvent } from '../data/types';
 import { STORE_TYPES } from '../data/vocabulary';
 import { loadLayout } from '../floor/layout';
 import type { Feature } from '../features/contract';
-import { makePageEvents, type PageEvents } from '../features/page-events';
+import { makePageEvents } from '../features/page-events';
+import { makePageRequests } from '../features/page-requests';
 import { ShopScene, type SceneEvents, type SceneParts } from '../scene/shop-scene';
 import { ingestIntoScene, setMaxPeople } from '../scene/scene-operations';
 import { fillIcons } from '../ui/icons';
@@ -28,7 +30,7 @@ import { openNotice, type NoticeControl } from '../ui/notice';
 import { OpenPanels } from '../ui/open-panels';
 import { byId, formatCount, formatMoney, setCurrency } from '../ui/text';
 import { showCounter } from '../ui/show-counter';
-import { freshCounts, type SessionCounts } from './counters';
+import { freshCounts } from './counters';
 import { installFeatures } from './feature-context';
 import { FEATURES } from './features';
 import { guardPage } from './page-guards';
@@ -40,40 +42,9 @@ import { welcomeOpen, wireMainWindow } from './main-window';
 export const SECOND_TICK_MS = 1000;
 export const DAYLIGHT_MS = 300_000;
 
-/** The controller's handles, made once at load and shared by its pieces. */
-export interface Controller {
-  account: Account;
-  desktopAccount: OrvaneAccount | null;
-  activeStore: StoreRecord | null;
-  isMini: boolean;
-  onMac: boolean;
-  activitySource: ActivitySource;
-  stampsWallet: StampsWallet | null;
-  storeTypes: StoreTypes | null;
-  ownedPieces: OwnedPieces;
-  scene: ShopScene;
-  sessionCounts: SessionCounts;
-  stationCounts: Map<string, number>;
-  watching: Watching;
-  notices: NoticeControl | null;
-  /** The panels Escape closes, in their order (main window). */
-  panels: OpenPanels;
-  /** The assistant's findings store (main window with a store; else null). */
-  assistant: Assistant | null;
-  /** The look the scene was last built with. */
-  builtLook: LookId;
-  /** The shoppers count last stored as this store's street count. */
-  streetCount: number;
-  refreshCounters(): void;
-  ingestEvent(event: ActivityEvent): void;
-  applyDaylight(): void;
-  /** Reloads the page (a store change, a disconnect, the end of the welcome flow). */
-  reload(): void;
-  /** The page's events, which the features listen to. */
-  page: PageEvents;
-  /** Gives back the features, timers, subscriptions and the scene (tests; the app's page lives as long as its window). */
-  dispose(): void;
-}
+import type { Controller } from './controller-handles';
+
+export type { Controller } from './controller-handles';
 
 export interface StartOptions {
   account?: Account;
@@ -110,17 +81,23 @@ function noticeControl(): NoticeControl | null {
 
 /** Runs the start-up in the order the page needs; answers the controller's handles. */
 export async function startController(options: StartOptions = {}): Promise<Controller> {
-  // 1. account and store, money, clock, admin links, the look's icons
-  const account = options.account ?? pickAccount();
+  // 2, first: the window's class and icons (the look's pictures too), so the
+  // skeleton shows while the account is asked
+  const isMini = seams().query().has('mini');
+  document.body.classList.add(isMini ? 'mini' : 'main');
+  fillIcons();
+  swapLookIcons();
+
+  // 1. account and store, money, clock, admin links
+  const account = options.account ?? (await pickWindowAccount());
   const desktop = account instanceof OrvaneAccount ? account : null;
   if (desktop) await desktop.ready;
+  markMoment('account-ready');
   const store = account.active();
   const handle = store?.handle ?? null;
-  const isMini = seams().query().has('mini');
   setCurrency(store?.currency);
   setStoreTimeZone(store?.timeZone);
   setAdminTarget(handle, () => (desktop && handle ? desktop.orvaneBase(handle) : null));
-  swapLookIcons();
   const reloadPage = options.reload ?? (() => globalThis.location?.reload());
   // one life per load: once a reload is asked for, further asks (a switch that
   // also changed the account, a disconnect that also dropped the open store) are the same one
@@ -132,6 +109,10 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   };
   const own = new DisposableStore();
   const page = makePageEvents();
+  // the jobs and the credits show in several panels: asked for by anyone, told to all of them here
+  const requests = makePageRequests();
+  own.add(requests.serve('refreshJobs', () => page.refreshJobs.fire()));
+  own.add(requests.serve('refreshCredits', () => page.refreshCredits.fire()));
   const schedule = seams().schedule;
   own.defer(account.subscribe(() => {
     const now = account.active();
@@ -146,10 +127,6 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     if (gone || moved) reload();
   }));
 
-  // 2. the window's class, icons and tooltips
-  document.body.classList.add(isMini ? 'mini' : 'main');
-  fillIcons();
-
   // 3. the browser's own menus and keys
   guardPage();
 
@@ -162,15 +139,31 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const ownedPieces = openOwnedPieces(store && main ? store.handle : null);
   const seasons = store && main ? openSeasonProgress(store.handle, () => account.active()?.timeZone ?? store.timeZone) : null;
 
-  // 5. the scene, with the store
-  const c = {} as Controller;
+  // 6, before the scene: the store type in use is forced into the settings,
+  // so the scene's first build is for the look and type it shows
+  if (store && storeTypes) {
+    const using = storeTypes.using() ?? store.type;
+    if (settingsStore.get().storeType !== using) settingsStore.set({ storeType: using });
+  }
+  const first = settingsStore.get();
+
+  // 5. the scene, with the store; its callbacks count from the first event,
+  // and refresh the counters once the controller below is assembled
+  const sessionCounts = freshCounts();
+  const stationCounts = new Map<string, number>();
+  let refreshNow: () => void = () => {};
   const stage = byId('stage') as HTMLElement;
-  const events: SceneEvents = sceneEvents(c, isMini);
-  const scene = new ShopScene(stage, events, options.sceneParts);
+  const events: SceneEvents = sceneEvents(
+    { isMini, sessionCounts, stationCounts, page, requests, activeStore: store, refreshCounters: () => refreshNow() }, isMini,
+  );
+  const scene = new ShopScene(stage, events, options.sceneParts, { look: first.look, storeType: first.storeType });
+  markMoment('scene-made');
   own.defer(() => scene.dispose());
   const notices = main ? noticeControl() : null;
   const panels = new OpenPanels();
-  const assistant = store && main ? openAssistant(store.handle, () => page.refreshJobs.fire(), () => settingsStore.get().jobAfter) : null;
+  // the demo in memory keeps no day of its own between runs: its "So far" is what this shop saw
+  const keepsDays = !(account instanceof MemoryAccount && account.memory);
+  const assistant = store && main ? openAssistant(store.handle, () => requests.refreshJobs(), () => settingsStore.get().jobAfter, keepsDays) : null;
   if (assistant) own.add(assistant);
   if (main && activitySource instanceof ActivityFeed) {
     activitySource.onSignIn = (visitor) => page.onSignIn.fire(visitor);
@@ -178,34 +171,10 @@ export async function startController(options: StartOptions = {}): Promise<Contr
       activitySource.onSignIn = null;
     });
   }
-  Object.assign(c, {
-    account,
-    desktopAccount: desktop,
-    activeStore: store,
-    isMini,
-    onMac: /mac/i.test(globalThis.navigator?.userAgent ?? ''),
-    activitySource,
-    stampsWallet,
-    storeTypes,
-    ownedPieces,
-    scene,
-    sessionCounts: freshCounts(),
-    stationCounts: new Map<string, number>(),
-    notices,
-    panels,
-    assistant,
-    builtLook: 'soft-clay' as LookId,
-    streetCount: -1,
-    reload,
-    page,
-    dispose: () => own.dispose(),
-  });
-  c.refreshCounters = () => refreshCounters(c);
-  c.ingestEvent = (e) => ingestEvent(c, e);
-  c.applyDaylight = () => applyDaylight(c);
   // the small window's credits are the stored count until the main window reports
   let miniCreditsKnown = true;
-  c.watching = new Watching({
+  // the checks call back only once started, when the controller is there
+  const watching = new Watching({
     account: {
       balance: () => account.balance(),
       spend: (n) => account.spend(n),
@@ -219,20 +188,48 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     mini: isMini,
     settings: settingsStore,
     notices: () => notices,
-    ingestEvent: c.ingestEvent,
-    refreshCounters: c.refreshCounters,
-    refreshCredits: () => page.refreshCredits.fire(),
+    ingestEvent: (e) => c.ingestEvent(e),
+    refreshCounters: () => c.refreshCounters(),
+    refreshCredits: () => requests.refreshCredits(),
     refreshSpeedCard: () => page.refreshSpeedCard.fire(),
     openBuyCredits: (pack) => openBuyCredits(pack),
     openPlanSettings: () => openLink(buyCreditsUrl()),
     miniCreditsKnown: () => miniCreditsKnown,
   });
-  own.add(c.watching);
+  own.add(watching);
+  const c: Controller = {
+    account,
+    desktopAccount: desktop,
+    activeStore: store,
+    isMini,
+    onMac: /mac/i.test(globalThis.navigator?.userAgent ?? ''),
+    activitySource,
+    stampsWallet,
+    storeTypes,
+    ownedPieces,
+    scene,
+    sessionCounts,
+    stationCounts,
+    watching,
+    notices,
+    panels,
+    assistant,
+    streetCount: -1,
+    refreshCounters: () => refreshCounters(c),
+    ingestEvent: (e) => ingestEvent(c, e),
+    applyDaylight: () => applyDaylight(c),
+    reload,
+    page,
+    requests,
+    dispose: () => own.dispose(),
+  };
+  refreshNow = c.refreshCounters;
 
   // the features of this window, on the scene and its events
-  own.add(installFeatures(options.features ?? FEATURES, {
+  const features = own.add(installFeatures(options.features ?? FEATURES, {
     window: isMini ? 'mini' : 'main',
     page,
+    requests,
     scene,
     settings: settingsStore,
     account,
@@ -254,11 +251,11 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     panels: main ? panels : null,
     mainWindow: main ? { assistant, stationCounts: c.stationCounts, ownedPieces, seasons, reload: () => c.reload() } : null,
   }));
+  markMoment('features-installed');
   // step 2's tooltips: their feature installs with the others, once the scene is there
-  page.floatTips.fire();
-  page.placeTips.fire();
-  page.seasonProgress.fire();
-  page.seasonState.fire();
+  features.run('floatTips');
+  features.run('placeTips');
+  features.run('seasonState');
   if (store) {
     const shown = { name: store.name, logo: store.logo ?? undefined, domain: store.domain, color: store.color ?? undefined, handle: main ? store.handle : '' };
     void scene.setStore(shown);
@@ -269,27 +266,21 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     }
   }
 
-  // 6. the store type in use is forced into the settings
-  if (store && storeTypes) {
-    const using = storeTypes.using() ?? store.type;
-    if (settingsStore.get().storeType !== using) settingsStore.set({ storeType: using });
-  }
-
   // 7. the shopper limit, the store type, the world state
   const s = settingsStore.get();
   setMaxPeople(scene, s.maxShoppers);
   void scene.setStoreType(s.storeType);
-  page.setWorldState.fire({ hidden: s.hideDetails });
+  requests.setWorldState({ hidden: s.hideDetails });
 
   // 8. milestones
-  if (store && main) page.milestones.fire();
+  if (store && main) features.run('milestones');
 
   // 9. daylight now and every 300 s
   c.applyDaylight();
   own.add(schedule.every(DAYLIGHT_MS, () => c.applyDaylight()));
 
   // 10. inspect and station cards
-  if (main) page.inspectCards.fire();
+  if (main) features.run('inspectCards');
 
   // 11. sounds, look, bell and counters; audio on the first press; the seconds tick
   applySettings(c, s);
@@ -305,7 +296,6 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   own.defer(stopPress);
   own.add(schedule.every(SECOND_TICK_MS, () => {
     if (seams().isHidden()) return;
-    page.tick.fire();
     page.feedTick.fire();
     page.miniNewsTick.fire();
     page.profileTick.fire();
@@ -316,22 +306,23 @@ export async function startController(options: StartOptions = {}): Promise<Contr
 
   // 12. the small window takes over from here
   if (isMini) {
-    page.startMini.fire();
+    features.run('startMini');
     return c;
   }
 
   // 13. the panels and the rest of the main window, then the checks
-  wireMainWindow(c, own);
+  wireMainWindow(c, own, features);
 
   // 14. the notification permission
-  page.askNotifications.fire();
+  features.run('askNotifications');
+  markMoment('start-done');
   return c;
 }
 
 function applyDaylight(c: Controller): void {
   const hour = storeHourOfDay();
   c.page.setDaylight.fire(settingsStore.get().dayNight ? hour : null);
-  c.page.setWorldState.fire({ hour });
+  c.requests.setWorldState({ hour });
 }
 
 /** Every replayed event: its picture looked up, into the scene, on to the small window. */

@@ -1,18 +1,44 @@
 // Installs the page's features for one window: each gets the same narrow
-// ports, and one disposable gives back everything they made.
+// ports (the page's events seen as that feature may), and one disposable gives back everything they made.
 import { DisposableStore } from '../base/lifecycle';
 import { pickAccount } from '../data/memory-account';
 import { seams } from '../data/seams';
 import { settingsStore } from '../data/settings';
-import type { Feature, FeatureContext, SceneView, WindowKind } from '../features/contract';
-import { makePageEvents } from '../features/page-events';
+import { START_STEPS, type AnyFeature, type Installed, type SceneView, type StartStep, type StartUpContext, type WindowKind } from '../features/contract';
+import { makePageEvents, pageViewFor } from '../features/page-events';
+import { makePageRequests, requestsViewFor } from '../features/page-requests';
 import { SCENE_FEATURES } from './features';
 
-/** Installs the features that run in the context's window, in list order. */
-export function installFeatures(features: readonly Feature[], context: FeatureContext): DisposableStore {
-  const installed = new DisposableStore();
+/** The installed features: one disposable for all, and their start-up steps to run. */
+export class InstalledFeatures extends DisposableStore {
+  private readonly installed: Installed[] = [];
+  private reached = -1;
+
+  take(feature: Installed): void {
+    this.installed.push(this.add(feature));
+  }
+
+  /**
+   * Runs a start-up step in every feature that takes part, in install order.
+   * Steps go forward in `START_STEPS` order only, each once.
+   */
+  run(step: StartStep): void {
+    const at = START_STEPS.indexOf(step);
+    if (at <= this.reached) throw new Error(`the start-up step ${step} comes too late or again`);
+    this.reached = at;
+    for (const f of this.installed) f[step]?.();
+  }
+}
+
+/**
+ * Installs the features that run in the context's window, in list order; each
+ * sees the page's events and requests through the view of its own name (it fires
+ * only its own events and serves only its own requests).
+ */
+export function installFeatures(features: readonly AnyFeature[], context: StartUpContext): InstalledFeatures {
+  const installed = new InstalledFeatures();
   for (const f of features) {
-    if (f.windows.includes(context.window)) installed.add(f.install(context));
+    if (f.windows.includes(context.window)) installed.take(f.install({ ...context, page: pageViewFor(context.page, f.name), requests: requestsViewFor(context.requests, f.name) }));
   }
   return installed;
 }
@@ -26,6 +52,7 @@ export function installSceneFeatures(scene: SceneView, window: WindowKind = 'mai
   return installFeatures(SCENE_FEATURES, {
     window,
     page: makePageEvents(),
+    requests: makePageRequests(),
     scene,
     settings: settingsStore,
     account: pickAccount(),

@@ -1,7 +1,7 @@
 // Every feature of the page, once, in the order the start-up wires them:
 // the scene's own first (events coming in need the intake), then the
 // windows' pieces. A feature runs only in the windows it names.
-import type { Feature } from '../features/contract';
+import type { AnyFeature } from '../features/contract';
 import { arrangeFeature } from '../features/arrange';
 import { assistantFeature } from '../features/assistant';
 import { bubblesFeature } from '../features/bubbles';
@@ -35,7 +35,7 @@ import { welcomeFeature } from '../features/welcome';
 import { worldFeature } from '../features/world';
 
 /** What a scene needs to be the shop: its assistants, intake and bubbles, its crowd rules and selection, its daylight and dressing, the van, the town behind, the shop-front pieces, arranging. */
-export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
+export const SCENE_FEATURES: readonly AnyFeature[] = Object.freeze([
   staffFeature,
   intakeFeature,
   bubblesFeature,
@@ -51,7 +51,7 @@ export const SCENE_FEATURES: readonly Feature[] = Object.freeze([
 ]);
 
 // tooltips (start-up step 2), then the speed card, badge and feed (step 13's panels)
-export const FEATURES: readonly Feature[] = Object.freeze([
+export const FEATURES: readonly AnyFeature[] = Object.freeze([
   ...SCENE_FEATURES,
   worldFeature,
   tipsFeature,

@@ -31,7 +31,8 @@ export function wireKeyboard(d: KeyboardDeps): Disposable {
     if (!closed) return;
     e.preventDefault();
     const back = FOCUS_BACK[closed];
-    if (back) d.doc.getElementById(back)?.focus();
+    // the focus comes back by the keyboard: its ring shows
+    if (back) d.doc.getElementById(back)?.focus({ focusVisible: true });
   };
   d.doc.addEventListener('keydown', pressed);
   return toDisposable(() => d.doc.removeEventListener('keydown', pressed));

@@ -9,10 +9,10 @@ import { seams } from '../data/seams';
 import { settingsStore } from '../data/settings';
 import { countUsage, startUsageCounting } from '../data/usage';
 import type { Account, ConnectState } from '../data/types';
-import { select } from '../scene/scene-operations';
 import { buyCreditsUrl, openBuyCredits, openLink } from '../ui/links';
 import { byId } from '../ui/text';
-import type { Controller } from './controller';
+import type { Controller } from './controller-handles';
+import type { InstalledFeatures } from './feature-context';
 import { wireKeyboard } from './keyboard';
 import { runSelfTest } from './self-test';
 import { remindOfWriteAccess, WRITE_REMINDER_CHANGE_MS, WRITE_REMINDER_START_MS } from './write-reminder';
@@ -45,7 +45,7 @@ function wireBuyCredits(c: Controller, doc: Document, own: DisposableStore): voi
 
 /** The layout now and on every window resize. */
 function wireLayout(c: Controller, doc: Document, own: DisposableStore): void {
-  const lay = (): void => c.page.layout.fire(settingsStore.get());
+  const lay = (): void => c.requests.layout();
   lay();
   const win = doc.defaultView;
   win?.addEventListener('resize', lay);
@@ -107,12 +107,12 @@ function wireUsageCounting(account: Account, own: DisposableStore): void {
   }));
 }
 
-export function wireMainWindow(c: Controller, own: DisposableStore, doc: Document = document): void {
+export function wireMainWindow(c: Controller, own: DisposableStore, features: InstalledFeatures, doc: Document = document): void {
   const { page } = c;
   // the feed is built with its filter as the features install; the buy-credits clicks come next
   wireBuyCredits(c, doc, own);
   // the panels' own buttons: the settings' cog and credits button, the update status and card
-  page.wirePanels.fire();
+  features.run('wirePanels');
   wireLayout(c, doc, own);
   c.watching.bindControls(byId<HTMLInputElement>('rate'), byId('pause'));
   wireSoundButton(doc, own);
@@ -122,17 +122,16 @@ export function wireMainWindow(c: Controller, own: DisposableStore, doc: Documen
   void runSelfTest(c);
   own.add(seams().schedule.every(MINI_REPEAT_MS, () => page.repeatToMini.fire()));
   wireUsageCounting(c.account, own);
-  page.welcome.fire(c.account);
+  features.run('welcome');
   own.add(wireKeyboard({
     doc,
     panels: c.panels,
     blocked: () => (c.notices?.isOpen() ?? false) || welcomeOpen(doc),
     settingsOpen: () => doc.getElementById('settings')?.hasAttribute('open') ?? false,
-    openSettings: () => page.openSettings.fire(null),
+    openSettings: () => c.requests.openSettings(null),
   }));
-  own.add(c.panels.join('selection', { isOpen: () => c.scene.selected !== null, close: () => select(c.scene, null) }));
   // the checks: on every visibility change, the credits, the first check; the credit rules after the first day tick
   c.watching.start();
   own.add(seams().schedule.after(CREDITS_RULES_DELAY_MS, () => c.watching.checkCreditsLeft()));
-  if (c.stampsWallet && c.activeStore) page.startRewards.fire();
+  if (c.stampsWallet && c.activeStore) features.run('startRewards');
 }

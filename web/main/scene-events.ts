@@ -2,29 +2,43 @@
 // station, and where the other reports of the scene go.
 import { chirp, playSound } from '../data/sounds';
 import { ACTIVITIES } from '../data/vocabulary';
+import type { ActivityEvent } from '../data/types';
 import type { SceneEvents } from '../scene/shop-scene';
 import { openStoreSite } from '../ui/links';
-import type { Controller } from './controller';
+import type { Controller } from './controller-handles';
 
-export function sceneEvents(c: Controller, isMini: boolean): SceneEvents {
+/** What the scene's callbacks reach of the controller; all of it is there before the scene is. */
+export type SceneEventPorts = Pick<Controller, 'isMini' | 'sessionCounts' | 'stationCounts' | 'page' | 'requests' | 'activeStore' | 'refreshCounters'>;
+
+/** Counts a cart or an order (with its amount); answers whether the event was one. */
+function countSale(c: SceneEventPorts, event: ActivityEvent): boolean {
+  if (event.activity === 'add_to_cart') c.sessionCounts.carts += 1;
+  else if (event.activity === 'order') {
+    c.sessionCounts.orders += 1;
+    c.sessionCounts.revenue += typeof event.amount === 'number' && Number.isFinite(event.amount) ? event.amount : 0;
+  } else return false;
+  return true;
+}
+
+export function sceneEvents(c: SceneEventPorts, isMini: boolean): SceneEvents {
   const events: SceneEvents = {
     onActivity: (event, agent) => {
       const main = !c.isMini;
       const sound = ACTIVITIES[event.activity]?.sound;
       if (main && sound) playSound(sound);
-      if (event.activity === 'add_to_cart') c.sessionCounts.carts += 1;
-      if (event.activity === 'order') {
-        c.sessionCounts.orders += 1;
-        c.sessionCounts.revenue += typeof event.amount === 'number' && Number.isFinite(event.amount) ? event.amount : 0;
-      }
+      countSale(c, event);
       const page = c.page;
-      page.onActivity.fire(event, agent);
       page.feedAdd.fire(event, agent);
       page.profileUpdate.fire(agent);
       page.assistantNote.fire(event, agent);
       if (main) page.noteCartsAndOrders.fire(event);
       c.stationCounts.set(event.activity, (c.stationCounts.get(event.activity) ?? 0) + 1);
       page.notifyActivity.fire(event);
+      c.refreshCounters();
+    },
+    // both windows count every cart and order that reached their shop, shown or not
+    onUnshown: (event) => {
+      if (!countSale(c, event)) return;
       c.refreshCounters();
     },
     onSelect: (agent) => c.page.onSelect.fire(agent),
@@ -40,7 +54,7 @@ export function sceneEvents(c: Controller, isMini: boolean): SceneEvents {
     },
     onThing: (info, at) => {
       if (info && at) c.page.onThingShow.fire(info, at);
-      else c.page.onThingHide.fire();
+      else c.requests.hideThingTip();
     },
     onPicked: (info) => c.page.onPicked.fire(info),
     onLevel: (level) => c.page.onLevel.fire(level),

@@ -1,6 +1,7 @@
 // The self-test run: in the shell's self-test mode the page fills the shop
 // with simulated visitors, lets it run, measures how smoothly it draws for
 // 20 seconds and hands one line of figures to the shell's lifecycle log.
+import { markMoment } from '../base/timeline';
 import { DemoFeed } from '../data/demo-feed';
 import { seams } from '../data/seams';
 import { settingsStore } from '../data/settings';
@@ -10,6 +11,7 @@ import type { ActivityEvent, LookId, StoreType } from '../data/types';
 import { LOOK_IDS, STORE_TYPES } from '../data/vocabulary';
 import type { ShopScene } from '../scene/shop-scene';
 import { liveUploads } from '../toolkit/live-texture';
+import { loadedModelSets } from '../toolkit/models';
 
 export const SELFTEST_BUSY = 24;
 const SETTLE_MS = 4000;
@@ -95,24 +97,52 @@ async function watchLine(scene: ShopScene, began: number, ms: number, uploadRate
   return `watch after_s=${after}${rate} quality=${scene.quality} shoppers=${scene.people.size} live_uploads_per_sec=${uploadRate.toFixed(1)}`;
 }
 
+/** Every minute of a self-test run, what the page holds, on the timeline for the memory bench. */
+export const HOLDS_EVERY_MS = 60_000;
+
+function noteHolds(scene: ShopScene): void {
+  const info = scene.renderer.info as { memory?: { textures: number; geometries: number }; programs?: unknown[] | null };
+  markMoment(
+    `holds geometries=${info.memory?.geometries ?? 0} textures=${info.memory?.textures ?? 0} programs=${info.programs?.length ?? 0}` +
+      ` models=${loadedModelSets().join('+') || 'none'} shoppers=${scene.people.size}`,
+  );
+}
+
+const BUILT_POLL_MS = 250;
+const BUILT_WAIT_MS = 300_000;
+
+/**
+ * Waits for the start's shop to stand: before it, the fast-forward's steps
+ * move nobody and every event it feeds waits for the build, to come in at
+ * once as one heap of arrivals at the door.
+ */
+async function shopBuilt(scene: Pick<ShopScene, 'ready'>): Promise<void> {
+  const since = seams().clock.perf();
+  while (!scene.ready && seams().clock.perf() - since < BUILT_WAIT_MS) await delay(BUILT_POLL_MS);
+}
+
 /** Runs once near the end of the main window's start-up; does nothing outside self-test mode. */
 export async function runSelfTest(c: SelfTestHost): Promise<void> {
   if (c.isMini || !c.activeStore || !inShell()) return;
   try {
     if ((await invokeShell('selftest_wanted')) !== true) return;
     const scene = c.scene;
+    // for the page's life, as the self-test's page is the bench's
+    seams().schedule.every(HOLDS_EVERY_MS, () => noteHolds(scene));
     const pair = (await invokeShell('selftest_shop')) as unknown;
     const [lookRaw, typeRaw] = Array.isArray(pair) ? pair : [null, null];
     const look = typeof lookRaw === 'string' && (LOOK_IDS as readonly string[]).includes(lookRaw) ? (lookRaw as LookId) : null;
     const type = typeof typeRaw === 'string' && (STORE_TYPES as readonly string[]).includes(typeRaw) ? (typeRaw as StoreType) : null;
     if (type) void scene.setStoreType(type);
-    if (look) await scene.build(look);
+    // the start's own build already shows the look asked for when the settings chose it
+    if (look && look !== scene.look) await scene.build(look);
     const began = seams().clock.perf();
     const full = (await invokeShell('selftest_full')) === true;
     if (full) {
       scene.holdQuality = true;
       scene.setQuality(0, false);
     }
+    await shopBuilt(scene);
     await delay(SETTLE_MS);
 
     // fast-forward 150 s of shop time with a busy demo feed

@@ -7,7 +7,7 @@ import { seams } from '../data/seams';
 import { setMaxPeople } from '../scene/scene-operations';
 import { iconMarkup } from '../ui/icons';
 import { byId } from '../ui/text';
-import type { Controller } from './controller';
+import type { Controller } from './controller-handles';
 
 const STREET_REDRAWS_MS = [400, 1500, 4000];
 
@@ -31,11 +31,11 @@ export function applyBell(s: Settings): void {
 }
 
 export function applyLook(c: Controller, look: LookId): void {
-  if (look === c.builtLook) return;
-  c.builtLook = look;
+  // the look last asked of the scene: its build may still be loading
+  if (look === c.scene.look) return;
   void c.scene.build(look).then(() => c.page.placePartnerPieces.fire());
   if (c.scene.street) {
-    for (const ms of STREET_REDRAWS_MS) seams().schedule.after(ms, () => c.scene.street && c.page.redrawStreet.fire());
+    for (const ms of STREET_REDRAWS_MS) seams().schedule.after(ms, () => c.scene.street && c.requests.redrawStreet());
   }
 }
 
@@ -57,16 +57,16 @@ export function reactToSettings(c: Controller, s: Settings, changed: Set<Setting
   }
   if (changed.has('notify')) applyBell(s);
   const page = c.page;
-  if (changed.has('feedOpen')) page.layout.fire(s);
+  if (changed.has('feedOpen')) c.requests.layout();
   if (changed.has('feedFilter')) page.feedSetFilter.fire(s.feedFilter);
-  if (changed.has('assistant') || changed.has('jobAfter')) page.refreshJobs.fire();
+  if (changed.has('assistant') || changed.has('jobAfter')) c.requests.refreshJobs();
   if (changed.has('dayNight')) c.applyDaylight();
   if (changed.has('seasons') && main) page.seasonPieces.fire();
   if (changed.has('shareUsage') && !s.shareUsage) clearUsageQueue();
   if (changed.has('hideDetails')) {
-    page.setWorldState.fire({ hidden: s.hideDetails });
-    page.feedRelabel.fire();
-    if (c.isMini) page.miniNewsRender.fire();
+    c.requests.setWorldState({ hidden: s.hideDetails });
+    c.requests.feedRelabel();
+    if (c.isMini) c.requests.miniNewsRender();
     page.profileRefresh.fire();
   }
   if (changed.has('lowCredits')) c.watching.lowCreditsChanged();

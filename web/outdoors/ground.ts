@@ -1,7 +1,8 @@
 // What lies right around the shop: the paved ground fading out towards the
 // town, the pavement slab, the soft-clay kerb joints, the two birds and, in
 // the village look, two vans parked in the back street. Made anew on every
-// shop build; the paving pictures are drawn once per size and look.
+// shop build; the paving pictures are drawn once per size and look, and
+// kept only while that look is built.
 import { Group, Mesh, MeshStandardMaterial, PlaneGeometry, type Material, type Object3D } from 'three';
 import { birdSpots, FRONT_WALK_Y, ROAD_Y } from '../floor/outdoors';
 import { floorD, floorW } from '../floor/plan';
@@ -23,6 +24,16 @@ const GROUND_SHIFT = 6;
 const PARKED_VANS: readonly [number, number][] = [[9.5, -2.45], [21, -2.45]];
 
 const groundTextures = new Map<string, GroundTextures>();
+
+/** Frees the paving pictures drawn for the other look; this look's stay for its rebuilds. */
+export function keepOnlyGroundTexturesOf(village: boolean): void {
+  for (const [key, t] of groundTextures) {
+    if (key.endsWith(village ? ':village' : ':soft')) continue;
+    t.map.dispose();
+    t.bump.dispose();
+    groundTextures.delete(key);
+  }
+}
 
 /** The shop ground's paving, kept per size and look so rebuilds do not redraw it. */
 export function shopGroundTextures(size: number, village: boolean): GroundTextures {

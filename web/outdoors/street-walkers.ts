@@ -6,6 +6,7 @@ import {
   SphereGeometry, Vector3,
 } from 'three';
 import type { Visitor } from '../data/types';
+import { releaseBag } from '../toolkit/identity';
 import type { PersonModel } from '../toolkit/models';
 import { SkinnedFigure } from '../toolkit/skinned-figure';
 
@@ -169,6 +170,7 @@ export class StreetWalkers {
     for (const f of this.folk) {
       f.root.traverse((o) => (o as { skeleton?: { dispose(): void } }).skeleton?.dispose());
       f.root.removeFromParent();
+      releaseBag(f.bag);
     }
     this.folk = [];
   }

@@ -9,6 +9,7 @@ import {
 } from 'three';
 import type { Visitor } from '../data/types';
 import { floorD, floorW } from '../floor/plan';
+import { releaseBag } from '../toolkit/identity';
 import type { ModelSet, PersonModel } from '../toolkit/models';
 import { dimWithNight } from '../toolkit/night';
 import { SkinnedFigure } from '../toolkit/skinned-figure';
@@ -79,6 +80,16 @@ function townsperson(n: number): Visitor {
 }
 
 const groundParts = new Map<string, { geometry: PlaneGeometry; material: MeshStandardMaterial }>();
+
+/** Frees the other look's town ground (its pictures go with the shop ground's). */
+export function keepOnlyTownGroundOf(village: boolean): void {
+  for (const [key, parts] of groundParts) {
+    if (key === (village ? 'village' : 'soft')) continue;
+    parts.geometry.dispose();
+    parts.material.dispose();
+    groundParts.delete(key);
+  }
+}
 
 /** The town's paved ground, made once per look: every build shows the same pictures. */
 function townGround(village: boolean): Mesh {
@@ -233,14 +244,14 @@ export class Town {
     }
   }
 
-  /** The colour the whole town is lit by (kept for later builds). */
-  tint(colour: Color): void {
-    this.light.copy(colour);
-    this.sky.color.copy(SKY).multiply(colour);
-    this.sky.groundColor.copy(SKY_GROUND).multiply(colour);
-    this.sun.color.copy(SUN).multiply(colour);
-    if (this.ground && this.scene.background instanceof Color) this.scene.background.copy(this.ground).multiply(colour);
-    if (this.haze && this.scene.fog) this.scene.fog.color.copy(this.haze).multiply(colour);
+  /** The colour the whole town is lit by, dimmed to `strength` at night (kept for later builds). */
+  tint(colour: Color, strength = 1): void {
+    const light = this.light.copy(colour).multiplyScalar(strength);
+    this.sky.color.copy(SKY).multiply(light);
+    this.sky.groundColor.copy(SKY_GROUND).multiply(light);
+    this.sun.color.copy(SUN).multiply(light);
+    if (this.ground && this.scene.background instanceof Color) this.scene.background.copy(this.ground).multiply(light);
+    if (this.haze && this.scene.fog) this.scene.fog.color.copy(this.haze).multiply(light);
   }
 
   /** The drawing size in device pixels; the town draws with the shop's camera, so nothing changes. */
@@ -281,6 +292,7 @@ export class Town {
       f.figure.root.traverse((o) => {
         if (o instanceof SkinnedMesh) o.skeleton.dispose();
       });
+      releaseBag(f.figure.bag);
     }
     this.folk = [];
     this.kit = null;

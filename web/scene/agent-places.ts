@@ -1,5 +1,6 @@
 // Places shared by every agent at once: the station, counter-line and window
-// spots held, the seats in use, and the seat finder the crowd rules register.
+// spots held (and where the held places stand), the seats in use, and the
+// seat finder the crowd rules register.
 import type { Point } from '../floor/plan';
 
 /** An armchair place: where the shopper sits, where it steps up from, the chair's facing and seat height. */
@@ -14,6 +15,15 @@ export interface Seat {
 /** Spot keys held: "{station}:{n}" (the counter line too) and "window:{n}". */
 export const takenSpots = new Set<string>();
 export const takenSeats = new Set<string>();
+/** Where each held station or counter-line key stands, so a new extra place keeps clear of it. */
+export const heldPlaces = new Map<string, Point & { floor: 0 | 1 }>();
+
+/** The places held on a floor. */
+export function placesHeld(floor: 0 | 1): Point[] {
+  const out: Point[] = [];
+  for (const p of heldPlaces.values()) if (p.floor === floor) out.push({ x: p.x, z: p.z });
+  return out;
+}
 
 export function isSeatFree(key: string): boolean {
   return !takenSeats.has(key);
@@ -36,5 +46,6 @@ export function seatFinder<A>(): SeatFinder<A> | null {
 export function resetAgentPlaces(): void {
   takenSpots.clear();
   takenSeats.clear();
+  heldPlaces.clear();
   finder = null;
 }

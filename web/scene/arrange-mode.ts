@@ -8,8 +8,8 @@ import { seams } from '../data/seams';
 import { hasUpstairs, pieceFloor, piecePose, staffPost, thingOffset } from '../floor/arrangement';
 import { arrangeMarkTexture } from '../floor/arrange-marks';
 import {
-  moveStaffPost, movePiece, removeThing, resetArrangement, setPieceUpstairs, setThingUpstairs, turnPiece,
-  turnStaffPost, turnThing, unblockPiece,
+  moveStaffPost, movePiece, type Offset, removeThing, resetArrangement, saveLayout, setPieceUpstairs, setThingOffset,
+  setThingUpstairs, turnPiece, turnStaffPost, turnThing, unblockPiece,
 } from '../floor/layout';
 import { findOutdoorSpot, groundHeight, isOffFloor, placeThing, ROAD_Y, type PlaceOptions } from '../floor/outdoors';
 import { PIECES, UPSTAIRS_Y } from '../floor/plan';
@@ -47,6 +47,8 @@ interface Held {
   dz: number;
   y: number;
   how: Footing | null;
+  /** Where a loose thing stood when it was taken, to put it back after a refused drop. */
+  from: Offset | null;
 }
 
 export type ArrangeScene = Pick<
@@ -70,6 +72,8 @@ const NOTES = {
   street: 'Part of your street. It can be moved anywhere on your paving, turned or removed.',
   fixed: 'Shows your store. It can be moved along the wall, not removed.',
   piece: 'It can be moved and turned, but not removed.',
+  indoors: 'This one belongs inside the shop, so it went back to its place.',
+  taken: 'Something already stands there, so it went back to its place.',
 };
 
 const snap = (v: number): number => Math.round(v / GRID) * GRID;
@@ -309,7 +313,8 @@ export class ArrangeMode {
     const meet = s.raycaster.ray.intersectPlane(new Plane(new Vector3(0, 1, 0), -y), new Vector3());
     if (!meet) return;
     const how = thing && (standsOnFloor(thing) || thing.kerb) ? footing(thing) : null;
-    this.held = { target: t, dx: grip.x - meet.x, dz: grip.z - meet.z, y, how };
+    const from = thing ? { ...thingOffset(thing.id) } : null;
+    this.held = { target: t, dx: grip.x - meet.x, dz: grip.z - meet.z, y, how, from };
     s.shop?.batch.takeOut(t.holder);
     try {
       this.canvas.setPointerCapture?.(e.pointerId);
@@ -363,7 +368,9 @@ export class ArrangeMode {
     const held = this.held;
     if (!held) return;
     const { target } = held;
-    if (target.loose) this.fitOut(target.loose);
+    const refused = target.loose && held.from ? this.refusal(target.loose) : null;
+    if (refused && target.loose && held.from) this.putThingBack(target.loose, held.from);
+    else if (target.loose) this.fitOut(target.loose);
     else if (!target.staff) {
       const p = unblockPiece(target.index);
       if (p) {
@@ -376,7 +383,46 @@ export class ArrangeMode {
     this.putBack(target.holder);
     this.release();
     if (this.on) this.canvas.style.cursor = 'grab';
+    if (refused && this.picked) this.s.events.onPicked?.({ ...this.describe(this.picked), note: refused });
     this.s.draw();
+  }
+
+  /** Why a dropped thing may not stand where it is, or null when it may. */
+  private refusal(thing: Thing): string | null {
+    if (!standsOnFloor(thing)) return null;
+    const mid = thingMiddle(thing);
+    // an indoor piece never stands out on the paving
+    if (thing.kind === 'floor' && !thing.outdoor && thing.floor === 0 && isOffFloor(mid.x, mid.z)) return NOTES.indoors;
+    if (!thing.solid || isOffFloor(mid.x, mid.z)) return null;
+    const own = thingSolidBox(thing);
+    if (own.isEmpty()) return null;
+    return this.standingBoxes(thing.floor, thing).some((b) => overlaps(own, b, 0.05)) ? NOTES.taken : null;
+  }
+
+  /** The boxes of what stands on a floor: its visible pieces and solid floor things (but one left out). */
+  private standingBoxes(floor: number, except?: Thing): Box3[] {
+    const shop = this.s.shop;
+    const boxes: Box3[] = [];
+    if (!shop) return boxes;
+    shop.pieces.forEach((holder, i) => {
+      if (!holder || !holder.visible || pieceFloor(i) !== floor) return;
+      // a moved holder's frozen parts follow only once its world matrices are brought up to date
+      holder.updateWorldMatrix(true, true);
+      const box = modelBox(holder.children[0]);
+      if (!box.isEmpty()) boxes.push(box);
+    });
+    for (const t of shop.loose) {
+      if (t === except || !t.solid || t.kind !== 'floor' || t.floor !== floor || !t.holder.visible) continue;
+      const box = thingBox(t);
+      if (!box.isEmpty() && box.min.y < 0.6) boxes.push(box);
+    }
+    return boxes;
+  }
+
+  private putThingBack(thing: Thing, from: Offset): void {
+    setThingOffset(thing.id, from);
+    saveLayout();
+    applyThingPose(thing);
   }
 
   private release(): void {
@@ -479,21 +525,8 @@ export class ArrangeMode {
 
   /** Moves each assistant whose post something now stands on to the nearest free point within 4 m. */
   fitStaff(): void {
-    const shop = this.s.shop;
-    if (!shop) return;
-    const boxes: Box3[] = [];
-    shop.pieces.forEach((holder, i) => {
-      if (!holder || !holder.visible || pieceFloor(i) !== 0) return;
-      // a moved holder's frozen parts follow only once its world matrices are brought up to date
-      holder.updateWorldMatrix(true, true);
-      const box = modelBox(holder.children[0]);
-      if (!box.isEmpty()) boxes.push(box);
-    });
-    for (const t of shop.loose) {
-      if (!t.solid || t.kind !== 'floor' || t.floor !== 0 || !t.holder.visible) continue;
-      const box = thingBox(t);
-      if (!box.isEmpty() && box.min.y < 0.6) boxes.push(box);
-    }
+    if (!this.s.shop) return;
+    const boxes = this.standingBoxes(0);
     const m = 0.05;
     const blocked = (x: number, z: number) =>
       boxes.some((b) => x > b.min.x + m && x < b.max.x - m && z > b.min.z + m && z < b.max.z - m);
@@ -623,6 +656,11 @@ export class ArrangeMode {
     }
     this.on = false;
   }
+}
+
+/** Whether two boxes overlap in x and z by more than a margin. */
+function overlaps(a: Box3, b: Box3, m: number): boolean {
+  return a.min.x < b.max.x - m && a.max.x > b.min.x + m && a.min.z < b.max.z - m && a.max.z > b.min.z + m;
 }
 
 // Only turn marks have a material of their own; the outlines and dots share theirs.

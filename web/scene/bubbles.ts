@@ -1,6 +1,8 @@
 // The speech bubbles over the figures: small HTML cards on the "talks" layer,
 // kept in step with the 3D view after each drawn frame. A card is rebuilt only
-// when what it shows changes; otherwise only its place and scale move.
+// when what it shows changes; otherwise only its place and scale move. Cards
+// of neighbours that would cover each other are stacked: the one nearer the
+// front keeps its place over the head, the one behind rises above it.
 import { safePictureUrl } from '../data/pictures';
 import { iconUrl } from '../toolkit/looks';
 import type { ShopperAgent } from './shopper-agent';
@@ -22,6 +24,42 @@ export interface BubbleView {
 const VIP_HEAD = 1.6;
 const HEAD = 1.46;
 
+/** A card's size in pixels before scaling, with and without a picture, and how far its bottom sits above the head point (the tail). */
+export const CARD_PLAIN = { w: 38, h: 36 } as const;
+export const CARD_PIC = { w: 46, h: 46 } as const;
+export const CARD_TAIL = 10;
+/** Room kept between two stacked cards, and how high a card may rise over its head (in card heights). */
+const STACK_GAP = 2;
+const MAX_RISE = 4;
+/** The share of the way to its new height a rising or sinking card moves per frame, so a passer-by does not make it jump. */
+const RISE_EASE = 0.35;
+
+/** A card's box on the stage in pixels. */
+export interface CardBox {
+  left: number;
+  right: number;
+  top: number;
+  bottom: number;
+}
+
+/** The box of a card whose head point projects to (px, py), at scale s, risen by `rise` pixels. */
+export function cardBox(px: number, py: number, s: number, pic: boolean, rise = 0): CardBox {
+  const size = pic ? CARD_PIC : CARD_PLAIN;
+  const bottom = py - CARD_TAIL * s - rise;
+  return { left: px - (size.w / 2) * s, right: px + (size.w / 2) * s, top: bottom - size.h * s, bottom };
+}
+
+const covers = (a: CardBox, b: CardBox): boolean =>
+  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+interface Placed {
+  agent: ShopperAgent;
+  el: HTMLElement;
+  px: number;
+  py: number;
+  pic: boolean;
+}
+
 /** The bubble's scale for a camera zoom and stage height, as written into the style. */
 export function bubbleScale(zoom: number, stageHeight: number): string {
   const s = Math.sqrt((zoom * stageHeight) / 820);
@@ -34,6 +72,8 @@ export class SpeechBubbles {
   /** Product handle to its picture address, or null when it has no usable one. */
   readonly productPics = new Map<string, string | null>();
   readonly brokenPics = new Set<string>();
+  /** How far each card stands risen over its head point, in pixels. */
+  readonly rises = new Map<ShopperAgent, number>();
 
   constructor(layer: HTMLElement) {
     this.layer = layer;
@@ -47,6 +87,7 @@ export class SpeechBubbles {
   dropBubble(agent: ShopperAgent): void {
     this.bubbleEls.get(agent)?.remove();
     this.bubbleEls.delete(agent);
+    this.rises.delete(agent);
   }
 
   /** Hides every bubble (street mode); the next placement shows them again. */
@@ -69,6 +110,7 @@ export class SpeechBubbles {
 
   placeBubbles(view: BubbleView): void {
     const scale = bubbleScale(view.zoom, view.height);
+    const shown: Placed[] = [];
     for (const agent of view.agents) {
       let el = this.bubbleEls.get(agent);
       const hidden = !agent.bubble || !agent.root.visible || (view.upper && agent.floor === 0 && !agent.onStairs);
@@ -97,8 +139,40 @@ export class SpeechBubbles {
       const px = ((q.x + 1) / 2) * view.width;
       const py = ((1 - q.y) / 2) * view.height;
       el.style.display = '';
-      el.style.transform = `translate(${px.toFixed(1)}px, ${py.toFixed(1)}px) scale(${scale})`;
       el.classList.toggle('on', agent === view.selected);
+      shown.push({ agent, el, px, py, pic: pic !== '' });
+    }
+    this.stack(shown, Number(scale), view.selected);
+    for (const { agent, el, px, py } of shown) {
+      el.style.transform = `translate(${px.toFixed(1)}px, ${(py - (this.rises.get(agent) ?? 0)).toFixed(1)}px) scale(${scale})`;
+    }
+  }
+
+  /**
+   * Works out how far each shown card rises: the selected one first, then
+   * front to back (lowest on the stage first), each card keeps its place over
+   * the head unless it would cover a card already placed, and then rises just
+   * above it, up to a few card heights.
+   */
+  private stack(shown: Placed[], s: number, selected: ShopperAgent | null): void {
+    const order = [...shown].sort((a, b) => Number(b.agent === selected) - Number(a.agent === selected) || b.py - a.py);
+    const placed: CardBox[] = [];
+    for (const c of order) {
+      const limit = MAX_RISE * (c.pic ? CARD_PIC.h : CARD_PLAIN.h) * s;
+      let rise = 0;
+      let box = cardBox(c.px, c.py, s, c.pic, rise);
+      for (let hit = placed.find((b) => covers(b, box)); hit && rise <= limit; hit = placed.find((b) => covers(b, box))) {
+        rise += box.bottom - (hit.top - STACK_GAP);
+        box = cardBox(c.px, c.py, s, c.pic, rise);
+      }
+      if (rise > limit) {
+        rise = 0;
+        box = cardBox(c.px, c.py, s, c.pic);
+      }
+      placed.push(box);
+      const was = this.rises.get(c.agent) ?? 0;
+      const next = Math.abs(rise - was) < 0.5 ? rise : was + (rise - was) * RISE_EASE;
+      this.rises.set(c.agent, next);
     }
   }
 

@@ -17,6 +17,11 @@ export const SEPARATION = 0.64;
 const PUSH_SHARE = 0.45;
 const CAT_RADIUS = 0.5;
 const SIDE_MEMORY_SECS = 1.2;
+/** A walker whose way left has not shrunk by this much ... */
+const JAM_STEP = 0.35;
+/** ... for this long is caught in a jam and passes through the others for a moment. */
+const JAM_SECS = 3;
+const PASS_SECS = 1.5;
 /** Straight away, then 60° to either side (cosine and sine of the turn). */
 export const SIDE_STEPS: readonly (readonly [number, number])[] = Object.freeze([[1, 0], [0.5, 0.866], [0.5, -0.866]]);
 
@@ -25,6 +30,12 @@ interface StuckMark {
   z: number;
   since: number;
   tried: boolean;
+}
+
+/** The least distance left on a walk so far, and when it last shrank by a good step. */
+interface Progress {
+  left: number;
+  since: number;
 }
 
 interface SideStep {
@@ -68,6 +79,9 @@ export interface CrowdHost {
   look(): LookId;
 }
 
+/** The doorway and the doormat inside it, where nobody may stop for good. */
+const inDoorway = (x: number, z: number): boolean => x > -0.6 && x < 1.4 && Math.abs(z - DOOR_Z) < 1.2;
+
 const dist = (ax: number, az: number, bx: number, bz: number): number => Math.hypot(ax - bx, az - bz);
 
 function weightOf(a: ShopperAgent): number {
@@ -80,6 +94,7 @@ export class Crowd {
   readonly stuck = new Map<ShopperAgent, StuckMark>();
   readonly through = new Map<ShopperAgent, number>();
   readonly sides = new Map<ShopperAgent, SideStep>();
+  readonly progress = new Map<ShopperAgent, Progress>();
   room: RoomRequest | null = null;
   private readonly host: CrowdHost;
 
@@ -106,6 +121,7 @@ export class Crowd {
     this.pairs(figures, exempt, now);
     this.roundCats(figures, exempt, now, upstairs);
     this.unstick(shoppers, now);
+    this.unjam(shoppers, now);
     this.cleanUp(figures, now);
     this.bound(shoppers);
   }
@@ -233,7 +249,13 @@ export class Crowd {
         continue;
       }
       const long = now - mark.since;
-      if (a.onOneFloor) {
+      if (a.onOneFloor && inDoorway(p.x, p.z)) {
+        // settling here would heap later arrivals on the doormat behind it
+        if (long > 1) {
+          this.through.set(a, now + 1.5);
+          this.stuck.delete(a);
+        }
+      } else if (a.onOneFloor) {
         if ((long > 0.45 && a.left < 1.3) || long > 2.5) {
           a.settle();
           this.stuck.delete(a);
@@ -248,10 +270,34 @@ export class Crowd {
     }
   }
 
+  /**
+   * Walkers jostled to and fro in a crowd keep moving, so they never count as
+   * stuck, yet their way left does not shrink: after a few seconds of that
+   * they pass through the others for a moment, so a knot of walkers and the
+   * shoppers standing in their way comes undone instead of heaping for good.
+   */
+  private unjam(shoppers: readonly ShopperAgent[], now: number): void {
+    for (const a of shoppers) {
+      if (a.leaving || !a.walking || !a.onOneFloor) {
+        this.progress.delete(a);
+        continue;
+      }
+      const left = a.pathLength();
+      const seen = this.progress.get(a);
+      if (!seen || left < seen.left - JAM_STEP) {
+        this.progress.set(a, { left, since: now });
+      } else if (now - seen.since > JAM_SECS && !((this.through.get(a) ?? -Infinity) > now)) {
+        this.through.set(a, now + PASS_SECS);
+        this.progress.set(a, { left, since: now + PASS_SECS });
+      }
+    }
+  }
+
   private cleanUp(figures: readonly ShopperAgent[], now: number): void {
     const here = new Set(figures);
     for (const a of [...this.stuck.keys()]) if (a.gone || !here.has(a)) this.stuck.delete(a);
     for (const a of [...this.sides.keys()]) if (a.gone || !here.has(a) || !a.walking) this.sides.delete(a);
+    for (const a of [...this.progress.keys()]) if (a.gone || !here.has(a)) this.progress.delete(a);
     for (const [a, until] of [...this.through]) if (until <= now || a.gone || !here.has(a)) this.through.delete(a);
   }
 

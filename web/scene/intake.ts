@@ -7,6 +7,7 @@ import { storeDayKey } from '../data/clock';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { seams } from '../data/seams';
 import type { ActivityEvent, Visitor } from '../data/types';
+import { OUTSIDE_POINT } from '../floor/plan';
 import { COIN_COUNT } from './coins';
 import type { ShopperAgent } from './shopper-agent';
 
@@ -20,6 +21,32 @@ const LIFT_FALL = 1.4;
 const LIVE_GAP_MS = 250;
 const LIVE_FRESH_REDO_MS = 5000;
 const APPLAUSE_REACH = 2.5;
+/** Seconds between two newcomers setting off through the door, so a burst files in instead of heaping there. */
+export const ENTRY_GAP = 0.9;
+/** How far apart newcomers waiting their turn stand in line on the pavement, from the outside point outward. */
+export const ENTRY_STEP = 0.7;
+const LINE_LENGTH = 5;
+
+/**
+ * Lines a newcomer up outside: at once when nobody who arrived is still
+ * outside or in the doorway, else one gap after the last of them, standing
+ * behind those still waiting.
+ */
+export function lineUpNewcomer(agent: ShopperAgent, people: Iterable<ShopperAgent>, now: number): void {
+  let last = -Infinity;
+  let waiting = 0;
+  for (const a of people) {
+    if (a === agent || a.leaving || a.peeking || a.gone || a.root.position.x >= 0.5) continue;
+    last = Math.max(last, a.until);
+    if (a.until > now) waiting += 1;
+  }
+  agent.until = Math.max(now, last + ENTRY_GAP);
+  if (agent.until <= now) return;
+  // five a lane along the pavement, then a lane beside it, so the line stays near the door
+  const along = waiting % LINE_LENGTH;
+  const lane = [0, -1, 1, -2, 2][Math.floor(waiting / LINE_LENGTH) % 5];
+  agent.place(OUTSIDE_POINT.x - ENTRY_STEP * (along + 1), OUTSIDE_POINT.z + ENTRY_STEP * lane, { x: 0, z: OUTSIDE_POINT.z });
+}
 
 /** What the shop's screens show about the day's broken links, latest search and latest offer. */
 export interface ScreenMemory {
@@ -60,6 +87,8 @@ export interface IntakeHost {
   readonly street: boolean;
   reducedMotion(): boolean;
   onActivity(event: ActivityEvent, agent: ShopperAgent): void;
+  /** An event of a visitor left out because the shop is full. */
+  onUnshown?(event: ActivityEvent): void;
   screens?(): ShopScreensLike | null;
   /** Sends the delivery van off on an order, when there is one. */
   vanTrip?(reducedMotion: boolean): void;
@@ -116,8 +145,14 @@ export class EventIntake {
     this.note(host, e);
     let agent = host.people.get(e.visitor.id);
     if (!agent) {
-      if (e.activity === 'leave' || host.people.size >= host.maxPeople) return;
+      if (e.activity === 'leave') return;
+      // a full shop shows no more shoppers, but their carts and orders still count
+      if (host.people.size >= host.maxPeople) {
+        host.onUnshown?.(e);
+        return;
+      }
       agent = host.addShopper(e.visitor);
+      lineUpNewcomer(agent, host.people.values(), host.now);
       host.people.set(e.visitor.id, agent);
     }
     agent.push(e);

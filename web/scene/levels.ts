@@ -31,23 +31,7 @@ export interface LevelParts {
   waiting(): Object3D | null;
 }
 
-/** A removal the shop sheet asks about before doing it. */
-export interface WorkRemoval {
-  label: string;
-  ask: string;
-  note: string;
-}
-
-/** A building work's row of the shop sheet. */
-export interface WorkRow {
-  id: string;
-  name: string;
-  group: 'Building';
-  building: true;
-  done?: string;
-  note: string;
-  remove?: WorkRemoval;
-}
+import type { WorkRow } from './phases';
 
 export const BASE_HALF_HEIGHT = 8.2;
 const UPSTAIRS_EXTRA = 1.5;

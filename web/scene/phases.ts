@@ -6,11 +6,11 @@
 import type { Color } from 'three';
 import type { ActivityEvent } from '../data/types';
 import type { StreetStore } from '../outdoors/street-slot';
+import type { BuildContext } from '../floor/build-context';
 import type { Point } from '../floor/plan';
 import type { ModelSet } from '../toolkit/models';
 import type { Backdrop } from './backdrop';
 import type { CameraShot } from './camera-flight';
-import type { CatalogueRow, TakenArea } from './shop-accessories';
 import { Answers, Lists, Steps, Takers } from './registry';
 import type { ShopperAgent } from './shopper-agent';
 
@@ -33,6 +33,30 @@ export interface CartLine {
   image: string | null;
 }
 
+/** A removal the shop sheet asks about before doing it. */
+export interface WorkRemoval {
+  label: string;
+  ask: string;
+  note: string;
+}
+
+/** A building work's row of the shop sheet. */
+export interface WorkRow {
+  id: string;
+  name: string;
+  group: 'Building';
+  building: true;
+  done?: string;
+  note: string;
+  remove?: WorkRemoval;
+}
+
+/** One row of the shop sheet: a building work's or an accessory's. */
+export type CatalogueRow = WorkRow | { id: string; name: string; group: string };
+
+/** [min x, min z, max x, max z, owner ("piece-{i}", a thing's id or ""), min y]. */
+export type TakenArea = [number, number, number, number, string, number];
+
 /** An earned trophy as the shelf shows it. */
 export interface Trophy {
   id: string;
@@ -42,6 +66,8 @@ export interface Trophy {
 export function makeScenePhases() {
   return {
     // ---- build: in the order each build runs them
+    /** This build's context, made before any of the build is: what the build stands for, to those outside it. */
+    beginBuild: new Steps<[build: BuildContext]>(),
     /** Seat finders for the crowd, at each build before the shop goes up. */
     registerSeats: new Steps(),
     /** The town behind the shop; its ground and haze colours and the look's models. */
@@ -117,7 +143,7 @@ export function makeScenePhases() {
     /** The daylight's brief brightening (0..1). */
     brighten: new Steps<[lift: number]>(),
     /** The town's light for the time of day, at every relight (also before the town's first build). */
-    tintBackdrop: new Steps<[tint: Color]>(),
+    tintBackdrop: new Steps<[tint: Color, strength: number]>(),
     /** Where the shop cat sits, for the crowd to keep clear. */
     cats: new Lists<[], Point>(),
     /** Arrange mode is on. */
@@ -157,7 +183,7 @@ export function makeScenePhases() {
     /** Every speech bubble hidden (street mode); the next placement shows them again. */
     hideBubbles: new Steps(),
     /** The daylight's tint and environment strength, for the street of stores. */
-    relightStreet: new Steps<[tint: Color, envBase: number]>(),
+    relightStreet: new Steps<[tint: Color, envBase: number, strength: number]>(),
     /** Street mode: a list of stores shows (or refreshes) the street, null leaves it. */
     showStreet: new Steps<[stores: readonly StreetStore[] | null]>(),
     /** The stores drawer's width over the stage's left edge, in px. */
@@ -186,8 +212,8 @@ export function makeScenePhases() {
     addAccessory: new Answers<[id: string, fly: boolean], Promise<{ x: number; y: number } | null>>(),
     /** The added accessory that waited for its fly-in lands. */
     land: new Steps(),
-    /** A row's picture as a PNG data address ("" for an unknown id). */
-    thumbnail: new Answers<[id: string], string>(),
+    /** A row's picture as a PNG data address ("" for an unknown id), at once when kept, else once drawn. */
+    thumbnail: new Answers<[id: string], string | Promise<string>>(),
     /** The floor and walls already taken, for placing seasonal pieces. */
     floorTaken: new Lists<[], TakenArea>(),
     /** The top of a loose thing (0: no such thing). */

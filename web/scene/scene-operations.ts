@@ -7,7 +7,7 @@ export type { StreetStore as StreetStoreRecord } from '../outdoors/street-slot';
 import type { CameraShot } from './camera-flight';
 import type { ShopScene } from './shop-scene';
 import type { LastOrder, ShownProduct, Trophy } from './phases';
-import type { CatalogueRow, TakenArea } from './shop-accessories';
+import type { CatalogueRow, TakenArea } from './phases';
 import type { ShopperAgent } from './shopper-agent';
 
 /** What the phase-only operations need of a scene (the features' view of it too). */
@@ -149,7 +149,8 @@ export function land(scene: PhasesOf): void {
   scene.phases.land.run();
 }
 
-export function thumbnail(scene: PhasesOf, id: string): string {
+/** A kept picture at once, or the picture once drawn ("" for an unknown id). */
+export function thumbnail(scene: PhasesOf, id: string): string | Promise<string> {
   return scene.phases.thumbnail.ask(id) ?? '';
 }
 

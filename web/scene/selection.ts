@@ -10,6 +10,7 @@ import { pieceFloor, stationOfPiece } from '../floor/arrangement';
 import { PIECES } from '../floor/plan';
 import { stationInfo } from '../floor/station-info';
 import type { PokeAnimation } from '../outdoors/poke-animation';
+import { HoverThrottle } from './hover-throttle';
 import type { ShopScene } from './shop-scene';
 import type { ShopperAgent } from './shopper-agent';
 
@@ -24,7 +25,7 @@ export type SelectionScene = Pick<
 /** A press and release at least this far apart is a drag of the camera. */
 export const DRAG_PX = 6;
 /** Hover tests run at most this often. */
-export const HOVER_EVERY_MS = 66;
+export { HOVER_EVERY_MS } from './hover-throttle';
 /** How near the ray a figure's upright segment must pass to count as under the pointer. */
 const TOUCH_M = 0.3;
 const WAVE_SECS = 1.6;
@@ -42,10 +43,7 @@ const head = new Vector3();
 export class Selection {
   downX = 0;
   downY = 0;
-  hoverX = 0;
-  hoverY = 0;
-  hoverDue = false;
-  hoverAt = -Infinity;
+  readonly pointer = new HoverThrottle();
   hoverOn: ShopperAgent | null = null;
   pieceDist = Infinity;
   private readonly s: SelectionScene;
@@ -150,23 +148,19 @@ export class Selection {
       this.unhover();
       return;
     }
-    this.hoverX = e.clientX;
-    this.hoverY = e.clientY;
-    this.hoverDue = true;
-    if (seams().clock.perf() - this.hoverAt >= HOVER_EVERY_MS) this.hover();
+    if (this.pointer.note(e)) this.hover();
   }
 
   /** Before a frame: a due hover test once 66 ms have passed since the last. */
   hoverTest(): void {
-    if (this.hoverDue && seams().clock.perf() - this.hoverAt >= HOVER_EVERY_MS) this.hover();
+    if (this.pointer.ready()) this.hover();
   }
 
   hover(): void {
     const s = this.s;
-    this.hoverDue = false;
-    this.hoverAt = seams().clock.perf();
+    this.pointer.ran();
     if (this.arranging || s.street || !s.ready) return;
-    this.aim(this.hoverX, this.hoverY);
+    this.aim(this.pointer.x, this.pointer.y);
     const shopper = this.touching([...s.people.values()]);
     const clickable = shopper !== null
       || (s.level === 0 && this.touching(s.staff) !== null)
@@ -177,15 +171,15 @@ export class Selection {
     this.canvas.style.cursor = clickable ? 'pointer' : '';
     if (shopper || this.hoverOn) {
       this.hoverOn = shopper;
-      s.events.onHover?.(shopper, { x: this.hoverX, y: this.hoverY });
+      s.events.onHover?.(shopper, { x: this.pointer.x, y: this.pointer.y });
     }
   }
 
   unhover(): void {
-    this.hoverDue = false;
+    this.pointer.due = false;
     if (this.hoverOn) {
       this.hoverOn = null;
-      this.s.events.onHover?.(null, { x: this.hoverX, y: this.hoverY });
+      this.s.events.onHover?.(null, { x: this.pointer.x, y: this.pointer.y });
     }
     if (!this.arranging) this.canvas.style.cursor = '';
   }

@@ -8,14 +8,9 @@ import { addedThings } from '../floor/arrangement';
 import { addOwned, addThing, setThingUpstairs } from '../floor/layout';
 import type { Thing } from '../floor/things';
 import { modelBox, thingModel } from '../floor/thing-box';
-import type { WorkRow } from './levels';
 import type { ShopScene } from './shop-scene';
 
-/** One row of the shop sheet: a building work's or an accessory's. */
-export type CatalogueRow = WorkRow | { id: string; name: string; group: string };
-
-/** [min x, min z, max x, max z, owner ("piece-{i}", a thing's id or ""), min y]. */
-export type TakenArea = [number, number, number, number, string, number];
+import type { CatalogueRow, TakenArea } from './phases';
 
 export type AccessoryScene = Pick<ShopScene, 'shop' | 'camera' | 'renderer' | 'level' | 'draw' | 'build' | 'look'>;
 

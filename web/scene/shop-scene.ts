@@ -25,12 +25,13 @@ import { emptyMakerCaches } from '../toolkit/caches';
 import { setGrazingAnisotropy } from '../toolkit/filtering';
 import { makeLights } from '../toolkit/lighting';
 import { disposeAll, disposeMesh, type Trash } from '../toolkit/trash';
-import { type ModelSet, loadModelSet } from '../toolkit/models';
+import { type ModelSet, keepOnlyModelSet, loadModelSet } from '../toolkit/models';
 import { type ModelLoadWatcher, watchModelLoads } from '../toolkit/gltf';
 import { VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
 import { makeCoins } from './coins';
 import { FrameLoop, type FrameHost } from './frame-loop';
 import { Holder } from '../base/lifecycle';
+import { momentNow, noteSpan } from '../base/timeline';
 import type { Backdrop } from './backdrop';
 import { type ScenePhases, makeScenePhases } from './phases';
 import { GroundShadows } from './ground-shadows';
@@ -40,15 +41,19 @@ import { stepShoppers } from './people-slice';
 import { posing } from './pose-gate';
 import { type QualityHost, type QualityRow, RenderQuality, pixelRatioFor, plainShadow } from './quality';
 import { type SceneRenderer, type RendererFactory, WEBGL_RENDERER } from './scene-renderer';
+import { showCannotDraw } from './cannot-draw';
 import { setShadowMaps } from './shadow-switch';
 import { ShopperAgent } from './shopper-agent';
 import { type SceneStore, storeKey } from './store-key';
 import { warmUp } from './warm-up';
+import { keepOnlyLookCaches } from './look-caches';
 
 export { storeKey, type SceneStore } from './store-key';
 
 export interface SceneEvents {
   onActivity(event: ActivityEvent, agent: ShopperAgent): void;
+  /** An event of a visitor the shop had no room to show: it still counts. */
+  onUnshown?(event: ActivityEvent): void;
   onSelect(agent: ShopperAgent | null): void;
   onAssistant?(): void;
   onHover?(agent: ShopperAgent | null, at: { x: number; y: number }): void;
@@ -70,17 +75,27 @@ export interface SceneParts {
   loadModels: (look: LookId, type: StoreType) => Promise<ModelSet>;
   /** Reports model loads as they end; the answer stops the reports. */
   watchModelLoads: (watcher: ModelLoadWatcher) => () => void;
+  /** Gives back the loaded models of every other look and store type. */
+  keepOnlyModels: (look: LookId, type: StoreType) => void;
+}
+
+/** What the first build is for, when the host knows it already (else the first look, fashion). */
+export interface FirstBuild {
+  look?: LookId;
+  storeType?: StoreType;
 }
 
 export function defaultSceneParts(): SceneParts {
   return {
-    renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, watchModelLoads,
+    renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, watchModelLoads, keepOnlyModels: keepOnlyModelSet,
   };
 }
 
 const CAMERA_OFFSET = { x: 30, y: 26, z: 30 };
 /** The first build's veil shows at once; later ones only after a moment. */
 const FIRST_LOOK: LookId = 'soft-clay';
+/** The name the shop wears while no store is connected (the demo); it is no store and keeps no records. */
+const STAND_IN: Readonly<SceneStore> = Object.freeze({ name: 'Pennyfold' });
 const TOWN_GROUND = '#b7aba2';
 
 export class ShopScene {
@@ -112,7 +127,8 @@ export class ShopScene {
   building = 0;
   warming = false;
   readonly loading: LoadingVeil;
-  store: SceneStore = { name: 'Pennyfold' };
+  /** The store shown (null: none connected; the shop wears the stand-in's name and keeps no records). */
+  store: SceneStore | null = null;
   look: LookId = FIRST_LOOK;
   /** What the last build was made for (before the first: the first look's). */
   built: BuildContext;
@@ -154,19 +170,24 @@ export class ShopScene {
     }),
   };
 
-  constructor(stage: HTMLElement, events: SceneEvents, parts: Partial<SceneParts> = {}) {
-    // 1. stage, events, the default store's statistics, the veil
-    this.built = makeBuildContext(FIRST_LOOK, this.storeType, this.store);
+  constructor(stage: HTMLElement, events: SceneEvents, parts: Partial<SceneParts> = {}, first: FirstBuild = {}) {
+    // 1. stage, events, the default store's statistics, the veil; the first
+    // build is for the look and type the host starts on, so no other one loads
+    this.look = first.look ?? FIRST_LOOK;
+    this.storeType = first.storeType ?? this.storeType;
+    this.built = makeBuildContext(this.look, this.storeType, STAND_IN, false);
     this.host = stage;
     this.events = events;
     this.parts = { ...defaultSceneParts(), ...parts };
-    liveStats.setStore(storeKey(this.store));
+    liveStats.setStore('');
     this.loading = new LoadingVeil(stage);
     // the model files make up the first three quarters of the bar, the warm-up the rest
     this.unwatchModels = this.parts.watchModelLoads((ended, begun) => this.loading.step(0.75 * ended / Math.max(1, begun)));
 
     // 2. renderer
-    this.renderer = this.parts.renderer.make();
+    let since = momentNow();
+    this.renderer = this.parts.renderer.make((reason) => showCannotDraw(stage, reason));
+    noteSpan('scene:renderer', since);
 
     // 3. a saved render quality
     this.qualityControl = new RenderQuality(this.qualityHost);
@@ -200,8 +221,10 @@ export class ShopScene {
     });
 
     // 6. tone mapping, the room environment, the lights
+    since = momentNow();
     this.parts.renderer.toneMap(this.renderer);
     this.scene.environment = this.parts.renderer.environment(this.renderer);
+    noteSpan('scene:environment', since);
     this.scene.environmentIntensity = 0.3;
     const [sky, sun, target] = makeLights(planSize());
     this.sky = sky;
@@ -221,7 +244,7 @@ export class ShopScene {
 
     // 9. first build, size, size observer
     this.lastFrame = seams().clock.perf();
-    void this.build(FIRST_LOOK);
+    void this.build(this.look);
     this.resize();
     const Observer = (globalThis as { ResizeObserver?: typeof ResizeObserver }).ResizeObserver;
     this.sizeWatch = Observer ? new Observer(() => this.resize()) : null;
@@ -355,9 +378,9 @@ export class ShopScene {
 
   // ---- building
 
-  setStore(store: SceneStore): Promise<void> {
+  setStore(store: SceneStore | null): Promise<void> {
     this.store = store;
-    liveStats.setStore(storeKey(store));
+    liveStats.setStore(store ? storeKey(store) : '');
     return this.build(this.look);
   }
 
@@ -373,7 +396,13 @@ export class ShopScene {
     this.look = look;
     this.qualityControl.holdOff();
     const n = ++this.building;
-    const turn = this.loading.begin(this.store.name, n === 1);
+    const turn = this.loading.begin((this.store ?? STAND_IN).name, n === 1);
+    // each step's time on the timeline, as "build<n>:<step>"
+    let since = momentNow();
+    const took = (step: string) => {
+      noteSpan(`build${n}:${step}`, since);
+      since = momentNow();
+    };
 
     // 2. the look's models
     let models: ModelSet | null = null;
@@ -384,34 +413,28 @@ export class ShopScene {
         models = null;
       }
     }
+    took(`models ${look} ${this.storeType}`);
     if (n !== this.building) return;
 
-    // 3. this build's context; the look everywhere
+    // 3. this build's context; the look everywhere; the stage stops drawing until the new shop's first frame
     this.warming = true;
-    const made = makeBuildContext(look, this.storeType, this.store);
+    this.loading.stopped();
+    const made = makeBuildContext(look, this.storeType, this.store ?? STAND_IN, this.store !== null);
     this.built = made;
+    this.phases.beginBuild.run(made);
     setLook(look);
-    setStationLook(look, this.storeType);
+    setStationLook(look);
     this.assets = models;
     this.phases.registerSeats.run();
 
-    // 4. the town, and every light on the folk's layer
-    this.held.backdrop.value = this.phases.buildBackdrop.ask(TOWN_GROUND, LOOKS[look].bg, models);
-    const folk = this.backdrop?.folk;
-    if (folk && !this.folkAdded) {
-      this.scene.add(folk);
-      this.folkAdded = true;
-    }
-    if (folk) setLayers(folk, LAYER_FOLK);
-    this.scene.traverse((o) => {
-      if (o instanceof Light) o.layers.enable(LAYER_FOLK);
-    });
+    // 4. the town comes after the shop is shown (step 14)
 
     // 5. the new shop in place of the old, which gives its own resources back
     this.shop?.root.removeFromParent();
-    const shop = this.parts.buildShop(made.scheme, models, made.identity);
+    const shop = this.parts.buildShop(made.scheme, models, made.identity, made.stored);
     this.held.shop.value = shop;
     this.phases.dress.run();
+    took('shop');
 
     // 6. the ground outside and its birds, in place of the old
     const ownOutside: Trash = [];
@@ -427,6 +450,7 @@ export class ShopScene {
     this.phases.refreshBoards.run(true);
     setLayers(outside, LAYER_BODY);
     this.scene.add(shop.root, outside);
+    took('outside');
 
     // 8. the sign's body
     this.signBody = shop.loose.find((t) => t.id === 'sign')?.holder.children[0] ?? null;
@@ -445,6 +469,7 @@ export class ShopScene {
 
     // 11. shoppers carried over onto new figures; leavers dropped
     this.carryShoppersOver();
+    took('figures');
 
     // 12. ready; events that waited
     this.ready = true;
@@ -452,13 +477,49 @@ export class ShopScene {
     this.waiting = [];
     for (const e of waiting) this.phases.ingest.run(e);
 
-    // 13. warm up, then the first frame
-    const roots: Object3D[] = [this.scene, ...(this.backdrop?.roots ?? [])];
-    await warmUp(this.renderer, roots, this.camera, (k) => this.loading.step(0.75 + 0.25 * k));
+    // 13. warm up, then the first frame (the last build's town, or the look's background, behind)
+    await warmUp(this.renderer, [this.scene], this.camera, (k) => this.loading.step(0.75 + 0.25 * k), `build${n}:warm-up`);
+    since = momentNow();
     if (n !== this.building) return;
     this.warming = false;
     this.draw();
+    took('first frame');
     this.loading.end(turn);
+
+    // 14. the town behind the shop shown (the build is done for its callers)
+    void this.townBehind(n, made, models);
+  }
+
+  /** The town for a build whose shop is shown, warmed while the shop is drawn, then drawn in. */
+  private async townBehind(n: number, made: BuildContext, models: ModelSet | null): Promise<void> {
+    const since = momentNow();
+    this.buildTown(made.look, models);
+    noteSpan(`build${n}:town`, since);
+    // nothing drawn now comes from another look's or type's models or caches (a newer build keeps its own)
+    if (n === this.building) {
+      this.parts.keepOnlyModels(made.look, made.storeType);
+      keepOnlyLookCaches(made.look);
+    }
+    const folk = this.backdrop?.folk;
+    await warmUp(this.renderer, [...(folk ? [folk] : []), ...(this.backdrop?.roots ?? [])], this.camera, () => {}, `build${n}:town warm-up`);
+    if (n === this.building) this.draw();
+  }
+
+  /** The town for the look, its folk on their layer in the scene, every light on that layer. */
+  private buildTown(look: LookId, models: ModelSet | null): void {
+    this.held.backdrop.value = this.phases.buildBackdrop.ask(TOWN_GROUND, LOOKS[look].bg, models);
+    const folk = this.backdrop?.folk;
+    if (folk && !this.folkAdded) {
+      this.scene.add(folk);
+      this.folkAdded = true;
+    }
+    if (folk) setLayers(folk, LAYER_FOLK);
+    this.scene.traverse((o) => {
+      if (o instanceof Light) o.layers.enable(LAYER_FOLK);
+    });
+    // the town is sized when drawn first, as at a resize
+    const ratio = this.renderer.getPixelRatio();
+    this.backdrop?.setSize(Math.round((this.host.clientWidth || 1) * ratio), Math.round((this.host.clientHeight || 1) * ratio));
   }
 
   private carryShoppersOver(): void {
@@ -539,6 +600,7 @@ export class ShopScene {
 
     this.controls.update();
     this.passes(dt);
+    this.loading.drawn();
     p.placeBubbles.run();
   }
 

@@ -11,7 +11,9 @@ import { findPath, findPathAcrossFloors, stairHeight, type FloorPoint } from '..
 import { DOOR_Z, OUTSIDE_POINT, UPSTAIRS_Y, floorD, floorW, type Point } from '../floor/plan';
 import { WINDOW_SPOTS, counterQueue } from '../floor/spots';
 import type { Figure } from '../toolkit/figure';
-import { seatFinder, takenSeats, takenSpots, type Seat } from './agent-places';
+import { releaseBag } from '../toolkit/identity';
+import { heldPlaces, placesHeld, seatFinder, takenSeats, takenSpots, type Seat } from './agent-places';
+import { reservedPlaces, ringPlace, stationPlace } from './station-places';
 
 export const WALK_SPEED = 2.4;
 export const REST_CHANCE = 0.3;
@@ -332,15 +334,21 @@ export class ShopperAgent {
         m -= 1;
         first = 1;
       }
-      target = ringPlace(spots[first + (a % m)], look, Math.floor(a / m));
-      target = { x: clamp(target.x, 0.55, floorW - 0.45), z: clamp(target.z, 0.55, floorD - 0.45) };
+      const clear = a < m ? [] : [...placesHeld(floor), ...reservedPlaces(floor)];
+      target = stationPlace(spots.slice(first, first + m), look, a, floor, clear);
     }
+    if (target && station !== 'outside') heldPlaces.set(this.spotKey, { x: target.x, z: target.z, floor });
     const goal = target ?? { x: this.root.position.x, z: this.root.position.z };
-    this.path = findPathAcrossFloors(this.pos, this.floor, goal, floor);
+    // a newcomer nudged off the pavement's door row while waiting its turn steps back onto it first
+    const from = this.pos;
+    const row = this.floor === 0 && from.x < DOOR_ROW_OUTSIDE.maxX ? onDoorRow(from) : from;
+    const lead: FloorPoint[] = row.x !== from.x || row.z !== from.z ? [{ x: row.x, z: row.z, floor: 0 }] : [];
+    this.path = [...lead, ...findPathAcrossFloors(row, this.floor, goal, floor)];
     this.faceTo = look;
   }
 
-  private pathLength(): number {
+  /** The length of the way still to walk, from the figure along every waypoint. */
+  pathLength(): number {
     let len = 0;
     let x = this.root.position.x;
     let z = this.root.position.z;
@@ -439,7 +447,10 @@ export class ShopperAgent {
   }
 
   release(): void {
-    if (this.spotKey) takenSpots.delete(this.spotKey);
+    if (this.spotKey) {
+      takenSpots.delete(this.spotKey);
+      heldPlaces.delete(this.spotKey);
+    }
     this.spotKey = null;
     this.lineAt = 0;
     this.shuffle = null;
@@ -462,12 +473,14 @@ export class ShopperAgent {
     if (this.lineAt > 0 && !this.shuffle && !takenSpots.has(`counter:${this.lineAt - 1}`)) {
       const line = counterQueue();
       const counterFloor = stationSpec('counter')?.floor ?? 0;
-      if (this.lineAt - 1 < line.length && counterFloor === this.floor) {
-        if (this.spotKey) takenSpots.delete(this.spotKey);
-        this.lineAt -= 1;
-        this.spotKey = `counter:${this.lineAt}`;
+      const t = this.lineAt - 1;
+      if (t < line.length && counterFloor === this.floor) {
+        this.release();
+        this.lineAt = t;
+        this.spotKey = `counter:${t}`;
         takenSpots.add(this.spotKey);
-        this.shuffle = line[this.lineAt];
+        this.shuffle = line[t];
+        heldPlaces.set(this.spotKey, { x: line[t].x, z: line[t].z, floor: counterFloor });
         this.shuffleBy = now + 1.5;
       } else this.lineAt = 0;
     }
@@ -562,23 +575,8 @@ export class ShopperAgent {
     this.root.traverse((o) => {
       if (o instanceof SkinnedMesh) o.skeleton.dispose();
     });
+    releaseBag(this.figure.bag);
   }
-}
-
-/**
- * A place at a spot for ring u: rings lie 0.8 m further out along the line
- * from the look point through the spot, odd rings 0.4 m to the side.
- */
-export function ringPlace(spot: Point, look: Point, u: number): Point {
-  let f = spot.x - look.x;
-  let p = spot.z - look.z;
-  const len = Math.hypot(f, p);
-  if (len > 0) {
-    f /= len;
-    p /= len;
-  }
-  const side = u % 2 === 1 ? 0.4 : 0;
-  return { x: spot.x + f * 0.8 * u - p * side, z: spot.z + p * 0.8 * u + f * side };
 }
 
 /** Leavers walk out along the door's row; its outdoor cells span x -4 to 0. */
@@ -591,6 +589,12 @@ const LEAVER_RING_PLACES = 5;
  * places in a second lane of the door's row, never a place indoors where a
  * figure would vanish on arrival.
  */
+/** The nearest point of the door row's outdoor cells. */
+function onDoorRow(p: Point): Point {
+  const row = Math.floor(DOOR_Z);
+  return { x: clamp(p.x, DOOR_ROW_OUTSIDE.minX, DOOR_ROW_OUTSIDE.maxX), z: clamp(p.z, row + 0.05, row + 0.95) };
+}
+
 export function leaverPlace(spot: Point, look: Point, t: number): Point {
   const along = t % LEAVER_RING_PLACES;
   const lane = Math.floor(t / LEAVER_RING_PLACES) % 2;

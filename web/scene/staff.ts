@@ -73,7 +73,7 @@ export interface TidyTarget {
 }
 
 /** A sprite-like object: positioned in the figure's frame and faded by its material. */
-export type NoteSprite = Object3D & { material: { opacity: number } };
+export type NoteSprite = Object3D & { material: { opacity: number; dispose(): void } };
 
 export class StaffAgent extends ShopperAgent {
   chore: Chore | null = null;
@@ -111,6 +111,13 @@ export class StaffAgent extends ShopperAgent {
     this.note = sprite;
     sprite.visible = false;
     this.root.add(sprite);
+  }
+
+  /** The figure, and the note's own material (its picture is shared by every note). */
+  override dispose(): void {
+    super.dispose();
+    this.note?.material.dispose();
+    this.note = null;
   }
 
   startChore(kind: ChoreKind, now: number, secs: number, options: { to?: TidyTarget; notes?: boolean } = {}): void {

@@ -13,17 +13,17 @@ import { LOOKS } from '../toolkit/looks';
 import type { ModelSet } from '../toolkit/models';
 import { nightUniform } from '../toolkit/night';
 import { type CameraShot, CameraFlight, type FlightRig, applyShot, capture, copyShot, defaultView, setLimits } from './camera-flight';
+import { HoverThrottle } from './hover-throttle';
 import type { ShopScene } from './shop-scene';
 
 export const NIGHT_BACKDROP = '#2b3247';
-const HOVER_EVERY_MS = 66;
 const DRAG_PX = 6;
 
 /** What street mode works on of the scene. */
 export type StreetScene = Pick<
   ShopScene,
   | 'phases' | 'events' | 'camera' | 'controls' | 'renderer' | 'scene' | 'sky' | 'sun' | 'bubbles' | 'host' | 'coins'
-  | 'look' | 'assets' | 'level' | 'street' | 'view' | 'wide' | 'fit' | 'draw'
+  | 'look' | 'built' | 'assets' | 'level' | 'street' | 'view' | 'wide' | 'fit' | 'draw'
 >;
 
 export class StreetMode {
@@ -37,15 +37,12 @@ export class StreetMode {
   readonly flight: CameraFlight;
   private framing = '';
   private lastDraw = seams().clock.perf();
-  private hoverDue = false;
-  private hoverAt = -Infinity;
-  private hoverX = 0;
-  private hoverY = 0;
+  private readonly pointer = new HoverThrottle();
   private downX = 0;
   private downY = 0;
   private readonly ray = new Raycaster();
   private readonly clear = new Color();
-  /** The daylight's last tint (white until its first relight). */
+  /** The daylight's last tint with its night dimming (white until its first relight). */
   private readonly tint = new Color(1, 1, 1);
 
   constructor(private readonly s: StreetScene, private readonly icons: IconMarkup) {
@@ -86,7 +83,7 @@ export class StreetMode {
       if (s.street) this.leave();
       return;
     }
-    const look: LookId = s.look;
+    const look: LookId = s.built.look;
     const models: ModelSet | null = s.assets;
     if (this.row && (this.row.lookId !== look || this.row.models !== models)) {
       this.row.dispose();
@@ -166,10 +163,10 @@ export class StreetMode {
   }
 
   /** The daylight's tint and environment strength, also for the street. */
-  relight(tint: Color, envBase: number): void {
+  relight(tint: Color, envBase: number, strength = 1): void {
     this.envBase = envBase;
-    this.tint.copy(tint);
-    this.streetBg.set(LOOKS[this.s.look].bg).multiply(tint);
+    this.tint.copy(tint).multiplyScalar(strength);
+    this.streetBg.set(LOOKS[this.s.built.look].bg).multiply(this.tint);
     this.streetScene.environmentIntensity = envBase;
   }
 
@@ -259,10 +256,7 @@ export class StreetMode {
       this.unhover();
       return;
     }
-    this.hoverX = e.clientX;
-    this.hoverY = e.clientY;
-    this.hoverDue = true;
-    if (seams().clock.perf() - this.hoverAt >= HOVER_EVERY_MS) this.hover();
+    if (this.pointer.note(e)) this.hover();
   }
 
   private aim(x: number, y: number): Raycaster {
@@ -273,15 +267,14 @@ export class StreetMode {
   }
 
   hover(): void {
-    this.hoverDue = false;
-    this.hoverAt = seams().clock.perf();
+    this.pointer.ran();
     if (!this.s.street || !this.row) return;
-    const over = this.row.hover(this.aim(this.hoverX, this.hoverY).ray);
+    const over = this.row.hover(this.aim(this.pointer.x, this.pointer.y).ray);
     this.s.renderer.domElement.style.cursor = over ? 'pointer' : '';
   }
 
   unhover(): void {
-    this.hoverDue = false;
+    this.pointer.due = false;
     this.row?.hover(null);
   }
 
@@ -304,7 +297,7 @@ export class StreetMode {
     this.lastDraw = clock;
     s.phases.easeNight.run(d);
     this.flight.step(d);
-    if (this.hoverDue && clock - this.hoverAt >= HOVER_EVERY_MS) this.hover();
+    if (this.pointer.ready(true, clock)) this.hover();
     row.step(d);
     s.controls.update();
 

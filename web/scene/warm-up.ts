@@ -3,6 +3,7 @@
 // moving, then the shaders compiled, waiting at most 2 s.
 import type { Camera, Object3D, Texture } from 'three';
 import type { Disposable } from '../base/lifecycle';
+import { momentNow, noteSpan } from '../base/timeline';
 import { seams } from '../data/seams';
 import type { SceneRenderer } from './scene-renderer';
 
@@ -46,7 +47,10 @@ function breather(): Promise<void> {
 }
 
 /** Uploads and compiles; `progress` gets 0 … 1. Nothing here fails. */
-export async function warmUp(renderer: SceneRenderer, roots: readonly Object3D[], camera: Camera, progress: (k: number) => void): Promise<void> {
+export async function warmUp(
+  renderer: SceneRenderer, roots: readonly Object3D[], camera: Camera, progress: (k: number) => void, label = 'warm-up',
+): Promise<void> {
+  let since = momentNow();
   const textures = texturesOf(roots);
   let done = 0;
   for (const texture of textures) {
@@ -61,6 +65,8 @@ export async function warmUp(renderer: SceneRenderer, roots: readonly Object3D[]
       await breather();
     }
   }
+  noteSpan(`${label}:textures`, since);
+  since = momentNow();
   let timer: Disposable | undefined;
   const limit = new Promise<void>((done) => (timer = seams().schedule.after(COMPILE_WAIT_MS, done)));
   const compiled = roots.map((root) => {
@@ -72,6 +78,7 @@ export async function warmUp(renderer: SceneRenderer, roots: readonly Object3D[]
     }
   });
   await Promise.race([Promise.all(compiled), limit]);
+  noteSpan(`${label}:compile`, since);
   timer?.dispose();
   progress(1);
 }

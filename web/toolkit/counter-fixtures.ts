@@ -13,7 +13,7 @@ import { PicSlot } from './pic-slot';
 import { inOwnFrame, surfaceHeight } from './surface';
 import { Till } from './till';
 import { accentTone, CARD_LINE, metalTone, woodTone } from './tones';
-import type { Trash } from './trash';
+import { type Trash, whileOwned } from './trash';
 
 const TILL_BODY = '#efe2c8';
 /** Where the till stands on the village counter model. */
@@ -77,7 +77,10 @@ export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, tras
   drawPlaque(plaque.c, store, null);
   plaque.tex.needsUpdate = true;
   if (store.logo) {
+    const live = whileOwned(trash);
     loadLogoCanvas(store.logo, (logo) => {
+      // a shop rebuilt meanwhile has freed this plaque's canvas
+      if (!live()) return;
       drawPlaque(plaque.c, store, logo);
       plaque.tex.needsUpdate = true;
     });

@@ -6,6 +6,7 @@ import type { Visitor } from '../data/types';
 import { newDrawing } from './canvas';
 import { makeBox, makeCylinder, makeDome, makeSphere, placeAt } from './makers';
 import { hash31 } from './people';
+import { cachedGeometry, cachedMaterial, cacheKey } from './caches';
 
 /** Phone case colours, picked by the visitor id. */
 export const PHONE_COLOURS = Object.freeze(['#f2b8a2', '#a9d3c8', '#f5d48a', '#c6b8e6', '#9cc3e6', '#f3c4d6']);
@@ -48,17 +49,19 @@ export function makeVipCrown(visitor: Pick<Visitor, 'vip'>, height: number, scal
   return crown;
 }
 
-/** The phone's glass, pale enough to read as lit in the shop's light. */
-const SCREEN_COLOUR = '#e4f2ff';
+/** The phone's lit screen, the same unlit colour in any light. */
+export const SCREEN_COLOUR = '#cfe8ff';
 
-/** A phone in the visitor's case colour; its screen faces −z, towards the one holding it. One mesh, one draw call. */
-export function makePhone(id: string): Mesh {
+/** A phone in the visitor's case colour; its screen, one plane every phone shares, faces −z, towards the one holding it. */
+export function makePhone(id: string): Group {
   const colour = PHONE_COLOURS[hash31(String(id)) % 6];
-  return bakedMesh(`phone ${colour}`, () => {
-    const glass = makeBox(0.056, 0.104, 0.001, SCREEN_COLOUR, 0);
-    glass.position.z = -0.0085;
-    return new Group().add(makeBox(0.07, 0.125, 0.016, colour, 0.012), glass);
-  });
+  const screen = new Mesh(
+    cachedGeometry(cacheKey('phone screen'), () => new PlaneGeometry(0.056, 0.104)),
+    cachedMaterial(cacheKey('phone screen', SCREEN_COLOUR), () => new MeshBasicMaterial({ color: SCREEN_COLOUR })),
+  );
+  screen.position.z = -0.0085;
+  screen.rotation.y = Math.PI;
+  return new Group().add(makeBox(0.07, 0.125, 0.016, colour, 0.012), screen);
 }
 
 let blob: { geometry: PlaneGeometry; material: MeshBasicMaterial } | null = null;

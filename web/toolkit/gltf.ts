@@ -4,6 +4,7 @@
 // Watchers hear how many of the loads under way have ended, for a progress bar.
 import type { Group } from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
+import { momentNow, noteSpan } from '../base/timeline';
 import { seams } from '../data/seams';
 
 let loader: GLTFLoader | null = null;
@@ -53,9 +54,15 @@ export function parseGlb(data: ArrayBuffer): Promise<Group | undefined> {
 export async function loadGlb(path: string): Promise<Group | undefined> {
   begun += 1;
   try {
+    const asked = momentNow();
     const res = await seams().fetch(path);
     if (!res.ok) return undefined;
-    return await parseGlb(await res.arrayBuffer());
+    const bytes = await res.arrayBuffer();
+    noteSpan(`fetch ${path}`, asked);
+    const parsing = momentNow();
+    const scene = await parseGlb(bytes);
+    noteSpan(`parse ${path}`, parsing);
+    return scene;
   } catch {
     return undefined;
   } finally {

@@ -40,6 +40,8 @@ export function trimLogo(img: LoadedImage): HTMLCanvasElement {
   if (x1 < 0 || x1 === x0 || y1 === y0) return canvas;
   const cut = newDrawing(x1 - x0 + 1, y1 - y0 + 1);
   cut.ctx.drawImage(canvas, x0, y0, x1 - x0 + 1, y1 - y0 + 1, 0, 0, x1 - x0 + 1, y1 - y0 + 1);
+  // the uncut picture's pixels go now, not when the collector comes round
+  canvas.width = canvas.height = 0;
   return cut.canvas;
 }
 

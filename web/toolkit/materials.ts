@@ -1,12 +1,13 @@
 // Textured materials of the village look and the boxes and planes built on
-// them. Unlike the makers' caches, everything here lives for the page.
+// them. Unlike the makers' caches, everything here lives as long as the
+// village is drawn: a build of the other look frees it once its town is in.
 import { BufferGeometry, type CanvasTexture, Color, type Material, Mesh, MeshStandardMaterial, type Object3D, PlaneGeometry } from 'three';
 import { cacheKey } from './caches';
 import { grazingTexture } from './filtering';
 import { boxGeometry, clampRadius } from './makers';
 import { glowFromMap } from './map-glow';
 import { dimWithNight, registerEmissive } from './night';
-import { BASE_PLANKS_HSL, drawTexture, type Hsl, sharedTexture, type TextureName, tilingTexture } from './textures';
+import { BASE_PLANKS_HSL, drawTexture, emptySharedTextures, type Hsl, sharedTexture, type TextureName, tilingTexture } from './textures';
 
 export type MaterialName = 'timber' | 'timberDark' | 'timberPale' | 'plaster' | 'planks' | 'stone' | 'stoneDark';
 
@@ -168,6 +169,23 @@ export interface ShellTint {
   readonly planks: Hsl;
 }
 
+/** A copy of a named material that glows and dims with the night as the named one does. */
+function ownCopy(name: MaterialName): MeshStandardMaterial {
+  const m = namedMaterial(name).clone();
+  registerEmissive(m, lookOf(name).emissive);
+  // a copy drops the defines, so the glow is told again to read the colour map
+  glowFromMap(m, m.map);
+  return m;
+}
+
+/** A named material's own copy in another colour (its glow in that colour), for the builder to dispose. */
+export function recolouredMaterial(name: MaterialName, colour: string): MeshStandardMaterial {
+  const m = ownCopy(name);
+  m.color.set(colour);
+  m.emissive.set(colour);
+  return m;
+}
+
 // Tinted plaster and planks, one material per tint for the page, so each shop keeps its own.
 const tintedShell = new Map<string, MeshStandardMaterial>();
 
@@ -175,11 +193,8 @@ function tinted(name: 'plaster' | 'planks', key: string, paint: (m: MeshStandard
   const full = cacheKey(name, key);
   let m = tintedShell.get(full);
   if (!m) {
-    const base = namedMaterial(name);
-    m = base.clone();
-    registerEmissive(m, lookOf(name).emissive);
+    m = ownCopy(name);
     paint(m);
-    // a copy drops the defines, so the glow is told again to read the colour map
     glowFromMap(m, m.map);
     tintedShell.set(full, m);
   }
@@ -216,4 +231,26 @@ export function wearShellTint(root: Object3D, tint: ShellTint): void {
     const swap = swaps.get(mesh.material);
     if (swap) mesh.material = swap;
   });
+}
+
+/** Frees every village material, box and picture held here; the next village build makes them anew. */
+export function emptyVillageMaterials(): void {
+  const materials = [...named.values(), ...tintedShell.values(), brass, flagstone];
+  const textures = new Set<{ dispose(): void }>(planksTextures.values());
+  for (const m of materials) {
+    if (!m) continue;
+    // copies share their pictures: each picture is given back once
+    if (m.map) textures.add(m.map);
+    if (m.emissiveMap) textures.add(m.emissiveMap);
+    m.dispose();
+  }
+  for (const t of textures) t.dispose();
+  for (const g of geometries.values()) g.dispose();
+  named.clear();
+  tintedShell.clear();
+  planksTextures.clear();
+  geometries.clear();
+  brass = undefined;
+  flagstone = undefined;
+  emptySharedTextures();
 }

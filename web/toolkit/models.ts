@@ -1,7 +1,7 @@
 // The models of one look and store type, loaded once for the life of the page.
 // Whatever fails to load is simply missing from the set; the builders then
 // fall back to geometry made from primitives.
-import { Group, Vector3, type Object3D } from 'three';
+import { Group, type Material, type Object3D, type Texture, Vector3 } from 'three';
 import type { LookId, StoreType } from '../data/types';
 import {
   PERSON_HEIGHT, SHOPPER_MODELS, catalogueOf, fixtureHeight, heroHeight, modelPath, modelSpec, typeModelPath,
@@ -103,6 +103,65 @@ export function loadModelSet(look: LookId, storeType: StoreType = 'fashion'): Pr
     modelSets.set(key, p);
   }
   return p;
+}
+
+/** Every geometry, material and texture below the objects. */
+function partsOf(objects: Iterable<Object3D>, into = new Set<{ dispose(): void }>()): Set<{ dispose(): void }> {
+  for (const root of objects) {
+    root.traverse((o) => {
+      const m = o as { geometry?: { dispose(): void }; material?: Material | Material[] };
+      if (m.geometry) into.add(m.geometry);
+      for (const material of Array.isArray(m.material) ? m.material : m.material ? [m.material] : []) {
+        into.add(material);
+        for (const value of Object.values(material)) if (value && (value as Texture).isTexture) into.add(value as Texture);
+      }
+    });
+  }
+  return into;
+}
+
+function objectsOf(set: ModelSet): Object3D[] {
+  const people = [...set.shoppers, set.staff, set.staff2].filter((p): p is PersonModel => p !== null);
+  return [...set.props.values(), ...people.map((p) => p.scene)];
+}
+
+/** Gives a texture's picture back as well (a decoded bitmap holds its pixels until closed). */
+function release(part: { dispose(): void }): void {
+  part.dispose();
+  const image = (part as Partial<Texture>).isTexture ? (part as Texture).image as { close?: () => void } | null : null;
+  image?.close?.();
+}
+
+/**
+ * Keeps only the set of this look and store type: every other set is
+ * forgotten, and once loaded, what it alone holds (geometries, materials,
+ * textures and their pictures) is given back. Called when a build of that look
+ * and type has replaced everything drawn from the others.
+ */
+export function keepOnlyModelSet(look: LookId, storeType: StoreType): void {
+  const key = look + '/' + storeType;
+  const kept = modelSets.get(key);
+  if (!kept) return;
+  const dropped = [...modelSets].filter(([k]) => k !== key).map(([, p]) => p);
+  for (const k of [...modelSets.keys()]) if (k !== key) modelSets.delete(k);
+  for (const [l, p] of [...baseSets]) {
+    if (l === look) continue;
+    baseSets.delete(l);
+    dropped.push(p);
+  }
+  if (dropped.length === 0) return;
+  void Promise.all([kept, ...dropped]).then(([keep, ...gone]) => {
+    // the kept set's parts are never given back (a type's set shares its look's)
+    const still = partsOf(objectsOf(keep));
+    const parts = new Set<{ dispose(): void }>();
+    for (const set of gone) partsOf(objectsOf(set), parts);
+    for (const part of parts) if (!still.has(part)) release(part);
+  }, () => {});
+}
+
+/** The look and type of every set loaded or loading ("village/toys"). */
+export function loadedModelSets(): string[] {
+  return [...modelSets.keys()];
 }
 
 /** Forgets every loaded set, so the next call loads again (tests). */

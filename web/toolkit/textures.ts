@@ -231,6 +231,12 @@ export function liesFlat(name: TextureName): boolean {
   return name === 'planks' || name === 'flags';
 }
 
+/** Frees every shared picture; the next use draws it anew. */
+export function emptySharedTextures(): void {
+  for (const t of shared.values()) t.dispose();
+  shared.clear();
+}
+
 /** The page's one texture of that name (planks in the default board colour), made on first use. */
 export function sharedTexture(name: TextureName): CanvasTexture {
   let t = shared.get(name);

@@ -29,3 +29,10 @@ export function disposeMesh(mesh: { geometry: Disposable; material: unknown }): 
 export function disposeAll(trash: Trash): void {
   for (const r of trash.splice(0)) r.dispose();
 }
+
+/** True until the trash is freed: late work of a build (a logo that loads) asks it before drawing. */
+export function whileOwned(trash: Trash): () => boolean {
+  let live = true;
+  trash.push({ dispose: () => { live = false; } });
+  return () => live;
+}

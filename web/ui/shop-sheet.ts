@@ -34,7 +34,8 @@ export type SheetRow = SheetDecoration | SheetWork;
 
 export interface ShopSheetHooks {
   catalogue(): SheetRow[];
-  thumbnail(id: string): string;
+  /** A picture at once, or one that comes once drawn ("": none). */
+  thumbnail(id: string): string | Promise<string>;
   note(group: string): string;
   stamps(): number;
   spend(price: number, currency: 'stamps', id: string): boolean;
@@ -86,8 +87,7 @@ function chip(row: SheetRow, stamps: number): string {
   return `<span class="acc-price">${stampMark()}${escapeHtml(priceText(row))}${short > 0 ? `<small>${grouping.format(short)} to go</small>` : ''}</span>`;
 }
 
-function label(row: SheetRow, stamps: number): string {
-  if (row.building) return row.done ? `${row.name}: ${row.done}` : `${row.name}: ${row.note}`;
+function label(row: SheetDecoration, stamps: number): string {
   if (row.owned) return `Add ${row.name} to the shop`;
   if (row.earned !== undefined) return `${row.name} cannot be bought. ${row.earned}.`;
   const short = shortfall(row, stamps);
@@ -103,7 +103,8 @@ function rowMarkup(row: SheetRow, stamps: number): string {
     const remove = row.remove
       ? `<button class="acc-remove" data-do="unbuild" aria-label="${escapeHtml(`${row.remove.label}: ${row.name}`)}" data-tip="${escapeHtml(row.remove.ask)}" data-tip-at="end">${escapeHtml(row.remove.label)}</button>`
       : '';
-    return `<li class="acc build${row.done ? ' done' : ''}" data-id="${id}"><button class="acc-pick" aria-label="${escapeHtml(label(row, stamps))}"${row.done ? ' disabled' : ''}>${art}<span class="acc-tx">${name}<span class="acc-note">${escapeHtml(row.note)}</span>${chip(row, stamps)}</span></button>${remove}</li>`;
+    // named by what it shows (the name, the note and the chip), so voice control can call it by that
+    return `<li class="acc build${row.done ? ' done' : ''}" data-id="${id}"><button class="acc-pick"${row.done ? ' disabled' : ''}>${art}<span class="acc-tx">${name}<span class="acc-note">${escapeHtml(row.note)}</span>${chip(row, stamps)}</span></button>${remove}</li>`;
   }
   const short = shortfall(row, stamps) > 0;
   return `<li class="acc${short ? ' short' : ''}" data-id="${id}"><button class="acc-pick" aria-label="${escapeHtml(label(row, stamps))}">${art}${name}${chip(row, stamps)}</button></li>`;
@@ -125,13 +126,19 @@ export function openShopSheet(el: HTMLElement, hooks: ShopSheetHooks, schedule: 
     filling?.dispose();
     filling = null;
   };
+  const show = (img: HTMLImageElement, url: string) => {
+    if (!url || !img.hidden) return;
+    img.src = url;
+    img.hidden = false;
+  };
   const fillOne = (li: HTMLElement) => {
     const img = li.querySelector<HTMLImageElement>('.acc-art img');
     if (!img || !img.hidden) return;
-    const url = li.dataset.id ? hooks.thumbnail(li.dataset.id) : '';
-    if (!url) return;
-    img.src = url;
-    img.hidden = false;
+    const id = li.dataset.id;
+    const url = id ? hooks.thumbnail(id) : '';
+    if (typeof url === 'string') show(img, url);
+    // a row redrawn meanwhile gets the picture in its new image
+    else void url.then((u) => show(id && rowEl(id)?.querySelector<HTMLImageElement>('.acc-art img') || img, u));
   };
   const startFilling = () => {
     if (filling || queue.length === 0) return;
@@ -207,7 +214,10 @@ export function openShopSheet(el: HTMLElement, hooks: ShopSheetHooks, schedule: 
     const stamps = hooks.stamps();
     const balance = el.querySelector('.acc-stamps');
     if (balance) balance.textContent = grouping.format(stamps);
-    for (const note of el.querySelectorAll<HTMLElement>('.acc-group-note')) note.textContent = hooks.note(note.dataset.note ?? '');
+    for (const note of el.querySelectorAll<HTMLElement>('.acc-group-note')) {
+      note.textContent = hooks.note(note.dataset.note ?? '');
+      note.hidden = note.textContent === '';
+    }
     for (const row of hooks.catalogue()) {
       if (row.id === asking) continue;
       const li = rowEl(row.id);
@@ -216,7 +226,7 @@ export function openShopSheet(el: HTMLElement, hooks: ShopSheetHooks, schedule: 
       const now = li.querySelector('.acc-price');
       const next = chip(row, stamps);
       if (now && now.outerHTML !== next) now.outerHTML = next;
-      pickOf(li)?.setAttribute('aria-label', label(row, stamps));
+      if (!row.building) pickOf(li)?.setAttribute('aria-label', label(row, stamps));
     }
   };
 
@@ -243,7 +253,8 @@ export function openShopSheet(el: HTMLElement, hooks: ShopSheetHooks, schedule: 
       if (list.length === 0) return '';
       const note = hooks.note(g);
       return `<section><h3 class="pf-section">${escapeHtml(g)} <span class="pf-n">${list.length}</span></h3>`
-        + (note ? `<p class="acc-lead acc-group-note" data-note="${escapeHtml(g)}">${escapeHtml(note)}</p>` : '')
+        // every group keeps its note's place: a group with no note yet shows one once it has it
+        + `<p class="acc-lead acc-group-note" data-note="${escapeHtml(g)}"${note ? '' : ' hidden'}>${escapeHtml(note)}</p>`
         + `<ul class="acc-grid${g === 'Building' ? ' one' : ''}">${list.map((r) => rowMarkup(r, stamps)).join('')}</ul></section>`;
     }).join('');
     el.innerHTML = `<div class="acc-head"><h2 id="acc-title" class="acc-title">Shop</h2>`

@@ -94,7 +94,7 @@ function streetMarkup(stores: readonly StoreRecord[], active: string | null, hoo
     `<button type="button" class="st-street${out ? ' out' : ''}" data-nav data-key="street" data-store-street>` +
     `<span class="st-view"><img class="st-view-pic" src="${pic}" alt="" draggable="false">${more}</span>` +
     `<span class="st-street-tx"><span class="st-street-ic">${out ? iconMarkup('door', 18) : iconMarkup('street', 18)}</span>` +
-    `<span><b>${escapeHtml(title)}</b><small>${line}</small></span>${iconMarkup('chevron', 16)}</span></button>`
+    `<span><b>${escapeHtml(title)}</b><small>${line}</small></span>${iconMarkup('arrowRight', 16)}</span></button>`
   );
 }
 
@@ -179,7 +179,7 @@ export function openStoresDrawer(element: HTMLElement, hooks: StoresHooks): Stor
     const focused = document.activeElement;
     if (focused instanceof HTMLElement && element.contains(focused)) {
       const back = keyboardLast ? document.getElementById('store') : null;
-      if (back) back.focus({ preventScroll: true });
+      if (back) back.focus({ preventScroll: true, focusVisible: true });
       else focused.blur();
     }
   }

@@ -1,6 +1,9 @@
 // Element lookup, escaping and the small text formatters every panel shares.
 import { settingsStore } from '../data/settings';
+import { shownQuantity, UNKNOWN_QUANTITY } from '../data/quantities';
 import type { Visitor } from '../data/types';
+
+export { formatCount } from '../data/quantities';
 
 /** The page element with that id, or null. */
 export function byId<T extends HTMLElement = HTMLElement>(id: string): T | null {
@@ -12,11 +15,6 @@ const ESCAPES: Readonly<Record<string, string>> = { '&': '&#38;', '<': '&#60;', 
 /** Text made safe for markup, inside elements and inside quoted attributes. */
 export function escapeHtml(text: unknown): string {
   return String(text ?? '').replace(/[&<>"']/g, (c) => ESCAPES[c]);
-}
-
-function asNumber(n: unknown): number {
-  const x = typeof n === 'number' ? n : Number(n);
-  return Number.isFinite(x) ? x : 0;
 }
 
 let wholeMoney: Intl.NumberFormat | null = null;
@@ -46,20 +44,18 @@ export function setCurrency(code: unknown): void {
 
 /** Whole units: $1,235. */
 export function formatMoney(n: unknown): string {
-  const x = asNumber(n);
+  const x = shownQuantity(n);
+  if (x === null) return UNKNOWN_QUANTITY;
   return wholeMoney ? wholeMoney.format(x) : '$' + grouping.format(Math.round(x) || 0);
 }
 
 /** With cents: $1,234.50. */
 export function formatMoneyCents(n: unknown): string {
-  const x = asNumber(n);
+  const x = shownQuantity(n);
+  if (x === null) return UNKNOWN_QUANTITY;
   return centsMoney ? centsMoney.format(x) : '$' + cents.format(x);
 }
 
-/** A count with en-US grouping: 12,345. */
-export function formatCount(n: unknown): string {
-  return grouping.format(asNumber(n));
-}
 
 type Named = Pick<Visitor, 'id' | 'name' | 'signedIn'>;
 

@@ -97,7 +97,7 @@ async function face(job: Extract<RenderJob, { kind: 'face' }>, w: number, h: num
 async function shop(look: LookId, type: StoreType): Promise<{ group: Group; scene: Scene; r: WebGLRenderer }> {
   setLook(look);
   setFloorSize(14, 11);
-  setStationLook(look, type);
+  setStationLook(look);
   const scheme = colourScheme(look, type);
   const set = await loadModelSet(look, type).catch(() => null);
   const group = buildShop(scheme, set, STORE).root;

@@ -87,6 +87,24 @@ describe('events', () => {
     e.fire();
     expect(seen).toEqual(['first', 'first', 'added']);
   });
+
+  it('a listener that throws is reported, and the listeners after it still hear the event', () => {
+    const e = new Emitter<[number]>();
+    const fault = new Error('a faulty listener');
+    const after = vi.fn();
+    e.listen(() => {
+      throw fault;
+    });
+    e.listen(after);
+    const reported = vi.spyOn(console, 'error').mockImplementation(() => {});
+    try {
+      e.fire(7);
+      expect(after.mock.calls).toEqual([[7]]);
+      expect(reported.mock.calls).toEqual([[fault]]);
+    } finally {
+      reported.mockRestore();
+    }
+  });
 });
 
 describe('the scheduler seam', () => {

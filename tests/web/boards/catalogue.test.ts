@@ -14,6 +14,7 @@ import { colourScheme } from '../../../web/floor/schemes';
 import type { LookId } from '../../../web/data/types';
 import { currentLook, setLook } from '../../../web/toolkit/looks';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
+import { aBuild } from './support/decorations';
 import { freshShop, restoreSeams } from '../floor/support';
 
 const restoreCanvas = useNodeCanvas();
@@ -77,8 +78,8 @@ describe.each(['soft-clay', 'village'] as LookId[])('every row in the %s look', 
 
   it.each(ACCESSORIES.map((r) => r.id))('%s builds without models and with them', (id) => {
     const row = accessoryById(id)!;
-    expect(meshCount(row.build(null))).toBeGreaterThan(0);
-    expect(meshCount(row.build(everyModel()))).toBeGreaterThan(0);
+    expect(meshCount(row.build(null, aBuild()))).toBeGreaterThan(0);
+    expect(meshCount(row.build(everyModel(), aBuild()))).toBeGreaterThan(0);
   });
 });
 
@@ -97,11 +98,11 @@ describe('without models', () => {
     { id: 'armchair', colour: '#7fa39a' },
     { id: 'staff-outfits', colour: '#c9a26a' },
   ])('$id is a placeholder board in $colour', ({ id, colour }) => {
-    expect(meshColours(accessoryById(id)!.build(null))).toEqual([colour, colour]);
+    expect(meshColours(accessoryById(id)!.build(null, aBuild()))).toEqual([colour, colour]);
   });
 
   it('hangs the footfall placeholder with its lowest point at 2.6 m', () => {
-    const board = accessoryById('footfall')!.build(null);
+    const board = accessoryById('footfall')!.build(null, aBuild());
     board.updateMatrixWorld(true);
     expect(new Box3().setFromObject(board).min.y).toBeCloseTo(2.6);
   });
@@ -114,7 +115,7 @@ describe('model first', () => {
     { id: 'mirror-round', y: 1.35 },
   ])('$id shows the look\'s model, at $y m', ({ id, y }) => {
     const models = { props: new Map<string, Object3D>([[id, model()]]) };
-    const built = accessoryById(id)!.build(models);
+    const built = accessoryById(id)!.build(models, aBuild());
     expect(built.children).toHaveLength(1);
     expect(built.children[0]!.position.y).toBe(y);
     expect(meshColours(built)).toEqual(['#887766']);

@@ -186,6 +186,22 @@ describe('the cart rack', () => {
     if (tag) expect(texts.map((t) => t.text)).toEqual([tag]);
   });
 
+  it('redraws the same overflow in a new look\'s paper', () => {
+    const props = () => ({ props: new Map([['cart-rack', box(1.4, 1, 0.3)], ['basket-full', box(0.3, 0.2, 0.2)]]) });
+    const paperOf = (look: LookId) => {
+      setLook(look);
+      const rack = buildCartRack(props())!;
+      const canvas = ((rack.tag.material as Std).map?.image) as HTMLCanvasElement;
+      // six baskets in the village, five in soft-clay: the same "+1" overflow in both
+      rack.update({ abandoned: look === 'village' ? 7 : 6 });
+      const [r, g, b] = (canvas.getContext('2d') as CanvasRenderingContext2D).getImageData(8, 8, 1, 1).data;
+      return [r, g, b].join(',');
+    };
+    const soft = paperOf('soft-clay');
+    expect(paperOf('village')).not.toBe(soft);
+    expect(paperOf('soft-clay')).toBe(soft);
+  });
+
   it('gives nothing without its model, and no baskets without theirs', () => {
     expect(buildCartRack({ props: new Map() })).toBeNull();
     const rack = buildCartRack({ props: new Map([['cart-rack', box(1.4, 1, 0.3)]]) });

@@ -1,5 +1,7 @@
 // The loading veil on the page's own style sheet in headless Chromium: the
-// card centred over the stage, the long name cut, the bar's track and fill.
+// card centred over the stage, the long name cut, the bar's track and fill,
+// and, on a faked clock, a stage whose frames come 400 ms apart as on a busy
+// software renderer.
 import { build } from 'esbuild';
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -66,5 +68,60 @@ describe('loading veil on the page', () => {
     const page = await veilPage(900, 600, 'reduce');
     expect(await style(page, '.loading-veil', 'display')).toBe('none');
     expect(await style(page, '.loading-veil', 'transition-duration')).toMatch(/^0s|^1e-05s|^0\.00001s/);
+  });
+
+  // last in the file: the faked clock stays with the shared page
+  it('never stands over a shop drawing frames 400 ms apart, and shows a rebuild once the build holds the stage', async () => {
+    const page = await veilPage(900, 600);
+    await page.clock.install();
+    type Stage = { veil: { begin(s: string, now: boolean): number; drawn(): void; stopped(): void; end(t: number): void }; drawing: boolean };
+    // the frame source: a frame of the shop every 400 ms while the stage draws
+    await page.evaluate(() => {
+      const w = window as unknown as Stage;
+      w.drawing = false;
+      const frame = () => {
+        if (w.drawing) w.veil.drawn();
+        setTimeout(frame, 400);
+      };
+      setTimeout(frame, 400);
+    });
+    /** The veil every 50 ms for `ms`: shown at all (displayed and on). */
+    const watch = async (ms: number): Promise<boolean[]> => {
+      const seen: boolean[] = [];
+      for (let t = 0; t < ms; t += 50) {
+        await page.clock.runFor(50);
+        seen.push(await page.evaluate(() => {
+          const el = document.querySelector('.loading-veil') as HTMLElement;
+          return getComputedStyle(el).display !== 'none' && el.classList.contains('on');
+        }));
+      }
+      return seen;
+    };
+    const run = (script: string) => page.evaluate(script);
+
+    // the first build: the card at once, gone after the shop's first frame (its full bar and fade: 500 ms)
+    await run('window.first = window.veil.begin("Fern", true)');
+    expect((await watch(200))).toEqual([true, true, true, true]);
+    await run('window.drawing = true');
+    const opening = await watch(3000);
+    expect(opening.slice(14)).not.toContain(true);
+    await run('window.veil.end(window.first)');
+
+    // a rebuild while the old shop still draws, slowly: no card
+    await run('window.second = window.veil.begin("Fern", false)');
+    expect(await watch(2000)).not.toContain(true);
+    // the build holds the stage: the card from 250 ms on, fading in over the held picture
+    await run('window.drawing = false; window.veil.stopped()');
+    const held = await watch(600);
+    expect(held.slice(0, 4)).not.toContain(true);
+    expect(held.slice(6)).not.toContain(false);
+    await page.waitForFunction(() => getComputedStyle(document.querySelector('.loading-veil')!).opacity === '1', null, { polling: 100 });
+    await page.screenshot({ path: join(shots, 'loading-veil-held.png') });
+    // the new shop's first frame takes it down, and it stays down while the shop draws
+    await run('window.drawing = true');
+    const after = await watch(3000);
+    await run('window.veil.end(window.second)');
+    expect(after.slice(14)).not.toContain(true);
+    expect(await style(page, '.loading-veil', 'display')).toBe('none');
   });
 });

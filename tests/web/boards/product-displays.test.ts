@@ -51,6 +51,10 @@ describe('the framed product', () => {
     expect(info.sub).toBe('Product 3');
     expect(info.rows[0]).toEqual(['Wanted today', '#2 of 3']);
     expect(info.act).toBeTypeOf('function');
+    // the second click's action moves the pick; the card shown after it names the product moved to
+    info.act!();
+    const next = card('picture');
+    expect([next.sub, next.rows[0]]).toEqual(['Product 4', ['Wanted today', '#3 of 3']]);
   });
 
   it('rests on its icon without candidates, with no rows and no change', () => {

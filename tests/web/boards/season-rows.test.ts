@@ -10,6 +10,7 @@ import { SEASONS } from '../../../web/data/season-calendar';
 import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
+import { aBuild } from './support/decorations';
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
@@ -45,11 +46,11 @@ describe('the seasonal rows', () => {
   it.each(['soft-clay', 'village'])('each builds without models in the %s look, clickable only in a shop build', (look) => {
     setLook(look as LookId);
     for (const row of SEASON_ROWS) {
-      const preview = row.build(null);
+      const preview = row.build(null, aBuild());
       expect(new Box3().setFromObject(preview).isEmpty(), row.id).toBe(false);
     }
     beginDisplays();
-    for (const row of SEASON_ROWS) row.build(null);
+    for (const row of SEASON_ROWS) row.build(null, aBuild());
     expect(inspectables().map((i) => i.id)).toEqual(SEASON_ROWS.map((r) => r.id));
     expect(inspectables().every((i) => (i.info() as InspectCard).title !== '')).toBe(true);
     endDisplays();
@@ -57,7 +58,7 @@ describe('the seasonal rows', () => {
 
   it('a wall piece’s card is its fixed text with no rows', () => {
     beginDisplays();
-    accessoryById('heart-wreath')!.build(null);
+    accessoryById('heart-wreath')!.build(null, aBuild());
     expect(inspectables()[0]!.info()).toEqual({
       title: 'Heart wreath', sub: 'Hung in the window for Valentine’s. It comes back by itself each year.', rows: [],
     });

@@ -2,6 +2,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createBridge, dragAreaHandler, type MessageChannel } from '../../../web/bridge/bridge';
 import { OPERATIONS } from '../../../web/bridge/operations';
+import { MAX_ARGUMENT_DEPTH } from '../../../web/bridge/sendable';
 
 type Sent = { k: string; n: string; a: Record<string, unknown> };
 
@@ -57,7 +58,22 @@ describe('commands', () => {
     await expect(bridge.invoke('x', [] as unknown as object)).rejects.toBe(
       'x: the arguments must be one object of named values',
     );
+    const deep = (levels: number) => {
+      let value: Record<string, unknown> = {};
+      for (let i = 1; i < levels; i++) value = { v: value };
+      return value;
+    };
+    for (const [args, text] of [
+      [{ f: () => 1 }, 'x: the arguments hold a function or a Symbol, which cannot be sent to the shell'],
+      [{ list: [1, Symbol('s')] }, 'x: the arguments hold a function or a Symbol, which cannot be sent to the shell'],
+      [deep(MAX_ARGUMENT_DEPTH + 1), `x: the arguments are nested too deeply (over ${MAX_ARGUMENT_DEPTH} levels)`],
+      [deep(70000), `x: the arguments are nested too deeply (over ${MAX_ARGUMENT_DEPTH} levels)`],
+    ] as const) {
+      await expect(bridge.invoke('x', args as object)).rejects.toBe(text);
+    }
     expect(sent).toEqual([]);
+    await expect(bridge.invoke('x', deep(MAX_ARGUMENT_DEPTH))).resolves.toBeNull();
+    expect(sent).toHaveLength(1);
   });
 });
 

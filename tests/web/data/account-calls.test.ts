@@ -210,6 +210,8 @@ describe('peek, spend and profile', () => {
     [{ value: -2 }, 0],
     [{ value: '3' }, null],
     [{ right_now: { value: 2 }, value: 9 }, 2],
+    [{ right_now: {}, value: 9 }, 9],
+    [{ right_now: { value: null }, value: 7 }, 7],
     [undefined, null],
   ])('peek of %j gives %j', async (active_sessions, want) => {
     const a = account({ orvane_call: () => ok({ active_sessions }) });

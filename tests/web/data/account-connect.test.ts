@@ -283,10 +283,7 @@ describe('adding a store', () => {
     const done = a.connect('new-shop');
     await vi.advanceTimersByTimeAsync(0);
     expect(h.bridge.listening('orvane-store-added')).toBe(1);
-    if (name === 'is cancelled') {
-      h.bridge.handlers.orvane_connect_cancel = () => null;
-      await a.cancel();
-    }
+    if (name === 'is cancelled') await a.cancel();
     late.resolve(answer() ?? ok({ add_store_url: LINK }));
     await done;
     expect(h.bridge.listening('orvane-store-added')).toBe(0);
@@ -300,6 +297,8 @@ describe('adding a store', () => {
     await a.connect('new-shop');
     expect(a.state()).toEqual({ step: 'failed', address: 'new-shop', error: 'unavailable' });
     expect(h.bridge.listening('orvane-store-added')).toBe(0);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(h.bridge.calls.at(-1)?.cmd).toBe('orvane_add_cancel');
     h.focus();
     await vi.advanceTimersByTimeAsync(600_000);
     expect(h.bridge.calls.filter((c) => c.cmd === 'orvane_call')).toHaveLength(0);
@@ -346,18 +345,34 @@ describe('adding a store', () => {
     expect(h.bridge.calls.at(-1)).toEqual({ cmd: 'orvane_open_link', args: { url: LINK } });
   });
 
-  it('a cancel while add_store runs makes its late answer do nothing', async () => {
+  it('a cancel while add_store runs ends the shell\'s listener and its late answer does nothing else', async () => {
     const answer = deferred<unknown>();
     const a = adding(without, () => answer.promise);
     const done = a.connect('new-shop');
     await vi.advanceTimersByTimeAsync(0);
-    h.bridge.handlers.orvane_connect_cancel = () => null;
     await a.cancel();
     expect(a.state()).toEqual({ step: 'idle' });
     answer.resolve(ok({ add_store_url: LINK }));
     await done;
+    await vi.advanceTimersByTimeAsync(0);
     expect(a.state()).toEqual({ step: 'idle' });
-    expect(h.bridge.calls.map((c) => c.cmd)).toEqual(['orvane_add_store', 'orvane_connect_cancel']);
+    // once at the cancel, once more for the listener the shell recorded with its answer
+    expect(h.bridge.calls.map((c) => c.cmd)).toEqual(['orvane_add_store', 'orvane_add_cancel', 'orvane_add_cancel']);
+  });
+
+  it('a second add started while the first add_store runs keeps its own listener', async () => {
+    const first = deferred<unknown>();
+    const answers = [() => first.promise, () => ok({ add_store_url: LINK, connected_now: ['shop'] })];
+    const a = adding(without, () => answers.shift()?.());
+    const one = a.connect('new-shop');
+    await vi.advanceTimersByTimeAsync(0);
+    await a.cancel();
+    await a.connect('other-shop');
+    first.resolve(ok({ add_store_url: LINK }));
+    await one;
+    await vi.advanceTimersByTimeAsync(0);
+    expect(a.state().step).toBe('waiting');
+    expect(h.bridge.calls.map((c) => c.cmd)).toEqual(['orvane_add_store', 'orvane_add_cancel', 'orvane_add_store', 'orvane_open_link']);
   });
 
   it('a cancel during the attempt ends it in the shell', async () => {

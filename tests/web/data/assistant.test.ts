@@ -57,6 +57,18 @@ describe('assistant findings', () => {
     expect(a.findings()[0]).toMatchObject({ id: 'no_results:linen', count: 6, title: '6 shoppers searched “linen” and found nothing', icon: 'no_results' });
   });
 
+  it('in the demo starts the day empty and writes nothing, so its counts are this shop’s own', () => {
+    hub.storage.setItem(`${ASSISTANT_KEY_PREFIX}shop`, JSON.stringify({ days: { '2025-03-03': { visitors: 140, carts: 70, orders: 19, revenue: 900, seen: {} } } }));
+    const a = openAssistant('shop', () => {}, () => 5, false);
+    open.push(a);
+    const v = visitor();
+    a.note(event(v, 'enter', { t: now }));
+    a.note(event(v, 'order', { t: now, amount: 12 }));
+    schedule.advance(5000);
+    expect(a.today()).toMatchObject({ visitors: 1, orders: 1, revenue: 12 });
+    expect(stored().days['2025-03-03'].orders).toBe(19);
+  });
+
   it('counts the same visitor once', () => {
     const { a } = assistant(2);
     const v = visitor();

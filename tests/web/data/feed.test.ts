@@ -128,6 +128,18 @@ describe('turning pages into events', () => {
     id, at: new Date(Date.UTC(2025, 2, 1, 9, minute)).toISOString(), type, visitor_id: 'v1', ...more,
   });
 
+  it.each<[string, string, boolean]>([
+    ['from 1970', '1970-01-01T00:00:00Z', false],
+    ['from 2100', '2100-01-01T00:00:00Z', false],
+    ['from a day and a minute ago', new Date(NOW - 86_460_000).toISOString(), false],
+    ['from 23 hours ago', new Date(NOW - 82_800_000).toISOString(), true],
+    ['half an hour ahead of the clock', new Date(NOW + 1_800_000).toISOString(), true],
+    ['two hours ahead of the clock', new Date(NOW + 7_200_000).toISOString(), false],
+  ])('an event %s is today\'s: %s', async (_when, at, kept) => {
+    acct.page({ events: [{ id: 'far', at, type: 'session_start', visitor_id: 'v1' }] });
+    expect((await feed.poll(NOW)).length).toBe(kept ? 1 : 0);
+  });
+
   it('a session_start within a visit gives nothing; after 30 minutes a new visit', async () => {
     acct.page({ events: [ev('a', 0, 'session_start'), ev('b', 10, 'session_start'), ev('c', 41, 'session_start')] });
     const out = await feed.poll(NOW);
@@ -242,6 +254,32 @@ describe('visitors', () => {
     ['https://x.com/someone', null, 'social'],
     ['https://t.co/abc', null, 'social'],
     ['https://blog.example.org/post', null, 'referral'],
+    // Social sites by their own hosts and subdomains; ordinary sites that merely contain a short name are referrals.
+    ['https://www.facebook.com/', null, 'social'],
+    ['https://m.facebook.com/story', null, 'social'],
+    ['https://lm.facebook.com/l.php', null, 'social'],
+    ['instagram.com', null, 'social'],
+    ['https://mobile.twitter.com/a', null, 'social'],
+    ['https://www.x.com/', null, 'social'],
+    ['https://old.reddit.com/r/x', null, 'social'],
+    ['https://www.linkedin.com/feed', null, 'social'],
+    ['https://lnkd.in/abc', null, 'social'],
+    ['https://www.snapchat.com/', null, 'social'],
+    ['https://www.threads.net/@a', null, 'social'],
+    ['https://www.microsoft.com/', null, 'referral'],
+    ['https://www.target.com/p/1', null, 'referral'],
+    ['https://www.netflix.com/', null, 'referral'],
+    ['https://app.box.com/s/1', null, 'referral'],
+    ['https://xbox.com/', null, 'referral'],
+    ['https://notfacebook.com/', null, 'referral'],
+    ['https://example.com/?next=x.com', null, 'referral'],
+    // Mail clients by a whole host label, not "mail." anywhere.
+    ['https://gmail.com/', null, 'email'],
+    ['https://www.hotmail.com/', null, 'email'],
+    ['https://outlook.live.com/mail/0/', null, 'referral'],
+    ['https://webmail.example.org/', null, 'email'],
+    ['https://blackmail.example.org/', null, 'referral'],
+    ['https://example.com/share?to=mail.example', null, 'referral'],
     [null, null, 'direct'],
     ['', { source: 'x' }, 'direct'],
   ])('trafficSource(%j, %j) = %s', (r, utm, want) => {

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
-  DEMO_HANDLE, DEMO_STORES, MemoryAccount, STORES_KEY, demoBalance, guessStore, pickAccount,
+  DEMO_HANDLE, DEMO_STORES, MemoryAccount, STORES_KEY, demoBalance, guessStore, pickAccount, pickWindowAccount,
 } from '../../../web/data/memory-account';
 import { OrvaneAccount } from '../../../web/data/account';
 import { creditsLeft } from '../../../web/data/credits';
@@ -55,6 +55,24 @@ describe('pickAccount', () => {
     } else {
       expect(a).toBeInstanceOf(OrvaneAccount);
       expect((a as OrvaneAccount).passive).toBe(kind === 'passive');
+    }
+  });
+
+  it.each([
+    [true, 'memory'],
+    [false, 'passive'],
+  ])('the small window in the shell, self-test %s: %s', async (selftest, kind) => {
+    restore();
+    hub = new StorageHub();
+    const b = fakeBridge({ orvane_status: () => ({ connected: false }), selftest_wanted: () => selftest });
+    restore = installSeams({ storage: hub.storage, onStorage: hub.onStorage, bridge: () => b, query: () => new URLSearchParams('?mini=1') });
+    const a = await pickWindowAccount();
+    if (kind === 'memory') {
+      expect(a).toBeInstanceOf(MemoryAccount);
+      expect(a.active()?.name).toBe('Bramble and Button');
+      expect(creditsLeft(a.balance())).toBe(700);
+    } else {
+      expect((a as OrvaneAccount).passive).toBe(true);
     }
   });
 

@@ -96,6 +96,21 @@ describe('the wording of one event', () => {
   });
 });
 
+describe('picking a shopper', () => {
+  it('a row pressed as another arrives is the one picked, though the release lands on the next row', () => {
+    feed.add(event(ada({ id: 'ada' }), 'product', { t: 1 }));
+    const pressed = newest();
+    pressed.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
+    // a new row pushes the pressed one down: the browser clicks their common parent
+    feed.add(event(visitor({ name: 'Bo', id: 'bo' }), 'product', { t: 2 }));
+    $('#feed-list').click();
+    expect(picked).toEqual(['ada']);
+    // a click on the list's own space after that picks nobody
+    $('#feed-list').click();
+    expect(picked).toEqual(['ada']);
+  });
+});
+
 describe('the list', () => {
   it('keeps the 50 newest rows', () => {
     for (let i = 1; i <= 51; i++) feed.add(event(ada(), 'product_click', { product: `P${i}` }));

@@ -8,7 +8,7 @@ import { openAssistant } from '../../../web/data/assistant';
 import { formatStoreTime } from '../../../web/data/clock';
 import { openStampsWallet, type StampsWallet } from '../../../web/data/stamps';
 import { badgeText, COPIED_MS, openJobsDrawer, type JobsAssistant, type JobsDrawer } from '../../../web/features/jobs/drawer';
-import { adminPageOfKind, jobGuide } from '../../../web/features/jobs/guide';
+import { adminPageOfKind, jobGuide } from '../../../web/ui/job-guide';
 import type { JobFinding } from '../../../web/features/jobs/markup';
 import type { AdminPageKey } from '../../../web/ui/links';
 import { onSkeleton } from './support/skeleton';
@@ -77,7 +77,7 @@ function open(list: JobFinding[]): void {
     schedule: timerScheduler(() => ({ requestFrame: () => 0, cancelFrame: () => {} })),
     enabled: () => enabled,
     call: (icon) => void calls.push(icon),
-    selectNone: () => {},
+    makeRoom: () => {},
     layout: () => void (layouts += 1),
     openAssistantSettings: () => void (settingsOpened += 1),
     openAdminPage: (page) => void opened.push(page),
@@ -304,7 +304,7 @@ describe('over the assistant\u2019s own store', () => {
     drawer = openJobsDrawer({
       root: root(), button: $('#open-jobs'), badge: $('#jobs-badge'), assistant: real, wallet,
       schedule: timerScheduler(() => ({ requestFrame: () => 0, cancelFrame: () => {} })),
-      enabled: () => true, call: (icon) => void calls.push(icon), selectNone: () => {}, layout: () => {},
+      enabled: () => true, call: (icon) => void calls.push(icon), makeRoom: () => {}, layout: () => {},
       openAssistantSettings: () => {}, openAdminPage: () => {}, writeClipboard: null,
     });
     drawer.refresh();

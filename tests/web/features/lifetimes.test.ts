@@ -17,7 +17,7 @@ import { useWholePage } from './support/whole-page';
 
 const whole = useWholePage();
 const parts = () => whole.parts();
-const memory = () => ({ ...whole.renderer.info.memory });
+const memory = () => ({ ...whole.renderer.info.memory, materials: whole.renderer.materials });
 
 async function start(window: 'main' | 'mini'): Promise<Controller> {
   whole.query = window === 'mini' ? 'mini=1' : '';
@@ -82,7 +82,7 @@ describe('features give back what they make', () => {
 });
 
 describe('rebuilds', () => {
-  it('twenty rebuilds of look, type and brand colour keep geometries and textures flat', async () => {
+  it('twenty rebuilds of look, type and brand colour, with the staff, keep geometries, textures and materials flat', async () => {
     const stage = document.createElement('div');
     document.body.append(stage);
     const scene = new ShopScene(stage, { onActivity: () => {}, onSelect: () => {} }, parts());
@@ -97,11 +97,12 @@ describe('rebuilds', () => {
       () => scene.setStoreType('fashion' as StoreType),
       () => scene.setStore({ ...store, color: '#b5472e' }),
     ];
-    const counts: { geometries: number; textures: number }[] = [];
+    const counts: { geometries: number; textures: number; materials: number }[] = [];
     for (let i = 0; i < turns.length + 20; i++) {
       const built = turns[i % turns.length]();
       await vi.advanceTimersByTimeAsync(1000);
       await built;
+      expect(scene.staff).toHaveLength(3);
       scene.draw();
       counts.push(memory());
     }

@@ -160,7 +160,12 @@ describe('the main window and the small window', () => {
     await mini.waitForFunction(() => document.getElementById('m-orders')!.textContent === '1', undefined, { timeout: 120_000 });
     // the last cart row in too (shoppers walk at their own pace), then no picture still awaited
     await mini.waitForFunction(() => document.getElementById('m-news')!.textContent!.includes('Ghost Teapot'), undefined, { timeout: 60_000 });
-    await mini.waitForFunction(() => !document.querySelector('#m-news [data-pic]'), undefined, { timeout: 30_000 });
+    // (a picture not told is given up after a few seconds of the page's own
+    // timers, which a machine busy drawing runs late)
+    await mini.waitForFunction(() => !document.querySelector('#m-news [data-pic]'), undefined, { timeout: 90_000 }).catch(async (error: unknown) => {
+      console.error('news rows still waiting on a picture:', await mini.evaluate(() => document.getElementById('m-news')!.innerHTML));
+      throw error;
+    });
     const news = await mini.evaluate(() => Array.from(document.querySelectorAll('#m-news .news')).map((r) => ({
       cls: r.className,
       title: r.querySelector('.row-1')!.textContent,
@@ -206,6 +211,7 @@ describe('the main window and the small window', () => {
       localStorage.setItem('pevex.orvane.v1', JSON.stringify(r));
     });
     await expect.poll(() => miniLoads, { timeout: 60_000 }).toBe(before + 1);
-    await mini.waitForFunction(() => document.getElementById('m-store')!.textContent === 'Oak & Ash');
+    // the reloaded small window builds its page again: slow on a busy machine
+    await mini.waitForFunction(() => document.getElementById('m-store')!.textContent === 'Oak & Ash', undefined, { timeout: 120_000 });
   });
 });

@@ -7,10 +7,11 @@ import { ACCOUNT_KEY } from '../../../web/data/account-record';
 import { installSeams, MemoryStorage, type ShellEvent, type StorageListener } from '../../../web/data/seams';
 import { dropSettingsStore, settingsStore } from '../../../web/data/settings';
 import type { ActivityEvent, StoreRecord } from '../../../web/data/types';
-import type { FeatureContext } from '../../../web/features/contract';
+import type { StartUpContext } from '../../../web/features/contract';
 import { installMini, storedActiveHandle } from '../../../web/features/mini';
 import { NEWS_PICTURE_WAIT_MS } from '../../../web/features/mini/news';
 import { makePageEvents } from '../../../web/features/page-events';
+import { makePageRequests } from '../../../web/features/page-requests';
 import { makeScenePhases } from '../../../web/scene/phases';
 import { event, visitor } from '../scene/support';
 import { skeletonBody } from './support/skeleton';
@@ -77,12 +78,13 @@ afterEach(() => {
 
 let own: { dispose(): void } | null = null;
 
-function start(store: StoreRecord | null = STORE): FeatureContext {
+function start(store: StoreRecord | null = STORE): StartUpContext {
   const phases = makeScenePhases();
   phases.ingest.add((e) => void ingested.push(e));
   const context = {
     window: 'mini',
     page: makePageEvents(),
+    requests: makePageRequests(),
     scene: { phases },
     settings: settingsStore,
     store,
@@ -96,14 +98,15 @@ function start(store: StoreRecord | null = STORE): FeatureContext {
       refreshCounters: () => {},
       reload: () => void (reloads += 1),
     },
-  } as unknown as FeatureContext;
-  own = installMini(context);
-  context.page.startMini.fire();
+  } as unknown as StartUpContext;
+  const mini = installMini(context);
+  own = mini;
+  mini.startMini?.();
   return context;
 }
 
 /** An arrival in the small window's own shop. */
-function arrive(c: FeatureContext, e: ActivityEvent): void {
+function arrive(c: StartUpContext, e: ActivityEvent): void {
   c.page.notifyActivity.fire(e);
 }
 

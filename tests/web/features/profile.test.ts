@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setStoreTimeZone } from '../../../web/data/clock';
 import { settingsStore } from '../../../web/data/settings';
 import type { ActivityEvent, ProfileAnswer, Visitor } from '../../../web/data/types';
-import { ACTIVITIES } from '../../../web/data/vocabulary';
+import { ACTIVITIES, DEFAULT_STATIONS } from '../../../web/data/vocabulary';
 import { cleanProfileName, visitorFacts } from '../../../web/features/profile/facts';
 import { openProfile, type ProfileControl, type ProfileShopper } from '../../../web/features/profile/panel';
 import { cardPlace, hoverTagMarkup, stationCardMarkup } from '../../../web/features/selection-tips/cards';
@@ -62,6 +62,17 @@ describe('the visitor profile', () => {
   ])('notes no orders for %s', (_n, extra, note) => {
     profile.show(shopper(visitor({ factsKnown: true, orders: 0, ...extra }), ['enter']));
     expect(text('.pf-note span')).toBe(note);
+  });
+
+  it('counts in its head the orders its timeline shows when the service knows none, also once one comes in', () => {
+    const v = visitor({ factsKnown: true, orders: 0 });
+    const s = shopper(v, ['enter']);
+    profile.show(s);
+    expect(text('.pf-note span')).toBe('No orders yet. This could be their first.');
+    s.history.push(event(v, 'order', { t: NOW, amount: 70.98 }));
+    profile.update(s);
+    expect($('.pf-note')).toBeNull();
+    expect(all('.pf-stat b').map((b) => b.textContent)).toEqual(['$71', '1']);
   });
 
   it.each([
@@ -157,13 +168,14 @@ describe('the facts of a signed-in customer', () => {
 });
 
 describe('layout and cards', () => {
-  const base = { busy: false, storesOpen: false, onStreet: false, feedOpen: true, windowWidth: 1400 };
+  const base = { busy: false, storesOpen: false, storesReach: 0, onStreet: false, feedOpen: true, windowWidth: 1400 };
   it.each([
-    ['profile open at 1000 px', { busy: true, windowWidth: 1000 }, { collapsed: true, shift: -108 }],
-    ['profile open at 1200 px', { busy: true, windowWidth: 1200 }, { collapsed: false, shift: -12 }],
-    ['stores drawer open', { storesOpen: true }, { collapsed: false, shift: 108 }],
-    ['feed closed by its setting', { feedOpen: false }, { collapsed: true, shift: 0 }],
-    ['on the street with the profile', { onStreet: true, busy: true }, { collapsed: false, shift: 0 }],
+    ['profile open at 1000 px', { busy: true, windowWidth: 1000 }, { collapsed: true, shift: -108, streetLeft: 0 }],
+    ['profile open at 1200 px', { busy: true, windowWidth: 1200 }, { collapsed: false, shift: -12, streetLeft: 0 }],
+    ['stores drawer open', { storesOpen: true, storesReach: 352 }, { collapsed: false, shift: 108, streetLeft: 0 }],
+    ['feed closed by its setting', { feedOpen: false }, { collapsed: true, shift: 0, streetLeft: 0 }],
+    ['on the street with the profile', { onStreet: true, busy: true }, { collapsed: false, shift: 0, streetLeft: 0 }],
+    ['on the street with the stores drawer', { onStreet: true, storesOpen: true, storesReach: 352 }, { collapsed: false, shift: 0, streetLeft: 360 }],
   ])('%s', (_n, patch, layout) => expect(layoutOf({ ...base, ...patch })).toEqual(layout));
 
   it('shows the last 4 of 6 cart pictures and the count, all text escaped', () => {
@@ -177,7 +189,7 @@ describe('layout and cards', () => {
 
   it('counts a station that saw nothing as "Nothing here yet", every row 0', () => {
     const station = Object.values(ACTIVITIES)[0].station;
-    document.body.innerHTML = `<div id="c">${stationCardMarkup({ id: station, name: 'Till' }, ACTIVITIES, new Map())}</div>`;
+    document.body.innerHTML = `<div id="c">${stationCardMarkup({ id: station, name: 'Till' }, ACTIVITIES, DEFAULT_STATIONS, new Map())}</div>`;
     expect(text('#c span')).toBe('Nothing here yet');
     expect(all('#c li').every((li) => li.classList.contains('none'))).toBe(true);
   });
@@ -185,7 +197,7 @@ describe('layout and cards', () => {
   it('lists a station by its counts, highest first', () => {
     const names = Object.keys(ACTIVITIES).filter((n) => ACTIVITIES[n].station === ACTIVITIES.add_to_cart.station);
     const counts = new Map([[names[names.length - 1], 1200], [names[0], 3]]);
-    document.body.innerHTML = `<div id="c">${stationCardMarkup({ id: ACTIVITIES.add_to_cart.station, name: 'Till' }, ACTIVITIES, counts)}</div>`;
+    document.body.innerHTML = `<div id="c">${stationCardMarkup({ id: ACTIVITIES.add_to_cart.station, name: 'Till' }, ACTIVITIES, DEFAULT_STATIONS, counts)}</div>`;
     expect(text('#c span')).toBe('1,203 since you opened the app');
     expect(all('#c li b').slice(0, 2).map((b) => b.textContent)).toEqual(['1,200', '3']);
   });

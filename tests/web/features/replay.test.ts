@@ -10,7 +10,7 @@ import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { dropSettingsStore, settingsStore } from '../../../web/data/settings';
 import type { ActivityEvent } from '../../../web/data/types';
 import { cartsAndOrders } from '../../../web/features/carts/carts';
-import type { FeatureContext } from '../../../web/features/contract';
+import type { StartUpContext } from '../../../web/features/contract';
 import { installNotify, NOTIFY_ASK_AFTER_MS, NOTIFY_ASKED_KEY } from '../../../web/features/notify';
 import { makePageEvents } from '../../../web/features/page-events';
 import { pictureLookUps, PRODUCTS_SETTLE_MS } from '../../../web/features/pictures/look-ups';
@@ -162,14 +162,14 @@ describe('carts and the till', () => {
 });
 
 describe('desktop notifications', () => {
-  function context(): FeatureContext {
+  function context(): StartUpContext {
     return {
       window: 'main',
       page: makePageEvents(),
       settings: settingsStore,
       store: { name: 'Fern & Moss' },
       schedule: { after: (ms: number, fn: () => void) => { const id = setTimeout(fn, ms); return { dispose: () => clearTimeout(id) }; } },
-    } as unknown as FeatureContext;
+    } as unknown as StartUpContext;
   }
 
   it.each<[string, { hidden: boolean; notify?: boolean; kindOn?: boolean }, string, Partial<ActivityEvent>, { title: string; body: string }[]]>([
@@ -197,7 +197,7 @@ describe('desktop notifications', () => {
     for (let run = 0; run < 2; run++) {
       const c = context();
       const own = installNotify(c);
-      c.page.askNotifications.fire();
+      own.askNotifications?.();
       await vi.advanceTimersByTimeAsync(NOTIFY_ASK_AFTER_MS - 10);
       expect(asked).toBe(run);
       await vi.advanceTimersByTimeAsync(20);

@@ -11,14 +11,15 @@ import { installSeams } from '../../../web/data/seams';
 import { openSeasonProgress, type SeasonProgress } from '../../../web/data/season-progress';
 import { settingsStore } from '../../../web/data/settings';
 import { openOwnedPieces, openStampsWallet, type OwnedPieces, type StampsWallet } from '../../../web/data/stamps';
-import type { FeatureContext } from '../../../web/features/contract';
+import type { StartUpContext } from '../../../web/features/contract';
 import { makePageEvents, type PageEvents } from '../../../web/features/page-events';
+import { makePageRequests, type PageRequestDesk } from '../../../web/features/page-requests';
 import { installRewards } from '../../../web/features/rewards';
 import { settlePartnerPieces, type PartnerPorts } from '../../../web/features/rewards/partner-pieces';
 import { seasonKeeper, type SeasonPorts } from '../../../web/features/rewards/season-pieces';
 import { TOAST_BATCH_MS } from '../../../web/features/rewards/stamps-toast';
 import { makeScenePhases } from '../../../web/scene/phases';
-import type { TakenArea } from '../../../web/scene/shop-accessories';
+import type { TakenArea } from '../../../web/scene/phases';
 import { FakeScheduler } from '../support/fake-scheduler';
 import { onSkeleton } from './support/skeleton';
 
@@ -26,6 +27,9 @@ let undo: () => void;
 let sched: FakeScheduler;
 let now: number;
 let page: PageEvents;
+/** The installed rewards' start-up step of that name. */
+let startRewards: () => void;
+let requests: PageRequestDesk;
 let wallet: StampsWallet;
 let owned: OwnedPieces;
 let own: DisposableStore | null;
@@ -48,15 +52,18 @@ function start(progress: SeasonProgress | null = null): void {
   const context = {
     window: 'main',
     page,
+    requests,
     scene: fakeScene(),
     settings: settingsStore,
     store: STORE,
     schedule: sched,
     stamps: wallet,
     mainWindow: { assistant: null, stationCounts: new Map(), ownedPieces: owned, seasons: progress },
-  } as unknown as FeatureContext;
-  own = installRewards(context) as DisposableStore;
-  page.milestones.fire();
+  } as unknown as StartUpContext;
+  const rewards = installRewards(context);
+  own = rewards as DisposableStore;
+  startRewards = () => rewards.startRewards?.();
+  rewards.milestones?.();
 }
 
 beforeEach(() => {
@@ -74,6 +81,7 @@ beforeEach(() => {
   };
   setStoreTimeZone('UTC');
   page = makePageEvents();
+  requests = makePageRequests();
   wallet = openStampsWallet(STORE.handle);
   owned = openOwnedPieces(STORE.handle);
   own = null;
@@ -155,19 +163,21 @@ describe('stamps, trophies and rewards', () => {
 
   it('the first start with a store owns the anniversary tree and pays the first store once', () => {
     start();
-    page.startRewards.fire();
+    startRewards();
     expect(owned.has('anniversary-tree')).toBe(true);
     expect(unlocked).toContain('anniversary-tree');
     expect(wallet.wasPaid('first_store', 'first')).toBe(true);
     const badge = document.getElementById('stamps')!;
     expect(badge.hidden).toBe(false);
     expect(document.getElementById('st-left')!.textContent).toBe(String(wallet.balance()));
+    // its name holds the count it shows
+    expect(badge.getAttribute('aria-label')).toBe(`Stamps ${wallet.balance()}`);
   });
 
   it('the stamps badge opens the settings at the stamps', () => {
     start();
     const asked: (string | null)[] = [];
-    page.openSettings.listen((tab) => void asked.push(tab));
+    requests.serve('openSettings', (tab) => void asked.push(tab));
     document.getElementById('stamps')!.click();
     expect(asked).toEqual(['set-stamps']);
   });
@@ -274,5 +284,19 @@ describe('partner pieces', () => {
     const moves: [string, number, number][] = [];
     await settlePartnerPieces(ports(at, over, moves), ['pumpkins']);
     expect(moves).toEqual(expected);
+  });
+
+  it('both pieces moved: the second goes beside where the first went, and the shop is built once', async () => {
+    const moves: [string, number, number][] = [];
+    const rebuild = vi.fn(() => Promise.resolve());
+    const taken = vi.fn(() => [box(6, 5, 'acc-1'), box(6, 5.2, 'acc-2'), box(1, 0.6, 'piece-0', 1.2)]);
+    await settlePartnerPieces(ports([6, 5], { taken, rebuild }, moves), ['scarecrow', 'pumpkins']);
+    expect(moves.map((m) => m[0])).toEqual(['acc-1', 'acc-2']);
+    const [, sx, sz] = moves[0];
+    const [, px, pz] = moves[1];
+    // beside the scarecrow's new place, not its old one
+    expect(Math.hypot(px - sx, pz - sz)).toBeLessThan(1.2);
+    expect(rebuild).toHaveBeenCalledTimes(1);
+    expect(taken).toHaveBeenCalledTimes(1);
   });
 });

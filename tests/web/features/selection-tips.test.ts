@@ -6,23 +6,28 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { MemoryAccount } from '../../../web/data/memory-account';
 import { seams } from '../../../web/data/seams';
 import { settingsStore } from '../../../web/data/settings';
-import type { Visitor } from '../../../web/data/types';
-import type { FeatureContext } from '../../../web/features/contract';
+import type { LookId, StoreType, Visitor } from '../../../web/data/types';
+import { ACTIVITIES } from '../../../web/data/vocabulary';
+import type { StartUpContext } from '../../../web/features/contract';
 import { listeners, makePageEvents } from '../../../web/features/page-events';
+import { makePageRequests } from '../../../web/features/page-requests';
 import { installProfile } from '../../../web/features/profile';
 import { installSelectionTips } from '../../../web/features/selection-tips';
+import { stationPlan } from '../../../web/floor/plan';
 import { makeScenePhases, registrations } from '../../../web/scene/phases';
 import type { ShopperAgent } from '../../../web/scene/shopper-agent';
+import { OpenPanels } from '../../../web/ui/open-panels';
 import { event, visitor } from '../scene/support';
 import { onSkeleton } from './support/skeleton';
 
 let undo: () => void = () => {};
 const $ = (sel: string) => document.querySelector(sel) as HTMLElement;
 
-function fakeScene() {
+function fakeScene(look: LookId = 'soft-clay', storeType: StoreType = 'fashion') {
   const phases = makeScenePhases();
   return {
     phases,
+    built: { look, storeType, stations: stationPlan(look, storeType) },
     people: new Map<string, ShopperAgent>(),
     selected: null as ShopperAgent | null,
     following: null as ShopperAgent | null,
@@ -31,10 +36,10 @@ function fakeScene() {
   };
 }
 
-function setup(width = 1000) {
+function setup(width = 1000, look: LookId = 'soft-clay', counts = new Map([['add_to_cart', 2]]), storeType: StoreType = 'fashion') {
   Object.defineProperty(window, 'innerWidth', { value: width, configurable: true });
   const page = makePageEvents();
-  const scene = fakeScene();
+  const scene = fakeScene(look, storeType);
   const followed: (ShopperAgent | null)[] = [];
   // the selection feature's part, as far as these features see it
   scene.phases.select.add((agent) => {
@@ -50,9 +55,9 @@ function setup(width = 1000) {
   const collapsed: boolean[] = [];
   page.feedSetCollapsed.listen((c) => void collapsed.push(c));
   const context = {
-    window: 'main', page, scene, settings: settingsStore, account: new MemoryAccount(true), store: null,
-    schedule: seams().schedule, watching: null, smallWindow: null, mainWindow: { assistant: null, stationCounts: new Map([['add_to_cart', 2]]) },
-  } as unknown as FeatureContext;
+    window: 'main', page, requests: makePageRequests(), scene, settings: settingsStore, account: new MemoryAccount(true), store: null,
+    schedule: seams().schedule, watching: null, smallWindow: null, panels: new OpenPanels(), mainWindow: { assistant: null, stationCounts: counts },
+  } as unknown as StartUpContext;
   const own = [installProfile(context), installSelectionTips(context)];
   return { page, scene, followed, collapsed, dispose: () => own.forEach((d) => d.dispose()) };
 }
@@ -124,5 +129,41 @@ describe('selection, profile and layout', () => {
     t.dispose();
     expect(registrations(t.scene.phases)).toBe(before);
     expect(listeners(t.page)).toBe(1); // the test's own listener
+  });
+
+  // what walks to each station in the shown build: the village sends the front
+  // table, the sample bench and the sold-out display their own activities
+  const counts = new Map([['homepage', 5], ['sold_out', 2], ['back_in_stock', 1], ['variant_preview', 4], ['option', 3], ['product_click', 7], ['add_to_cart', 2]]);
+  const label = (name: string) => ACTIVITIES[name].label;
+  it.each([
+    ['village', 'fashion', 'feature', '5 since you opened the app', [[label('homepage'), '5']]],
+    ['village', 'fashion', 'soldout', '3 since you opened the app', [[label('sold_out'), '2'], [label('back_in_stock'), '1']]],
+    ['village', 'fashion', 'sample', '4 since you opened the app', [[label('variant_preview'), '4']]],
+    ['village', 'food', 'sample', '7 since you opened the app', [[label('variant_preview'), '4'], [label('option'), '3']]],
+  ] as const)('lists on a %s %s shop the %s card\'s own activities', (look, type, station, head, rows) => {
+    const t = setup(1000, look, counts, type);
+    t.page.onStation.fire({ id: station, name: 'Here' }, { x: 400, y: 300, box: null });
+    expect($('#station-card span').textContent).toBe(head);
+    const listed = Array.from(document.querySelectorAll('#station-card li')).map((li) => [li.querySelector('span')?.textContent, li.querySelector('b')?.textContent]);
+    expect(listed).toEqual(rows);
+    t.dispose();
+  });
+
+  it('keeps the soft-clay cards to the table\'s own stations', () => {
+    const t = setup(1000, 'soft-clay', counts);
+    for (const station of ['shelves', 'rack']) {
+      const names = Object.keys(ACTIVITIES).filter((n) => ACTIVITIES[n].station === station);
+      t.page.onStation.fire({ id: station, name: 'Here' }, { x: 400, y: 300, box: null });
+      const listed = Array.from(document.querySelectorAll('#station-card li span')).map((s) => s.textContent);
+      expect(listed.sort()).toEqual(names.map(label).sort());
+    }
+    // the village moves the product clicks from the rack to the shelves
+    const village = setup(1000, 'village', counts);
+    village.page.onStation.fire({ id: 'rack', name: 'Here' }, { x: 400, y: 300, box: null });
+    expect(Array.from(document.querySelectorAll('#station-card li span')).map((s) => s.textContent)).not.toContain(label('product_click'));
+    village.page.onStation.fire({ id: 'shelves', name: 'Here' }, { x: 400, y: 300, box: null });
+    expect(Array.from(document.querySelectorAll('#station-card li span')).map((s) => s.textContent)).toContain(label('product_click'));
+    t.dispose();
+    village.dispose();
   });
 });

@@ -8,8 +8,9 @@ import type { DisposableStore } from '../../../web/base/lifecycle';
 import { installSeams } from '../../../web/data/seams';
 import { settingsStore } from '../../../web/data/settings';
 import { emptyBalance } from '../../../web/data/credits';
-import type { FeatureContext } from '../../../web/features/contract';
+import type { StartUpContext } from '../../../web/features/contract';
 import { makePageEvents, type PageEvents } from '../../../web/features/page-events';
+import { makePageRequests, type PageRequestDesk } from '../../../web/features/page-requests';
 import { installSettings } from '../../../web/features/settings';
 import { NOTE_LEAVE_MS, NOTE_SHOWN_MS } from '../../../web/features/settings/update-card';
 import { PROMPT_RETRY_MS } from '../../../web/features/settings/updates';
@@ -22,6 +23,7 @@ let undo: () => void;
 let sched: FakeScheduler;
 let bridge: FakeBridge;
 let page: PageEvents;
+let requests: PageRequestDesk;
 let notices: NoticeControl;
 let own: DisposableStore;
 let reduced: boolean;
@@ -55,6 +57,7 @@ async function start(handlers: Record<string, (a: Record<string, unknown>) => un
   const context = {
     window: 'main',
     page,
+    requests,
     settings: settingsStore,
     account: { balance: () => balance },
     store: null,
@@ -63,9 +66,10 @@ async function start(handlers: Record<string, (a: Record<string, unknown>) => un
     smallWindow: null,
     notices,
     stamps: null,
-  } as unknown as FeatureContext;
-  own = installSettings(context);
-  page.wirePanels.fire();
+  } as unknown as StartUpContext;
+  const settings = installSettings(context);
+  own = settings as DisposableStore;
+  settings.wirePanels?.();
   await flush();
 }
 
@@ -83,6 +87,7 @@ beforeEach(() => {
     before();
   };
   page = makePageEvents();
+  requests = makePageRequests();
   HTMLElement.prototype.animate = () => ({}) as Animation;
   notices = openNotice(byId<HTMLDialogElement>('notice'));
 });
@@ -113,13 +118,13 @@ describe('the settings feature', () => {
 
   it('the stamps anchor opens the Credits panel', async () => {
     await start();
-    page.openSettings.fire('set-stamps');
+    requests.openSettings('set-stamps');
     expect(dialog().querySelector('[aria-selected=true]')?.getAttribute('data-tab')).toBe('credits');
   });
 
   it('an open dialog shows the credits the checks report', async () => {
     await start();
-    page.openSettings.fire('credits');
+    requests.openSettings('credits');
     expect(dialog().querySelector('[data-credits]')!.textContent).toBe('–');
     balance = { ...balance, allowance: 500, used: 20, known: true };
     watching.knownCredits = 480;
@@ -131,7 +136,7 @@ describe('the settings feature', () => {
   it('when the shell refuses the preferences the switch flips, then flips back', async () => {
     let refuse!: (e: unknown) => void;
     await start({ set_update_prefs: () => new Promise((_ok, no) => (refuse = no)) });
-    page.openSettings.fire('updates');
+    requests.openSettings('updates');
     const sw = dialog().querySelector('[data-up-toggle=autoDownload]')!;
     expect(sw.getAttribute('aria-checked')).toBe('true');
     click(sw);
@@ -181,9 +186,9 @@ describe('the settings feature', () => {
     const cog = byId('open-settings');
     expect(cog.querySelector('.set-dot')).not.toBeNull();
     expect(cog.getAttribute('aria-label')).toBe('Settings: an update is downloading');
-    page.openSettings.fire(null);
+    requests.openSettings(null);
     expect(dialog().querySelector('[data-tab=updates] .tab-dot')).not.toBeNull();
-    page.openSettings.fire('updates');
+    requests.openSettings('updates');
     expect(cog.querySelector('.set-dot')).toBeNull();
     expect(cog.getAttribute('aria-label')).toBe('Settings');
     expect(dialog().querySelector('[data-tab=updates] .tab-dot')).toBeNull();
@@ -262,7 +267,7 @@ describe('the settings feature', () => {
     await start({ [command]: () => Promise.reject('failed: no') });
     await status({ state: 'ready', version: '2.1.0' });
     click(byId('notice').querySelector('.acts button:last-child')!);
-    page.openSettings.fire('updates');
+    requests.openSettings('updates');
     if (command === 'check_update') {
       await status({ state: 'current' });
       click(dialog().querySelector('[data-up-action]')!);

@@ -1,10 +1,11 @@
 // The daylight, dressing and van features on the scene's phases and the
 // page's events: what each hands on, and that they give it all back.
+import { NIGHT_KEEPS } from '../../../web/scene/daylight';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { BoxGeometry, Color, Group, Mesh } from 'three';
 import { Van } from '../../../web/boards/van';
 import { installSeams } from '../../../web/data/seams';
-import type { FeatureContext } from '../../../web/features/contract';
+import type { StartUpContext } from '../../../web/features/contract';
 import { daylightFeature } from '../../../web/features/daylight';
 import { dressingFeature } from '../../../web/features/dressing';
 import { listeners, makePageEvents } from '../../../web/features/page-events';
@@ -38,7 +39,7 @@ function context() {
     scene: { environmentIntensity: 0.3 },
     shade: { style: { setProperty: () => {} } },
   };
-  const ctx = { window: 'main', page, scene } as unknown as FeatureContext;
+  const ctx = { window: 'main', page, scene } as unknown as StartUpContext;
   return { ctx, phases, page, scene, van, arrange: (on: boolean) => (arranging = on) };
 }
 
@@ -48,7 +49,7 @@ describe('the shop-dressing features', () => {
     const own = [daylightFeature, dressingFeature, vanFeature].map((f) => f.install(ctx));
     page.setDaylight.fire(22);
     // hidden: the night jumps there
-    expect(scene.sun.intensity).toBeCloseTo(2.25);
+    expect(scene.sun.intensity).toBeCloseTo(2.25 * NIGHT_KEEPS.sun);
     expect(scene.sun.color.getHexString()).not.toBe(new Color('#ffd9a8').getHexString());
     phases.vanTrip.run(false);
     phases.vanSlice.run(1.5);

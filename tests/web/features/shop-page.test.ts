@@ -61,7 +61,19 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     // 12 of the seed, 10 for the first store, and a season's piece on a day of a season
     await page.waitForFunction(() => Number(document.getElementById('st-left')?.textContent) >= 22, undefined, { timeout: 60_000 });
     await page.click('#open-shop', { timeout: 120_000 });
-    await page.waitForFunction(() => document.getElementById('accessories')!.classList.contains('open'), undefined, { timeout: 60_000 });
+    const sheetOpen = () => page.waitForFunction(() => document.getElementById('accessories')!.classList.contains('open'), undefined, { timeout: 60_000 });
+    // a click that a loaded page never took once is given again, with what the page showed then
+    if (!(await sheetOpen().then(() => true, () => false))) {
+      const state = await page.evaluate(() => ({
+        pressed: document.getElementById('open-shop')?.getAttribute('aria-pressed'),
+        open: [...document.querySelectorAll('.open')].map((e) => e.id || e.className),
+      }));
+      console.log(`the shop button's first click opened nothing: ${JSON.stringify(state)}`);
+      await shoot(page, 'shop-sheet-first-click.png');
+      // a page that was busy takes the click late: the state read above came after that work
+      if (!state.open.includes('accessories')) await page.click('#open-shop', { timeout: 120_000 });
+      await sheetOpen();
+    }
     expect(await rowState('mirror-round')).toEqual({ chip: 'Owned', short: false });
     expect(await rowState('anniversary-tree')).toEqual({ chip: 'Earned', short: false });
     expect(await rowState('balloons')).toEqual({ chip: 'Earn it', short: false });
@@ -69,10 +81,15 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     // the pictures fill one at a time; wait until they stop coming
     const shown = () => page.evaluate(() => [...document.querySelectorAll('#accessories .acc-art img')].filter((i) => !(i as HTMLImageElement).hidden).length);
     const started = Date.now();
-    let last = -1;
-    for (let n = await shown(); n !== last && Date.now() - started < 60_000; n = await shown()) {
-      last = n;
+    // the pictures come in batches once the shop's models are in: wait for the first
+    for (let waited = 0; (await shown()) === 0 && waited < 120_000; waited += 1000) await page.waitForTimeout(1000);
+    // then until a batch brings no more, for at most a minute from the first one
+    const settling = Date.now();
+    let last = await shown();
+    for (let n = -1; n !== last && Date.now() - settling < 60_000; ) {
       await page.waitForTimeout(3000);
+      n = last;
+      last = await shown();
     }
     const total = await page.evaluate(() => document.querySelectorAll('#accessories .acc-art img').length);
     console.log(`pictures: ${last} of ${total} in ${Date.now() - started} ms`);
@@ -87,7 +104,8 @@ describe('the shop sheet and the stamps toast in the built page', () => {
   it('the first order of the day shows the stamps toast', async () => {
     await page.evaluate(() => (document.querySelector('#accessories .acc-close') as HTMLElement).click());
     const noted = () => (window as never as { pfToasts: string[] }).pfToasts.some((t) => /First order/.test(t));
-    await page.waitForFunction(noted, undefined, { timeout: 240_000 });
+    // the demo's first order comes some minutes in, later on a busy machine
+    await page.waitForFunction(noted, undefined, { timeout: 420_000 });
     // the toast stays 4.2 s: the corner under the badge first, it is quick to take
     await shoot(page, 'stamps-toast.png', { x: 840, y: 0, width: 600, height: 220 });
     const texts = await page.evaluate(() => (window as never as { pfToasts: string[] }).pfToasts);

@@ -8,8 +8,9 @@ import type { Disposable } from '../../../web/base/lifecycle';
 import { installSeams } from '../../../web/data/seams';
 import { settingsStore } from '../../../web/data/settings';
 import { openOwnedPieces } from '../../../web/data/stamps';
-import type { FeatureContext } from '../../../web/features/contract';
+import type { StartUpContext } from '../../../web/features/contract';
 import { makePageEvents, type PageEvents } from '../../../web/features/page-events';
+import { makePageRequests } from '../../../web/features/page-requests';
 import { installShop } from '../../../web/features/shop';
 import { sheetRows } from '../../../web/features/shop/catalogue-rows';
 import { makeScenePhases } from '../../../web/scene/phases';
@@ -55,6 +56,7 @@ describe('the shop sheet', () => {
   let calls: string[];
   let can: boolean;
   let sheet: ShopSheetControl;
+  let seasonNote: string;
 
   const deco = (id: string, price: number, over: Partial<SheetRow> = {}): SheetRow =>
     ({ id, name: id.toUpperCase(), group: 'Character and comfort', price, currency: 'stamps', owned: false, ...over }) as SheetRow;
@@ -63,7 +65,7 @@ describe('the shop sheet', () => {
     const hooks: ShopSheetHooks = {
       catalogue: () => rows,
       thumbnail: (id) => `data:image/png;base64,${id}`,
-      note: (g) => (g === 'Seasonal' ? 'the season' : ''),
+      note: (g) => (g === 'Seasonal' ? seasonNote : ''),
       stamps: () => stamps,
       spend: (n) => {
         calls.push(`spend ${n}`);
@@ -88,6 +90,7 @@ describe('the shop sheet', () => {
 
   beforeEach(() => {
     stamps = 12;
+    seasonNote = 'the season';
     calls = [];
     can = true;
     rows = [
@@ -111,6 +114,20 @@ describe('the shop sheet', () => {
     tap('mirror', 'earn');
     expect(calls).toContain('howToEarn');
     expect(askText('mirror')).toBeNull();
+  });
+
+  it('a group whose note is empty at the first opening shows it once it has one, and hides it when empty again', () => {
+    seasonNote = '';
+    rows = [...rows, deco('snowman', 4, { group: 'Seasonal' })];
+    open();
+    const note = () => sheetEl().querySelector<HTMLElement>('.acc-group-note[data-note="Seasonal"]')!;
+    expect(note().hidden).toBe(true);
+    seasonNote = 'Winter is here: 12 days left.';
+    sheet.refresh();
+    expect([note().hidden, note().textContent]).toEqual([false, 'Winter is here: 12 days left.']);
+    seasonNote = '';
+    sheet.refresh();
+    expect(note().hidden).toBe(true);
   });
 
   it('with 20 stamps a buy leaves 5, is owned and adds a copy; another click adds one free', () => {
@@ -143,6 +160,9 @@ describe('the shop sheet', () => {
   it('the wider floor at its largest shows a check, cannot be clicked, and asks before taking out a strip', async () => {
     open();
     expect(chipText('tiles-wide')).toBe('Largest size');
+    // named by what it shows, not by a label of its own
+    expect(pick('tiles-wide').hasAttribute('aria-label')).toBe(false);
+    expect(pick('tiles-wide').textContent).toBe('Wider floorTwo more metresLargest size');
     expect(pick('tiles-wide').disabled).toBe(true);
     tap('tiles-wide', 'unbuild');
     expect(askButtons('tiles-wide')).toEqual(['Take out a strip', 'Cancel']);
@@ -224,9 +244,9 @@ describe('the arrange bar, the floor menu and the flight', () => {
     phases.thumbnail.add(() => 'data:image/png;base64,x');
     const scene = { phases, level: 0 };
     own = installShop({
-      window: 'main', page, scene, settings: settingsStore, store: null, schedule: sched, stamps: null, panels,
+      window: 'main', page, requests: makePageRequests(), scene, settings: settingsStore, store: null, schedule: sched, stamps: null, panels,
       mainWindow: { assistant: null, stationCounts: new Map(), ownedPieces: openOwnedPieces(null), seasons: null },
-    } as unknown as FeatureContext);
+    } as unknown as StartUpContext);
   }
 
   beforeEach(() => {
@@ -260,7 +280,7 @@ describe('the arrange bar, the floor menu and the flight', () => {
     click($('open-shop'));
     expect(open).toEqual({ jobs: false, stores: false });
     expect(sheetEl().classList.contains('open')).toBe(true);
-    page.storesOpening.fire();
+    panels.makeRoom('stores');
     expect(sheetEl().classList.contains('open')).toBe(false);
   });
 

@@ -10,7 +10,7 @@ import type { Balance } from '../../../web/data/types';
 import { SPEED_STEPS } from '../../../web/data/vocabulary';
 import { creditsBadge } from '../../../web/features/speed-card/credits-badge';
 import { speedCard, type SpeedCard } from '../../../web/features/speed-card/speed-card';
-import type { WatchingPort } from '../../../web/features/speed-card/watch-state';
+import type { WatchingPort } from '../../../web/features/watch-state';
 import { formatDuration } from '../../../web/ui/text';
 import { onSkeleton } from './support/skeleton';
 

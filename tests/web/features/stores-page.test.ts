@@ -72,6 +72,11 @@ describe('stores drawer and street bar with real layout', () => {
     expect(sheet.width).toBeGreaterThan(280);
     const cards = await page.locator('.st-card').count();
     expect(cards).toBe(2);
+    // the street button's arrow is the right-pointing one, drawn as it is
+    expect(await page.evaluate(() => {
+      const arrow = document.querySelector('.st-street-tx > svg:last-child')!;
+      return [arrow.innerHTML.length > 0, getComputedStyle(arrow).rotate];
+    })).toEqual([true, 'none']);
     const add = await box(page, '.st-add');
     expect(add.bottom).toBeLessThanOrEqual(sheet.bottom);
     await page.screenshot({ path: join(shotsDir, 'stores-drawer.png') });

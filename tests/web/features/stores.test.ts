@@ -2,6 +2,8 @@
 // The stores drawer and the street on the page skeleton: the drawer's cards
 // and counts, its keys and redraws, the street's counts and peeks, switching,
 // adding and disconnecting stores.
+import { OpenPanels } from '../../../web/ui/open-panels';
+import { installSelectionTips } from '../../../web/features/selection-tips';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DisposableStore } from '../../../web/base/lifecycle';
 import { OrvaneAccount } from '../../../web/data/account';
@@ -9,8 +11,9 @@ import { MemoryAccount } from '../../../web/data/memory-account';
 import { installSeams } from '../../../web/data/seams';
 import { STREET_KEY, formatSeenAge, readStreetCounts } from '../../../web/data/street-counts';
 import type { Account, StoreRecord } from '../../../web/data/types';
-import type { FeatureContext } from '../../../web/features/contract';
+import type { StartUpContext } from '../../../web/features/contract';
 import { makePageEvents, type PageEvents } from '../../../web/features/page-events';
+import { makePageRequests, type PageRequestDesk } from '../../../web/features/page-requests';
 import { installStores, type StoresPart } from '../../../web/features/stores';
 import type { StreetStoreRecord } from '../../../web/features/stores/street-switch';
 import { welcomeFeature } from '../../../web/features/welcome';
@@ -25,6 +28,7 @@ const MIN = 60_000;
 let undo: () => void;
 let sched: FakeScheduler;
 let page: PageEvents;
+let requests: PageRequestDesk;
 let notices: NoticeControl;
 let part: StoresPart;
 let extra: DisposableStore[] = [];
@@ -64,11 +68,15 @@ function fakeScene(shoppers: number) {
   return scene;
 }
 
-function start(account: Account, shoppers = 12): StoresPart {
+let lastScene: ReturnType<typeof fakeScene> | null = null;
+
+function start(account: Account, shoppers = 12, panels: OpenPanels | null = null): StoresPart {
   const scene = fakeScene(shoppers);
+  lastScene = scene;
   const context = {
     window: 'main',
     page,
+    requests,
     scene,
     settings: { get: () => ({ look: 'soft-clay' }), set: () => {} },
     account,
@@ -78,12 +86,14 @@ function start(account: Account, shoppers = 12): StoresPart {
     smallWindow: null,
     notices,
     stamps: null,
+    panels,
     mainWindow: { assistant: null, stationCounts: new Map(), reload: () => (reloads += 1) },
-  } as unknown as FeatureContext;
+  } as unknown as StartUpContext;
   part = installStores(context);
-  extra.push(welcomeFeature.install(context) as DisposableStore);
-  page.wirePanels.fire();
-  page.welcome.fire(account);
+  const welcome = welcomeFeature.install({ ...context, account });
+  extra.push(welcome as DisposableStore);
+  part.wirePanels();
+  welcome.welcome?.();
   return part;
 }
 
@@ -108,6 +118,7 @@ beforeEach(() => {
   };
   localStorage.clear();
   page = makePageEvents();
+  requests = makePageRequests();
   HTMLElement.prototype.animate = () => ({}) as Animation;
   notices = openNotice(byId<HTMLDialogElement>('notice'));
 });
@@ -251,13 +262,16 @@ describe('the drawer', () => {
     }
   });
 
-  it('the store button toggles it, with aria-expanded and the body class; the jobs drawer gives way', () => {
-    start(memoryWith(2));
-    let gaveWay = 0;
-    page.storesOpening.listen(() => (gaveWay += 1));
+  it('the store button toggles it, with aria-expanded and the body class; the floor menu and the jobs drawer give way', () => {
+    const panels = new OpenPanels();
+    const open = { jobs: true, floorMenu: true };
+    panels.join('jobs', { isOpen: () => open.jobs, close: () => void (open.jobs = false) });
+    panels.join('floorMenu', { isOpen: () => open.floorMenu, close: () => void (open.floorMenu = false) });
+    start(memoryWith(2), 12, panels);
     expect(byId('store-name').textContent).toBe('Bramble and Button');
     click(byId('store'));
-    expect(gaveWay).toBe(1);
+    expect(open).toEqual({ jobs: false, floorMenu: false });
+    expect(panels.isOpen('stores')).toBe(true);
     expect(byId('store').getAttribute('aria-expanded')).toBe('true');
     expect(document.body.classList.contains('has-stores')).toBe(true);
     click(byId('store'));
@@ -267,6 +281,37 @@ describe('the drawer', () => {
 });
 
 describe('the street', () => {
+  it('with the drawer open on the street the street is framed in the room beside it, and back when it closes', () => {
+    const panels = new OpenPanels();
+    start(memoryWith(2), 12, panels);
+    const rooms: number[] = [];
+    lastScene!.phases.streetRoom.add((px) => void rooms.push(px));
+    const layout = installSelectionTips({
+      window: 'main', page, requests, scene: lastScene, settings: { get: () => ({ feedOpen: true }), set: () => {} }, panels,
+      mainWindow: { assistant: null, stationCounts: new Map() },
+    } as unknown as StartUpContext);
+    try {
+      // the drawer sits 12 px from the window's edge and is 336 px wide
+      Object.defineProperty(drawer(), 'offsetLeft', { value: 12, configurable: true });
+      Object.defineProperty(drawer(), 'offsetWidth', { value: 336, configurable: true });
+      click(byId('store'));
+      click($('[data-store-street]'));
+      expect([lastScene!.street, part.drawer!.open()]).toEqual([true, false]);
+      rooms.length = 0;
+      click(byId('store'));
+      expect(rooms.at(-1)).toBe(12 + 336 + 8);
+      click(byId('store'));
+      expect(rooms.at(-1)).toBe(0);
+      // in the shop the drawer leaves the framing alone
+      click(byId('store'));
+      click($('[data-store-street]'));
+      click(byId('store'));
+      expect(rooms.at(-1)).toBe(0);
+    } finally {
+      layout.dispose();
+    }
+  });
+
   it.each([
     [9, false],
     [10, true],

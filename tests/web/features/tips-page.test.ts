@@ -149,6 +149,43 @@ describe('feed and tips with real layout', () => {
     expect(edges[3].shift).toBe('0px');
   });
 
+  it('hides a tip when its control opens its panel, on Escape and when a dialog closes onto it', async () => {
+    const page = await open(1280, 800);
+    const tipShown = (sel: string) => page.evaluate((s) => {
+      const after = getComputedStyle(document.querySelector(s)!, '::after');
+      return after.visibility !== 'hidden' && after.opacity !== '0';
+    }, sel);
+    await page.evaluate(() => {
+      // the jobs button opens its drawer; the settings dialog gives the focus back to the stamps
+      document.getElementById('stamps')!.hidden = false;
+      document.getElementById('open-jobs')!.addEventListener('click', () => document.getElementById('jobs')!.classList.add('open'));
+    });
+    await page.hover('#open-jobs');
+    await page.waitForTimeout(200);
+    await expect.poll(() => tipShown('#open-jobs')).toBe(true);
+    await page.click('#open-jobs');
+    await page.waitForTimeout(200);
+    await page.screenshot({ path: join(out, 'tips-quiet-open.png') });
+    await expect.poll(() => tipShown('#open-jobs')).toBe(false);
+    // a press elsewhere takes the focus off it: the tip is back for the next hover
+    await page.mouse.click(600, 500);
+    await page.hover('#open-jobs');
+    await page.waitForTimeout(200);
+    await expect.poll(() => tipShown('#open-jobs')).toBe(true);
+
+    await page.mouse.move(600, 500);
+    await page.focus('#stamps');
+    await page.evaluate(() => (document.getElementById('settings') as HTMLDialogElement).showModal());
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(200);
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe('stamps');
+    await expect.poll(() => tipShown('#stamps')).toBe(false);
+    // once the focus moves on, the stamps' tip is back for the next time
+    await page.keyboard.press('Tab');
+    await page.waitForTimeout(50);
+    expect(await page.evaluate(() => document.getElementById('stamps')!.hasAttribute('data-tip-quiet'))).toBe(false);
+  });
+
   it('flips the thing tip at the edges and keeps it off the arrange bar', async () => {
     const page = await open(1100, 700);
     const place = (x: number, y: number, thing = { name: 'Oak table', note: '' }) =>

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Color } from 'three';
 import { installSeams } from '../../../web/data/seams';
 import type { LookId } from '../../../web/data/types';
-import type { FeatureContext } from '../../../web/features/contract';
+import type { StartUpContext } from '../../../web/features/contract';
 import { townFeature } from '../../../web/features/town';
 import { LAYER_FOLK } from '../../../web/scene/layers';
 import { ShopScene } from '../../../web/scene/shop-scene';
@@ -41,7 +41,7 @@ async function townScene(look: LookId, models: ModelSet, before?: (s: ShopScene)
   r.parts.loadModels = () => Promise.resolve(models);
   const s = new ShopScene(r.stage, { onActivity: vi.fn(), onSelect: vi.fn() }, r.parts);
   own.push(s);
-  own.push(townFeature.install({ scene: s } as unknown as FeatureContext));
+  own.push(townFeature.install({ scene: s } as unknown as StartUpContext));
   before?.(s);
   await vi.advanceTimersByTimeAsync(1000);
   if (look !== 'soft-clay') {
@@ -77,7 +77,7 @@ describe('the town in the frame', () => {
 
   it('a tint given before the first build lights the first town, and a rebuild keeps it', async () => {
     const dusk = new Color(0.5, 0.5, 0.5);
-    const s = await townScene('soft-clay', NO_MODELS, (scene) => scene.phases.tintBackdrop.run(dusk));
+    const s = await townScene('soft-clay', NO_MODELS, (scene) => scene.phases.tintBackdrop.run(dusk, 1));
     s.draw();
     const dim = '#' + new Color('#b7aba2').multiply(dusk).getHexString();
     expect(r.renderer.take()[0]).toEqual({ kind: 'clear', colour: dim });

@@ -35,9 +35,9 @@ function materialsUnder(root: Object3D): Set<Material> {
   return out;
 }
 
-// The colour of the built bag's front, where the brand colour fills it.
-function bagFront(): string {
-  const canvas = identity.builtBagTexture()!.image as HTMLCanvasElement;
+// The colour of a built bag's front, where the brand colour fills it.
+function bagFront(bag: Object3D): string {
+  const canvas = identity.bagTexture(bag)!.image as HTMLCanvasElement;
   const [r, g, b] = pixels(canvas);
   return `#${[r, g, b].map((v) => v!.toString(16).padStart(2, '0')).join('')}`;
 }
@@ -65,10 +65,11 @@ describe('one build does not see another', () => {
   it('a figure made for build A after build B carries A\'s store', () => {
     const first = makeBuildContext('soft-clay', 'fashion', A);
     const second = makeBuildContext('village', 'toys', B);
-    makeFigure(null, visitor, false, second, 1);
-    expect(bagFront()).toBe(brandPalette(B.color)!.base.toLowerCase());
-    makeFigure(null, visitor, false, first, 1);
-    expect(bagFront()).toBe(brandPalette(A.color)!.base.toLowerCase());
+    const b = makeFigure(null, visitor, false, second, 1);
+    expect(bagFront(b.bag)).toBe(brandPalette(B.color)!.base.toLowerCase());
+    const a = makeFigure(null, visitor, false, first, 1);
+    expect(bagFront(a.bag)).toBe(brandPalette(A.color)!.base.toLowerCase());
+    expect(bagFront(b.bag)).toBe(brandPalette(B.color)!.base.toLowerCase());
   });
 
   it('the modules keep no setters for what a build is made for', () => {

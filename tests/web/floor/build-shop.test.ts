@@ -1,8 +1,7 @@
 import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
 import {
-  Box3, BoxGeometry, type BufferGeometry, Group, type Material, Mesh, MeshStandardMaterial, type Object3D, PerspectiveCamera,
-  Raycaster,
-  Texture, Vector3,
+  Box3, BoxGeometry, type BufferGeometry, Group, type InstancedMesh, type Material, Matrix4, Mesh, MeshStandardMaterial,
+  type Object3D, PerspectiveCamera, Raycaster, type Sprite, Texture, Vector3,
 } from 'three';
 import { ACCESSORIES, type AccessoryRow } from '../../../web/boards/accessories';
 import { trackDisposable } from '../../../web/boards/displays';
@@ -12,6 +11,7 @@ import { FLOOR_THING_SPOTS } from '../../../web/floor/piece-builders';
 import { DOOR_Z, PIECES } from '../../../web/floor/plan';
 import { colourScheme } from '../../../web/floor/schemes';
 import { currentLook, setLook } from '../../../web/toolkit/looks';
+import { setLampGlow } from '../../../web/toolkit/lamps';
 import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
@@ -292,6 +292,31 @@ describe('the batch of still parts', () => {
     },
   );
 
+  it.each(['soft-clay', 'village'] as const)('%s: the shell\'s merged parts are drawn by the batch, steadily, and leave it with their group hidden', (look) => {
+    setUp(look);
+    const shop = build(look);
+    const moving = new Set<Object3D>([shop.bell, ...shop.door, ...shop.pieces.filter((h): h is Group => h !== undefined), ...shop.loose.map((t) => t.holder)]);
+    const shell: Mesh[] = [];
+    const walk = (o: Object3D) => {
+      if (moving.has(o) || o === shop.batch.group) return;
+      if ((o as Mesh).isMesh && o.name === 'merged parts') shell.push(o as Mesh);
+      o.children.forEach(walk);
+    };
+    shop.root.children.forEach(walk);
+    const inBatch = shell.filter((m) => !m.visible);
+    expect(inBatch.length).toBeGreaterThan(0);
+    const whole = drawn(shop);
+    // frame after frame the batch keeps them (they are their own holders)
+    expect(drawn(shop)).toEqual(whole);
+    expect(shell.filter((m) => !m.visible)).toEqual(inBatch);
+    const group = inBatch.find((m) => m.parent !== shop.root)!.parent!;
+    group.visible = false;
+    expect(drawn(shop).triangles).toBeLessThan(whole.triangles);
+    group.visible = true;
+    expect(drawn(shop)).toEqual(whole);
+    shop.own.dispose();
+  });
+
   it('lets a hidden or moved holder draw its own parts until it is shown again or put back', () => {
     setUp('soft-clay');
     const shop = build('soft-clay');
@@ -355,6 +380,106 @@ function watchDisposal(set: Set<BufferGeometry | Material | Texture>): Set<unkno
   for (const r of set) r.addEventListener('dispose', () => gone.add(r));
   return gone;
 }
+
+describe('the outlines of arrange mode', () => {
+  beforeEach(() => setUp('soft-clay'));
+
+  it.each(['soft-clay', 'village'] as const)('%s: every outline is drawn by one call, where its holder now stands', (look) => {
+    setUp(look);
+    const shop = build(look);
+    const rings = shop.hints.filter((h): h is Mesh => (h as Mesh).isMesh === true);
+    const batch = shop.root.children.find((o) => o.name === 'arrange outlines') as InstancedMesh;
+    expect(rings.length).toBeGreaterThan(20);
+    const calls = () => {
+      shop.root.updateMatrixWorld(true);
+      let n = 0;
+      shop.root.traverseVisible((o) => {
+        if ((o as Mesh).isMesh && ((o as Mesh).material as Material).visible) n++;
+      });
+      return n;
+    };
+    const hidden = calls();
+    for (const m of shop.hints) m.visible = true;
+    // one batch of outlines, one of turn marks and one of dots
+    expect(calls()).toBe(hidden + 3);
+    expect(batch.count).toBe(rings.length);
+
+    // a piece moved: its outline is drawn where it now stands
+    const holder = shop.pieces.find((h) => h && rings.some((r) => r.parent === h))!;
+    const ring = rings.find((r) => r.parent === holder)!;
+    holder.position.x += 1.5;
+    calls();
+    // the batch's own frame is the shop's root
+    const place = (m: Matrix4) => new Vector3().setFromMatrixPosition(m);
+    const drawnAt = () => place(new Matrix4().fromArray(batch.instanceMatrix.array, rings.indexOf(ring) * 16)).applyMatrix4(shop.root.matrixWorld);
+    expect(drawnAt().distanceTo(place(ring.matrixWorld))).toBeLessThan(1e-6);
+    holder.position.x -= 1.5;
+    shop.batch.putBack(holder);
+    calls();
+    expect(drawnAt().distanceTo(place(ring.matrixWorld))).toBeLessThan(1e-6);
+
+    for (const m of shop.hints) m.visible = false;
+    expect(calls()).toBe(hidden);
+    shop.own.dispose();
+    expect(batch.parent).toBeNull();
+  });
+});
+
+describe('the sprites of a build', () => {
+  const spritesOf = (shop: BuiltShop) => {
+    const out: Sprite[] = [];
+    shop.root.traverse((o) => {
+      if ((o as Sprite).isSprite) out.push(o as Sprite);
+    });
+    return out;
+  };
+  const batches = (shop: BuiltShop) => shop.root.children.filter((o): o is InstancedMesh => o.name === 'sprites');
+  const drawn = (shop: BuiltShop) => {
+    shop.root.updateMatrixWorld(true);
+    return batches(shop).map((b) => (b.visible ? b.count : 0));
+  };
+
+  it.each(['soft-clay', 'village'] as const)('%s: the lamp glows are drawn by one call; a turn mark fades and moves in its batch', (look) => {
+    setUp(look);
+    const shop = build(look);
+    const sprites = spritesOf(shop);
+    const glows = sprites.filter((s) => !s.userData.arrangeHint);
+    expect(glows.length).toBeGreaterThanOrEqual(6);
+    // no sprite draws itself; by night the indoor and the outdoor glows' batches draw every glow, by day the indoor ones
+    expect(sprites.every((s) => !s.material.visible)).toBe(true);
+    const sum = (ns: number[]) => ns.reduce((a, b) => a + b, 0);
+    setLampGlow(1);
+    expect(drawn(shop).filter((n) => n > 0).length).toBeLessThanOrEqual(2);
+    expect(sum(drawn(shop))).toBe(glows.length);
+    setLampGlow(0);
+    expect(sum(drawn(shop))).toBeGreaterThanOrEqual(6);
+    expect(sum(drawn(shop))).toBeLessThan(glows.length);
+
+    for (const m of shop.hints) m.visible = true;
+    const marks = sprites.filter((s) => s.userData.turnMark);
+    const markBatch = batches(shop).find((b) => b.renderOrder === marks[0]!.renderOrder)!;
+    drawn(shop);
+    expect(markBatch.count).toBe(marks.length);
+    // a mark faded and its holder moved: its instance follows both
+    const mark = marks.find((m) => shop.pieces.includes(m.parent as never))!;
+    mark.material.opacity = 0.25;
+    (mark.parent as Object3D).position.x += 1.5;
+    drawn(shop);
+    const tint = markBatch.geometry.getAttribute('instanceTint');
+    const i = marks.filter((m) => m.visible).indexOf(mark);
+    expect(tint.getW(i)).toBeCloseTo(0.25);
+    const at = new Vector3().setFromMatrixPosition(new Matrix4().fromArray(markBatch.instanceMatrix.array, i * 16)).applyMatrix4(shop.root.matrixWorld);
+    expect(at.distanceTo(new Vector3().setFromMatrixPosition(mark.matrixWorld))).toBeLessThan(1e-6);
+    mark.visible = false;
+    drawn(shop);
+    expect(markBatch.count).toBe(marks.length - 1);
+
+    shop.own.dispose();
+    expect(batches(shop)).toEqual([]);
+    // the sprites wear their own materials again (the stand-ins have no picture)
+    expect(glows.every((s) => s.material.map !== null)).toBe(true);
+  });
+});
 
 describe('disposing a build', () => {
   it.each<[LookId, boolean]>([['soft-clay', false], ['village', true]])(

@@ -9,7 +9,7 @@ import { setSeasonState } from '../../../web/data/season-calendar';
 import type { LookId } from '../../../web/data/types';
 import { buildShop } from '../../../web/floor/build-shop';
 import { lightStretches } from '../../../web/floor/fairy-lights';
-import { addUpstairs } from '../../../web/floor/layout';
+import { addThing, addUpstairs } from '../../../web/floor/layout';
 import { setFloorSize } from '../../../web/floor/plan';
 import { buildSeasonDressing } from '../../../web/floor/season-dressing';
 import { forgetScatterPictures, scatterPicture } from '../../../web/floor/season-scatter';
@@ -238,6 +238,27 @@ describe('with an upper floor', () => {
     const upper = heights();
     expect(upper[0]! - ground[0]!).toBeCloseTo(3.5, 6);
     expect(upper[1]! - ground[1]!).toBeCloseTo(3.5, 6);
+  });
+});
+
+describe('hung at the eaves of a two-storey shop', () => {
+  it.each(['garland', 'star-tinsel'])('the %s hangs on the top storey\'s eaves, at the snow line', (id) => {
+    setSeasonState({ season: 'holidays' });
+    addUpstairs();
+    addThing(id);
+    const shop = buildShop();
+    shop.root.updateMatrixWorld(true);
+    let piece: Object3D | undefined;
+    shop.root.traverse((o) => {
+      if (o.name === id) piece = o;
+    });
+    const box = new Box3().setFromObject(piece!);
+    const eaves = eavesLine(3.5);
+    // it sits at the wall top of the upper storey, not half-way up the ground floor's wall
+    expect(box.max.y).toBeGreaterThan(eaves.under);
+    expect(box.min.y).toBeGreaterThan(eaves.under - 1);
+    shop.own.dispose();
+    setSeasonState({ season: null });
   });
 });
 

@@ -2,13 +2,13 @@ import { afterAll, describe, expect, it } from 'vitest';
 import { ACTIVITIES, ACTIVITY_NAMES, DEFAULT_STATIONS } from '../../../web/data/vocabulary';
 import { grow, stationSpec } from '../../../web/floor/layout';
 import { occupancy } from '../../../web/floor/occupancy';
-import { PIECES, activityStations, floorD, floorLook, pieceInLook, setStationLook } from '../../../web/floor/plan';
+import { PIECES, floorD, floorLook, pieceInLook, setStationLook, stationPlan } from '../../../web/floor/plan';
 import { freshShop, restoreSeams } from './support';
 
 afterAll(restoreSeams);
 
-const stationsNow = (): Record<string, string> =>
-  Object.fromEntries(ACTIVITY_NAMES.map((n) => [n, activityStations()[n]]));
+const stationsOf = (look: 'soft-clay' | 'village', type?: string): Record<string, string> =>
+  Object.fromEntries(ACTIVITY_NAMES.map((n) => [n, stationPlan(look, type)[n]]));
 
 const VILLAGE_ONLY_TILES = ['2,10', '3,10', '0,5', '0,6', '11,9', '12,9'];
 
@@ -17,7 +17,7 @@ describe('stations by look', () => {
   it('changes nothing on the first soft-clay call', () => {
     expect(floorLook).toBe('soft-clay');
     setStationLook('soft-clay');
-    expect(stationsNow()).toEqual(DEFAULT_STATIONS);
+    expect(stationsOf('soft-clay')).toEqual(DEFAULT_STATIONS);
   });
 
   it.each([
@@ -26,8 +26,7 @@ describe('stations by look', () => {
     ['toys', 'sample'],
     ['general', 'sample'],
   ])('moves the village stations for store type %s (option goes to %s)', (type, option) => {
-    setStationLook('village', type);
-    expect(stationsNow()).toEqual({
+    expect(stationsOf('village', type)).toEqual({
       ...DEFAULT_STATIONS,
       homepage: 'feature',
       sold_out: 'soldout',
@@ -39,9 +38,9 @@ describe('stations by look', () => {
   });
 
   it('restores every row when going back to soft-clay', () => {
-    setStationLook('village', 'toys');
-    setStationLook('soft-clay', 'toys');
-    expect(stationsNow()).toEqual(DEFAULT_STATIONS);
+    setStationLook('village');
+    setStationLook('soft-clay');
+    expect(stationsOf('soft-clay', 'toys')).toEqual(DEFAULT_STATIONS);
     expect(ACTIVITIES.product_click.station).toBe('rack');
     expect(ACTIVITIES.homepage.station).toBe('doormat');
   });
@@ -52,7 +51,7 @@ describe('stations by look', () => {
     expect(villageOnly).toEqual([20, 21, 22]);
     for (const key of VILLAGE_ONLY_TILES) expect(occupancy[0].has(key)).toBe(false);
     expect(stationSpec('feature')).toBeUndefined();
-    const used = new Set(Object.values(stationsNow()));
+    const used = new Set(Object.values(stationsOf('soft-clay')));
     for (const s of ['feature', 'sample', 'soldout']) expect(used.has(s)).toBe(false);
 
     freshShop({ look: 'village' });

@@ -17,7 +17,7 @@ export function freshShop(opts: { look?: LookId; storeType?: string; stored?: st
   const storage = new MemoryStorage();
   if (opts.stored !== undefined) storage.setItem(KEY, opts.stored);
   restore = installSeams({ storage });
-  setStationLook(opts.look ?? 'soft-clay', opts.storeType);
+  setStationLook(opts.look ?? 'soft-clay');
   clearThingTiles();
   clearOutdoorBoxes();
   loadLayout(HANDLE);

@@ -50,8 +50,12 @@ describe('the order of the main window’s start', () => {
       install: ({ page, account }) => {
         const add = document.addEventListener.bind(document);
         document.addEventListener = ((type: string, ...rest: never[]) => {
-          if (type === 'click') note('buy-credits');
-          if (type === 'keydown') note('keyboard');
+          // the tips' quieting listens in the capture phase from its install on;
+          // the start's own steps listen in the bubble phase
+          const opts = (rest as unknown[])[1];
+          const capture = opts === true || (typeof opts === 'object' && opts !== null && (opts as AddEventListenerOptions).capture === true);
+          if (type === 'click' && !capture) note('buy-credits');
+          if (type === 'keydown' && !capture) note('keyboard');
           return add(type, ...(rest as [never]));
         }) as typeof document.addEventListener;
         const spend = account.spend.bind(account);
@@ -65,15 +69,19 @@ describe('the order of the main window’s start', () => {
           setItem(k, v);
         };
         const stops = [
-          page.wirePanels.listen(() => note('panels')),
-          page.layout.listen(() => note('layout')),
-          page.welcome.listen(() => note('welcome')),
+          // the layout's first word folds or opens the feed
+          page.feedSetCollapsed.listen(() => note('layout')),
           page.refreshCredits.listen(() => seen.includes('keyboard') && note('start checking')),
-          page.startRewards.listen(() => note('rewards')),
         ];
-        return toDisposable(() => {
+        const installed = toDisposable(() => {
           document.addEventListener = add;
           for (const s of stops) s.dispose();
+        });
+        // installed last, its steps run after every other feature's
+        return Object.assign(installed, {
+          wirePanels: () => note('panels'),
+          welcome: () => note('welcome'),
+          startRewards: () => note('rewards'),
         });
       },
     };
@@ -196,8 +204,7 @@ describe('the buttons and the feed', () => {
 
   it('the layout is laid again on a window resize', async () => {
     const c = await h.start();
-    const laid = vi.fn();
-    c.page.layout.listen(laid);
+    const laid = vi.spyOn(c.requests, 'layout');
     window.dispatchEvent(new Event('resize'));
     expect(laid).toHaveBeenCalledTimes(1);
   });
@@ -289,7 +296,7 @@ describe('the reset notice and usage counting', () => {
   it('Escape on the reset notice cancels: nothing is reset', async () => {
     const c = await h.start();
     settingsStore.set({ maxShoppers: 7 });
-    c.page.openSettings.fire(null);
+    c.requests.openSettings(null);
     (document.querySelector('#settings [data-reset]') as HTMLElement).click();
     expect(noticeTitle()).toBe('Reset all settings?');
     $('notice').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));

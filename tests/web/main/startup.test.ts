@@ -11,6 +11,11 @@ import { showCounter } from '../../../web/ui/show-counter';
 import { isBrowserKey } from '../../../web/main/page-guards';
 import { event, visitor } from '../scene/support';
 import { usePageStart } from './page-start';
+import { toDisposable } from '../../../web/base/lifecycle';
+import { type Feature, type StartStep, type StartUpContext } from '../../../web/features/contract';
+import { makePageEvents } from '../../../web/features/page-events';
+import { makePageRequests } from '../../../web/features/page-requests';
+import { installFeatures } from '../../../web/main/feature-context';
 
 const h = usePageStart();
 const start = h.start;
@@ -22,6 +27,37 @@ beforeEach(() => {
     animations.push(this);
     return {} as Animation;
   };
+});
+
+describe('the start-up steps', () => {
+  /** A feature of the main window that notes the steps it takes part in. */
+  const noting = (name: string, steps: readonly StartStep[], seen: string[]): Feature => ({
+    name,
+    windows: ['main'],
+    install: () => Object.assign(toDisposable(() => {}), Object.fromEntries(steps.map((s) => [s, () => void seen.push(`${name} ${s}`)]))),
+  });
+  const installed = (seen: string[]) => installFeatures(
+    [noting('a', ['wirePanels', 'welcome'], seen), noting('b', ['floatTips', 'wirePanels'], seen), noting('c', [], seen)],
+    { window: 'main', page: makePageEvents(), requests: makePageRequests() } as unknown as StartUpContext,
+  );
+
+  it('run in every feature that takes part, in install order; a step left out is skipped', () => {
+    const seen: string[] = [];
+    const features = installed(seen);
+    features.run('floatTips');
+    features.run('wirePanels');
+    features.run('welcome');
+    expect(seen).toEqual(['b floatTips', 'a wirePanels', 'b wirePanels', 'a welcome']);
+  });
+
+  it.each<[string, StartStep[]]>([
+    ['again', ['wirePanels', 'wirePanels']],
+    ['out of their order', ['welcome', 'wirePanels']],
+  ])('are refused when run %s', (_, order) => {
+    const features = installed([]);
+    features.run(order[0]);
+    expect(() => features.run(order[1])).toThrow(/too late or again/);
+  });
 });
 
 describe('counters', () => {
@@ -133,13 +169,21 @@ describe('settings reactions', () => {
     const c = await start();
     const seen: string[] = [];
     const p = c.page;
+    /** Notes each ask of a request, which is then answered as ever. */
+    const watch = <K extends 'setWorldState' | 'layout' | 'feedRelabel'>(name: K, say: (...args: Parameters<typeof c.requests[K]>) => string) => {
+      const answer = c.requests[name] as (...args: Parameters<typeof c.requests[K]>) => void;
+      vi.spyOn(c.requests, name).mockImplementation(((...args: Parameters<typeof c.requests[K]>) => {
+        seen.push(say(...args));
+        answer(...args);
+      }) as never);
+    };
     p.setDaylight.listen((hour) => seen.push(`daylight ${hour === null ? 'off' : 'on'}`));
-    p.setWorldState.listen((w) => seen.push(`world ${JSON.stringify(w)}`));
+    watch('setWorldState', (w) => `world ${JSON.stringify(w)}`);
     p.feedSetFilter.listen((f) => seen.push(`filter ${f}`));
-    p.layout.listen(() => seen.push('layout'));
+    watch('layout', () => 'layout');
     p.refreshJobs.listen(() => seen.push('jobs'));
     p.seasonPieces.listen(() => seen.push('seasons'));
-    p.feedRelabel.listen(() => seen.push('relabel'));
+    watch('feedRelabel', () => 'relabel');
     p.profileRefresh.listen(() => seen.push('profile'));
     p.refreshCredits.listen(() => seen.push('credits'));
     settingsStore.set({ dayNight: false });

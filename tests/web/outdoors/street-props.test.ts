@@ -4,6 +4,7 @@ import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, floorD, floorW, setFloorSize } from '
 import { setLampGlow } from '../../../web/toolkit/lamps';
 import { setLook } from '../../../web/toolkit/looks';
 import { FRONT_WALK_Y, ROAD_Y, SIDE_WALK_Y } from '../../../web/outdoors/levels';
+import { LANTERN_GLASS } from '../../../web/floor/street-furniture';
 import { buildStreetProps } from '../../../web/floor/street-props';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 
@@ -52,17 +53,22 @@ describe('street props', () => {
     expect(ROAD_Y).toBeLessThan(FRONT_WALK_Y);
   });
 
-  it('lights the built lamps only after dark, as the model lamps', () => {
+  it('lights the built lamps\' glow and pools only after dark, as the model lamps, and their glass at every hour', () => {
     const lamps = buildStreetProps(null).filter((p) => p.id.startsWith('street-lamp')).map((p) => p.obj);
-    const lit = () => lamps.flatMap((lamp) => meshes(lamp).filter((m) => m.material instanceof MeshBasicMaterial)
-      .concat(lamp.children.filter((c): c is Mesh => c instanceof Sprite) as Mesh[]))
+    const isGlass = (m: Mesh) => '#' + (m.material as MeshBasicMaterial).color.getHexString() === LANTERN_GLASS;
+    const unlit = () => lamps.flatMap((lamp) => meshes(lamp).filter((m) => m.material instanceof MeshBasicMaterial));
+    const lit = () => unlit().filter((m) => !isGlass(m))
+      .concat(lamps.flatMap((lamp) => lamp.children.filter((c): c is Mesh => c instanceof Sprite) as Mesh[]))
       .map((m) => (m.material as MeshBasicMaterial).visible);
+    const glass = () => unlit().filter(isGlass).map((m) => (m.material as MeshBasicMaterial).visible);
     try {
       setLampGlow(0);
       expect(lit().length).toBe(4);
       expect(lit().every((v) => !v)).toBe(true);
+      expect(glass()).toEqual([true, true]);
       setLampGlow(1);
       expect(lit().every((v) => v)).toBe(true);
+      expect(glass()).toEqual([true, true]);
     } finally {
       setLampGlow(0);
     }

@@ -3,9 +3,12 @@
 // their pictures and the taken areas. The camera looks straight down, so a
 // point's place on the screen is where the pointer presses it.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { Box3, BoxGeometry, Group, Mesh, MeshStandardMaterial, Vector3 } from 'three';
+import {
+  type ArrayCamera, Box3, BoxGeometry, type Camera, Group, Mesh, MeshStandardMaterial, type Object3D, Texture, Vector3,
+} from 'three';
 import { ACCESSORIES, type AccessoryRow } from '../../../web/boards/accessories';
-import { installSeams, MemoryStorage } from '../../../web/data/seams';
+import { trackDisposable } from '../../../web/boards/displays';
+import { installSeams, MemoryStorage, seams } from '../../../web/data/seams';
 import { installArrange, type ArrangePart } from '../../../web/features/arrange';
 import { installStaff } from '../../../web/features/staff';
 import { hasUpstairs, pieceFloor, piecePose, staffPost, thingFloor, thingOffset } from '../../../web/floor/arrangement';
@@ -22,7 +25,8 @@ import {
 } from '../../../web/scene/scene-operations';
 import { ShopScene } from '../../../web/scene/shop-scene';
 import type { ShopperAgent } from '../../../web/scene/shopper-agent';
-import { thumbView, toPicture } from '../../../web/scene/thumbnails';
+import { THUMBS_CAP, THUMBS_KEY, ThumbnailStore, thumbKey } from '../../../web/scene/thumbnail-store';
+import { THUMB_BATCH, THUMB_PX, thumbView, toPicture } from '../../../web/scene/thumbnails';
 import { freshShop, restoreSeams } from '../floor/support';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { rig, stillPageSeams, type Rig } from './scene-fakes';
@@ -397,36 +401,124 @@ describe('accessories', () => {
 
 describe('thumbnails', () => {
   function counting(s: ShopScene) {
-    const renders: unknown[] = [];
+    const reads: number[][] = [];
+    const renders: number[] = [];
+    const frames: ((t: number) => void)[] = [];
+    const unframe = installSeams({ ...stillPageSeams(), clock: { now: () => 1_800_000_000_000, perf: () => perf },
+      storage: seams().storage, reducedMotion: () => false, random: () => 0.5,
+      requestFrame: (cb) => frames.push(cb) });
+    const render = s.renderer.render.bind(s.renderer);
     Object.assign(s.renderer, {
       toneMapping: 4,
       getRenderTarget: () => null,
       setRenderTarget: () => {},
       getClearColor: (c: unknown) => c,
       getClearAlpha: () => 1,
+      render: (scene: Object3D, camera: Camera) => {
+        if ((camera as ArrayCamera).isArrayCamera) renders.push((camera as ArrayCamera).cameras.length);
+        render(scene, camera);
+      },
       readRenderTargetPixels: (_t: unknown, _x: number, _y: number, w: number, h: number, into: Uint8Array) => {
-        renders.push(into);
+        reads.push([w, h]);
         into.fill(0);
-        for (let i = 0; i < w * 4; i++) into[i] = 255; // the target's first row: the picture's last
+        for (let i = 0; i < w * 4; i++) into[i] = 255; // the target's first row: the last of the bottom row's pictures
       },
     });
-    return renders;
+    /** Runs the asked frames and what they started until nothing waits. */
+    const run = async () => {
+      for (let i = 0; i < 20; i++) {
+        for (const cb of frames.splice(0)) cb(0);
+        for (let k = 0; k < 30; k++) await Promise.resolve();
+        if (frames.length === 0) return;
+      }
+    };
+    open.push({ s, part: null as unknown as ArrangePart, dispose: unframe });
+    return { reads, renders, run };
   }
+  const ask = (s: ShopScene, id: string) => thumbnail(s, id);
+  const isKept = (s: ShopScene, id: string) => typeof ask(s, id) === 'string';
 
-  it('the same id twice gives the same picture without drawing again; an unknown id gives ""; a new look draws anew', async () => {
+  it('pictures come from one render and one read per batch, topped up with the other rows; kept through a rebuild, drawn anew in another look', async () => {
     const { s } = await scene();
-    const renders = counting(s);
-    const first = thumbnail(s, 'test-crate');
+    const { reads, renders, run } = counting(s);
+    const ids = catalogue(s).map((row) => row.id);
+    expect(ask(s, 'no-such-row')).toBe('');
+    const asked = ask(s, 'test-crate');
+    expect(typeof asked).not.toBe('string');
+    await run();
+    const first = await asked;
     expect(first.startsWith('data:image/png')).toBe(true);
-    expect(thumbnail(s, 'test-crate')).toBe(first);
-    expect(renders).toHaveLength(1);
-    expect(thumbnail(s, 'no-such-row')).toBe('');
-    expect(thumbnail(s, 'upstairs').startsWith('data:image/png')).toBe(true);
-    expect(renders).toHaveLength(2);
+    expect(renders).toEqual([THUMB_BATCH]);
+    expect(reads).toEqual([[6 * THUMB_PX, 5 * THUMB_PX]]);
+    expect(ids.filter((id) => isKept(s, id))).toHaveLength(THUMB_BATCH);
+    expect(ask(s, 'test-crate')).toBe(first);
+
+    const all = ids.map((id) => ask(s, id));
+    await run();
+    expect((await Promise.all(all)).every((url) => url.startsWith('data:image/png'))).toBe(true);
+    const batches = Math.ceil(ids.length / THUMB_BATCH);
+    expect(reads).toHaveLength(batches);
+
+    await done(build_(s, 'wider'));
+    expect(catalogue(s).map((row) => row.id).every((id) => isKept(s, id))).toBe(true);
+    await run();
+    expect(reads).toHaveLength(batches);
+
     s.built = makeBuildContext('village', s.built.storeType, s.built.identity);
-    thumbnail(s, 'test-crate');
-    expect(renders).toHaveLength(3);
+    const again = ask(s, 'test-crate');
+    expect(typeof again).not.toBe('string');
+    await run();
+    expect(await again).toMatch(/^data:image\/png/);
+    expect(reads).toHaveLength(batches + 1);
     expect((s.renderer as unknown as { toneMapping: number }).toneMapping).toBe(4);
+  });
+
+  it("what a picture's pieces made for themselves is freed once drawn", async () => {
+    const { s } = await scene();
+    const { run } = counting(s);
+    const faces: Texture[] = [];
+    const disposed = vi.fn();
+    ACCESSORIES.push({
+      ...row('test-face', 'floor'),
+      build: () => {
+        const face = new Texture();
+        faces.push(face);
+        face.addEventListener('dispose', disposed);
+        trackDisposable(face);
+        return new Mesh(box, new MeshStandardMaterial({ map: face }));
+      },
+    });
+    try {
+      const asked = ask(s, 'test-face');
+      await run();
+      expect(await asked).toMatch(/^data:image\/png/);
+      expect(faces).toHaveLength(1);
+      expect(disposed).toHaveBeenCalledTimes(1);
+    } finally {
+      ACCESSORIES.splice(ACCESSORIES.findIndex((a) => a.id === 'test-face'), 1);
+    }
+  });
+
+  it('the next start shows the kept pictures at once; another art version draws them again', async () => {
+    const { s } = await scene();
+    const { run } = counting(s);
+    const asked = ask(s, 'test-crate');
+    await run();
+    const url = await asked;
+    const key = thumbKey(s.built.look, s.built.storeType, 'test-crate');
+    expect(new ThumbnailStore().get(key)).toBe(url);
+    expect(new ThumbnailStore('another').get(key)).toBeUndefined();
+  });
+
+  it('the stored pictures stay within their cap, the newest kept', () => {
+    const store = new ThumbnailStore('art');
+    const big = `data:image/png;base64,${'x'.repeat(THUMBS_CAP / 4)}`;
+    store.keep([['a', big], ['b', big], ['c', big], ['d', big], ['e', big]]);
+    const stored = seams().storage.getItem(THUMBS_KEY) ?? '';
+    expect(stored.length).toBeLessThanOrEqual(THUMBS_CAP + 200);
+    const again = new ThumbnailStore('art');
+    expect(['a', 'b', 'c', 'd', 'e'].map((k) => again.get(k) !== undefined)).toEqual([false, false, true, true, true]);
+    expect(store.get('a')).toBe(big);
   });
 
   it.each([

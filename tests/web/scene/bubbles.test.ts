@@ -142,4 +142,18 @@ describe('speech bubbles', () => {
     bubbles.dropBubble(a);
     expect(layer.children).toHaveLength(0);
   });
+
+  it('stacks the bubbles of neighbours: the front one (or the selected one) stays over its head, the one behind rises just above it', () => {
+    const [a, b, far] = [agent(), agent(), agent()];
+    b.place(2.2, 2, { x: 2.2, z: 3 });
+    far.place(6, 2, { x: 6, z: 3 });
+    for (const x of [a, b, far]) x.bubble = { icon: 'enter', label: 'Came in' };
+    const ys = (selected: ShopperAgent | null) => {
+      for (let i = 0; i < 30; i++) bubbles.placeBubbles(view([a, b, far], { selected }));
+      return [a, b, far].map((x) => /, ([\d.]+)px\)/.exec(bubbles.bubbleEls.get(x)!.style.transform)![1]);
+    };
+    // a plain card is 36 px high with its bottom 10 px over the head point; 2 px kept between stacked cards
+    expect(ys(null)).toEqual(['410.0', '372.0', '410.0']);
+    expect(ys(b)).toEqual(['372.0', '410.0', '410.0']);
+  });
 });

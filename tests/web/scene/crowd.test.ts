@@ -7,12 +7,13 @@ import { installSeams } from '../../../web/data/seams';
 import { isFreeSpot } from '../../../web/floor/occupancy';
 import { counterQueue } from '../../../web/floor/spots';
 import { resetAgentPlaces, takenSeats } from '../../../web/scene/agent-places';
+import { ENTRY_GAP, lineUpNewcomer } from '../../../web/scene/intake';
 import { type Armchair, Crowd, type CrowdHost } from '../../../web/scene/crowd';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { StaffAgent, STAFF } from '../../../web/scene/staff';
-import { floorD, type Point } from '../../../web/floor/plan';
+import { DOOR_Z, floorD, type Point } from '../../../web/floor/plan';
 import { freshShop, restoreSeams } from '../floor/support';
-import { FakeFigure, runner, visitor } from './support';
+import { event, FakeFigure, runner, visitor } from './support';
 
 let restoreRandom: () => void = () => {};
 
@@ -53,6 +54,58 @@ function crowdOf(shoppers: ShopperAgent[], staff: ShopperAgent[] = [], extra: Pa
 }
 
 const moved = (a: ShopperAgent, from: Point) => Math.hypot(a.root.position.x - from.x, a.root.position.z - from.z);
+
+describe('a burst of arrivals at once', () => {
+  // shoppers who entered and wait for their next event, as after a start or a first poll
+  /** Runs the burst for `secs`, then checks everyone stands still, apart, inside and out of the doorway. */
+  function settles(shoppers: ShopperAgent[], secs: number): void {
+    const { crowd, clock } = crowdOf(shoppers);
+    const run = runner(() => shoppers);
+    for (let i = 0; i < secs * 10; i++) {
+      run.step(0.1);
+      clock.now = run.now;
+      crowd.keepApart(0.1);
+    }
+    const at = shoppers.map((a) => ({ x: a.root.position.x, z: a.root.position.z }));
+    expect(shoppers.every((a) => !a.walking)).toBe(true);
+    let closest = Infinity;
+    at.forEach((p, i) => at.forEach((q, j) => { if (i < j) closest = Math.min(closest, Math.hypot(p.x - q.x, p.z - q.z)); }));
+    expect(closest).toBeGreaterThan(0.6);
+    // the door's opening stays free: the doormat's places lie inside it
+    expect(at.filter((p) => p.x < 0.55 && Math.abs(p.z - DOOR_Z) < 1.2)).toEqual([]);
+    expect(at.filter((p) => p.x < 0.55)).toEqual([]);
+  }
+
+  const entering = () => {
+    const v = visitor();
+    const a = new ShopperAgent(v, new FakeFigure());
+    a.push(event(v, 'enter'));
+    return a;
+  };
+
+  it.each([4, 9])('%i shoppers spread over the doormat row and the floor and leave the door clear', (n) => {
+    settles(Array.from({ length: n }, entering), 30);
+  });
+
+  it.each([
+    { n: 12, secs: 25, fromZ: 7 },
+    { n: 16, secs: 35, fromZ: 7 },
+    { n: 20, secs: 45, fromZ: 6.5 },
+  ])('$n newcomers lined up by the intake file in and settle on distinct places near the door within $secs s', ({ n, secs, fromZ }) => {
+    const shoppers: ShopperAgent[] = [];
+    for (let i = 0; i < n; i++) {
+      const a = entering();
+      lineUpNewcomer(a, shoppers, 0);
+      shoppers.push(a);
+    }
+    // they wait in a line on the pavement, one door gap apart, never on one spot
+    expect(shoppers.map((a) => a.until)).toEqual(shoppers.map((_, i) => expect.closeTo(i * ENTRY_GAP, 6)));
+    expect(new Set(shoppers.map((a) => `${a.root.position.x.toFixed(2)},${a.root.position.z.toFixed(2)}`)).size).toBe(n);
+    settles(shoppers, secs);
+    // the doormat's extra places stay by the door, not in the middle of the floor
+    expect(shoppers.filter((a) => a.root.position.x > 5.5 || a.root.position.z < fromZ).map((a) => a.pos)).toEqual([]);
+  });
+});
 
 describe('keeping apart', () => {
   // the walker heads across the line between the two, so it does not side-step
@@ -98,6 +151,23 @@ describe('keeping apart', () => {
     }
     expect(seen).toEqual(['reroute', '1.1', 'settle', '2.6']);
     expect(reroute).toHaveBeenCalledTimes(1);
+  });
+
+  it('a walker jostled to and fro in a knot, its way never shorter, passes through the others for 1.5 s after 3 s', () => {
+    const walker = figure('walking', { x: 3, z: 3 }, { x: 11, z: 3 });
+    const standing = figure('standing', { x: 3.3, z: 3 });
+    const { crowd, clock } = crowdOf([walker, standing]);
+    let freed = -1;
+    for (let i = 0; i <= 40 && freed < 0; i++) {
+      clock.now = i / 10;
+      walker.root.position.x = 3 - (i % 2) * 0.5; // pushed back and forth: always moving, never nearer
+      walker.root.position.z = 3;
+      crowd.keepApart(0.1);
+      if ((crowd.through.get(walker) ?? -1) > clock.now) freed = clock.now;
+    }
+    expect(freed).toBeCloseTo(3.1, 6);
+    expect(crowd.through.get(walker)).toBeCloseTo(4.6, 6);
+    expect(crowd.through.has(standing)).toBe(false);
   });
 
   it('a neighbour 0.3 m from the selected shopper eases out to 0.8 m within 1.2 s', () => {

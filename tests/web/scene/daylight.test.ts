@@ -65,10 +65,39 @@ describe('daylight', () => {
     const { host, glow } = daylightHost(false);
     const d = new Daylight(host);
     d.setHour(22);
+    const open = [host.sun.intensity, host.sky.intensity];
     d.followShutter(1);
-    expect(host.sun.intensity / 2.25).toBeCloseTo(0.68);
-    expect(host.sky.intensity / 0.55).toBeCloseTo(0.68);
+    expect(host.sun.intensity / open[0]).toBeCloseTo(0.68);
+    expect(host.sky.intensity / open[1]).toBeCloseTo(0.68);
     expect(glow.at(-1)).toBeCloseTo(0.4);
+  });
+
+  it('at the darkest hour the lights, the town and the street sky are dark and the lamps full on', () => {
+    const { host, glow } = daylightHost(false);
+    const seen: { town?: [Color, number]; street?: [Color, number, number] } = {};
+    let windows = 0;
+    const d = new Daylight({
+      ...host,
+      night: (n) => void (windows = n),
+      tintTown: (t, strength) => void (seen.town = [t.clone(), strength]),
+      tintStreet: (t, env, strength) => void (seen.street = [t.clone(), env, strength]),
+    });
+    d.setHour(3);
+    const brightest = (c: Color, k: number) => Math.max(c.r, c.g, c.b) * k;
+    // shares of the day's figures
+    expect(host.sun.intensity / 2.25).toBeLessThanOrEqual(0.25);
+    expect(host.sky.intensity / 0.55).toBeLessThanOrEqual(0.4);
+    expect(host.scene.environmentIntensity / 0.3).toBeLessThanOrEqual(0.3);
+    expect(brightest(host.sun.color, host.sun.intensity / 2.25)).toBeLessThan(0.25);
+    expect(brightest(seen.town![0], seen.town![1])).toBeLessThan(0.3);
+    expect(brightest(seen.street![0], seen.street![2])).toBeLessThan(0.3);
+    expect(seen.street![1]).toBe(host.scene.environmentIntensity);
+    // lit windows and lamps
+    expect([windows, glow.at(-1)]).toEqual([1, 1]);
+    // and by day all of it at full strength again
+    d.setHour(12);
+    expect([host.sun.intensity, host.sky.intensity, host.scene.environmentIntensity, seen.town![1], seen.street![2]])
+      .toEqual([2.25, 0.55, 0.3, 1, 1]);
   });
 
   it('an order lifts the lights and leaves them after', () => {

@@ -9,6 +9,10 @@ import { COIN_COUNT } from '../../../web/scene/coins';
 import { EventIntake, type CelebrationHost, type IntakeHost, type ShopScreensLike } from '../../../web/scene/intake';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { STAFF, StaffAgent } from '../../../web/scene/staff';
+import { makePageEvents } from '../../../web/features/page-events';
+import { makePageRequests } from '../../../web/features/page-requests';
+import { freshCounts } from '../../../web/main/counters';
+import { sceneEvents } from '../../../web/main/scene-events';
 import { freshShop, restoreSeams } from '../floor/support';
 import { event, FakeFigure, visitor } from './support';
 
@@ -108,6 +112,36 @@ describe('event intake', () => {
     s.people.delete(b.id);
     intake.ingest(s, event(c, 'add_to_cart', { t: Date.now() }));
     expect(s.people.get(c.id)!.queue.map((e) => e.activity)).toEqual(['add_to_cart']);
+  });
+
+  it('both windows count the same carts and orders when one shop is full and the other has room', () => {
+    // the main window's shop with room, the small window's full: the same events reach both
+    const windows = [30, 1].map((room) => {
+      const s = shop();
+      s.maxPeople = room;
+      const counts = freshCounts();
+      const ports = { isMini: room === 1, sessionCounts: counts, stationCounts: new Map(), page: makePageEvents(), requests: makePageRequests(), activeStore: null, refreshCounters: () => {} };
+      const calls = sceneEvents(ports, ports.isMini);
+      s.onActivity = (e, a) => calls.onActivity(e, a);
+      s.onUnshown = (e) => calls.onUnshown?.(e);
+      return { s, counts };
+    });
+    const [first, second] = [visitor(), visitor()];
+    const story = [
+      event(first, 'enter'), event(second, 'enter'),
+      event(second, 'add_to_cart', { amount: 40 }), event(second, 'order', { amount: 40 }),
+      event(first, 'add_to_cart'), event(first, 'order', { amount: 25.5 }),
+    ];
+    for (const { s } of windows) for (const e of story) intake.ingest(s, e);
+    // every shopper shown plays its visit out
+    for (let now = 0; now < 120; now += 0.1) {
+      for (const { s } of windows) for (const a of s.people.values()) a.update(0.1, now, (ag, e) => intake.started(s, ag, e));
+    }
+    expect(windows[1].s.people.size).toBe(1);
+    expect(windows.map((w) => w.counts)).toEqual([
+      { carts: 2, orders: 2, revenue: 65.5 },
+      { carts: 2, orders: 2, revenue: 65.5 },
+    ]);
   });
 
   it('drops a leave of a visitor without a shopper', () => {

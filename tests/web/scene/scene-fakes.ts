@@ -29,6 +29,8 @@ export class FakeRenderer {
   readonly shadowMap = { enabled: false, type: 0, autoUpdate: true, needsUpdate: false };
   /** As a WebGL renderer counts them: geometries and textures met in a pass or uploaded, until their dispose. */
   readonly info = { render: { calls: 0, triangles: 0 }, memory: { geometries: 0, textures: 0 } };
+  /** Materials met in a pass, until their dispose (a WebGL renderer keeps their state and programs). */
+  materials = 0;
   disposed = false;
   private readonly known = new Set<object>();
   autoClear = true;
@@ -66,6 +68,7 @@ export class FakeRenderer {
       if (m.geometry) this.track(m.geometry, 'geometries');
       const materials = m.material === undefined ? [] : Array.isArray(m.material) ? m.material : [m.material];
       for (const mat of materials) {
+        this.track(mat, 'materials');
         for (const v of Object.values(mat)) if ((v as Texture | null)?.isTexture) this.track(v as Texture, 'textures');
       }
     });
@@ -78,14 +81,18 @@ export class FakeRenderer {
   dispose(): void {
     this.disposed = true;
   }
-  private track(r: object, kind: 'geometries' | 'textures'): void {
+  private track(r: object, kind: 'geometries' | 'textures' | 'materials'): void {
     const target = r as Partial<EventDispatcher<{ dispose: object }>>;
     if (this.known.has(r) || typeof target.addEventListener !== 'function') return;
     this.known.add(r);
-    this.info.memory[kind] += 1;
+    const count = (by: number): void => {
+      if (kind === 'materials') this.materials += by;
+      else this.info.memory[kind] += by;
+    };
+    count(1);
     const gone = (): void => {
       this.known.delete(r);
-      this.info.memory[kind] -= 1;
+      count(-1);
       target.removeEventListener?.('dispose', gone);
     };
     target.addEventListener('dispose', gone);
@@ -203,6 +210,7 @@ export function rig(held = false): Rig {
       loadWatchers.add(w);
       return () => void loadWatchers.delete(w);
     },
+    keepOnlyModels: () => {},
   };
   return {
     win, stage, renderer, shops, parts, made, loads, loadWatchers,

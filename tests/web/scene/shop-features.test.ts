@@ -10,6 +10,8 @@ import { callStaff, ingestIntoScene, maxPeopleOf, productImage, setMaxPeople, st
 import { installBubbles, type BubblesPart } from '../../../web/features/bubbles';
 import { installIntake, type IntakePart } from '../../../web/features/intake';
 import { installStaff, type StaffPart } from '../../../web/features/staff';
+import { installCrowd } from '../../../web/features/crowd';
+import { cardBox, type CardBox } from '../../../web/scene/bubbles';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, type Rig } from './scene-fakes';
 import { event, visitor } from './support';
@@ -140,5 +142,53 @@ describe('the scene with its assistants and intake', () => {
     expect(staffNear(s, a)).toBe(1);
     callStaff(s, null);
     expect(caller.bubble).toBeNull();
+  });
+});
+
+describe('a burst of twenty shoppers at once', () => {
+  // as a busy demo's first poll hands them over: half for the display table, the rest for the mirror, the rack and the kiosk
+  const VISITS = ['product_view', 'product_view', 'option', 'collection', 'search'];
+  const T = 1_800_000_000_000;
+
+  /** The stage boxes of the shown cards, read back from their placement as a user's screen lays them out. */
+  function shownCards(s: ShopScene): CardBox[] {
+    const out: CardBox[] = [];
+    for (const el of shopExtras(s).bubbles.bubbleEls.values()) {
+      if (el.style.display === 'none') continue;
+      const m = /translate\(([-\d.]+)px, ([-\d.]+)px\) scale\(([\d.]+)\)/.exec(el.style.transform);
+      if (!m) continue;
+      out.push(cardBox(Number(m[1]), Number(m[2]), Number(m[3]), el.dataset.pic !== ''));
+    }
+    return out;
+  }
+
+  it('spreads them over distinct places at their stations: all settle apart, and no bubble covers a neighbour\'s', async () => {
+    const s = await open();
+    const crowd = installCrowd(s);
+    const shoppers = Array.from({ length: 20 }, (_, k) => {
+      const v = visitor();
+      ingestIntoScene(s, event(v, 'enter', { t: T }));
+      ingestIntoScene(s, event(v, VISITS[k % VISITS.length], { t: T, handle: 'scarf' }));
+      return v.id;
+    });
+    for (let i = 0; i < 900; i++) s.step(0.1);
+    const people = shoppers.map((id) => s.people.get(id)!);
+    expect(people.filter((a) => a.walking)).toEqual([]);
+    expect(people.filter((a) => a.root.position.x < 0.55)).toEqual([]);
+    let closest = Infinity;
+    people.forEach((a, i) => people.forEach((b, j) => {
+      if (i < j) closest = Math.min(closest, Math.hypot(a.root.position.x - b.root.position.x, a.root.position.z - b.root.position.z));
+    }));
+    expect(closest).toBeGreaterThan(0.6);
+    // each has one more thing to say where it stands: a plain bubble or a product's card
+    people.forEach((a, k) => ingestIntoScene(s, event(a.visitor, k % 2 ? 'scroll' : 'add_to_cart', { t: T, handle: 'scarf' })));
+    for (let i = 0; i < 3; i++) s.step(0.1);
+    expect(people.every((a) => a.bubble !== null)).toBe(true);
+    for (let i = 0; i < 30; i++) s.draw();
+    const cards = shownCards(s);
+    expect(cards).toHaveLength(20);
+    const covering = cards.flatMap((a, i) => cards.filter((b, j) => i < j && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom));
+    expect(covering).toEqual([]);
+    crowd.dispose();
   });
 });

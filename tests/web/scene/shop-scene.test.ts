@@ -2,6 +2,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Group, Mesh, type MeshStandardMaterial, PointLight } from 'three';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { liveStats } from '../../../web/data/live-stats';
+import { resetWorldState, worldState } from '../../../web/boards/world-state';
+import { makePageEvents } from '../../../web/features/page-events';
+import { makePageRequests, type PageRequestDesk } from '../../../web/features/page-requests';
+import { installWorld } from '../../../web/features/world';
+import { bagKindsInWear, type StoreIdentity } from '../../../web/toolkit/identity';
 import { stairEnd } from '../../../web/floor/occupancy';
 import { fitCamera, squaredAngles } from '../../../web/scene/camera-fit';
 import { COIN_COUNT } from '../../../web/scene/coins';
@@ -64,7 +69,8 @@ describe('construction', () => {
   it('puts the veil, canvas, shade and bubble layer on the stage in that order, and sets the renderer up first', () => {
     const s = open();
     const classes = [...r.stage.children].map((c) => c.className || c.tagName.toLowerCase());
-    expect(classes).toEqual(['loading-veil', 'canvas', 'shade', 'talks']);
+    // the first build's veil stands at once
+    expect(classes).toEqual(['loading-veil on', 'canvas', 'shade', 'talks']);
     expect(r.made).toEqual(['make', 'toneMap', 'environment']);
     expect(r.renderer.autoClear).toBe(false);
     expect(s.scene.environmentIntensity).toBe(0.3);
@@ -278,6 +284,60 @@ describe('building', () => {
     spy.mockRestore();
   });
 
+  it.each([
+    ['no store', null, []],
+    ['a store', { name: 'Fern & Moss', handle: 'fern-moss' }, ['pevex.live.v1.fern-moss']],
+  ])('with %s shown, the statistics keep only its record', async (_name, store, keys) => {
+    // the page-wide statistics may still hold an earlier test's store
+    liveStats.setStore('');
+    storage.clear();
+    const s = open();
+    await settle();
+    if (store) await s.setStore(store);
+    await settle();
+    liveStats.note(event(visitor(), 'page_view', { t: 1_800_000_000_000 }));
+    liveStats.flush();
+    expect(storage.keys().filter((k) => k.startsWith('pevex.live.v1.'))).toEqual(keys);
+  });
+
+  it('names the store of each build to the world before the shop is built', async () => {
+    const seen: (Readonly<StoreIdentity> | null)[] = [];
+    const buildShop = r.parts.buildShop;
+    r.parts.buildShop = (...args) => {
+      seen.push(worldState.store);
+      return buildShop(...args);
+    };
+    const s = open();
+    const world = installWorld({ requests: makePageRequests(), scene: s });
+    await settle();
+    const shown = { name: 'Fern & Moss', handle: 'fern-moss' };
+    await s.setStore(shown);
+    await s.setStore({ ...shown, color: '#3a7a4a' });
+    await settle();
+    expect(seen).toEqual([null, shown, { ...shown, color: '#3a7a4a' }]);
+    world.dispose();
+    resetWorldState();
+  });
+
+  it('over twenty rebuilds in both looks, the bags in wear stay as many as their kinds', async () => {
+    const s = open();
+    await settle();
+    await s.setStore({ name: 'Fern & Moss', handle: 'fern-moss', color: '#3a7a4a' });
+    for (const v of [visitor(), visitor(), visitor()]) {
+      const a = s.person(v);
+      s.people.set(v.id, a);
+      s.scene.add(a.root);
+    }
+    const counts: number[] = [];
+    for (let k = 0; k < 20; k++) {
+      await s.build(k % 2 ? 'soft-clay' : 'village');
+      counts.push(bagKindsInWear());
+    }
+    // the shoppers' bags of the look shown, and nothing left of the other look's
+    expect(new Set(counts)).toEqual(new Set([counts[0]]));
+    expect(counts[0]).toBeLessThanOrEqual(1);
+  });
+
   it('setStoreType rebuilds only for a new type', async () => {
     const s = open();
     await settle();
@@ -304,6 +364,37 @@ describe('building', () => {
     expect(held.shops).toHaveLength(1);
     expect(veil.el.hidden).toBe(true);
     expect(s.ready && !s.warming).toBe(true);
+    await held.win.happyDOM.close();
+  });
+
+  it('a rebuild on a machine whose frames take 400 ms: no card over the shop still drawing, the card while the build holds the stage, gone with the new shop', async () => {
+    const held = rig(true);
+    const s = open(held);
+    const veil = s.loading;
+    const shows = () => !veil.el.hidden && veil.shown;
+    held.loads[0](NO_MODELS);
+    await settle();
+    expect(shows()).toBe(false);
+    // the old shop goes on drawing, slowly, while the new look's models load
+    void s.build('village');
+    const seen: boolean[] = [];
+    for (let i = 0; i < 6; i += 1) {
+      perf += 400;
+      await vi.advanceTimersByTimeAsync(400);
+      s.draw();
+      seen.push(shows());
+    }
+    expect(seen).toEqual([false, false, false, false, false, false]);
+    // the shaders take the whole 2 s wait: the stage is held, and the card comes 250 ms in
+    held.renderer.compileAsync = () => new Promise<never>(() => {});
+    held.loads[1](NO_MODELS);
+    await vi.advanceTimersByTimeAsync(249);
+    expect(shows()).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(shows()).toBe(true);
+    await vi.advanceTimersByTimeAsync(2500);
+    expect(held.shops).toHaveLength(2);
+    expect(veil.el.hidden).toBe(true);
     await held.win.happyDOM.close();
   });
 

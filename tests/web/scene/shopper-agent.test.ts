@@ -2,7 +2,8 @@ import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installSeams } from '../../../web/data/seams';
 import { floorD, floorW, OUTSIDE_POINT } from '../../../web/floor/plan';
 import { counterQueue, WINDOW_SPOTS } from '../../../web/floor/spots';
-import { resetAgentPlaces, setSeatFinder, takenSeats, takenSpots, type Seat } from '../../../web/scene/agent-places';
+import { heldPlaces, resetAgentPlaces, setSeatFinder, takenSeats, takenSpots, type Seat } from '../../../web/scene/agent-places';
+import { isFreeSpot } from '../../../web/floor/occupancy';
 import { ShopperAgent, WALK_SPEED } from '../../../web/scene/shopper-agent';
 import { BlockFigure } from '../../../web/toolkit/block-figure';
 import { freshShop, restoreSeams } from '../floor/support';
@@ -92,18 +93,44 @@ describe('shopper agent scenarios at 0.1 s slices', () => {
     expect(a.until - run.now).toBeCloseTo(3 / 1.8, 6);
   });
 
-  it('puts the k-th shopper at a one-spot station 0.8 m per ring further out, odd rings 0.4 m aside, within the margins', () => {
+  it('puts the k-th shopper at a one-spot station 0.8 m per ring further out, odd rings 0.4 m aside, while the ring is free floor; later ones on distinct free places near it', () => {
     const crowd = Array.from({ length: 16 }, (_, k) => shopper({}, [6 + (k % 4) * 0.5, 6 + Math.floor(k / 4) * 0.5]));
     const run = runner(() => agents);
     for (const a of crowd) a.push(event(a.visitor, 'option')); // the mirror: one spot at (1.8, 4.45), faced (0, 4.45)
     run.step(0.1);
-    crowd.forEach((a, t) => {
-      const want = { x: Math.min(1.8 + 0.8 * t, floorW - 0.45), z: 4.45 + (t % 2 === 1 ? 0.4 : 0) };
-      expect(end(a).x).toBeCloseTo(want.x, 9);
-      expect(end(a).z).toBeCloseTo(want.z, 9);
-      expect(end(a).x).toBeLessThanOrEqual(floorW - 0.45);
-      expect(end(a).z).toBeLessThanOrEqual(floorD - 0.45);
+    const places = crowd.map(end);
+    // the first two rings lie on free floor; the next one would stand in the rack
+    [0, 1].forEach((t) => {
+      expect(places[t].x).toBeCloseTo(1.8 + 0.8 * t, 9);
+      expect(places[t].z).toBeCloseTo(4.45 + (t % 2 === 1 ? 0.4 : 0), 9);
     });
+    expect(isFreeSpot(1.8 + 0.8 * 2, 4.45, 0)).toBe(false);
+    for (const p of places) {
+      expect(isFreeSpot(p.x, p.z, 0)).toBe(true);
+      expect(Math.hypot(p.x - 1.8, p.z - 4.45)).toBeLessThanOrEqual(5.2);
+      expect(p.x).toBeLessThanOrEqual(floorW - 0.45);
+      expect(p.z).toBeLessThanOrEqual(floorD - 0.45);
+    }
+    places.forEach((p, i) => places.forEach((q, j) => {
+      if (i < j) expect(Math.hypot(p.x - q.x, p.z - q.z)).toBeGreaterThanOrEqual(0.64);
+    }));
+  });
+
+  it('hands an extra place clear of the places other stations\' shoppers hold, and frees it when they move on', () => {
+    const table = Array.from({ length: 6 }, (_, k) => shopper({}, [10 + (k % 3) * 0.7, 8 + Math.floor(k / 3) * 0.7]));
+    const mirror = Array.from({ length: 6 }, (_, k) => shopper({}, [11 + (k % 3) * 0.7, 9.5 + Math.floor(k / 3) * 0.7]));
+    const run = runner(() => agents);
+    for (const a of table) a.push(event(a.visitor, 'product_view'));
+    run.step(0.1);
+    for (const a of mirror) a.push(event(a.visitor, 'option'));
+    run.step(0.1);
+    const places = [...table, ...mirror].map(end);
+    places.forEach((p, i) => places.forEach((q, j) => {
+      if (i < j) expect(Math.hypot(p.x - q.x, p.z - q.z)).toBeGreaterThanOrEqual(0.64);
+    }));
+    expect(heldPlaces.size).toBe(12);
+    for (const a of table) a.release();
+    expect(heldPlaces.size).toBe(6);
   });
 
   it('fills the counter line and steps each shopper up within 1.5 s when the place ahead frees', () => {

@@ -1,4 +1,4 @@
-import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installSeams } from '../../../web/data/seams';
 import { arrangement, staffPost, stationSpec } from '../../../web/floor/arrangement';
 import { addUpstairs, setPieceUpstairs } from '../../../web/floor/layout';
@@ -15,7 +15,7 @@ let rolls: number[] = [];
 let fallback = 0.5;
 
 function note(): NoteSprite {
-  return Object.assign(new Object3D(), { material: { opacity: 0 } });
+  return Object.assign(new Object3D(), { material: { opacity: 0, dispose: vi.fn() } });
 }
 
 interface World extends CrewHost {
@@ -72,6 +72,14 @@ afterEach(() => restoreRandom());
 afterAll(restoreSeams);
 
 describe('shop assistants', () => {
+  it('gives back the music note\'s own material with the figure', () => {
+    const s = world().staff[0];
+    const sprite = s.note!;
+    s.dispose();
+    expect(sprite.material.dispose).toHaveBeenCalledTimes(1);
+    expect(s.note).toBeNull();
+  });
+
   it('snaps home from a tidy it cannot reach within 14 s past its length, and from a walk home over 8 s', () => {
     const w = world();
     const s = w.staff[2];

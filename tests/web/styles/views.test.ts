@@ -2,7 +2,9 @@
 // on the skeleton fixture in headless Chromium.
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { box, launch, openView, style } from './support/page';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { box, launch, openView, root, style } from './support/page';
 
 // A headless browser on a busy machine can be slow to start and load.
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
@@ -15,9 +17,10 @@ const displays = (page: Page, selector: string) =>
   page.evaluate((sel) => Array.from(document.querySelectorAll(sel)).map((e) => getComputedStyle(e).display), selector);
 
 describe('views and hidden', () => {
-  it('shows only the shop frame before the view class is set', async () => {
+  it('shows only the shop frame and the top bar\'s frame before the view class is set', async () => {
     const page = await openView(browser, { width: 1280, height: 800 });
-    expect(new Set(await displays(page, '.main-only, .mini-only'))).toEqual(new Set(['none']));
+    // the opening picture keeps the top bar's frame; every other view part waits for the class
+    expect(new Set(await displays(page, '.main-only:not(.top), .mini-only'))).toEqual(new Set(['none']));
     expect(await style(page, '.shot', 'display')).not.toBe('none');
   });
 
@@ -80,6 +83,27 @@ describe('breakpoints', () => {
     expect((await box(page, '#profile')).width).toBe(sheet);
     expect((await box(page, '#jobs')).width).toBe(sheet);
     expect((await box(page, '#stores')).width).toBe(stores);
+  });
+
+  it.each(widths)('at %i px wide a timeline step with a product picture keeps its picture in its tile and its text beside it', async (width) => {
+    const page = await openView(browser, { width, height: 800, body: 'main' });
+    const seen = await page.evaluate(() => {
+      const sheet = document.getElementById('profile')!;
+      sheet.classList.add('open');
+      sheet.innerHTML = '<ul class="timeline"><li class="k-cart"><span class="tl-ic pic"><span class="thumb"><img alt="" src="data:image/gif;base64,R0lGODlhAQABAAAAACw="></span>' +
+        '<span class="pic-badge"><i></i></span><span class="pic-plain"></span></span>' +
+        '<span class="tl-tx"><span class="tl-what">Added Linen apron to cart</span></span><time>14:05</time></li></ul>';
+      const r = (sel: string) => sheet.querySelector(sel)!.getBoundingClientRect();
+      const [tile, thumb, badge, text, li, panel] = ['.tl-ic', '.thumb', '.pic-badge', '.tl-tx', 'li', '.timeline'].map(r);
+      return { tile, thumb, badge, text, li, panel: sheet.getBoundingClientRect(), list: panel };
+    });
+    mkdirSync(join(root, 'build', 'screenshots'), { recursive: true });
+    await page.screenshot({ path: join(root, 'build', 'screenshots', `profile-timeline-picture-${width}.png`) });
+    expect([seen.thumb.width, seen.thumb.left]).toEqual([seen.tile.width, seen.tile.left]);
+    expect(seen.badge.right).toBeLessThanOrEqual(seen.tile.right + 4);
+    expect(seen.text.left).toBeGreaterThanOrEqual(seen.tile.right);
+    expect(seen.text.width).toBeGreaterThan(100);
+    expect(seen.li.right).toBeLessThanOrEqual(seen.panel.right);
   });
 
   it.each([[659, 'none'], [660, 'block']])('at %i px high the speed hint display is %s', async (height, shown) => {

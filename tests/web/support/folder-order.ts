@@ -75,3 +75,54 @@ export function folderProblems(files: Map<string, string>, order: readonly (read
   for (const start of [...edges.keys()].sort()) walk(start, [start]);
   return [...new Set(problems)];
 }
+
+/** The path an import names, as a file of the page: `x` is `x.ts`, a folder its `index.ts`. */
+function fileOf(target: string, files: Map<string, string>): string | null {
+  for (const path of [`${target}.ts`, `${target}/index.ts`, target]) if (files.has(path)) return path;
+  return null;
+}
+
+/** The feature folder a file belongs to (`features/<name>/…`), or null for anything else. */
+function featureOf(path: string): string | null {
+  const m = /^features\/([^/]+)\//.exec(path);
+  return m ? m[1] : null;
+}
+
+/**
+ * Every problem between files: a circle of imports (type-only ones too), each
+ * told once from its smallest file; and a feature importing another feature's files.
+ */
+export function fileProblems(files: Map<string, string>): string[] {
+  const problems: string[] = [];
+  const edges = new Map<string, string[]>();
+  for (const [path, source] of files) {
+    const to = importsOf(path, source).map((t) => fileOf(t, files)).filter((t): t is string => t !== null && t !== path);
+    edges.set(path, [...new Set(to)]);
+    const mine = featureOf(path);
+    for (const target of to) {
+      const theirs = featureOf(target);
+      if (mine && theirs && theirs !== mine) problems.push(`${path} imports ${target}: one feature reaches into another`);
+    }
+  }
+  // circles by depth-first search: an edge back onto the walk's own trail closes one
+  const seen = new Set<string>();
+  const done = new Set<string>();
+  const walk = (at: string, trail: string[]): void => {
+    for (const next of edges.get(at) ?? []) {
+      const i = trail.indexOf(next);
+      if (i >= 0) {
+        const circle = trail.slice(i);
+        const first = circle.indexOf([...circle].sort()[0]);
+        const turned = [...circle.slice(first), ...circle.slice(0, first)];
+        const key = turned.join(' ');
+        if (!seen.has(key)) {
+          seen.add(key);
+          problems.push(`a circle: ${[...turned, turned[0]].join(' → ')}`);
+        }
+      } else if (!done.has(next)) walk(next, [...trail, next]);
+    }
+    done.add(at);
+  };
+  for (const start of [...edges.keys()].sort()) if (!done.has(start)) walk(start, [start]);
+  return problems;
+}

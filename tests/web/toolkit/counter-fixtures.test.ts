@@ -81,6 +81,25 @@ describe('till', () => {
   });
 });
 
+describe('plaque', () => {
+  it.each([
+    ['while its shop stands', false, true],
+    ['after its shop was freed', true, false],
+  ])('draws a logo that loads late %s', async (_when, freed, drawn) => {
+    pics.restore();
+    pics = fakePictures((u) => (u.includes('logo') ? picture(64, 64) : undefined), true);
+    const trash: Trash = [];
+    const { root } = buildCounterPlaque(counter(1, 1), { name: 'Fern', logo: `https://pictures.example/logo-${freed}.png` }, trash);
+    const face = root.children.find((o): o is Mesh => o instanceof Mesh && (o.material as MeshStandardMaterial).map !== null)!;
+    const texture = (face.material as MeshStandardMaterial).map!;
+    const before = texture.version;
+    if (freed) for (const r of trash.splice(0)) r.dispose();
+    pics.release();
+    await settle();
+    expect(texture.version > before).toBe(drawn);
+  });
+});
+
 describe('front wall', () => {
   const model = (w: number, h: number) => {
     const g = new Group();

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { BoxGeometry, Color, Group, Mesh, MeshStandardMaterial, Quaternion, Vector3, type Object3D } from 'three';
+import { BoxGeometry, Color, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, Quaternion, Vector3, type Object3D } from 'three';
 import type { Visitor } from '../../../web/data/types';
 import { BlockFigure } from '../../../web/toolkit/block-figure';
 import { PHONE_COLOURS, hair, makePhone, makeVipCrown } from '../../../web/toolkit/figure-parts';
@@ -62,9 +62,14 @@ describe('figure parts', () => {
     expect(crown.children).toHaveLength(0);
     expect(bakedHexes(crown)).toEqual(new Set(['e9b83c', 'f6d470']));
     const phone = makePhone('a');
-    expect(phone.children).toHaveLength(0);
-    expect(bakedHexes(phone).has(PHONE_COLOURS[97 % 6].slice(1))).toBe(true);
-    expect(bakedHexes(phone).size).toBe(2);
+    const [body, screen] = phone.children as Mesh[];
+    expect((body.material as MeshStandardMaterial).color.getHexString()).toBe(PHONE_COLOURS[97 % 6].slice(1));
+    // the screen: the plane every phone shares, unlit, facing −z
+    expect(screen.geometry).toBe((makePhone('b').children[1] as Mesh).geometry);
+    expect(screen.material).toBeInstanceOf(MeshBasicMaterial);
+    expect((screen.material as MeshBasicMaterial).color.getHexString()).toBe('cfe8ff');
+    expect(screen.position.z).toBeCloseTo(-0.0085, 12);
+    expect(new Vector3(0, 0, 1).applyQuaternion(screen.quaternion).z).toBeCloseTo(-1, 12);
   });
 });
 

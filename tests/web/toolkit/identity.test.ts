@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, Group, Mesh, MeshStandardMaterial, BoxGeometry } from 'three';
 import {
-  builtBagTexture, DEFAULT_IDENTITY, dropStoreIdentity, makeBagMesh, modelBagLogoTexture, PLAIN_BAG, storeInitial, type StoreIdentity,
+  bagKindsInWear, bagTexture, DEFAULT_IDENTITY, dropStoreIdentity, makeBagMesh, PLAIN_BAG, releaseBag, storeInitial, type StoreIdentity,
 } from '../../../web/toolkit/identity';
 import { dropLogos, loadLogoCanvas, trimLogo } from '../../../web/toolkit/logos';
 import { setLook } from '../../../web/toolkit/looks';
@@ -78,28 +78,41 @@ describe('store identity and bags', () => {
     expect(storeInitial({ name: 'élan' })).toBe('É');
   });
 
-  it('repaints the built bag only when its key changes', () => {
-    const bag = makeBagMesh(PLAIN_BAG) as Mesh;
-    expect(bag.castShadow).toBe(true);
-    const texture = builtBagTexture()!;
+  it('gives each kind of bag its own paint, shared by the bags of that kind', () => {
     const store = { name: 'Bramble', color: '#3a7a4a', logo: null };
-    let v = texture.version;
-    bagFor(store);
-    expect(texture.version).toBe(v + 1);
-    bagFor({ ...store });
-    expect(texture.version).toBe(v + 1);
-    bagFor(store, 'village');
-    expect(texture.version).toBe(v + 2);
-    v = texture.version;
-    bagFor({ ...store, color: '#aa2222' }, 'village');
-    expect(texture.version).toBe(v + 1);
+    const first = bagFor(store) as Mesh;
+    expect(first.castShadow).toBe(true);
+    const texture = bagTexture(first)!;
+    const v = texture.version;
+    const again = bagFor({ ...store }) as Mesh;
+    expect([again.material, texture.version]).toEqual([first.material, v]);
+    const others = [bagFor(store, 'village'), bagFor({ ...store, color: '#aa2222' }), makeBagMesh(PLAIN_BAG)];
+    // a bag of another look, colour or a passer-by's plain bag leaves these alone
+    expect(texture.version).toBe(v);
+    expect(new Set(others.map((o) => bagTexture(o))).size).toBe(3);
+    expect(others.some((o) => bagTexture(o) === texture)).toBe(false);
+  });
+
+  it('frees a kind with the last bag that wears it, and no sooner', () => {
+    const store = { name: 'Bramble', color: '#3a7a4a' };
+    const model = new Group().add(new Mesh(new BoxGeometry(0.3, 0.42, 0.12), new MeshStandardMaterial()));
+    const bags = [bagFor(store), bagFor(store), bagFor(store, 'village', model)];
+    expect(bagKindsInWear()).toBe(2);
+    const material = (bags[0] as Mesh).material as MeshStandardMaterial;
+    let freed = 0;
+    material.addEventListener('dispose', () => void freed++);
+    releaseBag(bags[0]!);
+    expect([freed, bagKindsInWear()]).toEqual([0, 2]);
+    releaseBag(bags[1]!);
+    releaseBag(bags[1]!); // a second give-back of one bag counts once
+    expect([freed, bagKindsInWear()]).toEqual([1, 1]);
+    releaseBag(bags[2]!);
+    expect(bagKindsInWear()).toBe(0);
   });
 
   it('paints the logo when it arrives, unless the store changed meanwhile', async () => {
     pics = fakePictures(() => picture(30, 30), true);
-    makeBagMesh(PLAIN_BAG);
-    const texture = builtBagTexture()!;
-    bagFor({ name: 'A', logo: 'https://cdn.example/a.png', color: null });
+    const texture = bagTexture(bagFor({ name: 'A', logo: 'https://cdn.example/a.png', color: null }))!;
     const afterInitial = texture.version;
     pics.release();
     await settle();
@@ -107,12 +120,14 @@ describe('store identity and bags', () => {
 
     pics.restore();
     pics = fakePictures(() => picture(30, 30), true);
-    bagFor({ name: 'B', logo: 'https://cdn.example/b.png', color: null });
-    bagFor({ name: 'C', logo: null, color: null });
-    const v = texture.version;
+    const gone = bagFor({ name: 'B', logo: 'https://cdn.example/b.png', color: null });
+    const goneTexture = bagTexture(gone)!;
+    releaseBag(gone);
+    const v = goneTexture.version;
     pics.release();
     await settle();
-    expect(texture.version).toBe(v);
+    // the kind was freed before its logo came: nothing paints a freed canvas
+    expect(goneTexture.version).toBe(v);
   });
 
   it('carries the village paper bag with its top just above the hand', () => {
@@ -122,10 +137,11 @@ describe('store identity and bags', () => {
     bag.updateMatrixWorld(true);
     const body = new Box3().setFromObject(bag.children[0]);
     expect(body.max.y).toBeCloseTo(0.03, 6);
-    const logo = modelBagLogoTexture()!;
+    const logo = bagTexture(bag)!;
     const v = logo.version;
-    bagFor({ name: 'Moss' }, 'village', model);
-    expect(logo.version).toBe(v + 1);
+    const moss = bagFor({ name: 'Moss' }, 'village', model);
+    expect(logo.version).toBe(v);
+    expect(bagTexture(moss)).not.toBe(logo);
     expect((bagFor({ name: 'Moss' }) as Mesh).geometry).toBe((bagFor({ name: 'Moss' }) as Mesh).geometry);
   });
 });

@@ -33,7 +33,7 @@ export function installArrange(scene: SceneView): ArrangePart {
     waiting: () => accessories.landing,
   });
   const floors = levels;
-  const thumbnails = new Thumbnails(scene);
+  const thumbnails = new Thumbnails(scene, () => [...floors.rows(), ...accessories.rows()].map((r) => r.id));
 
   // the build's steps
   own.add(p.settleOutdoor.add(() => mode.settleOutside()));
@@ -71,6 +71,7 @@ export function installArrange(scene: SceneView): ArrangePart {
   own.add(p.floorTaken.add(() => accessories.floorTaken()));
   own.add(p.heightOf.add((id) => accessories.heightOf(id)));
   own.add(toDisposable(() => mode.dispose()));
+  own.add(thumbnails);
   return { mode, levels, accessories, thumbnails, dispose: () => own.dispose() };
 }
 

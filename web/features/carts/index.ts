@@ -5,7 +5,7 @@ import { showLastOrder } from '../../scene/scene-operations';
 import { MAIN_WINDOW, type Feature } from '../contract';
 import { cartsAndOrders } from './carts';
 
-export const cartsFeature: Feature = {
+export const cartsFeature: Feature<'carts'> = {
   name: 'carts',
   windows: MAIN_WINDOW,
   install: ({ page, scene }) => {

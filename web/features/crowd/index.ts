@@ -33,7 +33,7 @@ function crowdHostOf(scene: SceneView): CrowdHost {
     cats: () => p.cats.all(),
     armchairs: () => armchairsOf(scene),
     seatsOff: () => !scene.shop || scene.street || p.arranging.some(),
-    look: () => scene.look,
+    look: () => scene.built.look,
   };
 }
 

@@ -16,8 +16,8 @@ function installDaylight({ page, scene }: FeatureContext) {
     scene: scene.scene,
     shade: scene.shade,
     showing: () => scene.ready && !seams().isHidden(),
-    tintTown: (tint) => p.tintBackdrop.run(tint),
-    tintStreet: (tint, envBase) => p.relightStreet.run(tint, envBase),
+    tintTown: (tint, strength) => p.tintBackdrop.run(tint, strength),
+    tintStreet: (tint, envBase, strength) => p.relightStreet.run(tint, envBase, strength),
   });
   const setHour = (hour: number | null) => daylight.setHour(hour);
   own.add(page.setDaylight.listen(setHour));

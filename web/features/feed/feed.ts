@@ -5,7 +5,7 @@ import type { ActivityEvent, FeedFilter, Visitor } from '../../data/types';
 import { activityKind, productThumb } from '../../ui/activity-pictures';
 import { iconMarkup } from '../../ui/icons';
 import { displayName, escapeHtml, formatAge } from '../../ui/text';
-import { feedLine, newProgress, noteProgress, type Progress } from './wording';
+import { feedLine, newProgress, noteProgress, type Progress } from '../../ui/event-wording';
 
 export const FEED_ROWS = 50;
 /** Closer than this to the top counts as reading the newest rows. */
@@ -213,13 +213,21 @@ export function openFeed(root: HTMLElement, hooks: FeedHooks, ports: FeedPorts):
     if (target.closest('#feed-toggle')) return hooks.toggle();
     const filterButton = target.closest('.feed-filters [data-filter]');
     if (filterButton) return hooks.filter(filterButton.getAttribute('data-filter') as FeedFilter);
-    const row = target.closest('.row[data-v]');
+    // A row that arrived between the press and the release moves the pressed
+    // one down, and the click then lands on the list: the pressed row is meant.
+    const row = target.closest('.row[data-v]') ?? (list.contains(target) && pressed?.isConnected ? pressed : null);
+    pressed = null;
     if (row) hooks.pick(row.getAttribute('data-v') ?? '');
+  };
+  let pressed: Element | null = null;
+  const onPress = (e: Event) => {
+    pressed = e.target instanceof Element ? e.target.closest('.row[data-v]') : null;
   };
   const onScroll = () => {
     if (newCount > 0 && scroller.scrollTop <= TOP_SLACK) clearCount();
   };
   root.addEventListener('click', onClick);
+  list.addEventListener('pointerdown', onPress);
   scroller.addEventListener('scroll', onScroll, { passive: true });
 
   return {
@@ -231,6 +239,7 @@ export function openFeed(root: HTMLElement, hooks: FeedHooks, ports: FeedPorts):
     tick,
     dispose() {
       root.removeEventListener('click', onClick);
+      list.removeEventListener('pointerdown', onPress);
       scroller.removeEventListener('scroll', onScroll);
       progress.clear();
       root.innerHTML = '';

@@ -6,7 +6,7 @@ import { select } from '../../scene/scene-operations';
 import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
 import { openFeed } from './feed';
 
-export function installFeed(context: FeatureContext, doc: Document = document): DisposableStore {
+export function installFeed(context: FeatureContext<'feed'>, doc: Document = document): DisposableStore {
   const own = new DisposableStore();
   const root = doc.getElementById('feed');
   if (!root) return own;
@@ -25,7 +25,7 @@ export function installFeed(context: FeatureContext, doc: Document = document): 
   own.add(page.feedAdd.listen((event) => feed.add(event)));
   own.add(page.feedTick.listen(() => feed.tick()));
   own.add(page.feedSetFilter.listen((key) => feed.setFilter(key)));
-  own.add(page.feedRelabel.listen(() => feed.relabel()));
+  own.add(context.requests.serve('feedRelabel', () => feed.relabel()));
   own.add(page.onSelect.listen((agent) => feed.setSelected(agent?.visitor.id ?? null)));
   // the window's layout decides; until its first word the feed follows its own setting
   own.add(page.feedSetCollapsed.listen((collapsed) => feed.setCollapsed(collapsed)));
@@ -33,7 +33,7 @@ export function installFeed(context: FeatureContext, doc: Document = document): 
   return own;
 }
 
-export const feedFeature: Feature = {
+export const feedFeature: Feature<'feed'> = {
   name: 'feed',
   windows: MAIN_WINDOW,
   install: (context) => installFeed(context),

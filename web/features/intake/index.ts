@@ -43,6 +43,7 @@ function intakeHostOf(scene: SceneView): IntakeHost & CelebrationHost {
     },
     reducedMotion: () => seams().reducedMotion(),
     onActivity: (e, agent) => scene.events.onActivity(e, agent),
+    onUnshown: (e) => scene.events.onUnshown?.(e),
     screens: () => scene.shop?.screens ?? null,
     vanTrip: (calm) => p.vanTrip.run(calm),
     get coins() {

@@ -41,7 +41,8 @@ export interface JobsPorts {
   enabled(): boolean;
   /** The shop assistant's call for attention (null ends it). */
   call(icon: string | null): void;
-  selectNone(): void;
+  /** The drawer is about to open: the selection and the other sheets give way. */
+  makeRoom(): void;
   layout(): void;
   openAssistantSettings(): void;
   openAdminPage(page: AdminPageKey): void;
@@ -110,7 +111,7 @@ export function openJobsDrawer(ports: JobsPorts): JobsDrawer {
     if (own.isDisposed || open === jobsOpen) return;
     jobsOpen = open;
     if (open) {
-      ports.selectNone();
+      ports.makeRoom();
     } else if (openJobId !== null) {
       openJobId = null;
       refresh();

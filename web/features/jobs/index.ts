@@ -13,7 +13,7 @@ function pageClipboard(): ((text: string) => Promise<void>) | null {
   return clipboard && typeof clipboard.writeText === 'function' ? (text) => clipboard.writeText(text) : null;
 }
 
-export function installJobs(context: FeatureContext, assistant: JobsAssistant | null, doc: Document = document): DisposableStore {
+export function installJobs(context: FeatureContext<'jobs'>, assistant: JobsAssistant | null, doc: Document = document): DisposableStore {
   const own = new DisposableStore();
   const root = doc.getElementById('jobs');
   if (!root || !assistant) return own;
@@ -29,22 +29,20 @@ export function installJobs(context: FeatureContext, assistant: JobsAssistant | 
     schedule: context.schedule,
     enabled: () => settings.get().assistant,
     call: (icon) => callStaff(scene, icon),
-    selectNone: () => select(scene, null),
-    layout: () => page.layout.fire(settings.get()),
-    openAssistantSettings: () => page.openSettings.fire('assistant'),
+    makeRoom: () => {
+      if (context.panels) context.panels.makeRoom('jobs');
+      else select(scene, null);
+    },
+    layout: () => context.requests.layout(),
+    openAssistantSettings: () => context.requests.openSettings('assistant'),
     openAdminPage: (key) => openAdminPage(key),
     writeClipboard: pageClipboard(),
   }));
   own.add(page.refreshJobs.listen(() => drawer.refresh()));
   own.add(page.openFirstJob.listen(() => drawer.openJob()));
-  own.add(page.openJob.listen((id) => drawer.openJob(id)));
-  // selecting a shopper makes room for the profile
-  own.add(page.onSelect.listen((agent) => {
-    if (agent) drawer.setOpen(false);
-  }));
-  own.add(page.storesOpening.listen(() => drawer.setOpen(false)));
+  own.add(context.requests.serve('openJob', (id) => drawer.openJob(id)));
   if (context.stamps) own.defer(context.stamps.subscribe(() => drawer.refresh()));
-  // Escape closes the drawer in its turn among the main window's panels
+  // the main window's panels close it when another takes its place, and Escape in its turn
   const slot = context.panels?.join('jobs', { isOpen: () => drawer.isOpen(), close: () => drawer.setOpen(false) });
   if (slot) own.add(slot);
   own.add(toDisposable(() => {
@@ -60,7 +58,7 @@ export function installJobs(context: FeatureContext, assistant: JobsAssistant | 
   return own;
 }
 
-export const jobsFeature: Feature = {
+export const jobsFeature: Feature<'jobs'> = {
   name: 'jobs',
   windows: MAIN_WINDOW,
   install: (context) => installJobs(context, context.mainWindow?.assistant ?? null),

@@ -4,7 +4,7 @@ import { formatStoreTime } from '../../data/clock';
 import { formatStamps, STAMP_REWARDS } from '../../data/stamps';
 import { iconMarkup, stampMark } from '../../ui/icons';
 import { escapeHtml as esc, formatCount } from '../../ui/text';
-import { adminPageOfKind, fixPlace, jobGuide, type GuideFinding } from './guide';
+import { adminPageOfKind, fixPlace, jobGuide, type GuideFinding } from '../../ui/job-guide';
 
 /** What the drawer shows of a finding. */
 export interface JobFinding extends GuideFinding {

@@ -11,7 +11,7 @@ import { invokeShell, listenShell } from '../../data/shell';
 import type { ActivityEvent } from '../../data/types';
 import { ingestIntoScene, productImage } from '../../scene/scene-operations';
 import { formatCount } from '../../ui/text';
-import { MINI_WINDOW, type Feature, type FeatureContext } from '../contract';
+import { MINI_WINDOW, type Feature, type FeatureContext, type Installed } from '../contract';
 import { miniNews } from './news';
 import { miniShopOf, showPill } from './pill';
 
@@ -36,7 +36,7 @@ function isEvent(payload: unknown): payload is ActivityEvent {
   return isObject(payload) && typeof payload.activity === 'string' && isObject(payload.visitor) && typeof payload.visitor.id === 'string';
 }
 
-export function installMini(context: FeatureContext, doc: Document = document): DisposableStore {
+export function installMini(context: FeatureContext<'mini'>, doc: Document = document): Installed {
   const own = new DisposableStore();
   const { page, scene, settings, store, watching, smallWindow } = context;
   const hasStore = store !== null;
@@ -45,7 +45,7 @@ export function installMini(context: FeatureContext, doc: Document = document): 
     ? own.add(miniNews({ root, hasStore, settings, schedule: context.schedule, now: () => seams().clock.now() }))
     : null;
   own.add(page.notifyActivity.listen((e) => news?.arrive(e)));
-  own.add(page.miniNewsRender.listen(() => news?.render()));
+  own.add(context.requests.serve('miniNewsRender', () => news?.render()));
   own.add(page.miniNewsTick.listen(() => news?.refreshTimes()));
 
   const creditsBox = doc.getElementById('m-credits-box');
@@ -65,8 +65,8 @@ export function installMini(context: FeatureContext, doc: Document = document): 
   }
 
   function start(): void {
-    page.miniNewsRender.fire();
-    page.refreshCredits.fire();
+    news?.render();
+    context.requests.refreshCredits();
     creditsTip();
 
     const counters = own.add(new Holder<Disposable>());
@@ -80,7 +80,7 @@ export function installMini(context: FeatureContext, doc: Document = document): 
     });
     listen('pevex-credits', (payload) => {
       smallWindow?.takeCredits(typeof payload === 'number' && Number.isFinite(payload) ? payload : null);
-      page.refreshCredits.fire();
+      context.requests.refreshCredits();
       creditsTip();
     });
     listen('pevex-picture', (payload) => {
@@ -124,11 +124,10 @@ export function installMini(context: FeatureContext, doc: Document = document): 
     }));
   }
 
-  own.add(page.startMini.listen(start));
-  return own;
+  return Object.assign(own, { startMini: start });
 }
 
-export const miniFeature: Feature = {
+export const miniFeature: Feature<'mini'> = {
   name: 'mini',
   windows: MINI_WINDOW,
   install: (context) => installMini(context),

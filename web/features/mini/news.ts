@@ -7,8 +7,8 @@ import { activityIcon, activityKind, fillThumbs, productThumb } from '../../ui/a
 import { faceHtml } from '../../ui/faces';
 import { iconMarkup } from '../../ui/icons';
 import { displayName, escapeHtml, formatAge } from '../../ui/text';
-import { feedLine, newProgress, noteProgress, type Progress } from '../feed/wording';
-import { notifyKindOf } from '../notify/wording';
+import { feedLine, newProgress, noteProgress, type Progress } from '../../ui/event-wording';
+import { notifyKindOf } from '../../ui/notify-wording';
 
 export const NEWS_ROWS = 3;
 /** A picture that has not come by then is given up. */

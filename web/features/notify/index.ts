@@ -4,8 +4,8 @@
 import { DisposableStore, Holder, type Disposable } from '../../base/lifecycle';
 import { askNotifyPermission, checkNotifyPermission, notifyGranted, sendDesktopNotification } from '../../data/notify';
 import { seams } from '../../data/seams';
-import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
-import { notificationOf, notifyKindOf } from './wording';
+import { MAIN_WINDOW, type Feature, type FeatureContext, type Installed } from '../contract';
+import { notificationOf, notifyKindOf } from '../../ui/notify-wording';
 
 export const NOTIFY_ASKED_KEY = 'pevex.notify.asked.v1';
 export const NOTIFY_ASK_AFTER_MS = 4000;
@@ -22,7 +22,7 @@ function firstAsk(): boolean {
   return true;
 }
 
-export function installNotify(context: FeatureContext): DisposableStore {
+export function installNotify(context: FeatureContext): Installed {
   const own = new DisposableStore();
   const { page, settings } = context;
   const ask = own.add(new Holder<Disposable>());
@@ -36,13 +36,13 @@ export function installNotify(context: FeatureContext): DisposableStore {
     if (text) sendDesktopNotification(text.title, text.body);
   }));
 
-  own.add(page.askNotifications.listen(() => {
+  const askNotifications = () => {
     void checkNotifyPermission().then((granted) => {
       if (own.isDisposed || granted || !settings.get().notify || !firstAsk()) return;
       ask.value = context.schedule.after(NOTIFY_ASK_AFTER_MS, () => void askNotifyPermission());
     });
-  }));
-  return own;
+  };
+  return Object.assign(own, { askNotifications });
 }
 
 export const notifyFeature: Feature = {

@@ -18,7 +18,7 @@ function press(button: Element | null, on: boolean, tip: string): void {
   button.setAttribute('data-tip', tip);
 }
 
-export function installProfile(context: FeatureContext, doc: Document = document): DisposableStore {
+export function installProfile(context: FeatureContext<'profile'>, doc: Document = document): DisposableStore {
   const own = new DisposableStore();
   const root = doc.getElementById('profile');
   if (!root) return own;
@@ -55,17 +55,20 @@ export function installProfile(context: FeatureContext, doc: Document = document
     arrived: (visitor) => {
       const agent = scene.people.get(visitor.id) ?? null;
       if (agent && agent === selected()) redraw(agent);
-      page.feedRelabel.fire();
+      context.requests.feedRelabel();
       context.watching?.syncCredits?.();
     },
   });
   own.add(facts);
 
-  // selecting a shopper: the profile, then the window's layout, then the service's facts
+  // selecting a shopper (in the shop or through a feed row): the sheets give way, the
+  // profile shows, then the window's layout and the service's facts
+  const panels = context.panels;
   own.add(page.onSelect.listen((agent) => {
+    if (agent) panels?.makeRoom('selection');
     profile.show(agent);
     refreshButtons();
-    page.layout.fire(settings.get());
+    context.requests.layout();
     if (agent) facts.fetch(agent.visitor);
   }));
   own.add(page.profileUpdate.listen((agent) => {
@@ -79,7 +82,7 @@ export function installProfile(context: FeatureContext, doc: Document = document
   }));
   own.add(page.onFollow.listen(() => refreshButtons()));
   own.add(page.onSignIn.listen((visitor: Visitor) => {
-    page.feedRelabel.fire();
+    context.requests.feedRelabel();
     const agent = selected();
     if (agent && agent.visitor.id === visitor.id) {
       redraw(agent);
@@ -98,11 +101,12 @@ export function installProfile(context: FeatureContext, doc: Document = document
   };
   root.addEventListener('click', onClick);
   own.add(toDisposable(() => root.removeEventListener('click', onClick)));
-  // Escape closes it with the selection, through the main window's keyboard
+  // the profile is the selection: a panel taking its place, or Escape last of all, selects nothing
+  if (panels) own.add(panels.join('selection', { isOpen: () => scene.selected != null, close: () => select(scene, null) }));
   return own;
 }
 
-export const profileFeature: Feature = {
+export const profileFeature: Feature<'profile'> = {
   name: 'profile',
   windows: MAIN_WINDOW,
   install: (context) => installProfile(context),

@@ -10,7 +10,7 @@ import { activityIcon, activityKind, pictureThumb, productThumb } from '../../ui
 import { faceHtml } from '../../ui/faces';
 import { iconMarkup } from '../../ui/icons';
 import { customerOrGuest, escapeHtml, formatCount, formatMoney, formatMoneyCents, shortId } from '../../ui/text';
-import { feedLine, newProgress, noteProgress, type Progress } from '../feed/wording';
+import { feedLine, newProgress, noteProgress, type Progress } from '../../ui/event-wording';
 
 export type ProfileTab = 'timeline' | 'products' | 'session';
 
@@ -112,13 +112,30 @@ function chipsMarkup(v: Visitor): string {
   );
 }
 
-function ordersMarkup(v: Visitor): string {
-  if (!v.factsKnown) return '';
-  if (v.orders > 0) {
+/** The orders of this visit the timeline shows, and what they came to. */
+function visitOrders(history: readonly ActivityEvent[]): { count: number; spend: number } {
+  let count = 0;
+  let spend = 0;
+  for (const e of history) {
+    if (e.activity !== 'order') continue;
+    count += 1;
+    if (typeof e.amount === 'number' && Number.isFinite(e.amount)) spend += e.amount;
+  }
+  return { count, spend };
+}
+
+/** The head's orders: what the service knows, and at least the orders the timeline shows. */
+export function ordersMarkup(v: Visitor, history: readonly ActivityEvent[] = []): string {
+  const seen = visitOrders(history);
+  const known = v.factsKnown ? v.orders : 0;
+  const orders = Math.max(known, seen.count);
+  if (!v.factsKnown && orders === 0) return '';
+  if (orders > 0) {
+    const spend = Math.max(v.factsKnown ? v.lifetimeSpend : 0, seen.spend);
     return (
       '<div class="pf-stats">' +
-      `<div class="pf-stat"><span>Lifetime spend</span><b>${escapeHtml(formatMoney(v.lifetimeSpend))}</b></div>` +
-      `<div class="pf-stat"><span>Orders</span><b>${escapeHtml(formatCount(v.orders))}</b></div>` +
+      `<div class="pf-stat"><span>Lifetime spend</span><b>${escapeHtml(formatMoney(spend))}</b></div>` +
+      `<div class="pf-stat"><span>Orders</span><b>${escapeHtml(formatCount(orders))}</b></div>` +
       '</div>'
     );
   }
@@ -176,7 +193,7 @@ export function openProfile(root: HTMLElement, hooks: ProfileHooks, ports: Profi
       `<button type="button" id="pf-solo" class="btn pf-act" data-tip="Show only this shopper" aria-pressed="false">${iconMarkup('solo')}Show alone</button>` +
       '</div>' +
       chipsMarkup(v) +
-      ordersMarkup(v)
+      `<div id="pf-orders">${ordersMarkup(v, shopper.history)}</div>`
     );
   }
 
@@ -262,7 +279,10 @@ export function openProfile(root: HTMLElement, hooks: ProfileHooks, ports: Profi
       list.insertAdjacentHTML('afterbegin', entryMarkup(history[i], fresh));
       noteProgress(progress, history[i]);
     }
+    const ordered = history.slice(shownEntries).some((e) => e.activity === 'order');
     shownEntries = history.length;
+    const orders = ordered ? find('#pf-orders') : null;
+    if (orders) orders.innerHTML = ordersMarkup(shopper.visitor, history);
     drawInsight(shopper);
     const empty = find('#pf-empty');
     if (empty) empty.hidden = shownEntries > 0;

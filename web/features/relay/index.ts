@@ -4,7 +4,7 @@
 import { DisposableStore } from '../../base/lifecycle';
 import { shellEmitter } from '../../data/shell';
 import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
-import { watchStateOf } from '../speed-card/watch-state';
+import { watchStateOf } from '../watch-state';
 
 export function installRelay(context: FeatureContext): DisposableStore {
   const own = new DisposableStore();

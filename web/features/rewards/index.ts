@@ -3,7 +3,7 @@
 // the wallet pays, the pieces some rewards give, the stamps count and toast,
 // the start rewards, and the season's pieces set out by the day tick. The
 // season state is kept in both windows; the rest runs in the main window.
-import { DisposableStore, type Disposable } from '../../base/lifecycle';
+import { DisposableStore } from '../../base/lifecycle';
 import { openMilestones, type Milestones, type Trophy } from '../../data/milestones';
 import { seams } from '../../data/seams';
 import { REWARD_PIECES, type StampEntry, type StampKind } from '../../data/stamps';
@@ -14,7 +14,7 @@ import { floorD, floorW, STATIONS, type Point } from '../../floor/plan';
 import { catalogue, floorTaken, heightOf, setTrophies, unlock } from '../../scene/scene-operations';
 import type { ShopScene } from '../../scene/shop-scene';
 import { stampMark } from '../../ui/icons';
-import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
+import { BOTH_WINDOWS, type Feature, type FeatureContext, type Installed } from '../contract';
 import { PARTNER_PIECES, settlePartnerPieces, type PartnerPorts } from './partner-pieces';
 import { seasonKeeper } from './season-pieces';
 import { stampsDisplay } from './stamps-toast';
@@ -33,7 +33,7 @@ function shopperSpots(): Point[] {
   return out;
 }
 
-function partnerPorts(scene: FeatureContext['scene']): PartnerPorts {
+function partnerPorts(scene: FeatureContext<'rewards'>['scene']): PartnerPorts {
   return {
     floor: () => ({ w: floorW, d: floorD, upstairs: hasUpstairs() }),
     added: () => addedThings(),
@@ -49,7 +49,7 @@ function partnerPorts(scene: FeatureContext['scene']): PartnerPorts {
   };
 }
 
-export function installRewards(context: FeatureContext): Disposable {
+export function installRewards(context: FeatureContext<'rewards'>): Installed {
   const { page, scene, store } = context;
   const own = new DisposableStore();
   const main = context.window === 'main';
@@ -58,7 +58,7 @@ export function installRewards(context: FeatureContext): Disposable {
   const progress = main ? context.mainWindow?.seasons ?? null : null;
   const doc = document;
 
-  const refreshShop = () => page.refreshShopSheet.fire();
+  const refreshShop = () => context.requests.refreshShopSheet();
   const grantPiece = (id: string | undefined) => {
     if (!id || !owned || owned.has(id)) return;
     owned.add(id);
@@ -68,7 +68,7 @@ export function installRewards(context: FeatureContext): Disposable {
   const refreshFixPlaques = () => {
     if (!wallet) return;
     const fixes = wallet.recent().filter((e) => e.kind === 'fix_worked').map((e) => ({ title: e.detail || 'A fix', t: e.t }));
-    page.setWorldState.fire({ fixes });
+    context.requests.setWorldState({ fixes });
   };
   // Every earned entry, whoever paid it, brings its reward piece: the jobs
   // drawer and the daily summary pay through the wallet itself.
@@ -96,8 +96,8 @@ export function installRewards(context: FeatureContext): Disposable {
     refreshShop,
     isHidden: () => seams().isHidden(),
   });
-  own.add(page.seasonState.listen(() => void seasons.updateSeasonState()));
-  if (!main) return own;
+  const seasonState = () => void seasons.updateSeasonState();
+  if (!main) return Object.assign(own, { seasonState });
 
   own.add(page.seasonPieces.listen(() => seasons.placeSeasonPieces()));
   own.add(page.placePartnerPieces.listen(() => {
@@ -116,9 +116,9 @@ export function installRewards(context: FeatureContext): Disposable {
     });
   }
   const ms = milestones;
-  own.add(page.milestones.listen(() => {
+  const milestonesStep = () => {
     if (ms) setTrophies(scene as ShopScene, ms.earned());
-  }));
+  };
   own.add(page.milestonesFromOrvane.listen((totals) => ms?.fromOrvane(totals)));
   own.add(page.orderNoted.listen(() => {
     if (ms) {
@@ -136,7 +136,7 @@ export function installRewards(context: FeatureContext): Disposable {
   if (badge) {
     badge.hidden = !wallet;
     if (wallet && !badge.querySelector('.stamp-mark, svg')) badge.insertAdjacentHTML('afterbegin', stampMark());
-    const open = () => page.openSettings.fire('set-stamps');
+    const open = () => context.requests.openSettings('set-stamps');
     badge.addEventListener('click', open);
     own.defer(() => badge.removeEventListener('click', open));
   }
@@ -149,11 +149,12 @@ export function installRewards(context: FeatureContext): Disposable {
         rewardOf(entry);
       }
       refreshShop();
-      page.refreshJobs.fire();
+      context.requests.refreshJobs();
     }));
   }
 
-  own.add(page.startRewards.listen(() => {
+  // the last step of the main window's start, with a wallet and a store: the rewards due at start
+  const startRewards = () => {
     if (!wallet || !store) return;
     earnStamps('first_store', 'first', store.name);
     for (const kind of Object.keys(REWARD_PIECES) as StampKind[]) if (wallet.hasEarned(kind)) grantPiece(REWARD_PIECES[kind]);
@@ -164,11 +165,11 @@ export function installRewards(context: FeatureContext): Disposable {
     if (wallet.recent().some((e) => e.kind === 'fix_worked')) grantPiece('fix-plaques');
     refreshFixPlaques();
     own.add(context.schedule.every(DAY_TICK_MS, () => seasons.onDayTick()));
-  }));
-  return own;
+  };
+  return Object.assign(own, { seasonState, milestones: milestonesStep, startRewards });
 }
 
-export const rewardsFeature: Feature = {
+export const rewardsFeature: Feature<'rewards'> = {
   name: 'rewards',
   windows: BOTH_WINDOWS,
   install: installRewards,

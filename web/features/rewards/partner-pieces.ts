@@ -3,7 +3,7 @@
 // another thing, moves to the first free place of its own list of spots, a
 // second piece first beside its partner. A piece on the street stays put.
 import type { Point } from '../../floor/plan';
-import type { TakenArea } from '../../scene/shop-accessories';
+import type { TakenArea } from '../../scene/phases';
 
 /** First piece, then the piece that stands beside it. */
 export const PARTNER_PIECES: readonly (readonly [string, string])[] = Object.freeze([
@@ -60,13 +60,25 @@ function thingOf(ports: PartnerPorts, piece: string): string | null {
   return copy ? `acc-${copy.n}` : null;
 }
 
-/** Settles each listed piece in turn, waiting for the rebuild of one before the next. */
+/** Moves the thing's boxes by the step from `from` to `to` (a move only shifts a thing). */
+function shifted(all: readonly TakenArea[], thing: string, from: Point, to: Point): TakenArea[] {
+  const dx = to.x - from.x;
+  const dz = to.z - from.z;
+  return all.map((b) => (b[4] === thing ? [b[0] + dx, b[1] + dz, b[2] + dx, b[3] + dz, b[4], b[5]] : b));
+}
+
+/**
+ * Settles each listed piece in turn, each seeing where the ones before it went,
+ * then rebuilds the shop once when any moved.
+ */
 export async function settlePartnerPieces(ports: PartnerPorts, pieces: readonly string[]): Promise<void> {
+  let all: TakenArea[] | null = null;
+  let moved = false;
   for (const piece of pieces) {
     const pair = PARTNER_PIECES.find((p) => p.includes(piece));
     const thing = pair ? thingOf(ports, piece) : null;
     if (!pair || !thing) continue;
-    const all = ports.taken();
+    all ??= ports.taken();
     const own = all.filter((b) => b[4] === thing);
     if (own.length === 0) continue;
     const f = boundsOf(own);
@@ -112,6 +124,8 @@ export async function settlePartnerPieces(ports: PartnerPorts, pieces: readonly 
       .find((p) => fits(p.x, p.z));
     if (!place) continue;
     ports.move(thing, c, place);
-    await ports.rebuild();
+    all = shifted(all, thing, c, place);
+    moved = true;
   }
+  if (moved) await ports.rebuild();
 }

@@ -78,18 +78,23 @@ export function stampsDisplay(doc: Document, schedule: Scheduler, balance: () =>
     refreshCount() {
       const el = doc.getElementById('st-left');
       if (!el) return;
+      // the badge's name holds the count it shows, so it can be called by what is seen
+      const show = (n: number): void => {
+        el.textContent = formatCount(n);
+        el.closest('button')?.setAttribute('aria-label', `Stamps ${el.textContent}`);
+      };
       countTimer.clear();
       const to = balance();
       const from = shown;
       shown = to;
       if (from === null || to <= from || seams().reducedMotion()) {
-        el.textContent = formatCount(to);
+        show(to);
         return;
       }
       const start = seams().clock.perf();
       countTimer.value = schedule.every(COUNT_STEP_MS, () => {
         const p = Math.min(1, (seams().clock.perf() - start) / COUNT_UP_MS);
-        el.textContent = formatCount(Math.round(from + (to - from) * (1 - (1 - p) ** 3)));
+        show(Math.round(from + (to - from) * (1 - (1 - p) ** 3)));
         if (p >= 1) countTimer.clear();
       });
     },

@@ -50,9 +50,18 @@ export function tagPlace(size: { w: number; h: number }, at: { x: number; y: num
   };
 }
 
-export function stationCardMarkup(station: { id: string; name: string }, activities: Readonly<Record<string, Readonly<ActivityInfo>>>, counts: ReadonlyMap<string, number>): string {
+/**
+ * A station's card: the activities that walk to it in the shown build
+ * (`stations`, the build's own plan: the village sends some elsewhere), each with its count.
+ */
+export function stationCardMarkup(
+  station: { id: string; name: string },
+  activities: Readonly<Record<string, Readonly<ActivityInfo>>>,
+  stations: Readonly<Record<string, string>>,
+  counts: ReadonlyMap<string, number>,
+): string {
   const rows = Object.entries(activities)
-    .filter(([, info]) => info.station === station.id)
+    .filter(([name, info]) => (Object.prototype.hasOwnProperty.call(stations, name) ? stations[name] : info.station) === station.id)
     .map(([name, info], order) => ({ name, info, n: counts.get(name) ?? 0, order }))
     .sort((a, b) => b.n - a.n || a.order - b.order);
   const total = rows.reduce((sum, r) => sum + r.n, 0);

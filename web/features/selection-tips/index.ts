@@ -4,13 +4,13 @@
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
 import { setCardHandler, type ScreenRect } from '../../boards/inspect';
 import { ACTIVITIES } from '../../data/vocabulary';
+import { streetRoom } from '../../scene/scene-operations';
 import type { ShopperAgent } from '../../scene/shopper-agent';
-import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
+import { OpenPanels } from '../../ui/open-panels';
+import { MAIN_WINDOW, type Feature, type FeatureContext, type Installed } from '../contract';
 import type { ScreenPoint } from '../page-events';
 import { cardPlace, followPillMarkup, hoverTagMarkup, inspectCardMarkup, stationCardMarkup, tagPlace } from './cards';
 import { layoutOf } from './layout';
-
-const isOpen = (doc: Document, id: string) => doc.getElementById(id)?.classList.contains('open') === true;
 
 function asRect(box: unknown): ScreenRect | null {
   if (!box || typeof box !== 'object') return null;
@@ -18,19 +18,21 @@ function asRect(box: unknown): ScreenRect | null {
   return [b.left, b.top, b.right, b.bottom].every((v) => typeof v === 'number' && Number.isFinite(v)) ? (b as ScreenRect) : null;
 }
 
-export function installSelectionTips(context: FeatureContext, doc: Document = document): DisposableStore {
+export function installSelectionTips(context: FeatureContext<'selection-tips'>, doc: Document = document): Installed {
   const own = new DisposableStore();
   const { page, scene, settings } = context;
   const win = doc.defaultView;
   const size = () => ({ width: win?.innerWidth ?? 0, height: win?.innerHeight ?? 0 });
   const el = (id: string) => doc.getElementById(id);
 
+  const panels = context.panels ?? new OpenPanels();
   /** Keeps the stage centred in the room the open panels leave, and folds the feed when it lacks room. */
   function updateLayout(): void {
-    const busy = isOpen(doc, 'profile') || isOpen(doc, 'accessories') || isOpen(doc, 'jobs');
-    const { collapsed, shift } = layoutOf({
+    const busy = panels.isOpen('selection') || panels.isOpen('shopSheet') || panels.isOpen('jobs');
+    const { collapsed, shift, streetLeft } = layoutOf({
       busy,
-      storesOpen: isOpen(doc, 'stores'),
+      storesOpen: panels.isOpen('stores'),
+      storesReach: panels.reach('stores'),
       onStreet: Boolean(scene.street),
       feedOpen: settings.get().feedOpen,
       windowWidth: size().width,
@@ -38,9 +40,10 @@ export function installSelectionTips(context: FeatureContext, doc: Document = do
     page.feedSetCollapsed.fire(collapsed);
     doc.body.classList.toggle('has-profile', busy);
     el('stage')?.style.setProperty('--shift', `${shift}px`);
+    streetRoom(scene, streetLeft);
   }
   // the main window's wiring asks again on every window resize
-  own.add(page.layout.listen(() => updateLayout()));
+  own.add(context.requests.serve('layout', () => updateLayout()));
 
   // ---- the hover tag
   let tagKey = '';
@@ -77,17 +80,17 @@ export function installSelectionTips(context: FeatureContext, doc: Document = do
   own.add(page.onStation.listen((station, at) => {
     const card = el('station-card');
     if (!card) return;
-    card.innerHTML = stationCardMarkup(station, ACTIVITIES, counts);
+    card.innerHTML = stationCardMarkup(station, ACTIVITIES, scene.built.stations, counts);
     placeCard(card, at);
   }));
-  own.add(page.inspectCards.listen(() => {
+  const inspectCards = () => {
     setCardHandler((card, at) => {
       const holder = el('station-card');
       if (!holder) return;
       holder.innerHTML = inspectCardMarkup(card);
       placeCard(holder, at);
     });
-  }));
+  };
   own.add(toDisposable(() => setCardHandler(null)));
   const hideCard = () => {
     const card = el('station-card');
@@ -110,10 +113,10 @@ export function installSelectionTips(context: FeatureContext, doc: Document = do
     if (agent) pill.innerHTML = followPillMarkup(agent.visitor);
     pill.hidden = !agent;
   }));
-  return own;
+  return Object.assign(own, { inspectCards });
 }
 
-export const selectionTipsFeature: Feature = {
+export const selectionTipsFeature: Feature<'selection-tips'> = {
   name: 'selection-tips',
   windows: MAIN_WINDOW,
   install: (context) => installSelectionTips(context),

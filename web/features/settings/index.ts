@@ -1,5 +1,5 @@
 // The settings dialog and the application's updates as a feature of the main
-// window: the dialog opens on `openSettings` (from the cog, the credits
+// window: the dialog opens on the request `openSettings` (from the cog, the credits
 // button, the stamps badge); inside the shell the update status, the card and
 // the prompts follow the shell's reports.
 import { DisposableStore, Holder, toDisposable } from '../../base/lifecycle';
@@ -12,14 +12,14 @@ import { previewSound } from '../../data/sounds';
 import { openSettings, type SettingsControl } from '../../ui/settings/dialog';
 import type { SettingsHooks } from '../../ui/settings/hooks';
 import { isSettingsTab } from '../../ui/settings/texts';
-import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
+import { MAIN_WINDOW, type Feature, type FeatureContext, type Installed } from '../contract';
 import { makeUpdates } from './updates';
 
 /** The stamps heading inside the Credits panel, opened by the stamps badge. */
 export const STAMPS_ANCHOR = 'set-stamps';
 export const UPDATE_STATUS_EVENT = 'pevex-update-status';
 
-export function installSettings(context: FeatureContext, doc: Document = document): DisposableStore {
+export function installSettings(context: FeatureContext<'settings'>, doc: Document = document): Installed {
   const own = new DisposableStore();
   const { page, settings, account, watching } = context;
   const element = doc.getElementById('settings');
@@ -34,7 +34,7 @@ export function installSettings(context: FeatureContext, doc: Document = documen
     invoke: (command, args) => invokeShell(command, args),
     notices: () => context.notices,
     dialog: () => control.value,
-    openSettingsAt: (tab) => page.openSettings.fire(tab),
+    openSettingsAt: (tab) => openAt(tab),
     onMac: /mac/i.test(globalThis.navigator?.userAgent ?? ''),
   }));
 
@@ -56,7 +56,7 @@ export function installSettings(context: FeatureContext, doc: Document = documen
     jobReward: (id) => jobReward(context.stamps, id),
     jobs: () => context.mainWindow?.assistant?.jobs() ?? [],
     today: () => context.mainWindow?.assistant?.today() ?? null,
-    openFinding: (id) => page.openJob.fire(id),
+    openFinding: (id) => context.requests.openJob(id),
     pickType: (type) => {
       if (context.store) settings.set({ storeType: type });
     },
@@ -93,7 +93,7 @@ export function installSettings(context: FeatureContext, doc: Document = documen
     return control.value;
   }
 
-  own.add(page.openSettings.listen((tab) => {
+  function openAt(tab: string | null): void {
     const d = dialog();
     if (!d) return;
     if (tab === STAMPS_ANCHOR) {
@@ -102,7 +102,8 @@ export function installSettings(context: FeatureContext, doc: Document = documen
       return;
     }
     d.open(isSettingsTab(tab) ? tab : null);
-  }));
+  }
+  own.add(context.requests.serve('openSettings', openAt));
 
   // the credits and the stamps change without a settings change: an open dialog shows them at once
   own.add(page.refreshCredits.listen(() => control.value?.refresh()));
@@ -111,11 +112,12 @@ export function installSettings(context: FeatureContext, doc: Document = documen
   const stopStamps = context.stamps?.subscribe(() => control.value?.refresh());
   if (stopStamps) own.defer(stopStamps);
 
-  own.add(page.wirePanels.listen(() => {
+  // the panels' buttons: the cog and the credits button; inside the shell the update status and card
+  const wirePanels = () => {
     const opener = (id: string, tab: string | null) => {
       const button = doc.getElementById(id);
       if (!button) return;
-      const click = () => page.openSettings.fire(tab);
+      const click = () => openAt(tab);
       button.addEventListener('click', click);
       own.add(toDisposable(() => button.removeEventListener('click', click)));
     };
@@ -124,11 +126,11 @@ export function installSettings(context: FeatureContext, doc: Document = documen
     if (!shell) return;
     updates.start((cb) => toDisposable(listenShell(UPDATE_STATUS_EVENT, cb)));
     updates.wireCard();
-  }));
-  return own;
+  };
+  return Object.assign(own, { wirePanels });
 }
 
-export const settingsFeature: Feature = {
+export const settingsFeature: Feature<'settings'> = {
   name: 'settings',
   windows: MAIN_WINDOW,
   install: (context) => installSettings(context),

@@ -6,7 +6,7 @@ import { seasonOfPiece } from '../../data/season-calendar';
 import type { SeasonProgress } from '../../data/season-progress';
 import { seasonPieceHint } from '../../data/season-texts';
 import { HIDDEN_UNTIL_OWNED, priceOf } from '../../data/stamps';
-import type { CatalogueRow } from '../../scene/shop-accessories';
+import type { CatalogueRow } from '../../scene/phases';
 import type { SheetRow } from '../../ui/shop-sheet';
 
 export function sheetRows(

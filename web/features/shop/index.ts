@@ -19,14 +19,8 @@ import { sheetRows } from './catalogue-rows';
 import { showArrangeBar } from './arrange-bar';
 import { flyAccessory } from './fly';
 
-/** What Escape's list asks of the floor menu and the shop sheet. */
-export interface Closable {
-  isOpen(): boolean;
-  close(): void;
-}
-
-export function installShop(context: FeatureContext, doc: Document = document): Disposable {
-  const { page, scene, settings } = context;
+export function installShop(context: FeatureContext<'shop'>, doc: Document = document): Disposable {
+  const { page, requests, scene } = context;
   const own = new DisposableStore();
   const $ = (id: string) => doc.getElementById(id);
   const on = (el: EventTarget | null, type: string, fn: (e: Event) => void) => {
@@ -42,12 +36,12 @@ export function installShop(context: FeatureContext, doc: Document = document): 
   const setArranging = (want: boolean) => {
     arrange(scene, want);
     const now = isArranging(scene);
-    page.setWorldState.fire({ arranging: now });
+    requests.setWorldState({ arranging: now });
     $('arrange')?.setAttribute('aria-pressed', String(now));
     const bar = $('arrange-bar');
     if (bar) bar.hidden = !now;
     if (want) select(scene, null);
-    else page.onThingHide.fire();
+    else requests.hideThingTip();
   };
   on($('arrange'), 'click', () => setArranging(!isArranging(scene)));
   on($('arrange-done'), 'click', () => setArranging(false));
@@ -58,11 +52,11 @@ export function installShop(context: FeatureContext, doc: Document = document): 
   const hideTipOutside = (e: Event) => {
     if (!isArranging(scene)) return;
     const stage = $('stage');
-    if (!stage || !(e.target instanceof Node) || !stage.contains(e.target)) page.onThingHide.fire();
+    if (!stage || !(e.target instanceof Node) || !stage.contains(e.target)) requests.hideThingTip();
   };
   on(doc, 'pointerover', hideTipOutside);
   on(doc.documentElement, 'pointerleave', () => {
-    if (isArranging(scene)) page.onThingHide.fire();
+    if (isArranging(scene)) requests.hideThingTip();
   });
   own.add(page.onPicked.listen((info) => showArrangeBar(doc, info as ThingInfo | null)));
   showArrangeBar(doc, null);
@@ -99,7 +93,6 @@ export function installShop(context: FeatureContext, doc: Document = document): 
     if (menuOpen() && !(e.target instanceof Node && $('floor-wrap')?.contains(e.target))) showMenu(false);
   });
   own.add(page.onLevel.listen(() => refreshFloorMenu()));
-  own.add(page.closeFloorMenu.listen(() => showMenu(false)));
   refreshFloorMenu();
 
   // the shop sheet
@@ -115,7 +108,7 @@ export function installShop(context: FeatureContext, doc: Document = document): 
         : '',
       stamps: () => wallet?.balance() ?? 0,
       spend: (price) => wallet?.spend(price) ?? false,
-      howToEarn: () => page.openSettings.fire('set-stamps'),
+      howToEarn: () => requests.openSettings('set-stamps'),
       unlock: (id) => {
         owned?.add(id);
         unlock(scene, id);
@@ -131,7 +124,7 @@ export function installShop(context: FeatureContext, doc: Document = document): 
       toggled: (open) => {
         $('open-shop')?.setAttribute('aria-pressed', String(open));
         doc.body.classList.toggle('has-accessories', open);
-        page.layout.fire(settings.get());
+        requests.layout();
       },
     }, context.schedule);
     own.add(sheet);
@@ -140,19 +133,16 @@ export function installShop(context: FeatureContext, doc: Document = document): 
   const panels = context.panels;
   on($('open-shop'), 'click', () => {
     if (!opened) return;
-    // the sheet takes the side the drawers use: they give way when it opens
+    // the sheet takes the side the drawers use: they give way, and so does the selection
     if (!opened.open) {
-      select(scene, null);
-      panels?.close('jobs');
-      panels?.close('stores');
+      if (panels) panels.makeRoom('shopSheet');
+      else select(scene, null);
     }
     opened.setOpen(!opened.open);
   });
-  own.add(page.storesOpening.listen(() => opened?.setOpen(false)));
-  own.add(page.refreshShopSheet.listen(() => opened?.refresh()));
+  own.add(requests.serve('refreshShopSheet', () => opened?.refresh()));
   own.add(page.refreshCredits.listen(() => opened?.refresh()));
-  own.add(page.closeShopSheet.listen(() => opened?.setOpen(false)));
-  // Escape closes the floor menu, then the sheet, in their turns among the main window's panels
+  // the main window's panels close the floor menu and the sheet when another takes their place, and Escape in its turn
   if (panels) {
     own.add(panels.join('floorMenu', { isOpen: () => menuOpen(), close: () => showMenu(false) }));
     if (opened) own.add(panels.join('shopSheet', { isOpen: () => opened.open, close: () => opened.setOpen(false) }));
@@ -160,7 +150,7 @@ export function installShop(context: FeatureContext, doc: Document = document): 
   return own;
 }
 
-export const shopFeature: Feature = {
+export const shopFeature: Feature<'shop'> = {
   name: 'shop',
   windows: MAIN_WINDOW,
   install: (context) => installShop(context),

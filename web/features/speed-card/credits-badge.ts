@@ -1,7 +1,7 @@
 // The credits badge in the header (credits left, a meter, the reset date)
 // and, in the small window, the credits number alone.
 import { formatCount } from '../../ui/text';
-import type { DisplayPorts } from './watch-state';
+import type { DisplayPorts } from '../watch-state';
 
 export interface CreditsBadgePorts extends DisplayPorts {
   mini: boolean;

@@ -4,7 +4,7 @@ import { checksPerHour } from '../../data/credits';
 import { formatEvery, SPEED_STEPS, SPEED_TEXTS, STEP_OPEN_DEFAULT } from '../../data/vocabulary';
 import { iconMarkup } from '../../ui/icons';
 import { formatCount } from '../../ui/text';
-import { watchStateOf, type DisplayPorts, type WatchState } from './watch-state';
+import { watchStateOf, type DisplayPorts, type WatchState } from '../watch-state';
 
 const STATUS_TEXT: Readonly<Record<WatchState, string>> = { out: 'Out of credits', paused: 'Paused', live: 'Live' };
 

@@ -6,6 +6,7 @@ import { cachedBrandColour, deriveBrandColour } from '../../data/brand-colour';
 import { saveStreetCount } from '../../data/street-counts';
 import { select } from '../../scene/scene-operations';
 import { brandPalette } from '../../toolkit/brand';
+import type { ClosablePanel } from '../../ui/open-panels';
 import { openStoresDrawer, type StoresDrawer } from '../../ui/stores-drawer';
 import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
 import { disconnectNotice } from './disconnect';
@@ -14,11 +15,8 @@ import { storeColour, streetSwitch } from './street-switch';
 /** How often the open drawer is drawn again (the counts' ages). */
 export const DRAWER_REFRESH_MS = 30_000;
 
-/** What Escape needs of the drawer: whether it is open, and closing it. */
-export interface StoresPanel {
-  isOpen(): boolean;
-  close(): void;
-}
+/** What the main window's panels need of the drawer. */
+export type StoresPanel = ClosablePanel;
 
 export interface StoresPart extends Disposable {
   drawer: StoresDrawer | null;
@@ -26,9 +24,11 @@ export interface StoresPart extends Disposable {
   panel: StoresPanel | null;
   setStoresOpen(open: boolean): void;
   confirmDisconnect(handle: string): void;
+  /** The start-up step that makes the drawer and wires `#store`, the store's name and the street's way back. */
+  wirePanels(): void;
 }
 
-export function installStores(context: FeatureContext, doc: Document = document): StoresPart {
+export function installStores(context: FeatureContext<'stores'>, doc: Document = document): StoresPart {
   const own = new DisposableStore();
   const { page, account, settings, scene } = context;
   const reload = () => context.mainWindow?.reload?.();
@@ -40,6 +40,7 @@ export function installStores(context: FeatureContext, doc: Document = document)
     panel: null,
     setStoresOpen,
     confirmDisconnect,
+    wirePanels,
     dispose: () => own.dispose(),
   };
   const refreshDrawer = () => part.drawer?.refresh();
@@ -51,17 +52,17 @@ export function installStores(context: FeatureContext, doc: Document = document)
   });
   own.add(street);
   own.add(page.onStreetPick.listen((handle) => street.pick(handle)));
-  own.add(page.redrawStreet.listen(() => {
+  own.add(context.requests.serve('redrawStreet', () => {
     if (scene.street) street.fill();
   }));
 
   function setStoresOpen(open: boolean): void {
     const drawer = part.drawer;
     if (!drawer || drawer.open() === open) return;
-    // the drawer takes the left side; the selection (and its panels) give way
+    // the drawer takes the left side: the selection and the other sheets give way
     if (open) {
-      select(scene, null);
-      page.storesOpening.fire();
+      if (context.panels) context.panels.makeRoom('stores');
+      else select(scene, null);
     }
     drawer.setOpen(open);
   }
@@ -71,7 +72,7 @@ export function installStores(context: FeatureContext, doc: Document = document)
     if (notice) context.notices?.show(notice);
   }
 
-  own.add(page.wirePanels.listen(() => {
+  function wirePanels(): void {
     const element = doc.getElementById('stores');
     if (!element || part.drawer) return;
     const button = doc.getElementById('store');
@@ -98,18 +99,17 @@ export function installStores(context: FeatureContext, doc: Document = document)
       toggled: (open) => {
         button?.setAttribute('aria-expanded', String(open));
         doc.body.classList.toggle('has-stores', open);
-        page.layout.fire(settings.get());
+        context.requests.layout();
       },
     });
     part.drawer = drawer;
     part.panel = {
       isOpen: () => drawer.open(),
-      close: () => {
-        setStoresOpen(false);
-        button?.focus({ preventScroll: true });
-      },
+      close: () => setStoresOpen(false),
+      // the street is framed in the room the open drawer leaves on its right
+      reach: () => element.offsetLeft + element.offsetWidth,
     };
-    // Escape closes the drawer in its turn among the main window's panels
+    // the main window's panels close the drawer when another takes its place, and Escape in its turn
     const slot = context.panels?.join('stores', part.panel);
     if (slot) own.add(slot);
     own.add(drawer);
@@ -119,7 +119,10 @@ export function installStores(context: FeatureContext, doc: Document = document)
       doc.body.classList.remove('has-stores', 'on-street');
     }));
 
-    const onButton = () => setStoresOpen(!drawer.open());
+    const onButton = () => {
+      context.panels?.close('floorMenu');
+      setStoresOpen(!drawer.open());
+    };
     button?.addEventListener('click', onButton);
     own.defer(() => button?.removeEventListener('click', onButton));
     const back = doc.getElementById('street-back');
@@ -129,7 +132,11 @@ export function installStores(context: FeatureContext, doc: Document = document)
 
     const showName = () => {
       const name = doc.getElementById('store-name');
-      if (name) name.textContent = account.active()?.name ?? '';
+      const shown = account.active()?.name ?? '';
+      if (name) name.textContent = shown;
+      // the full name, for when a long one ends in an ellipsis
+      if (shown !== '') button?.setAttribute('data-tip', shown);
+      else button?.removeAttribute('data-tip');
       drawer.refresh();
     };
     showName();
@@ -143,11 +150,11 @@ export function installStores(context: FeatureContext, doc: Document = document)
         if (part.drawer === drawer) drawer.refresh();
       });
     }
-  }));
+  }
   return part;
 }
 
-export const storesFeature: Feature = {
+export const storesFeature: Feature<'stores'> = {
   name: 'stores',
   windows: MAIN_WINDOW,
   install: (context) => installStores(context),

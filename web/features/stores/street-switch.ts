@@ -40,8 +40,8 @@ export interface StreetHost {
   reload(): void;
 }
 
-export function streetSwitch(context: FeatureContext, host: StreetHost): StreetSwitch {
-  const { scene, account, page, settings } = context;
+export function streetSwitch(context: FeatureContext<'stores'>, host: StreetHost): StreetSwitch {
+  const { scene, account } = context;
   const active = context.store?.handle ?? null;
   let timer: Disposable | null = null;
   const peeking = new Set<string>();
@@ -107,15 +107,18 @@ export function streetSwitch(context: FeatureContext, host: StreetHost): StreetS
     if (!on) {
       showStreet(scene, null);
       host.refreshDrawer();
-      page.layout.fire(settings.get());
+      context.requests.layout();
       return;
     }
     select(scene, null);
     const back = document.getElementById('street-back');
     const name = account.stores().find((s) => s.handle === active)?.name ?? context.store?.name ?? '';
-    if (back) back.textContent = `Back into ${name}`;
+    if (back) {
+      back.textContent = `Back into ${name}`;
+      back.setAttribute('data-tip', back.textContent);
+    }
     fill();
-    page.layout.fire(settings.get());
+    context.requests.layout();
     void peek();
     for (const s of account.stores()) {
       if (storeColour(s) !== null || cachedBrandColour(s.logo) === null) continue;

@@ -23,7 +23,7 @@ export function installStreet(scene: SceneView): StreetPart {
   own.add(p.hover.add((e) => mode.move(e)));
   own.add(p.unhover.add(() => mode.unhover()));
   own.add(p.pick.add((e) => mode.pick(e)));
-  own.add(p.relightStreet.add((tint, envBase) => mode.relight(tint, envBase)));
+  own.add(p.relightStreet.add((tint, envBase, strength) => mode.relight(tint, envBase, strength)));
   own.add(p.showStreet.add((stores) => mode.showStreet(stores)));
   own.add(p.streetRoom.add((px) => mode.streetRoom(px)));
   own.add(p.flyTo.add((pose) => mode.flyTo(pose)));

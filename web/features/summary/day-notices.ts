@@ -4,7 +4,7 @@ import { formatStamps } from '../../data/stamps';
 import type { AdminPageKey } from '../../ui/links';
 import type { Notice } from '../../ui/notice';
 import { formatCount, formatMoney } from '../../ui/text';
-import { adminPageOfKind, fixPlace } from '../jobs/guide';
+import { adminPageOfKind, fixPlace } from '../../ui/job-guide';
 
 export interface ReportDay {
   day: string;

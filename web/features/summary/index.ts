@@ -10,13 +10,13 @@ import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
 import { startDailySummary, type SummaryAssistant } from './daily';
 import { dayReportNotice, followUpNotice, type NoticePorts } from './day-notices';
 
-export function installSummary(context: FeatureContext, assistant: SummaryAssistant | null): DisposableStore {
+export function installSummary(context: FeatureContext<'summary'>, assistant: SummaryAssistant | null): DisposableStore {
   const own = new DisposableStore();
   const { page, account, settings } = context;
   const desktop = account instanceof OrvaneAccount ? account : null;
   const handle = context.store?.handle ?? null;
   const noticePorts: NoticePorts = {
-    openJob: (id) => page.openJob.fire(id),
+    openJob: (id) => context.requests.openJob(id),
     openAdminPage: (key) => openAdminPage(key),
     earnFixWorked: (id, title) => context.stamps?.earn('fix_worked', id, title) ?? 0,
   };
@@ -35,14 +35,14 @@ export function installSummary(context: FeatureContext, assistant: SummaryAssist
     dailyReport: () => settings.get().dailyReport,
     milestonesFromOrvane: (totals) => page.milestonesFromOrvane.fire(totals),
     refreshProducts: () => page.refreshProducts.fire(),
-    wakeBoards: () => page.setWorldState.fire({}),
+    wakeBoards: () => context.requests.setWorldState({}),
     showDayReport: (report) => context.notices?.show(dayReportNotice(report, noticePorts)),
     showFollowUp: (followUp) => context.notices?.show(followUpNotice(followUp, noticePorts)),
   }));
   return own;
 }
 
-export const summaryFeature: Feature = {
+export const summaryFeature: Feature<'summary'> = {
   name: 'summary',
   windows: MAIN_WINDOW,
   install: (context) => installSummary(context, context.mainWindow?.assistant ?? null),

@@ -1,6 +1,8 @@
 // Keeps the styles' plain tooltips (drawn from data-tip as after-content)
 // inside the window: before one shows, its sideways shift --tip-x is set so
 // that it starts and ends at least EDGE px from the window's sides.
+import { quietTips } from './quiet-tips';
+
 export const EDGE = 8;
 
 /** The measure of a text in a CSS font; answers its width in px. */
@@ -58,8 +60,10 @@ export function placeTips(ports: PlaceTipsPorts): { dispose(): void } {
   };
   doc.addEventListener('pointerover', place, true);
   doc.addEventListener('focusin', place, true);
+  const quiet = quietTips(doc);
   return {
     dispose() {
+      quiet.dispose();
       doc.removeEventListener('pointerover', place, true);
       doc.removeEventListener('focusin', place, true);
     },

@@ -28,7 +28,7 @@ function installTown({ scene }: FeatureContext) {
     town.build(ground, haze, models, models?.shoppers ?? null);
     return backdrop;
   }));
-  own.add(p.tintBackdrop.add((tint) => town.tint(tint)));
+  own.add(p.tintBackdrop.add((tint, strength) => town.tint(tint, strength)));
   own.add(toDisposable(() => town.dispose()));
   return own;
 }

@@ -1,5 +1,5 @@
 // The welcome screen as a feature of the main window: it opens when the
-// start-up reaches its `welcome` point, and again in its add mode whenever
+// start-up reaches its `welcome` step, and again in its add mode whenever
 // another store is to be connected.
 import { DisposableStore } from '../../base/lifecycle';
 import type { Account } from '../../data/types';
@@ -15,13 +15,13 @@ export const welcomeFeature: Feature = {
   install: (context) => {
     const own = new DisposableStore();
     let welcome: WelcomeControl | null = null;
-    own.add(context.page.welcome.listen((account) => {
-      welcome = startWelcome(account as Account & WelcomeAccount, { reload: context.mainWindow?.reload });
-    }));
     own.add(context.page.addStore.listen(() => welcome?.open('add')));
     own.defer(() => {
       welcome = null;
     });
-    return own;
+    const step = () => {
+      welcome = startWelcome(context.account as Account & WelcomeAccount, { reload: context.mainWindow?.reload });
+    };
+    return Object.assign(own, { welcome: step });
   },
 };

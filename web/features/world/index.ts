@@ -1,22 +1,24 @@
-// The decorations' world state as a feature: the controller's patches (the
+// The decorations' world state as a feature: every piece's patches (the
 // store's hour, hidden details, earned fixes, arrange mode) go into the
 // page-wide record, and the live displays redraw. Both windows run it.
 import { DisposableStore } from '../../base/lifecycle';
 import { setWorldState } from '../../boards/world-state';
+import type { BuildContext } from '../../floor/build-context';
 import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
 
-export function installWorld(context: Pick<FeatureContext, 'page' | 'scene'>): DisposableStore {
+export function installWorld(context: Pick<FeatureContext<'world'>, 'requests' | 'scene'>): DisposableStore {
   const own = new DisposableStore();
-  const { page, scene } = context;
-  own.add(page.setWorldState.listen((patch) => setWorldState(patch)));
-  // the stored choices belong to the store each build is made for
-  const standFor = () => setWorldState({ store: scene.built.identity });
-  standFor();
-  own.add(scene.phases.dress.add(standFor));
+  const { requests, scene } = context;
+  own.add(requests.serve('setWorldState', (patch) => setWorldState(patch)));
+  // the stored choices belong to the store each build is made for, named before
+  // the build makes anything; a stand-in store is none: nothing is kept for it
+  const standFor = (build: BuildContext) => setWorldState({ store: build.stored ? build.identity : null });
+  standFor(scene.built);
+  own.add(scene.phases.beginBuild.add(standFor));
   return own;
 }
 
-export const worldFeature: Feature = {
+export const worldFeature: Feature<'world'> = {
   name: 'world',
   windows: BOTH_WINDOWS,
   install: (context) => installWorld(context),

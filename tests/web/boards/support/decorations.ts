@@ -4,7 +4,10 @@ import { createCanvas } from '@napi-rs/canvas';
 import { Group, type Object3D } from 'three';
 import { installSeams, MemoryStorage } from '../../../../web/data/seams';
 import type { LiveStatsData } from '../../../../web/data/live-stats';
-import type { AccessoryModels } from '../../../../web/boards/accessories';
+import type { AccessoryBuild, AccessoryModels } from '../../../../web/boards/accessories';
+import type { LookId } from '../../../../web/data/types';
+import type { StoreIdentity } from '../../../../web/toolkit/identity';
+import { currentLook } from '../../../../web/toolkit/looks';
 import { beginDisplays, endDisplays, type EndedDisplays } from '../../../../web/boards/displays';
 import type { DrawnText } from '../../toolkit/support/texts';
 
@@ -54,4 +57,9 @@ export function built<T>(build: () => T): { made: T; ended: EndedDisplays; feed(
 /** A model set holding plain groups (or the given objects) under the names. */
 export function modelSet(entries: Record<string, Object3D | null>): AccessoryModels {
   return { props: new Map(Object.entries(entries).map(([k, v]) => [k, v ?? new Group()])) };
+}
+
+/** A build for a row's builder: a stand-in store in the look, with a list of its own. */
+export function aBuild(look: LookId = currentLook(), identity: StoreIdentity = { name: 'Shop' }, stored = false): AccessoryBuild {
+  return { look, identity, stored, own: [] };
 }

@@ -10,6 +10,7 @@ export async function settingsScript(): Promise<string> {
     import { openNotice } from './web/ui/notice';
     import { settingsStore } from './web/data/settings';
     import { makePageEvents } from './web/features/page-events';
+    import { makePageRequests } from './web/features/page-requests';
     import { installSettings } from './web/features/settings';
     const listeners = new Map();
     const calls = [];
@@ -42,6 +43,7 @@ export async function settingsScript(): Promise<string> {
     });
     fillIcons();
     const page = makePageEvents();
+    const requests = makePageRequests();
     settingsStore.subscribe((s, changed, other) => page.settingsChanged.fire(s, changed, other));
     const balance = { allowance: 1000, used: 960, extra: 250, resetsOn: Date.UTC(2026, 1, 1), freeResets: 2, freeResetsExpire: Date.UTC(2026, 2, 15), known: true };
     const recent = [
@@ -49,18 +51,18 @@ export async function settingsScript(): Promise<string> {
       { t: Date.UTC(2026, 0, 11, 9), kind: 'first_order', stamps: 1 },
       { t: Date.UTC(2026, 0, 10, 9), kind: 'first_store', stamps: 10 },
     ];
-    installSettings({
-      window: 'main', page, settings: settingsStore, account: { balance: () => balance }, store: { handle: 'fern', name: 'Fern & Moss' },
+    const settings = installSettings({
+      window: 'main', page, requests, settings: settingsStore, account: { balance: () => balance }, store: { handle: 'fern', name: 'Fern & Moss' },
       schedule: seams().schedule,
       watching: { knownCredits: 40, creditsKnown: true, pausedByUser: false, held: false, waitingText: null, creditsLastText: () => '' },
       smallWindow: null,
       notices: openNotice(document.getElementById('notice')),
       stamps: { balance: () => 14, recent: () => recent, subscribe: () => () => {} },
     });
-    page.wirePanels.fire();
+    settings.wirePanels?.();
     window.pfStatus = (s) => listeners.get('pevex-update-status')?.({ event: 'pevex-update-status', payload: s, windowLabel: 'main' });
     window.pfCalls = calls;
     window.pfFrames = () => frames.splice(0).forEach((f) => f(0));
-    window.pfOpen = (tab) => page.openSettings.fire(tab);
+    window.pfOpen = (tab) => requests.openSettings(tab);
   `);
 }

@@ -36,6 +36,7 @@ export function useWholePage(): WholePage {
       buildOutside,
       loadModels: () => Promise.resolve(NO_MODELS),
       watchModelLoads: () => () => {},
+      keepOnlyModels: () => {},
     }),
   };
   beforeEach(() => {

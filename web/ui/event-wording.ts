@@ -1,9 +1,9 @@
 // How the feed words one event for a person: a title and a detail line,
 // helped by what it has seen of the visit so far (`Progress`). The visitor
 // profile's timeline words its entries the same way.
-import type { ActivityEvent, Visitor } from '../../data/types';
-import { activityInfo } from '../../data/vocabulary';
-import { formatCount, formatMoneyCents } from '../../ui/text';
+import type { ActivityEvent, Visitor } from '../data/types';
+import { activityInfo } from '../data/vocabulary';
+import { formatCount, formatMoneyCents } from './text';
 
 /** What the feed knows of one visit: cart lines counted, an order seen, events worded before. */
 export interface Progress {

@@ -1,6 +1,6 @@
 // What the speed card and the credits badge read of the checks on the store.
-import type { Balance, Settings } from '../../data/types';
-import type { WatchingView } from '../contract';
+import type { Balance, Settings } from '../data/types';
+import type { WatchingView } from './contract';
 
 export type WatchState = 'live' | 'paused' | 'out';
 

@@ -1,8 +1,8 @@
 // What a job's page says for each kind of finding: what happened, why it
 // matters, the steps of the fix, the value to paste and how to check it, and
 // the admin page where the fix is made.
-import type { AdminPageKey } from '../../ui/links';
-import { formatCount } from '../../ui/text';
+import type { AdminPageKey } from './links';
+import { formatCount } from './text';
 
 /** What a guide needs to know of a finding. */
 export interface GuideFinding {

@@ -1,8 +1,8 @@
 // What a desktop notification says for an arrival of the kinds the user can
 // be told of; null for every other activity.
-import type { ActivityEvent, NotifyKind } from '../../data/types';
-import { NOTIFY_KINDS } from '../../data/vocabulary';
-import { formatMoney } from '../../ui/text';
+import type { ActivityEvent, NotifyKind } from '../data/types';
+import { NOTIFY_KINDS } from '../data/vocabulary';
+import { formatMoney } from './text';
 
 export interface NotificationText {
   title: string;

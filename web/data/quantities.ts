@@ -1,0 +1,33 @@
+// Counts and amounts as a store can really have them, and their en-US text.
+
+/**
+ * The most any count or amount of one store can be (visitors, orders, credits,
+ * money in its currency). Anything larger is a fault of the sender, not a record.
+ */
+export const MOST_A_STORE_HOLDS = 1e12;
+
+/** A count or amount a store can really have (finite, 0 up to the most it holds), else undefined. */
+export function saneQuantity(v: unknown): number | undefined {
+  return typeof v === 'number' && Number.isFinite(v) && v >= 0 && v <= MOST_A_STORE_HOLDS ? v : undefined;
+}
+
+/** What shows for a count or amount that cannot be right. */
+export const UNKNOWN_QUANTITY = '–';
+
+/**
+ * A figure to show: nothing (or a text that is no number) is 0; a number a
+ * store cannot have (negative, endless, beyond the most it holds) is null.
+ */
+export function shownQuantity(n: unknown): number | null {
+  const x = typeof n === 'number' ? n : Number(n);
+  if (typeof n !== 'number' && !Number.isFinite(x)) return 0;
+  return saneQuantity(x) ?? null;
+}
+
+const grouping = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
+
+/** A count with en-US grouping: 12,345; "–" for one a store cannot have. */
+export function formatCount(n: unknown): string {
+  const x = shownQuantity(n);
+  return x === null ? UNKNOWN_QUANTITY : grouping.format(x);
+}
