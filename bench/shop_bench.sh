@@ -5,7 +5,8 @@
 # looks with models, soft-clay without, and two store types. Each figure is
 # printed beside the bare scene floor of this stack (../shared/tools/scene-floor)
 # run in the same session with as many static meshes as the shop's colour pass
-# has calls, as a ratio shop / floor.
+# has calls, as a ratio shop / floor; then the aim of the colour pass (60
+# calls, 80 with the whole catalogue) and, where it is passed, what draws most.
 # Needs the window probe built (make, or cmake --build build --target window_probe).
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
@@ -85,6 +86,10 @@ for (let i = 1; i <= Number(count); i++) {
   console.log(`  triangles ${r.triangles}, shadow casters' triangles ${r.casterTriangles}, textures ${r.textures}, geometries ${r.geometries}` +
     `  | floor triangles ${f.triangles ?? '-'} (${ratio(r.triangles, Number(f.triangles))})`);
   console.log(`  build ${fmt(r.buildMs)} ms, rebuild ${fmt(r.rebuildMs)} ms`);
+  // the aim of the colour pass, and what draws the most where it is passed
+  const aim = extra === 'catalogue' ? 80 : 60;
+  const most = Object.entries(r.drawsBy ?? {}).sort((x, y) => y[1] - x[1]).slice(0, 5).map(([k, v]) => `${k || 'shell'} ${v}`).join(', ');
+  console.log(`  aim: at most ${aim} colour pass calls: ${r.colourCalls <= aim ? 'met' : `${r.colourCalls - aim} over; the most calls: ${most}`}`);
   console.log(`  frame ${fmt(r.frameMs)} ms mean, ${fmt(r.p99Ms)} ms p99, ${fmt(r.fps)} frames/s` +
     `  | floor render ${f.render_ms ?? '-'} ms, ${f.fps ?? '-'} frames/s (${ratio(r.frameMs, Number(f.render_ms))} the floor's frame time)`);
 }

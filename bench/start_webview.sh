@@ -5,10 +5,11 @@
 # - how many shop builds the start makes (each with when it began and how long
 #   it took) and the time until the shop is settled (the last build done, none
 #   after it for 3 s), with the pieces that stand on the floor then;
-# - the sheet's first opening: the time until every picture is in (each one a
-#   render of its piece, one every 16 ms) and the longest gap between frames
+# - the sheet's first opening: the time until every picture is in (drawn
+#   thirty at a time on frames of their own) and the longest gap between frames
 #   while they fill, beside the same gaps with the sheet open and idle and the
-#   bare scene floor of this stack (../shared/tools/scene-floor/run.sh).
+#   bare scene floor of this stack (../shared/tools/scene-floor/run.sh);
+# - the sheet's second opening, until every picture is in again.
 # The same start without the pieces comes first, for comparison. DAY and OWNED
 # change the day and the pieces earned. Needs the window probe
 # built (make, or cmake --build build --target window_probe).
@@ -50,6 +51,12 @@ for (const owned of runs) {
   if (r.sheet) {
     console.log(`the shop sheet's first opening: ${r.sheet.in} of ${r.sheet.pictures} pictures in after ${r.sheet.ms} ms,` +
       ` longest frame gap ${r.sheet.longest} ms over ${r.sheet.frames} frames (pictures in during it: ${r.sheet.during.join(', ') || 'none'})`);
+    if (r.sheetAgain) {
+      console.log(`  its second opening: ${r.sheetAgain.in} of ${r.sheetAgain.pictures} pictures in after ${r.sheetAgain.ms} ms,` +
+        ` longest frame gap ${r.sheetAgain.longest} ms`);
+    }
+    console.log(`  aims: every picture within 10000 ms, no gap over 1000 ms, at once on the second opening;` +
+      ` the start in one build after the first (${r.builds.length <= 2 ? 'met' : `${r.builds.length - 1} after the first`})`);
     console.log(`  open and idle: longest gap ${r.sheetOpenIdle.longest} ms, ${(r.sheetOpenIdle.frames / (r.sheetOpenIdle.ms / 1000)).toFixed(1)} frames/s` +
       `  | floor (24 figures) render ${floor.render_ms ?? '-'} ms, ${floor.fps ?? '-'} frames/s`);
   }

@@ -30,6 +30,18 @@ times=($(grep -o 'pf-probe bench-switch {.*}' "$PF_TMP/app.out" | sed 's/.*"ms":
 if [ ${#times[@]} -gt 0 ]; then
     echo "store switch, pick to the other shop drawn, veil gone: median $(median "${times[@]}") ms, spread $(spread "${times[@]}") ms over ${#times[@]} switches (${times[*]} ms)"
 fi
+# the breakdown of the switch that took the median time: the new page's load, its start's moments, its builds' steps
+median_n=$(grep -o 'pf-probe bench-switch {.*}' "$PF_TMP/app.out" | sed 's/.*"n":\([0-9]*\),"ms":\([0-9-]*\).*/\2 \1/' | sort -n | awk '{a[NR]=$2} END {print a[int((NR+1)/2)]}')
+grep -o 'pf-probe bench-switch-timeline {.*}' "$PF_TMP/app.out" | sed 's/^pf-probe bench-switch-timeline //' | node -e '
+const want = +process.argv[1];
+const t = require("fs").readFileSync(0, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l)).find((r) => r.n === want);
+if (!t) process.exit(0);
+console.log(`  switch ${t.n} (${t.ms} ms), from the pick: the new page loaded at ${t.load} ms; ` + t.marks.map(([n, at]) => `${n} ${at}`).join(", ") + " ms");
+const builds = [...new Set(t.spans.filter((s) => /^build\d+:/.test(s[0])).map((s) => s[0].split(":")[0]))];
+for (const b of builds) console.log(`    ${b}: ` + t.spans.filter((s) => s[0].startsWith(b + ":")).map((s) => `${s[0].slice(b.length + 1)} ${s[2]}`).join(", ") + " ms");
+const files = t.spans.filter((s) => /^(fetch|parse) /.test(s[0]));
+if (files.length) console.log(`    model files: ${files.filter((s) => s[0].startsWith("fetch")).length}, fetch and parse ${files.reduce((a, s) => a + s[2], 0)} ms summed`);
+' "${median_n:-0}"
 mib() { awk -v k="$1" 'BEGIN{printf "%.1f", k/1024}'; }
 echo "after ${#times[@]} switches: the web process $(mib "$(web_process_kib "$pid")") MiB resident" \
     "(all processes below the app $(mib "$(web_rss_kib "$pid")") MiB, the app $(mib "$(rss_kib "$pid")") MiB)"

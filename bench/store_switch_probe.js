@@ -39,6 +39,11 @@ async function road(p) {
     await p.until('the shop drawn', () => veilGone() > 0 && Date.now() - veilGone() >= 3000 && p.$('#stage canvas'), 120000);
     const ms = veilGone() - kept.at;
     if (kept.n > 0) p.log('bench-switch', { n: kept.n, ms });
+    // this page's moments and build steps, from the pick (the page's timeline starts at its load)
+    const from = performance.timeOrigin - kept.at;
+    const round = (e) => [e.name.replace(/^pf:/, ''), Math.round(e.startTime + from), Math.round(e.duration)];
+    const pf = (kind) => performance.getEntriesByType(kind).filter((e) => e.name.startsWith('pf:')).map(round);
+    if (kept.n > 0) p.log('bench-switch-timeline', { n: kept.n, ms, load: Math.round(from), marks: pf('mark'), spans: pf('measure') });
     if (kept.n >= SWITCHES) {
       sessionStorage.setItem(BENCH_KEY, JSON.stringify({ n: kept.n }));
       p.log('bench-done', { n: kept.n });

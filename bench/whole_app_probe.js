@@ -1,11 +1,24 @@
 // Injected by whole_app_bench.sh (PF_WEBVIEW_PROBE) into the real app's page
-// in self-test mode. "pf-bench drawn {at}": the moment (ms since 1970) the
-// loading veil last went, once it has stayed gone 3 s with the shop's canvas
-// up. Then the open-window speed is set to every second, its confirmation
-// taken, and "pf-bench live {rate}" logged (the memory run goes on from there).
+// in self-test mode, at the document's end.
+// - "pf-bench painted {at, paint}": the first paint after the skeleton was
+//   parsed (ms since 1970: the next frame's task), and the engine's own first
+//   paint when it reports one.
+// - "pf-bench drawn {at}": the moment the loading veil last went, once it has
+//   stayed gone 3 s with the shop's canvas up.
+// - "pf-bench timeline {origin, marks, spans, frames}": the page's own moments
+//   and spans ("pf:" names, ms since the page's start at `origin`), the
+//   script's load, and the first ten frame gaps after the veil went.
+// Then the open-window speed is set to every second, its confirmation taken,
+// and "pf-bench live {rate}" logged (the memory run goes on from there); every
+// minute after that "pf-bench memory {...}" reports what the page holds.
 (async () => {
   if (new URLSearchParams(location.search).has('mini')) return;
   const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+  const log = (what, data) => console.log('pf-bench ' + what + ' ' + JSON.stringify(data));
+  requestAnimationFrame(() => setTimeout(() => {
+    const paint = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint' || e.name === 'first-paint');
+    log('painted', { at: Date.now(), paint: paint ? Math.round(performance.timeOrigin + paint.startTime) : null });
+  }, 0));
   const veil = () => document.querySelector('.loading-veil');
   let seen = false;
   let goneAt = 0;
@@ -21,7 +34,27 @@
     if (goneAt && Date.now() - goneAt >= 3000) break;
     await sleep(20);
   }
-  console.log('pf-bench drawn ' + JSON.stringify({ at: goneAt }));
+  log('drawn', { at: goneAt });
+  const frames = await new Promise((done) => {
+    const gaps = [];
+    let last = performance.now();
+    const next = (t) => {
+      gaps.push(Math.round(t - last));
+      last = t;
+      if (gaps.length < 10) requestAnimationFrame(next);
+      else done(gaps);
+    };
+    requestAnimationFrame(next);
+  });
+  const round = (e) => [e.name.replace(/^pf:/, ''), Math.round(e.startTime), Math.round(e.duration)];
+  const script = performance.getEntriesByType('resource').find((e) => /\/assets\/index-[^/]*\.js$/.test(e.name));
+  log('timeline', {
+    origin: Math.round(performance.timeOrigin),
+    script: script ? { start: Math.round(script.startTime), end: Math.round(script.responseEnd), bytes: script.decodedBodySize || null } : null,
+    marks: performance.getEntriesByType('mark').filter((e) => e.name.startsWith('pf:')).map((e) => round(e).slice(0, 2)),
+    spans: performance.getEntriesByType('measure').filter((e) => e.name.startsWith('pf:')).map(round),
+    frames,
+  });
   const rate = document.querySelector('#rate');
   if (!rate) return;
   rate.value = '9';
@@ -35,5 +68,17 @@
     }
     await sleep(100);
   }
-  console.log('pf-bench live ' + JSON.stringify({ rate: rate.value }));
+  log('live', { rate: rate.value });
+  // what the page holds, each minute: canvases in the document, pictures, the page's own count of its memory
+  for (;;) {
+    await sleep(60000);
+    const held = performance.getEntriesByType("mark").filter((e) => e.name.startsWith("pf:holds ")).pop();
+    log('memory', {
+      at: Date.now(),
+      canvases: document.querySelectorAll('canvas').length,
+      images: document.images.length,
+      nodes: document.getElementsByTagName('*').length,
+      holds: held ? held.name.slice("pf:holds ".length) : null,
+    });
+  }
 })();

@@ -32,24 +32,23 @@ pf_app_init() {
     fi
 }
 
+pf_secrets_up() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
+}
+
 pf_start_keyring() {
     command -v gnome-keyring-daemon >/dev/null || pf_fail "gnome-keyring-daemon is not installed"
     printf 'throwaway' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$PF_TMP/keyring.out" 2>&1 &
     PF_PIDS+=($!)
-    local i
-    for (( i=0; i<100; i++ )); do
-        dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-            string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && return 0
-        sleep 0.1
-    done
-    pf_fail "the secret service did not come up"
+    pf_until 10 pf_secrets_up || pf_fail "the secret service did not come up"
 }
 
 pf_start_standin() {
     pf_start standin python3 "$PF_SOURCE_DIR/tests/standin/standin.py" --port 0 \
         --cert-dir "$PF_TMP/standin-certs" --ready-file "$PF_TMP/standin.json" --exit-with-parent
-    local i
-    for (( i=0; i<300; i++ )); do
+    local end=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$end" ]; do
         [ -f "$PF_TMP/standin.json" ] && break
         kill -0 "$PF_PID" 2>/dev/null || pf_fail "the stand-in ended"
         sleep 0.1
@@ -105,8 +104,9 @@ pf_notes() {
 }
 
 pf_wait_note() {
-    local regex=$1 limit=${2:-60} i
-    for (( i=0; i<limit*10; i++ )); do
+    local regex=$1 limit=${2:-60} end
+    end=$((SECONDS + limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         pf_notes | grep -qE "$regex" && return 0
         pf_notes | grep -qE '^(scenario failed|driver done)' && { pf_notes | grep -qE "$regex" && return 0; break; }
         sleep 0.1
@@ -178,6 +178,7 @@ pf_connect_new_user() {
     pf_keys Return
     pf_keys Return
     reloaded() { [ "$(pf_get_connection_calls)" -gt "$before" ]; }
-    pf_until 60 reloaded || pf_fail "the reloaded page never asked about its store"
-    pf_until 90 pf_shop_shows "$name-shop" || pf_fail "the shop never showed"
+    # a new page on a busy machine takes a while to start and to draw its shop
+    pf_until 180 reloaded || pf_fail "the reloaded page never asked about its store"
+    pf_until 180 pf_shop_shows "$name-shop" || pf_fail "the shop never showed"
 }

@@ -20,8 +20,7 @@ shown=$(road_step live 180) || exit 1
 pf_control config "{\"credits\": $(( $(road_tool_calls) + 53 ))}" >/dev/null
 shown=$(road_step low 90) || exit 1
 road_expect low "$shown" 'opened == {"Running low on credits": 1}' 'status == "Paused"' 'int(credits) <= 50'
-sleep 3  # the window catches up with the page
-pf_not_blank "$(pf_screenshot credits-e2e-low)"
+pf_shot_drawn credits-e2e-low
 before=$(road_tool_calls)
 shown=$(road_step kept 60) || exit 1
 road_expect kept "$shown" 'opened == {"Running low on credits": 1}' 'status == "Live"' 'notice is None'
@@ -31,8 +30,7 @@ road_expect kept "$shown" 'opened == {"Running low on credits": 1}' 'status == "
 pf_control fault '{"fault": "monthly_limit"}' >/dev/null
 shown=$(road_step out-notice 60) || exit 1
 road_expect out-notice "$shown" 'opened["You are out of Orvane credits"] == 1'
-sleep 3
-pf_not_blank "$(pf_screenshot credits-e2e-out)"
+pf_shot_drawn credits-e2e-out
 shown=$(road_step out 30) || exit 1
 road_expect out "$shown" 'status == "Out of credits"' 'opened["You are out of Orvane credits"] == 1'
 out_at=$(road_tool_calls)

@@ -33,8 +33,9 @@ timeout 20 xdotool mousemove --window "$(pf_main_window)" $at click 1 mousemove 
 road_step pressed 30 >/dev/null || exit 1
 shown=$(road_ordered order o-road-1 64.5 90 "$(road_lines)") || exit 1
 road_expect order "$shown" 'int(orders) > before' 'revenue != "$0"' 'all(r["amount"] != "" for r in rows)' 'rang'
-sleep 3  # the window catches up with the page
-pf_not_blank "$(pf_screenshot day-e2e-order)"
+# the window catches up with the page: pictures until one shows the drawn shop
+pf_until 30 pf_shop_shows day-e2e-order || pf_fail "the shop with the order is not drawn (see day-e2e-order)"
+pf_not_blank "$PF_SCREENSHOTS/day-e2e-order.png"
 
 # Put the main window away: the next order is told (the order put in before may be that one).
 : >"$PF_TMP/notifications.jsonl"
@@ -60,19 +61,28 @@ print(next(g["body"].split(" · ")[0] for g in got if g["summary"] == "New order
 road_expect mini "$shown" 'orders != "0"' 'len(news) >= 1 and all(n["amount"] != "" for n in news)'
 echo "the order told: $told; the small window's orders: $shown"
 
-sleep 3
-mini=""
-for w in $(visible); do
-    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 380x528' && mini=$w
-done
-import -window "$mini" "$PF_SCREENSHOTS/day-e2e-small-window.png" || pf_fail "no picture of the small window"
+# the small window at its size, and its picture drawn (pictures until one is)
+mini_window() {
+    local w
+    for w in $(visible); do
+        xdotool getwindowgeometry "$w" | grep -q 'Geometry: 380x528' && { echo "$w"; return 0; }
+    done
+    return 1
+}
+mini_drawn() {
+    local w
+    w=$(mini_window) || return 1
+    import -window "$w" "$PF_SCREENSHOTS/day-e2e-small-window.png" 2>/dev/null &&
+        [ "$(identify -format %k "$PF_SCREENSHOTS/day-e2e-small-window.png")" -gt 8 ]
+}
+pf_until 30 mini_drawn || pf_fail "no drawn picture of the small window"
 pf_not_blank "$PF_SCREENSHOTS/day-e2e-small-window.png"
 
 # The main window shown again from the tray's menu rings with the next order, with no new press.
 from=$(road_lines)
 "${HOST[@]}" menu "$service" "Open Pennyfold" || pf_fail "the tray menu's Open failed"
 pf_until 30 main_shown || pf_fail "the main window did not show again"
-sleep 2
+road_step shown 60 "$from" >/dev/null || exit 1  # the page knows it is seen: the next order is one it waits for
 road_script_order o-road-3 27
 shown=$(road_step back 120 "$from") || exit 1
 road_expect back "$shown" 'rang' 'hidden > 1500'

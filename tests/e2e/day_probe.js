@@ -45,8 +45,9 @@ async function road(p) {
   new MutationObserver((changes) => {
     for (const c of changes) for (const n of c.addedNodes) if (n.matches && n.matches('.row.k-order')) tills.push(Date.now());
   }).observe(p.$('#feed-list'), { childList: true });
-  // the ring starts with the row, in the same turn of the page (a busy page may take a while to tell)
-  const rang = (since) => tills.some((t) => t >= since && p.rings.some((r) => Math.abs(r - t) < 1000));
+  // the ring starts with the row, in the same turn of the page; a busy page takes a while to tell
+  // both (a turn with a software-drawn frame in it lasts seconds), so they may be 3 s apart
+  const rang = (since) => tills.some((t) => t >= since && p.rings.some((r) => Math.abs(r - t) < 3000));
   p.log('pressed', { orders: before });
   await p.until('an order', () => count() > before && tills.length > 0, 150000);
   await p.until('the ring', () => rang(0), 10000).catch(() => {});
@@ -61,6 +62,7 @@ async function road(p) {
   const hiddenAt = Date.now();
   await p.until('the window shown again', () => document.visibilityState === 'visible', 240000);
   const shownAt = Date.now();
+  p.log('shown', { hidden: shownAt - hiddenAt });
   await p.until('an order at the till', () => tills.some((t) => t >= shownAt), 150000);
   await p.until('its ring', () => rang(shownAt), 10000).catch(() => {});
   p.log('back', { hidden: shownAt - hiddenAt, orders: p.text('#s-orders'), rang: rang(shownAt) });

@@ -8,11 +8,15 @@
 #   pf_dev_pages_world          the built page with its development pages under PAGE/dev, a
 #                               display and a session bus (the web-view benches' start)
 #   pf_start NAME PROG ARGS...  starts PROG in the background; output in $PF_TMP/NAME.out; pid in PF_PID
-#   pf_wait_for FILE REGEX [SECONDS]   waits until FILE holds a line matching REGEX
+#   pf_wait_for FILE REGEX [SECONDS]   waits until FILE holds a line matching REGEX (on timeout
+#                               prints the wait and FILE's last line)
 #   pf_until SECONDS CMD...     runs CMD until it succeeds (fails after SECONDS)
 #   pf_screenshot NAME          the whole screen into $PF_SCREENSHOTS/NAME.png (prints the path)
 #   pf_not_blank FILE           fails when the picture is one flat colour
+#   pf_drawn_shot NAME          pf_screenshot NAME, true when it is not one flat colour (for pf_until)
 #   pf_stop PID [SECONDS]       SIGTERM, then SIGKILL when it does not end
+#   pf_quits_normally PID       SIGTERM to the app PID: it ends with 0 and the log's last two
+#                               lines are the exit request and "exited"
 #   pf_no_updates               the app's update choices off, so no update pass runs
 #   PF_LOG                      the app's lifecycle log under the fresh HOME (set by pf_e2e_init)
 #   pf_fail TEXT                reports and ends the script with failure
@@ -42,7 +46,8 @@ pf_cleanup() {
     for (( i=${#PF_PIDS[@]}-1; i>=0; i-- )); do
         pf_stop "${PF_PIDS[$i]}" 5 >/dev/null 2>&1 || true
     done
-    [ -n "$PF_TMP" ] && rm -rf "$PF_TMP"
+    # PF_KEEP_TMP=1 keeps the road's folder (logs, probe reports) for reading after the run
+    [ -n "$PF_TMP" ] && [ "${PF_KEEP_TMP:-}" != 1 ] && rm -rf "$PF_TMP"
 }
 
 pf_e2e_init() {
@@ -54,7 +59,11 @@ pf_e2e_init() {
     export HOME="$PF_TMP/home"
     export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
     export XDG_STATE_HOME="$HOME/.local/state" XDG_RUNTIME_DIR="$PF_TMP/run"
-    export WEBKIT_DISABLE_DMABUF_RENDERER=1 LIBGL_ALWAYS_SOFTWARE=1 GDK_BACKEND=x11 NO_AT_BRIDGE=1
+    # The web views' renderer is the app's own choice, as when a user starts it:
+    # none of the engine's drawing variables reach it from the caller.
+    unset WEBKIT_DISABLE_DMABUF_RENDERER LIBGL_ALWAYS_SOFTWARE WEBKIT_DISABLE_COMPOSITING_MODE WEBKIT_DMABUF_RENDERER_FORCE_SHM
+    # what the test display needs: X11 for placing windows, no accessibility bus
+    export GDK_BACKEND=x11 NO_AT_BRIDGE=1
     unset DBUS_SESSION_BUS_ADDRESS
     PF_LOG="$XDG_DATA_HOME/io.dovrin.lumiskpevex/lifecycle.log"
 }
@@ -114,21 +123,29 @@ pf_start() {
 }
 
 pf_wait_for() {
-    local file=$1 regex=$2 limit=${3:-60} i
-    for (( i=0; i<limit*10; i++ )); do
+    local file=$1 regex=$2 limit=${3:-60} end
+    end=$((SECONDS + limit))
+    while :; do
         [ -f "$file" ] && grep -qE "$regex" "$file" && return 0
+        [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
+    # what the road waited for, and the last thing it saw instead
+    echo "---- waited ${limit} s for /$regex/ in $(basename "$file"); its last line: $(tail -n 1 "$file" 2>/dev/null)" >&2
     return 1
 }
 
 pf_until() {
-    local limit=$1 i
+    local limit=$1 end
     shift
-    for (( i=0; i<limit*10; i++ )); do
+    # the limit is in seconds of the clock, however long each try takes
+    end=$((SECONDS + limit))
+    while :; do
         "$@" && return 0
+        [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
+    echo "---- waited ${limit} s for: $*" >&2
     return 1
 }
 
@@ -147,15 +164,40 @@ pf_not_blank() {
     fi
 }
 
+# A screenshot NAME that is not one flat colour (quiet, for pf_until while the window catches up).
+pf_drawn_shot() {
+    local shot colours
+    shot=$(pf_screenshot "$1") || return 1
+    colours=$(identify -format "%k" "$shot" 2>/dev/null) || return 1
+    [ "$colours" -gt 8 ] && awk "BEGIN{exit !($(convert "$shot" -format "%[fx:standard_deviation]" info:) > 0)}"
+}
+
+# Pictures NAME until one is drawn (the window catches up with the page), or the road fails.
+pf_shot_drawn() {
+    pf_until "${2:-30}" pf_drawn_shot "$1" || pf_fail "the window in $1 is not drawn (see $PF_SCREENSHOTS/$1.png)"
+}
+
 pf_stop() {
-    local pid=$1 limit=${2:-10} i
+    local pid=$1 limit=${2:-10} end
     kill -0 "$pid" 2>/dev/null || return 0
     kill -TERM "$pid" 2>/dev/null
-    for (( i=0; i<limit*10; i++ )); do
+    end=$((SECONDS + limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
         sleep 0.1
     done
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     return 1
+}
+
+pf_quits_normally() {
+    local pid=$1 rc
+    kill -TERM "$pid"
+    wait "$pid"
+    rc=$?
+    [ "$rc" -eq 0 ] || pf_fail "after SIGTERM the app ended with $rc"
+    tail -n 2 "$PF_LOG" | sed 's/^[0-9]* pid=[0-9]* //' >"$PF_TMP/last"
+    printf '%s\n' "exit requested, code None (None means the last window closed or the system asked)" exited |
+        diff - "$PF_TMP/last" >/dev/null || pf_fail "the log does not end as expected: $(cat "$PF_LOG")"
 }

@@ -31,8 +31,7 @@ a, b = json.loads(sys.argv[1]), json.loads(sys.argv[2])
 lost = [k for k in a["storage"] if k not in b["storage"]]
 sys.exit("lost: %s" % lost if lost else 0)
 PY
-sleep 3
-pf_not_blank "$(pf_screenshot lasts-e2e-after)"
+pf_shot_drawn lasts-e2e-after
 pf_stop "$app" 15 || pf_fail "the app did not end on SIGTERM"
 echo "settings and stamps lasted; first start $(echo "$first" | python3 -c 'import json,sys; print(json.load(sys.stdin)["took"])') s in the shop"
 echo "what lasts: ok"

@@ -64,7 +64,7 @@ print("the %s moved from about %s to %s and stayed; the rug at %s; %d stamps lef
     moved, [round(v) for v in middle(a["movedFrom"])], [round(v) for v in middle(a["seen"][moved])],
     [round(v) for v in middle(a["seen"]["Brand rug"])], a["wallet"]["balance"], a["took"], b["took"]))
 PY
-sleep 3
-pf_not_blank "$(pf_screenshot lasts-shop-e2e-after)"
+pf_until 30 pf_drawn_shot lasts-shop-e2e-after || pf_fail "the shop after the new start is not drawn"
+pf_not_blank "$PF_SCREENSHOTS/lasts-shop-e2e-after.png"
 pf_stop "$app" 15 || pf_fail "the app did not end on SIGTERM"
 echo "what of the shop lasts: ok"

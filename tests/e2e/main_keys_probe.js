@@ -2,14 +2,16 @@
 // PF_WEBVIEW_PROBE). Logs "pf-probe keys {...}" whenever what the keyboard
 // acts on changes: the settings dialog, the welcome screen, the notice, the
 // open sheets and drawers, the element with the focus, and where the middles
-// of the buttons the script clicks are in the window (CSS pixels).
+// of the buttons the script clicks (and of the feed's first row) are in the
+// window (CSS pixels).
 (() => {
   if (new URLSearchParams(location.search).has('mini')) return;
   const start = () => {
     const el = (id) => document.getElementById(id);
     const open = (id) => (el(id) ? el(id).classList.contains('open') : null);
-    const middle = (id) => {
-      const r = el(id) ? el(id).getBoundingClientRect() : null;
+    const middle = (id) => middleOf(el(id));
+    const middleOf = (node) => {
+      const r = node ? node.getBoundingClientRect() : null;
       return r && r.width > 0 ? [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)] : null;
     };
     let last = '';
@@ -23,7 +25,7 @@
         jobs: open('jobs'),
         profile: open('profile'),
         focus: document.activeElement ? document.activeElement.id || document.activeElement.tagName : null,
-        at: { store: middle('store'), 'open-shop': middle('open-shop') },
+        at: { store: middle('store'), 'open-shop': middle('open-shop'), 'feed-row': middleOf(document.querySelector('#feed-list .row')) },
       };
       const key = JSON.stringify(shown);
       if (key === last) return;

@@ -3,6 +3,20 @@
 // the welcome screen the stand-in's store connected and its shop opened.
 // The road's part is `road(probe)`, an async function run in the shop
 // (probe.mini tells the small window); what it logs is "pf-probe STEP {...}".
+// A road that does not judge the frames lets its app draw as a slow machine's
+// app remembers to (the lowest render quality, kept in local storage as the
+// page keeps it), so the apps drawing beside it keep their share of the cores.
+// A road that judges frames says ROAD_JUDGES_FRAMES before this part.
+if (typeof ROAD_JUDGES_FRAMES === 'undefined') {
+  try {
+    if (localStorage.getItem('pevex.quality.v2') === null) {
+      localStorage.setItem('pevex.quality.v2', JSON.stringify({ q: 4, at: Date.now() }));
+    }
+  } catch {
+    // a page without storage draws at its own level
+  }
+}
+
 const probe = (() => {
   const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
   const $ = (sel) => document.querySelector(sel);
@@ -61,6 +75,13 @@ async function openShop() {
     .catch(() => {});
   if (probe.noticeTitle() === reminder) probe.answer('Not now').click();
   await until('the reminder to close', () => probe.noticeTitle() !== reminder, 10000).catch(() => {});
+  // a loaded machine may bring the reminder later than that: it is answered whenever it comes
+  (async () => {
+    while (!toldToday() || probe.noticeTitle() === reminder) {
+      if (probe.noticeTitle() === reminder && probe.answer('Not now')) probe.answer('Not now').click();
+      await probe.sleep(250);
+    }
+  })();
   return true;
 }
 

@@ -39,26 +39,40 @@ road_probe() {
 
 road_lines() { wc -l <"$PF_TMP/app.out" 2>/dev/null || echo 0; }
 
+# app.out holds TEXT after line FROM. grep reads to the end: a grep -q that
+# stopped at the first match would end tail with SIGPIPE once a busy log has
+# grown past the pipe's buffer, and pipefail would read that as no match.
+road_logged_after() { tail -n +"$(($1 + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -cF -- "$2" >/dev/null; }
+
 # Ends the road when the probe reported its failure after line FROM.
 road_probe_failed() {
-    if tail -n +"$(($1 + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -q "pf-probe failed "; then
+    if road_logged_after "$1" "pf-probe failed "; then
         pf_screenshot "${ROAD:-road}-failed" >/dev/null
         pf_fail "the probe failed: $(grep -o 'pf-probe failed.*' "$PF_TMP/app.out" | tail -n 1)"
     fi
 }
 
+# The probe's last report after line FROM, whatever its step (for a road that times out).
+road_last_report() {
+    tail -n +"$(($1 + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -o 'pf-probe [^ ]* {.*}' | tail -n 1
+}
+
+# The probe told STEP after line FROM.
+road_told() { road_logged_after "$2" "pf-probe $1 {"; }
+
 road_step() {
-    local step=$1 limit=${2:-120} from=${3:-0} i
-    for (( i=0; i<limit*10; i++ )); do
+    local step=$1 limit=${2:-120} from=${3:-0} end
+    end=$((SECONDS + limit))
+    while [ "$SECONDS" -lt "$end" ]; do
         road_probe_failed "$from"
-        if tail -n +"$((from + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -q "pf-probe $step {"; then
+        if road_told "$step" "$from"; then
             tail -n +"$((from + 1))" "$PF_TMP/app.out" | grep -o "pf-probe $step {.*}" | tail -n 1 | sed "s/^pf-probe $step //"
             return 0
         fi
         sleep 0.1
     done
     pf_screenshot "${ROAD:-road}-stuck" >/dev/null
-    pf_fail "the page never reached $step"
+    pf_fail "the page never reached $step in ${limit} s; the probe's last report: $(road_last_report "$from")"
 }
 
 road_seen() {
@@ -89,7 +103,7 @@ road_within() {
 road_when() {
     road_within "$1" "$2" "${3:-120}" "${4:-0}" && return 0
     pf_screenshot "${ROAD:-road}-stuck" >/dev/null
-    pf_fail "the page never showed $1 with $2; its last: $(grep -o "pf-probe $1 {.*}" "$PF_TMP/app.out" | tail -n 1)"
+    pf_fail "the page never showed $1 with $2 in ${3:-120} s; its last: $(grep -o "pf-probe $1 {.*}" "$PF_TMP/app.out" | tail -n 1); the probe's last report: $(road_last_report "${4:-0}")"
 }
 
 road_get() {
@@ -184,12 +198,8 @@ PY
 }
 
 road_ordered() {
-    local step=$1 from=${5:-0} i
-    for (( i=0; i<200; i++ )); do
-        tail -n +"$((from + 1))" "$PF_TMP/app.out" 2>/dev/null | grep -q "pf-probe $step {" && break
-        sleep 0.1
-    done
-    (( i < 200 )) || road_script_order "$2" "$3"
+    local step=$1 from=${5:-0}
+    pf_until 20 road_told "$step" "$from" 2>/dev/null || road_script_order "$2" "$3"
     road_step "$step" "${4:-120}" "$from"
 }
 
@@ -226,8 +236,8 @@ road_lasts_start() {
 
 road_start_again() {
     local service rc before since
-    sleep 2  # the window catches up with the page
-    pf_not_blank "$(pf_screenshot "$ROAD-before")"
+    # the window catches up with the page
+    pf_shot_drawn "$ROAD-before"
     pf_until 30 grep -q '^registered ' "$PF_TMP/watcher.out" || pf_fail "the tray item never registered"
     service=$(sed -n 's/^registered \([^ ]*\) .*/\1/p' "$PF_TMP/watcher.out" | tail -n1)
     "${ROAD_HOST[@]}" menu "$service" Quit || pf_fail "the tray menu's Quit failed"

@@ -1,6 +1,7 @@
-# The app itself under Xvfb with a window manager: one running copy (a
-# second start hands over, exits 0 and writes nothing), closing the main
-# window only hides it, and SIGTERM ends with the exit-request line.
+# The app itself under Xvfb with a window manager and a tray (sni_host.py):
+# one running copy (a second start hands over, exits 0 and writes nothing),
+# closing the main window only hides it, and SIGTERM ends with the
+# exit-request line.
 source "$(dirname "$0")/harness.sh"
 pf_e2e_init
 
@@ -31,13 +32,19 @@ wait_visible() {  # wait_visible yes|no
     return 1
 }
 
+pf_start watcher /usr/bin/python3 "$PF_SOURCE_DIR/tests/e2e/sni_host.py" watch
+pf_wait_for "$PF_TMP/watcher.out" '^watching$' 30 || pf_fail "the tray watcher did not start"
 pf_start app "$APP"
 pid=$PF_PID
 pf_wait_for "$LOG" "pid=$pid started$" 60 || pf_fail "no started line"
 wait_visible yes || pf_fail "the main window never showed"
-[ "$(grep -c . "$LOG")" -eq 1 ] || pf_fail "more than the started line: $(cat "$LOG")"
+# the started line, after the line naming the renderer path the shell chose
+[ "$(grep -vc ' renderer ' "$LOG")" -eq 1 ] || pf_fail "more than the started line: $(cat "$LOG")"
+[ "$(grep -c ' renderer ' "$LOG")" -eq 1 ] || pf_fail "no renderer line: $(cat "$LOG")"
 
-# Closing the main window (the window manager's close) only hides it.
+# Closing the main window (the window manager's close) only hides it, once
+# the app knows that a panel shows its icon.
+pf_wait_for "$PF_TMP/watcher.out" '^host asked by ' 30 || pf_fail "the app never asked whether a host shows its icon"
 win=$(visible_main)
 timeout 20 xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
 wait_visible no || pf_fail "closing the main window did not hide it"
@@ -59,11 +66,5 @@ shot=$(pf_screenshot shell-main)
 pf_not_blank "$shot"
 
 # SIGTERM: the exit request without a code, then "exited", code 0.
-kill -TERM "$pid"
-wait "$pid"
-rc=$?
-[ "$rc" -eq 0 ] || pf_fail "after SIGTERM the app ended with $rc"
-tail -n 2 "$LOG" | sed 's/^[0-9]* pid=[0-9]* //' >"$PF_TMP/last"
-printf '%s\n' "exit requested, code None (None means the last window closed or the system asked)" exited |
-    diff - "$PF_TMP/last" >/dev/null || pf_fail "the log does not end as expected: $(cat "$LOG")"
+pf_quits_normally "$pid"
 echo "shell: ok"

@@ -16,9 +16,8 @@ pf_wait_for "$PF_TMP/probe.out" '^PROBE report ' 90 || pf_fail "the page never r
 python3 -c 'import json,sys; sys.exit(0 if json.load(open(sys.argv[1]))["ok"] is True else 1)' "$PF_TMP/report.json" ||
     pf_fail "the page saw a fault: $(cat "$PF_TMP/report.json")"
 grep -q '^PROBE abandoned' "$PF_TMP/probe.out" || pf_fail "the call left open by the reloaded page was not abandoned"
-sleep 1  # let the last frame reach the screen
-shot=$(pf_screenshot smoke)
-pf_not_blank "$shot"
+pf_shot_drawn smoke  # the last frame reaches the screen
+shot=$PF_SCREENSHOTS/smoke.png
 
 pf_stop "$probe_pid" 15 || pf_fail "the probe did not end on SIGTERM"
 grep -q '^PROBE exit-requested none' "$PF_TMP/probe.out" || pf_fail "SIGTERM did not reach the exit handler"

@@ -5,10 +5,16 @@
       owns org.kde.StatusNotifierWatcher and prints "watching"; for every item
       that registers, reads it as a panel would and prints one line
       "registered SERVICE JSON" (its properties, icon sizes, menu labels).
+      It is its own host: each read of IsStatusNotifierHostRegistered prints
+      "host asked by SENDER: yes" (or "no").
+  sni_host.py watch --no-host
+      the same with no host at first (a panel not yet started): the property
+      is false until SIGUSR1, which registers the host ("host registered").
   sni_host.py activate SERVICE X Y      a left click on the item at (X, Y)
   sni_host.py menu SERVICE LABEL        chooses the exported menu's item LABEL
 """
 import json
+import signal
 import sys
 
 from gi.repository import Gio, GLib
@@ -62,9 +68,10 @@ def describe(bus, service):
     }
 
 
-def watch():
+def watch(host_now=True):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     items = []
+    host = [host_now]
 
     def on_call(conn, sender, path, iface, method, params, invocation):
         if method == "RegisterStatusNotifierItem":
@@ -91,7 +98,8 @@ def watch():
         if name == "RegisteredStatusNotifierItems":
             return GLib.Variant("as", items)
         if name == "IsStatusNotifierHostRegistered":
-            return GLib.Variant("b", True)
+            print(f"host asked by {sender}: {'yes' if host[0] else 'no'}", flush=True)
+            return GLib.Variant("b", host[0])
         return GLib.Variant("i", 0)
 
     node = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML)
@@ -105,6 +113,13 @@ def watch():
         print("name lost", flush=True)
         loop.quit()
 
+    def host_starts():
+        host[0] = True
+        bus.emit_signal(None, "/StatusNotifierWatcher", WATCHER, "StatusNotifierHostRegistered", None)
+        print("host registered", flush=True)
+        return True
+
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, host_starts)
     Gio.bus_own_name_on_connection(bus, WATCHER, Gio.BusNameOwnerFlags.DO_NOT_QUEUE, acquired, lost)
     loop.run()
 
@@ -112,7 +127,7 @@ def watch():
 def main():
     mode = sys.argv[1]
     if mode == "watch":
-        return watch()
+        return watch(host_now="--no-host" not in sys.argv[2:])
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     service = sys.argv[2]
     if mode == "activate":

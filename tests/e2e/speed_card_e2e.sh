@@ -27,8 +27,7 @@ step() {
 expect() {
     local name=$1
     road_expect "$@"
-    sleep 3  # the window catches up with the page
-    pf_not_blank "$(pf_screenshot "speed-card-e2e-$name")"
+    pf_shot_drawn "speed-card-e2e-$name"
 }
 tool_calls() {
     pf_control requests | python3 -c '

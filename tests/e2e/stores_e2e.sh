@@ -33,8 +33,7 @@ road_expect "the street" "$street" "bar.startswith('Your street')" "back == 'Bac
     'all(l["n"].isdigit() for l in lots)' \
     "[l['note'] for l in lots if l['here']] == ['live']" \
     "all(l['note'] == 'just now' or l['note'].endswith(' ago') for l in lots if not l['here'])"
-sleep 2  # the flight out ends
-pf_not_blank "$(pf_screenshot "$ROAD-street")"
+pf_shot_drawn "$ROAD-street"
 stores_press $(road_get "$street" backAt) street 'not on' >/dev/null || exit 1
 pf_stop "$APP_PID" 15 || pf_fail "the app did not end on SIGTERM"
 echo "several stores: ok"

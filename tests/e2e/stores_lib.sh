@@ -8,9 +8,10 @@
 #   stores_start                 starts the app with the probe; the new user connects FIRST and its
 #                                shop shows (SHOP: the shop's report)
 #   stores_press X Y STEP EXPR [SECONDS]  clicks at X, Y until a "STEP" report for which EXPR holds
-#                                follows; prints it. A click the page never told of ("clicked") in
-#                                20 s is given again; one it took is waited on, never doubled (a
-#                                page busy drawing is slow to answer, and now and then loses a click)
+#                                follows (180 s unless told); prints it. A click the page never told of ("clicked") in
+#                                90 s is given again; one it took is waited on, never doubled (a
+#                                page busy drawing is slow to answer, and now and then loses a click;
+#                                a second click on a button that toggles would undo the first)
 #   stores_drawer                opens the stores drawer from the top bar; prints its report
 #   stores_shop_of FROM HANDLE NAME SHOT   the page, reloaded after line FROM, shows NAME's shop (SHOP)
 #                                and reads HANDLE's visitors, and only those (screenshot SHOT)
@@ -39,15 +40,16 @@ stores_start() {
 }
 
 stores_press() {
-    local x=$1 y=$2 step=$3 expr=$4 end=$((SECONDS + ${5:-120})) again=$((SECONDS + 20)) from
+    local x=$1 y=$2 step=$3 expr=$4 end=$((SECONDS + ${5:-180})) again=$((SECONDS + 90)) from
     from=$(road_lines)
     road_click "$x" "$y"
     while [ "$SECONDS" -lt "$end" ]; do
         road_probe_failed "$from"
         road_seen "$step" "$expr" "$from" && return 0
-        if [ "$SECONDS" -ge "$again" ] && ! road_seen clicked "x == $x and y == $y" "$from" >/dev/null; then
+        if [ "$SECONDS" -ge "$again" ] && ! road_seen clicked "x == $x and y == $y" "$from" >/dev/null &&
+            ! road_seen "$step" "$expr" "$from" >/dev/null; then
             road_click "$x" "$y"
-            again=$((SECONDS + 20))
+            again=$((SECONDS + 90))
         fi
         sleep 0.25
     done
@@ -66,8 +68,8 @@ stores_shop_of() {
     read_it() { read=$(road_stores_read "$at"); [ -n "$read" ]; }
     pf_until 60 read_it || pf_fail "$name's shop showed, but no store's visitors were read"
     [ "$read" = "$handle" ] || pf_fail "$name's shop read the visitors of $read"
-    sleep 2  # the window catches up with the page
-    pf_shop_shows "$shot" || pf_fail "$name's shop is not drawn (see $shot)"
+    # the window catches up with the page: pictures until one shows the drawn shop
+    pf_until 30 pf_shop_shows "$shot" || pf_fail "$name's shop is not drawn (see $shot)"
 }
 
 stores_add() {

@@ -47,8 +47,8 @@ PY
 }
 
 pf_update_restarted() {
-    local pid=$1 i exe
-    for (( i=0; i<600; i++ )); do
+    local pid=$1 exe end=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$end" ]; do
         [ "$(grep -c "pid=$pid started$" "$PF_LOG")" -ge 2 ] && break
         kill -0 "$pid" 2>/dev/null || pf_fail "the app ended instead of restarting"
         sleep 0.1

@@ -27,15 +27,13 @@ grep -q 'pf-probe failed' "$PF_TMP/app.out" && pf_fail "$(grep -o 'pf-probe fail
 # The card shows the download, then the update waiting.
 pf_wait_for "$PF_TMP/app.out" 'pf-probe card \{"state":"downloading","title":"Updating Pennyfold","sub":"Version '"$V"'"' 120 ||
     pf_fail "the card never showed the download: $(grep -o 'pf-probe card.*' "$PF_TMP/app.out")"
-sleep 2  # the window catches up with the page
-pf_not_blank "$(pf_screenshot update-page-downloading)"
+pf_shot_drawn update-page-downloading
 rm -f "$HOST/hold"
 pf_wait_for "$PF_TMP/app.out" 'pf-probe act ' 120 ||
     pf_fail "the card never offered the restart: $(grep -o 'pf-probe card.*' "$PF_TMP/app.out")"
 grep -q 'pf-probe card {"state":"ready","title":"Update ready","sub":"Version '"$V"'"' "$PF_TMP/app.out" ||
     pf_fail "the waiting update's card: $(grep -o 'pf-probe card.*' "$PF_TMP/app.out" | tail -n 1)"
-sleep 2  # the window catches up with the page
-pf_not_blank "$(pf_screenshot update-page-ready)"
+pf_shot_drawn update-page-ready
 
 # The ready prompt asks first: "Later" puts it away, and the card stays.
 pf_wait_for "$PF_TMP/app.out" 'pf-probe notice \{"title":"A new version is ready"' 60 ||
@@ -49,8 +47,7 @@ click_at() {
     oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
     xdotool mousemove "$((ox + $1))" "$((oy + $2))" sleep 0.3 click 1
 }
-sleep 2
-pf_not_blank "$(pf_screenshot update-page-prompt)"
+pf_shot_drawn update-page-prompt
 # the buttons' last reported places; a click the busy window missed is given again
 later_put_away() { pf_wait_for "$PF_TMP/app.out" 'pf-probe notice \{"title":null\}' 10; }
 for try in 1 2 3; do
@@ -72,7 +69,6 @@ cmp -s "$ROOT/versions/$V/bin/pennyfold" "$UPDATE_TREE/bin/pennyfold" || pf_fail
 # The new version checks again and is current: no card.
 pf_until 60 test -n "$(pf_main_window)" || pf_fail "the restarted app shows no window"
 pf_wait_for "$PF_TMP/host/requests.log" '"user_agent": "pennyfold-updater/'"$V"'"' 60 || pf_fail "the new version never checked"
-sleep 3
-pf_not_blank "$(pf_screenshot update-page-restarted)"
+pf_shot_drawn update-page-restarted
 pf_stop "$pid" 15 || pf_fail "the restarted app did not end on SIGTERM"
 echo "update through the page: ok"

@@ -16,6 +16,7 @@ pf_start notifications /usr/bin/python3 "$(dirname "$0")/fake_notifications.py" 
 pf_wait_for "$PF_TMP/notifications.out" '^ready' 20 || pf_fail "the stand-in notification server did not start"
 pf_start probe "$PROBE" "$PAGE" --report "$PF_TMP/report.json" --single-instance --keep-on-close --two-windows
 probe_pid=$PF_PID
+probe_started=$SECONDS
 pf_wait_for "$PF_TMP/probe.out" '^PROBE report ' 90 || pf_fail "the page never reported"
 
 # Notifications reach the server with the body escaped, shown as written.
@@ -109,17 +110,24 @@ sleep 0.5
 xdotool getwindowname "$win" >/dev/null 2>&1 || pf_fail "a prevented close still destroyed the window"
 
 # The pages' web processes end: the call the main page left open is abandoned.
+# (A web process that ends in the app's first 45 s makes the app start again
+# on the other renderer path, letting go of its single-instance lock while it
+# does: this step is about a later end, so it comes after those 45 s.)
+while [ $((SECONDS - probe_started)) -le 47 ]; do sleep 1; done
 before=$(grep -c '^PROBE abandoned' "$PF_TMP/probe.out")
 web=$(ps -o pid=,comm= --ppid "$probe_pid" | awk '$2 ~ /^WebKitWebProces/ {print $1}')
 [ -n "$web" ] || pf_fail "no web process under the probe"
 kill -KILL $web
 abandoned_again() { [ "$(grep -c '^PROBE abandoned' "$PF_TMP/probe.out")" -gt "$before" ]; }
-pf_until 10 abandoned_again || pf_fail "a call open when its web process ended was never abandoned"
+pf_until 30 abandoned_again || pf_fail "a call open when its web process ended was never abandoned"
 
 # Second start: hands over and ends; the first copy hears of it.
-"$PROBE" "$PAGE" --single-instance >"$PF_TMP/second.out" 2>&1
+kill -0 "$probe_pid" 2>/dev/null || pf_fail "the first copy ended after its web processes did"
+# (a second copy that finds no running one stays up as the first: the limit
+# makes that a failure with its output, not a road left hanging)
+timeout 60 "$PROBE" "$PAGE" --single-instance >"$PF_TMP/second.out" 2>&1
 code=$?
-[ "$code" -eq 0 ] || pf_fail "the second copy ended with $code"
+[ "$code" -eq 0 ] || pf_fail "the second copy ended with $code: $(tail -n 5 "$PF_TMP/second.out")"
 grep -q 'handed-over=1' "$PF_TMP/second.out" || pf_fail "the second copy did not hand over: $(cat "$PF_TMP/second.out")"
 pf_wait_for "$PF_TMP/probe.out" '^PROBE second-start' 10 || pf_fail "the first copy never heard of the second start"
 

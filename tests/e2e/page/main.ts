@@ -176,6 +176,54 @@ async function demoScenario(): Promise<void> {
   await note('demo done');
 }
 
+// Many large calls in a row, as a busy page might send them: each one just
+// under the shell's limit, some one at a time, some four at once, some after
+// a pause long enough for the engine to let go of its script context between
+// them. Every one must be answered; one over the limit is refused.
+const LARGE = 3 * 1024 * 1024;
+const LARGE_CALLS = 200;
+
+async function largeCall(i: number): Promise<string> {
+  const big = String.fromCharCode(97 + (i % 26)).repeat(LARGE);
+  const ask =
+    i % 3 === 0
+      ? invokeShell('orvane_profile', { store: 'nowhere', visitor: big })
+      : i % 3 === 1
+        ? invokeShell('orvane_connect_cancel', { pad: big })
+        : invokeShell('update_status', { pad: [big] });
+  return ask.then(
+    () => 'answered',
+    (e) => `refused ${failureText(e)}`,
+  );
+}
+
+async function largeScenario(): Promise<void> {
+  let answered = 0;
+  let refused = 0;
+  const count = (outcome: string) => (outcome === 'answered' ? answered++ : refused++);
+  let quarterNoted = false;
+  for (let i = 0, step = 0; i < LARGE_CALLS; step++) {
+    if (step % 7 === 6) await sleep(1_500);
+    const together = step % 5 === 4 ? Math.min(4, LARGE_CALLS - i) : 1;
+    const outcomes = await Promise.all(Array.from({ length: together }, (_, k) => largeCall(i + k)));
+    outcomes.forEach(count);
+    i += together;
+    if (!quarterNoted && i >= LARGE_CALLS / 4) {
+      quarterNoted = true;
+      await note(`large quarter answered=${answered} refused=${refused}`);
+      await sleep(2_000);
+    }
+  }
+  await note(`large all answered=${answered} refused=${refused}`);
+  const over = await invokeShell('update_status', { pad: 'x'.repeat(5 * 1024 * 1024) }).then(
+    () => 'answered',
+    (e) => `refused ${failureText(e)}`,
+  );
+  await note(`large over ${over}`);
+  await sleep(2_000);
+  await note('large done');
+}
+
 interface Status {
   state?: string;
   version?: string;
@@ -237,6 +285,7 @@ async function main(): Promise<void> {
     else if (scenario === 'update') await updateScenario();
     else if (scenario === 'faults') await faultsScenario();
     else if (scenario === 'demo') await demoScenario();
+    else if (scenario === 'large') await largeScenario();
   } catch (e) {
     await note(`scenario failed: ${failureText(e)}`);
   }
