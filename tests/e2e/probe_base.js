@@ -68,10 +68,22 @@ async function openShop() {
   // the shop drawn, its loading veil gone (a slow machine may take a while)
   await until('the loading veil to go', () => !$('.loading-veil.on'), 60000).catch(() => {});
   // the day's read-access reminder comes a few seconds after start for a store with write access: put it away first
-  // (once told today, as after a reload, it does not come again)
+  // (once told today, as after a reload, it does not come again). It is due whenever the stored account holds a
+  // store with write access, and a busy page may bring it late: a modal coming up under the road's first click
+  // would take that click, so then it is waited for as long as the page needs.
   const reminder = 'Pennyfold only needs Read access';
   const toldToday = () => Object.keys(localStorage).some((k) => k.startsWith('pevex.write.told.v1.'));
-  await until('the read-access reminder', () => probe.noticeTitle() === reminder || (toldToday() && !probe.noticeTitle()), 15000)
+  const writeStore = () => {
+    try {
+      const record = JSON.parse(localStorage.getItem('pevex.orvane.v1') || 'null');
+      return !!record && Object.values(record.levels || {}).includes('write');
+    } catch {
+      return false;
+    }
+  };
+  const waitedFrom = Date.now();
+  await until('the read-access reminder', () => probe.noticeTitle() === reminder || (toldToday() && !probe.noticeTitle()) ||
+    (!writeStore() && Date.now() - waitedFrom > 15000), 120000)
     .catch(() => {});
   if (probe.noticeTitle() === reminder) probe.answer('Not now').click();
   await until('the reminder to close', () => probe.noticeTitle() !== reminder, 10000).catch(() => {});

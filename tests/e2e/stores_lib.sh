@@ -40,13 +40,22 @@ stores_start() {
 }
 
 stores_press() {
-    local x=$1 y=$2 step=$3 expr=$4 end=$((SECONDS + ${5:-180})) again=$((SECONDS + 90)) from
+    local x=$1 y=$2 step=$3 expr=$4 end=$((SECONDS + ${5:-180})) again=$((SECONDS + 90)) from clicked
     from=$(road_lines)
+    clicked=$from
     road_click "$x" "$y"
     while [ "$SECONDS" -lt "$end" ]; do
         road_probe_failed "$from"
         road_seen "$step" "$expr" "$from" && return 0
-        if [ "$SECONDS" -ge "$again" ] && ! road_seen clicked "x == $x and y == $y" "$from" >/dev/null &&
+        # a notice that came up just then (the day's reminder, which the probe puts away) took the
+        # click on its backdrop: the click is given again a moment later
+        if road_seen clicked "x == $x and y == $y and blocked" "$clicked" >/dev/null &&
+            ! road_seen "$step" "$expr" "$from" >/dev/null; then
+            sleep 2
+            clicked=$(road_lines)
+            road_click "$x" "$y"
+            again=$((SECONDS + 90))
+        elif [ "$SECONDS" -ge "$again" ] && ! road_seen clicked "x == $x and y == $y" "$from" >/dev/null &&
             ! road_seen "$step" "$expr" "$from" >/dev/null; then
             road_click "$x" "$y"
             again=$((SECONDS + 90))
@@ -54,7 +63,7 @@ stores_press() {
         sleep 0.25
     done
     pf_screenshot "${ROAD:-road}-stuck" >/dev/null
-    pf_fail "a click at $x, $y never brought $step with $expr; its last: $(grep -o "pf-probe $step {.*}" "$PF_TMP/app.out" | tail -n 1)"
+    pf_fail "a click at $x, $y never brought $step with $expr; its last: $(grep -o "pf-probe $step {.*}" "$PF_TMP/app.out" | tail -n 1); the reports since the click: $(tail -n +"$((from + 1))" "$PF_TMP/app.out" | grep -o 'pf-probe [^ ]* {.*}' | cut -c1-300 | tail -n 12 | tr '\n' ' ')"
 }
 
 stores_drawer() {

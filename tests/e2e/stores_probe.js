@@ -1,7 +1,7 @@
 // Several stores (stores_e2e.sh, stores_disconnect_e2e.sh, stores_gone_e2e.sh):
 // in the shop the page is only watched, the script does the clicking. Once the
 // shop is drawn the checks are set to every 5 s and it logs "shop"; every
-// click the page gets is told as "clicked" {x, y, on}; and whenever one of
+// click the page gets is told as "clicked" {x, y, blocked, on}; and whenever one of
 // these views changes and has held still for a moment (a sheet sliding in has
 // stopped), it logs what it shows, with the middle of each button the script
 // may click (window pixels, [x, y]):
@@ -28,10 +28,13 @@ async function road(p) {
     rate.dispatchEvent(new Event('input'));
     rate.dispatchEvent(new Event('change'));
   }
-  // every click the page gets, for a road that waits on one in vain
+  // every click the page gets, for a road that waits on one in vain; "blocked" when it fell on
+  // the modal notice's backdrop (a reminder that came up just then), so nothing under it had it
   addEventListener('click', (e) => {
     const t = e.target instanceof Element ? e.target : null;
-    p.log('clicked', { x: e.clientX, y: e.clientY, on: t ? t.tagName.toLowerCase() + (t.id ? '#' + t.id : '') + (t.className && typeof t.className === 'string' ? '.' + t.className.split(' ')[0] : '') : '' });
+    const notice = p.$('#notice');
+    const blocked = !!notice && notice.open && !!t && !t.closest('.notice-card');
+    p.log('clicked', { x: e.clientX, y: e.clientY, blocked, on: t ? t.tagName.toLowerCase() + (t.id ? '#' + t.id : '') + (t.className && typeof t.className === 'string' ? '.' + t.className.split(' ')[0] : '') : '' });
   }, true);
   p.log('shop', { name: p.text('#store-name'), store: at(p.$('#store')) });
 
