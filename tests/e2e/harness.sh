@@ -5,6 +5,8 @@
 #   pf_start_wm                 openbox, for focus, maximise and move
 #   pf_probe_page [--built]     PROBE (the window probe) and PAGE (its page folder, with
 #                               the built app page under it when --built)
+#   pf_app_world BINARY         APP (the built BINARY; the road skips without it) and LOG, no
+#                               update checks, a display, a session bus and the window manager
 #   pf_dev_pages_world          the built page with its development pages under PAGE/dev, a
 #                               display and a session bus (the web-view benches' start)
 #   pf_start NAME PROG ARGS...  starts PROG in the background; output in $PF_TMP/NAME.out; pid in PF_PID
@@ -92,6 +94,18 @@ pf_start_dbus() {
 pf_start_wm() {
     openbox >"$PF_TMP/openbox.out" 2>&1 &
     PF_PIDS+=($!)
+}
+
+# A road that runs the app with no service (pennyfold-standin exists only in
+# builds for the loopback stand-in).
+pf_app_world() {
+    APP="$PF_BINARY_DIR/$1"
+    [ -x "$APP" ] || { echo "SKIP: no $APP"; exit 77; }
+    LOG=$PF_LOG
+    pf_no_updates
+    pf_start_display
+    pf_start_dbus
+    pf_start_wm
 }
 
 pf_probe_page() {

@@ -3,14 +3,7 @@
 # shop, and the self-test logs its line with shoppers drawn.
 source "$(dirname "$0")/harness.sh"
 pf_e2e_init
-APP="$PF_BINARY_DIR/pennyfold"
-[ -x "$APP" ] || { echo "SKIP: no $APP"; exit 77; }
-LOG=$PF_LOG
-pf_no_updates
-
-pf_start_display
-pf_start_dbus
-pf_start_wm
+pf_app_world pennyfold
 pf_start app env PEVEX_SELFTEST=1 "$APP"
 app_pid=$PF_PID
 

@@ -3,14 +3,7 @@
 # the user's path, and the rest of the page (the feed) runs on.
 source "$(dirname "$0")/harness.sh"
 pf_e2e_init
-APP="$PF_BINARY_DIR/pennyfold-standin"
-[ -x "$APP" ] || { echo "SKIP: no $APP (only builds for the loopback stand-in have it)"; exit 77; }
-LOG=$PF_LOG
-pf_no_updates
-
-pf_start_display
-pf_start_dbus
-pf_start_wm
+pf_app_world pennyfold-standin
 pf_start app env PEVEX_SELFTEST=1 WEBKIT_DISABLE_DMABUF_RENDERER=1 \
     PF_WEBVIEW_PROBE="$PF_SOURCE_DIR/tests/e2e/no_webgl_probe.js" "$APP"
 app_pid=$PF_PID

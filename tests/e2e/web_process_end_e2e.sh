@@ -6,12 +6,7 @@
 source "$(dirname "$0")/harness.sh"
 pf_e2e_init
 
-APP="$PF_BINARY_DIR/pennyfold"
-[ -x "$APP" ] || pf_fail "no app at $APP"
-pf_no_updates
-pf_start_display
-pf_start_dbus
-pf_start_wm
+pf_app_world pennyfold
 
 children_named() { ps -o pid=,comm= --ppid "$1" | awk -v want="$2" 'index($2, want) == 1 {print $1}'; }
 # gone, or a zombie waiting for its new parent to reap it
