@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,11 @@ namespace {
 
 constexpr const char kAsk[] = "show\n";
 constexpr const char kAck[] = "ok\n";
+// Names the lock's descriptor that an image of this app held across its exec.
+constexpr const char kHeldLock[] = "PENNYFOLD_INSTANCE_LOCK_FD";
+
+// The first copy's lock descriptor, for keep_instance_lock_across_exec.
+std::atomic<int> primary_lock_fd{-1};
 
 std::string safe_name(const std::string& identifier) {
     std::string out;
@@ -118,7 +124,11 @@ public:
         }
         for (int fd : wake_)
             if (fd >= 0) close(fd);
-        if (lock_fd_ >= 0) close(lock_fd_);
+        if (lock_fd_ >= 0) {
+            int mine = lock_fd_;
+            primary_lock_fd.compare_exchange_strong(mine, -1);
+            close(lock_fd_);
+        }
     }
 
     bool is_primary() const override { return primary_; }
@@ -138,6 +148,7 @@ public:
     // Primary only: listen on the socket.
     void listen_on(int lock_fd, const std::string& socket_path) {
         lock_fd_ = lock_fd;
+        primary_lock_fd = lock_fd;
         socket_path_ = socket_path;
         sockaddr_un addr{};
         if (!fill_address(socket_path, addr)) return;
@@ -203,7 +214,39 @@ bool ask_running_copy(const std::string& socket_path) {
     return false;
 }
 
+// The lock the image before an exec held for us (keep_instance_lock_across_exec),
+// once it is checked to be this lock file's and locked by us; else -1. The
+// variable goes either way, so that nothing started from here inherits it.
+int held_lock(const std::string& lock_path) {
+    const char* named = std::getenv(kHeldLock);
+    if (!named) return -1;
+    std::string text = named;
+    ::unsetenv(kHeldLock);
+    char* end = nullptr;
+    errno = 0;
+    long fd = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || fd < 0 || fd > INT_MAX) return -1;
+    struct stat held{}, file{};
+    if (fstat(static_cast<int>(fd), &held) != 0 || stat(lock_path.c_str(), &file) != 0 ||
+        held.st_dev != file.st_dev || held.st_ino != file.st_ino)
+        return -1;
+    if (fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC) != 0 || flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) != 0)
+        return -1;
+    return static_cast<int>(fd);
+}
+
 }  // namespace
+
+void keep_instance_lock_across_exec(bool keep) {
+    int fd = primary_lock_fd.load();
+    if (fd < 0) return;
+    if (keep && fcntl(fd, F_SETFD, 0) == 0) {
+        ::setenv(kHeldLock, std::to_string(fd).c_str(), 1);
+    } else {
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::unsetenv(kHeldLock);
+    }
+}
 
 std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& folder,
                                                          const std::string& identifier) {
@@ -211,6 +254,12 @@ std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& fold
     if (folder.empty()) return std::make_unique<Guard>(true, false);
     std::string base = folder + "/" + safe_name(identifier);
     std::string lock_path = base + ".lock", socket_path = base + ".sock";
+    // started again in place by the first copy: its lock is ours already
+    if (int held = held_lock(lock_path); held >= 0) {
+        auto guard = std::make_unique<Guard>(true, false);
+        guard->listen_on(held, socket_path);
+        return guard;
+    }
     int lock_fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock_fd < 0) return std::make_unique<Guard>(true, false);
     if (flock(lock_fd, LOCK_EX | LOCK_NB) == 0) {

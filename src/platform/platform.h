@@ -298,6 +298,11 @@ public:
     virtual void set_on_second_start(std::function<void()> handler) = 0;  // main thread
 };
 std::unique_ptr<InstanceGuard> acquire_instance_guard(const std::string& identifier);
+// Right before the first copy starts itself again in place (exec): its lock
+// stays held into the new image, which takes it over in acquire_instance_guard,
+// so a start in between hands over to the new image instead of running as a
+// second copy. `false` undoes it when the exec failed.
+void keep_instance_lock_across_exec(bool keep);
 // Same, with the lock folder given (tests).
 std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& folder,
                                                          const std::string& identifier);

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -72,4 +75,52 @@ TEST(InstanceGuard, ANewCopyLeadsOnceTheFirstHasEnded) {
     EXPECT_FALSE(acquire_instance_guard_in(dir.path, "io.pennyfold.test")->is_primary());
     auto other = acquire_instance_guard_in(dir.path, "io.pennyfold.other");
     EXPECT_TRUE(other->is_primary());
+}
+
+// The first copy starts itself again in place (the renderer's other path): a
+// start while the new image comes up hands over to it, never runs beside it.
+TEST(InstanceGuard, AStartDuringARestartInPlaceHandsOverToTheNewImage) {
+    TempFolder dir;
+    int exec_seen[2];
+    ASSERT_EQ(pipe2(exec_seen, O_CLOEXEC), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(exec_seen[0]);
+        auto first = acquire_instance_guard_in(dir.path, "io.pennyfold.test");
+        if (!first->is_primary()) _exit(5);
+        keep_instance_lock_across_exec(true);
+        execl(PF_GUARD_RESTART_PROBE, "guard_restart_probe", dir.path.c_str(), "io.pennyfold.test",
+              static_cast<char*>(nullptr));
+        _exit(6);
+    }
+    close(exec_seen[1]);
+    // the child's end closes with its exec
+    char c = 0;
+    while (read(exec_seen[0], &c, 1) > 0) {
+    }
+    close(exec_seen[0]);
+
+    auto second = acquire_instance_guard_in(dir.path, "io.pennyfold.test");
+    EXPECT_FALSE(second->is_primary());
+    EXPECT_TRUE(second->handed_over());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the new image did not lead; 4: nothing handed over to it";
+}
+
+// A descriptor named by someone else is taken only when it is this lock.
+TEST(InstanceGuard, AHeldLockNamedWronglyIsNotTaken) {
+    TempFolder dir;
+    int other = open((dir.path + "/other").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    for (std::string named : {std::to_string(other), std::string("999"), std::string("x"), std::string("-1")}) {
+        setenv("PENNYFOLD_INSTANCE_LOCK_FD", named.c_str(), 1);
+        auto guard = acquire_instance_guard_in(dir.path, "io.pennyfold.test");
+        EXPECT_TRUE(guard->is_primary()) << named;
+        EXPECT_EQ(std::getenv("PENNYFOLD_INSTANCE_LOCK_FD"), nullptr) << named;
+        EXPECT_NE(fcntl(other, F_GETFD), -1) << "the named descriptor " << named << " was closed";
+    }
+    close(other);
 }

@@ -18,6 +18,8 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include "platform/platform.h"
+
 namespace pf::platform::gtk {
 namespace {
 
@@ -129,7 +131,9 @@ void restart_on_other_path(const RenderChoice& choice, const std::vector<std::st
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    keep_instance_lock_across_exec(true);
     execv("/proc/self/exe", args.data());
+    keep_instance_lock_across_exec(false);
     ::unsetenv(kSecondTry);
 }
 
