@@ -14,6 +14,7 @@
 #                               and the fields that differ
 #   road_get REPORT EXPR        prints the python EXPR over the report's fields (a list as words)
 #   road_click X Y              a click at the main window's pixel X, Y (as a report gives it)
+#   road_x_state                the pointer, the window under it, the active one and every shown one
 #   road_lines                  how many lines app.out has now (for FROM)
 #   road_tool_calls [TOOL]      the tool calls the stand-in has answered (of TOOL, else all)
 #   road_tool_times [TOOL]      their arrival times, one a line, seconds
@@ -111,6 +112,21 @@ road_get() {
 import json, sys
 v = eval(sys.argv[2], dict(json.loads(sys.argv[1])))
 print(" ".join(map(str, v)) if isinstance(v, (list, tuple)) else v)' "$1" "$2" || pf_fail "no $2 in $1"
+}
+
+# The display's state in a line, for a road whose clicks went unseen: the pointer and the
+# window under it, the active window, and each shown window's name, place and size.
+road_x_state() {
+    local X=? Y=? WINDOW=? w
+    eval "$(timeout 5 xdotool getmouselocation --shell 2>/dev/null | grep -E '^(X|Y|WINDOW)=[0-9]+$')"
+    printf 'pointer %s,%s over %s "%s"; active "%s"; shown:' "$X" "$Y" "$WINDOW" \
+        "$(timeout 5 xdotool getwindowname "$WINDOW" 2>/dev/null)" \
+        "$(timeout 5 xdotool getactivewindow getwindowname 2>/dev/null)"
+    for w in $(timeout 5 xdotool search --onlyvisible --name . 2>/dev/null); do
+        printf ' [%s "%s" %s]' "$w" "$(timeout 5 xdotool getwindowname "$w" 2>/dev/null)" \
+            "$(timeout 5 xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/^ *Position: \([^ ]*\).*/at \1/p; s/^ *Geometry: /size /p' | tr '\n' ' ')"
+    done
+    echo
 }
 
 road_click() {
