@@ -63,8 +63,8 @@ stores_press() {
         sleep 0.25
     done
     pf_screenshot "${ROAD:-road}-stuck" >/dev/null
-    echo "FAIL detail: the display: $(road_x_state)"
-    echo "FAIL detail: the app's log: $(tail -n 5 "$PF_LOG" 2>/dev/null | cut -c1-200 | tr '\n' '|')"
+    echo "FAIL detail: the display: $(road_x_state)" >&2
+    echo "FAIL detail: the app's log: $(tail -n 5 "$PF_LOG" 2>/dev/null | cut -c1-200 | tr '\n' '|')" >&2
     pf_fail "a click at $x, $y never brought $step with $expr; its last: $(grep -o "pf-probe $step {.*}" "$PF_TMP/app.out" | tail -n 1); the reports since the click: $(tail -n +"$((from + 1))" "$PF_TMP/app.out" | grep -o 'pf-probe [^ ]* {.*}' | cut -c1-300 | tail -n 12 | tr '\n' ' ')"
 }
 
