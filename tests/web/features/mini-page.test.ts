@@ -12,7 +12,7 @@ import { launch } from '../support/chromium';
 import { pageDir, shotsDir } from '../support/built-page';
 import { middayToday, pinWallClock, serveBuiltPage, shoot } from '../support/built-page-context';
 
-vi.setConfig({ testTimeout: 400_000, hookTimeout: 120_000 });
+vi.setConfig({ testTimeout: 600_000, hookTimeout: 120_000 });
 
 const ORIGIN = 'http://pf.test';
 const DOMAIN = 'fern-moss.example.com';
@@ -210,7 +210,9 @@ describe('the main window and the small window', () => {
       r.active = 'oak-ash';
       localStorage.setItem('pevex.orvane.v1', JSON.stringify(r));
     });
-    await expect.poll(() => miniLoads, { timeout: 60_000 }).toBe(before + 1);
+    // the small window hears of the change and loads again, which a page busy drawing beside
+    // the suite's other pages may take minutes to begin
+    await expect.poll(() => miniLoads, { timeout: 180_000 }).toBe(before + 1);
     // the reloaded small window builds its page again: slow on a busy machine
     await mini.waitForFunction(() => document.getElementById('m-store')!.textContent === 'Oak & Ash', undefined, { timeout: 120_000 });
   });
