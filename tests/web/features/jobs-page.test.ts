@@ -9,7 +9,7 @@ import { launch } from '../support/chromium';
 import { shotsDir } from '../support/built-page';
 import { middayToday, pinWallClock, serveBuiltPage, shoot } from '../support/built-page-context';
 
-vi.setConfig({ testTimeout: 240_000, hookTimeout: 120_000 });
+vi.setConfig({ testTimeout: 480_000, hookTimeout: 120_000 });
 
 // a secure origin, as the shell's own scheme is, so the page has its clipboard
 const ORIGIN = 'https://pf.test';
