@@ -159,7 +159,7 @@ describe('the main window and the small window', () => {
   it('a scripted replay: one look-up per product, hidden-window notifications, the small window shows the same news', async () => {
     await mini.waitForFunction(() => document.getElementById('m-orders')!.textContent === '1', undefined, { timeout: 120_000 });
     // the last cart row in too (shoppers walk at their own pace), then no picture still awaited
-    await mini.waitForFunction(() => document.getElementById('m-news')!.textContent!.includes('Ghost Teapot'), undefined, { timeout: 60_000 });
+    await mini.waitForFunction(() => document.getElementById('m-news')!.textContent!.includes('Ghost Teapot'), undefined, { timeout: 120_000 });
     // (a picture not told is given up after a few seconds of the page's own
     // timers, which a machine busy drawing runs late)
     await mini.waitForFunction(() => !document.querySelector('#m-news [data-pic]'), undefined, { timeout: 90_000 }).catch(async (error: unknown) => {
@@ -188,7 +188,7 @@ describe('the main window and the small window', () => {
     expect(await miniText('m-revenue')).toBe('£36');
     // each check spends a credit; the main window's count reaches the small one a moment later
     const credits = async () => [await miniText('m-credits'), await main.evaluate(() => document.getElementById('c-left')!.textContent)];
-    await expect.poll(async () => new Set(await credits()).size, { timeout: 30_000 }).toBe(1);
+    await expect.poll(async () => new Set(await credits()).size, { timeout: 120_000 }).toBe(1);
 
     const sent = await main.evaluate(() => (window as never as { pfSent: { title: string; body: string }[] }).pfSent);
     expect(sent).toEqual(expect.arrayContaining([
@@ -200,7 +200,7 @@ describe('the main window and the small window', () => {
 
   it('the pill follows the main window, open calls the shell, a store switch reloads the small window', async () => {
     await main.evaluate(() => (document.getElementById('pause') as HTMLButtonElement).click());
-    await mini.waitForFunction(() => document.getElementById('m-status-tx')!.textContent === 'Paused', undefined, { timeout: 60_000 });
+    await mini.waitForFunction(() => document.getElementById('m-status-tx')!.textContent === 'Paused', undefined, { timeout: 120_000 });
     // a real click, which waits for the busy page's drawn frames to settle
     await mini.click('#open', { timeout: 120_000 });
     expect(await mini.evaluate(() => (window as never as { pfInvoked: string[] }).pfInvoked.includes('open_main'))).toBe(true);

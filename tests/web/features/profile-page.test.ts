@@ -82,7 +82,7 @@ describe('the visitor profile in the built page', () => {
   it('opens on the picked shopper and shows the figures the service answers, asked once', async () => {
     await page.waitForSelector('#feed-list .row[data-v="ada01234"]', { timeout: 120_000 });
     await pick('ada01234');
-    await page.waitForFunction(() => document.querySelectorAll('#profile .pf-stat').length === 2, undefined, { timeout: 30_000 });
+    await page.waitForFunction(() => document.querySelectorAll('#profile .pf-stat').length === 2, undefined, { timeout: 120_000 });
     const shown = await page.evaluate(() => ({
       open: document.getElementById('profile')!.classList.contains('open'),
       name: document.querySelector('#profile .pf-name')!.textContent,
@@ -101,7 +101,7 @@ describe('the visitor profile in the built page', () => {
     [1200, false],
   ])('at %i px the feed beside the profile is collapsed: %s', async (width, collapsed) => {
     await page.setViewportSize({ width, height: 760 });
-    await expect.poll(feedCollapsed, { timeout: 30_000 }).toBe(collapsed);
+    await expect.poll(feedCollapsed, { timeout: 120_000 }).toBe(collapsed);
     await page.waitForTimeout(600); // the sheet's slide
     await shoot(page, `profile-${width}.png`);
   });

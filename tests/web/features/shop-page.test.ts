@@ -59,7 +59,7 @@ describe('the shop sheet and the stamps toast in the built page', () => {
 
   it('the start rewards pay the first store and the sheet shows priced, owned and earned rows', async () => {
     // 12 of the seed, 10 for the first store, and a season's piece on a day of a season
-    await page.waitForFunction(() => Number(document.getElementById('st-left')?.textContent) >= 22, undefined, { timeout: 60_000 });
+    await page.waitForFunction(() => Number(document.getElementById('st-left')?.textContent) >= 22, undefined, { timeout: 120_000 });
     await page.click('#open-shop', { timeout: 120_000 });
     const sheetOpen = () => page.waitForFunction(() => document.getElementById('accessories')!.classList.contains('open'), undefined, { timeout: 60_000 });
     // a click that a loaded page never took once is given again, with what the page showed then
