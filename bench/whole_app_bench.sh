@@ -13,6 +13,7 @@
 #   memory of the app and of its web processes at 1, 10 and the last minute,
 #   with what the page holds then (the renderer's geometries, textures and
 #   programs, the model sets, canvases), and the slope from minute 10 on.
+# LOOKS (both) names the looks to start in.
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
 source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
@@ -38,7 +39,7 @@ floor_ok=0
 floors_prepare && floor_ok=1 || echo "(the floors could not be built: $(tail -1 "$PF_TMP/floor/gcc.out" 2>/dev/null))"
 summary="$PF_TMP/summary.jsonl"
 : >"$summary"
-for look in soft-clay village; do
+for look in ${LOOKS:-soft-clay village}; do
     for (( run=1; run<=RUNS; run++ )); do
         rm -rf "$XDG_DATA_HOME"/*/webview/localstorage
         t0=$(date +%s%3N)
@@ -71,6 +72,7 @@ const median = (xs) => {
 const ratio = (a, b) => (a && b ? ` = ${(a / b).toFixed(1)}x the floor` : '');
 for (const look of ['soft-clay', 'village']) {
   const mine = runs.filter((r) => r.look === look);
+  if (mine.length === 0) continue;
   // the engine's own first paint where it reports one; else the probe's frame after the document's end
   const painted = mine.map((r) => (r.painted ? (r.painted.paint ?? r.painted.at) - r.t0 : null));
   const drawn = mine.map((r) => (r.drawn ? r.drawn.at - r.t0 : null));
@@ -115,9 +117,17 @@ for (const look of ['soft-clay', 'village']) {
   }
   const builds = [...new Set(spans.filter((s) => /^build\d+:/.test(s.name)).map((s) => s.name.split(':')[0]))];
   for (const b of builds) {
-    const steps = spans.filter((s) => s.name.startsWith(b + ':'));
-    const start = Math.min(...steps.map((s) => s.start));
+    const mine = spans.filter((s) => s.name.startsWith(b + ':'));
+    const steps = mine.filter((s) => !s.name.includes(':upload '));
+    const start = Math.min(...mine.map((s) => s.start));
     console.log(`    ${b} from ${at(start)}: ` + steps.map((s) => `${s.name.slice(b.length + 1)} ${s.took}`).join(', ') + ' ms');
+    // the warm-ups' slow uploads (40 ms or more each), slowest first
+    const uploads = mine.filter((s) => s.name.includes(':upload ')).sort((x, y) => y.took - x.took);
+    if (uploads.length) {
+      const sum = uploads.reduce((a, s) => a + s.took, 0);
+      console.log(`      slow uploads: ${uploads.length}, ${sum} ms: ` +
+        uploads.slice(0, 8).map((s) => `${s.name.split(':upload ')[1]} ${s.took}`).join(', ') + ' ms');
+    }
   }
   console.log(`    the first frames after the veil went, gaps: ${(t.frames ?? []).join(' ')} ms`);
 }

@@ -10,6 +10,7 @@ import {
 import type { Visitor } from '../data/types';
 import { floorD, floorW } from '../floor/plan';
 import { releaseBag } from '../toolkit/identity';
+import { currentLook } from '../toolkit/looks';
 import type { ModelSet, PersonModel } from '../toolkit/models';
 import { dimWithNight } from '../toolkit/night';
 import { SkinnedFigure } from '../toolkit/skinned-figure';
@@ -131,6 +132,8 @@ export class Town {
   ground: Color | null = null;
   haze: Color | null = null;
   readonly light = new Color(1, 1, 1);
+  /** What the standing town was built from. */
+  private builtFrom: readonly unknown[] | null = null;
 
   constructor(private readonly depthOnly: Material) {
     this.scene.name = 'town';
@@ -145,7 +148,12 @@ export class Town {
   }
 
   build(background: string, haze: string, models: ModelSet | null, shoppers: readonly PersonModel[] | null): void {
+    // the same inputs make the same town: a shop rebuilt in its look (a piece set out, a
+    // season's piece) keeps the town standing, its folk walking and its pictures on the card
+    const inputs = [currentLook(), background, haze, models, shoppers, floorW, floorD];
+    if (this.town && this.builtFrom?.every((v, i) => v === inputs[i])) return;
     this.clear();
+    this.builtFrom = inputs;
     const group = new Group();
     group.name = 'town-build';
     this.ground = new Color(background);
@@ -296,6 +304,7 @@ export class Town {
     }
     this.folk = [];
     this.kit = null;
+    this.builtFrom = null;
   }
 
   dispose(): void {

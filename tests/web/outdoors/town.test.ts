@@ -222,6 +222,32 @@ describe('street lines', () => {
 });
 
 describe('rebuilds', () => {
+  it('with the same inputs keep the standing town, its folk and its pictures; any other input makes it again', () => {
+    const models = villageSet(3);
+    const town = built('village', models);
+    const renderer = new FakeRenderer({ createElement: () => ({}) } as unknown as Document);
+    town.render(renderer, new OrthographicCamera());
+    const standing = { group: town.town, folk: town.folk.map((f) => f.figure), textures: renderer.info.memory.textures };
+    const again = () => town.build('#b7aba2', '#ecdccb', models, models.shoppers);
+    again();
+    town.render(renderer, new OrthographicCamera());
+    expect({ group: town.town, folk: town.folk.map((f) => f.figure), textures: renderer.info.memory.textures }).toEqual(standing);
+    expect(town.town).toBe(standing.group);
+    const changes: [string, () => void][] = [
+      ['a deeper shop', () => setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D + 2)],
+      ['the other look', () => setLook('soft-clay')],
+      ['another model set', () => town.build('#b7aba2', '#ecdccb', villageSet(3), null)],
+      ['another haze', () => town.build('#b7aba2', '#ffffff', models, models.shoppers)],
+    ];
+    for (const [name, change] of changes) {
+      const before = town.town;
+      change();
+      again();
+      expect(town.town, name).not.toBe(before);
+    }
+    town.dispose();
+  });
+
   it('keep the last tint, free old skeletons and leave model copies to their templates', () => {
     setLook('village');
     const models = villageSet(3);
@@ -233,6 +259,8 @@ describe('rebuilds', () => {
     const templateGeometry = (models.props.get('house-1')!.children[0] as unknown as { geometry: { addEventListener(t: string, f: () => void): void } }).geometry;
     const templateFreed = vi.fn();
     templateGeometry.addEventListener('dispose', templateFreed);
+    // a wider shop: the town is made again round it
+    setFloorSize(DEFAULT_FLOOR_W + 2, DEFAULT_FLOOR_D);
     town.build('#b7aba2', '#ecdccb', models, models.shoppers);
     expect(freed).toHaveBeenCalledTimes(4);
     expect(templateFreed).not.toHaveBeenCalled();
@@ -250,6 +278,8 @@ describe('rebuilds', () => {
       const town = new Town(DEPTH_ONLY_MATERIAL);
       const counts: string[] = [];
       for (let i = 0; i < 21; i++) {
+        // each build on a shop of another width, so each makes the town again
+        setFloorSize(DEFAULT_FLOOR_W + (i % 2), DEFAULT_FLOOR_D);
         town.build('#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
         town.render(renderer, camera);
         counts.push(JSON.stringify(renderer.info.memory));

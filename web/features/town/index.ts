@@ -1,6 +1,7 @@
-// The town behind the shop as a feature: one town per scene, rebuilt at each
-// shop build and handed to the scene as its backdrop; the daylight's relight
-// tints it, even before its first build.
+// The town behind the shop as a feature: one town per scene, built at each
+// shop build (kept when nothing it is made from changed) and handed to the
+// scene as its backdrop; the daylight's relight tints it, even before its
+// first build.
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
 import { Town } from '../../outdoors/town';
 import type { Backdrop } from '../../scene/backdrop';
