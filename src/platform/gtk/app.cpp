@@ -18,6 +18,7 @@
 #include "platform/gtk/owned.h"
 #include "platform/gtk/page_recovery.h"
 #include "platform/gtk/render_path.h"
+#include "platform/gtk/shader_compiles.h"
 #include "platform/gtk/tray_chooser.h"
 #include "platform/gtk/window.h"
 #include "platform/gtk/workers.h"
@@ -347,6 +348,7 @@ std::unique_ptr<App> make_gtk_app(const AppConfig& config, int& argc, char**& ar
     if (!config.name.empty()) g_set_application_name(config.name.c_str());
     // Before the web context and the first web view: the engine reads it once.
     gtk::RenderChoice render = gtk::choose_render_path();
+    gtk::prefer_quick_shader_compiles();
     return std::make_unique<GtkApp>(config, std::move(render), std::move(start_args));
 }
 
