@@ -22,7 +22,7 @@ const THUMB_COLUMNS = 6;
 /** How far apart the pieces of one batch stand, so no square sees another's piece. */
 const THUMB_SPACING = 100;
 /** Encoding the read pixels yields to the page after this much work. */
-const ENCODE_SLICE_MS = 12;
+const ENCODE_SLICE_MS = 50;
 const GAMMA = 1 / 2.2;
 
 /** What a picture needs of the renderer beyond the scene's own use of it. */

@@ -5,6 +5,7 @@
 import type { Disposable } from '../base/lifecycle';
 import type { Scheduler } from '../base/scheduler';
 import { ACCESSORY_GROUPS } from '../boards/accessories';
+import { seams } from '../data/seams';
 import { formatPrice, STAMP_REWARDS } from '../data/stamps';
 import { iconMarkup, stampMark } from './icons';
 import { escapeHtml } from './text';
@@ -142,10 +143,20 @@ export function openShopSheet(el: HTMLElement, hooks: ShopSheetHooks, schedule: 
   };
   const startFilling = () => {
     if (filling || queue.length === 0) return;
+    // one row every 16 ms of the clock: a busy page runs the timer late (a frame of a
+    // software-drawn shop can take most of a second), and a late tick fills the rows
+    // that fell due meanwhile instead of one row a frame
+    const clock = seams().clock;
+    const since = clock.perf();
+    let filled = 0;
     filling = schedule.every(PICTURE_STEP_MS, () => {
-      const id = queue.shift();
-      const li = id === undefined ? null : rowEl(id);
-      if (li) fillOne(li);
+      const due = Math.max(filled + 1, Math.floor((clock.perf() - since) / PICTURE_STEP_MS));
+      while (filled < due && queue.length > 0) {
+        const id = queue.shift();
+        filled += 1;
+        const li = id === undefined ? null : rowEl(id);
+        if (li) fillOne(li);
+      }
       if (queue.length === 0 || !isOpen) stopFilling();
     });
   };

@@ -22,6 +22,8 @@ import { onSkeleton } from './support/skeleton';
 let undo: () => void;
 let sched: FakeScheduler;
 let reduced: boolean;
+/** How late the page's timers run: the clock moves on this much more than they do. */
+let lag: number;
 
 const $ = (id: string) => document.getElementById(id)!;
 const sheetEl = () => $('accessories');
@@ -40,7 +42,8 @@ beforeEach(() => {
   undo = onSkeleton();
   sched = new FakeScheduler();
   reduced = false;
-  const restore = installSeams({ schedule: sched, reducedMotion: () => reduced, clock: { now: () => 0, perf: () => sched.now } });
+  lag = 0;
+  const restore = installSeams({ schedule: sched, reducedMotion: () => reduced, clock: { now: () => 0, perf: () => sched.now + lag } });
   const before = undo;
   undo = () => {
     restore();
@@ -193,6 +196,23 @@ describe('the shop sheet', () => {
     sheet.setOpen(true);
     sched.advance(PICTURE_STEP_MS * 10);
     expect(shown()).toBe(rows.length);
+  });
+
+  it('a timer that runs late fills the rows that fell due meanwhile, one a tick when on time', () => {
+    open();
+    const shown = () => [...sheetEl().querySelectorAll<HTMLImageElement>('.acc-art img')].filter((i) => !i.hidden).length;
+    sched.advance(PICTURE_STEP_MS);
+    expect(shown()).toBe(1);
+    // the next tick comes a busy frame later: three rows' worth of the clock has gone by
+    lag = PICTURE_STEP_MS * 2;
+    sched.advance(PICTURE_STEP_MS);
+    expect(shown()).toBe(4);
+    sched.advance(PICTURE_STEP_MS);
+    expect(shown()).toBe(5);
+    lag = PICTURE_STEP_MS * 1000;
+    sched.advance(PICTURE_STEP_MS);
+    expect(shown()).toBe(rows.length);
+    expect(sched.pending).toBe(0);
   });
 
   it('an unknown group gets its own section after "Character and comfort"', () => {
