@@ -11,6 +11,8 @@
 #   first frames;
 # - a BENCH_SOAK_MINUTES (30) run at the every-second speed: the resident
 #   memory of the app and of its web processes at 1, 10 and the last minute,
+#   and each web process's own share (PSS: the shared libraries' pages split
+#   between the processes, where the resident sum counts them in each),
 #   with what the page holds then (the renderer's geometries, textures and
 #   programs, the model sets, canvases), and the slope from minute 10 on.
 # LOOKS (both) names the looks to start in.
@@ -151,9 +153,9 @@ for m in $(printf '%s\n' "${marks[@]}" | awk -v n="$minutes" '$1 <= n' | sort -n
     web=$(web_rss_kib "$pid")
     web_at[$m]=$web
     holds=$(grep -o 'pf-bench memory {.*}' "$PF_TMP/soak.out" | tail -n1 | sed 's/^pf-bench memory //')
-    printf 'soak at %2d min: app %.1f MiB, web processes %.1f MiB (the page'"'"'s own %.1f MiB); the page: %s\n' "$m" \
+    printf 'soak at %2d min: app %.1f MiB, web processes %.1f MiB resident (the page'"'"'s own %.1f MiB); their own shares (PSS), the page first: %s; the page: %s\n' "$m" \
         "$(awk -v k="$(rss_kib "$pid")" 'BEGIN{print k/1024}')" "$(awk -v k="$web" 'BEGIN{print k/1024}')" \
-        "$(awk -v k="$(web_process_kib "$pid")" 'BEGIN{print k/1024}')" "${holds:-(no report yet)}"
+        "$(awk -v k="$(web_process_kib "$pid")" 'BEGIN{print k/1024}')" "$(web_share_line "$pid")" "${holds:-(no report yet)}"
 done
 if [ -n "${web_at[10]:-}" ] && [ -n "${web_at[$minutes]:-}" ] && [ "$minutes" -gt 10 ]; then
     awk -v a="${web_at[10]}" -v b="${web_at[$minutes]}" -v n="$minutes" \

@@ -5,6 +5,9 @@
 #   descendants PID       every process below PID, one a line
 #   web_rss_kib PID       every process below PID (the web view's), summed, KiB
 #   web_process_kib PID   the largest WebKitWebProcess below PID (the page's own), KiB
+#   web_share_line PID    each web process below PID by its own share of memory (PSS:
+#                         pages shared with other processes, the engine's libraries
+#                         among them, split between them), largest first, and the sum
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 spread() { printf '%s\n' "$@" | sort -n | awk 'NR==1 {lo=$1} {hi=$1} END {print lo "–" hi}'; }
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
@@ -35,4 +38,15 @@ web_process_kib() {
         [ "$k" -gt "$most" ] && most=$k
     done
     echo "$most"
+}
+pss_kib() { awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
+web_share_line() {
+    local c shares=() total=0 k
+    for c in $(descendants "$1"); do
+        [ "$(cat /proc/"$c"/comm 2>/dev/null)" = WebKitWebProces ] || continue
+        k=$(pss_kib "$c")
+        shares+=("$k")
+        total=$((total + k))
+    done
+    printf '%s\n' "${shares[@]}" | sort -rn | awk -v t="$total" '{printf "%s%.1f", (NR > 1 ? " + " : ""), $1 / 1024} END {printf " MiB, together %.1f MiB", t / 1024}'
 }

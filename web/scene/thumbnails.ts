@@ -21,7 +21,11 @@ export const THUMB_BATCH = 30;
 const THUMB_COLUMNS = 6;
 /** How far apart the pieces of one batch stand, so no square sees another's piece. */
 const THUMB_SPACING = 100;
-/** Encoding the read pixels yields to the page after this much work. */
+/**
+ * Encoding the read pixels yields to the page after this much work. Each yield lets a whole
+ * frame of the shop through, which on a busy software-drawn page costs far more than a
+ * batch's encoding (about 100 ms for thirty pictures).
+ */
 const ENCODE_SLICE_MS = 50;
 const GAMMA = 1 / 2.2;
 
