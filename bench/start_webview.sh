@@ -2,8 +2,9 @@
 # pieces earned last year, and the shop sheet's first opening after it, in the
 # app's web view under Xvfb (never gating; the development page dev/start.html
 # through the window probe at the screen's full size):
-# - how many shop builds the start makes (each with when it began and how long
-#   it took) and the time until the shop is settled (the last build done, none
+# - how many shop builds the start makes (each with when it began, how long
+#   it took, and whether a newer one began before it built a shop: those end
+#   with the models' load they share) and the time until the shop is settled (the last build done, none
 #   after it for 3 s), with the pieces that stand on the floor then;
 # - the sheet's first opening: the time until every picture is in (drawn
 #   thirty at a time on frames of their own) and the longest gap between frames
@@ -41,13 +42,17 @@ const fs = require('fs');
 const [dir, ...runs] = process.argv.slice(2);
 const floor = fs.readFileSync(`${dir}/floor.out`, 'utf8').split('\n').filter((l) => l.startsWith('scene-floor'))
   .map((l) => Object.fromEntries(l.split(' ').slice(1).map((kv) => kv.split('='))))[0] ?? {};
+const built = (r) => r.builds.filter((b) => !b.superseded).length;
 for (const owned of runs) {
   const raw = JSON.parse(fs.readFileSync(`${dir}/start${owned}.json`, 'utf8'));
   const r = raw.results ?? raw;
   console.log(`start on ${r.day} (${r.season ?? 'no season'}), ${r.owned.length} of its pieces earned on earlier days (web view, 1440 x 900):`);
-  console.log(`  shop builds: ${r.builds.length}; settled after ${r.settledMs} ms; season pieces on the floor: ${r.onFloor.length}` +
+  console.log(`  shop builds: ${r.builds.length}, ${built(r)} of them building a shop; settled after ${r.settledMs} ms; season pieces on the floor: ${r.onFloor.length}` +
     (r.onFloor.length ? ` (${r.onFloor.join(', ')})` : ''));
-  for (const b of r.builds) console.log(`    at ${b.at} ms for ${b.took} ms, asked by ${b.by.slice(0, 3).join(' < ') || '-'}`);
+  for (const b of r.builds) {
+    console.log(`    at ${b.at} ms for ${b.took} ms, asked by ${b.by.slice(0, 3).join(' < ') || '-'}` +
+      (b.superseded ? ' (a newer build began while its models loaded: no shop built)' : ''));
+  }
   if (r.sheet) {
     console.log(`the shop sheet's first opening: ${r.sheet.in} of ${r.sheet.pictures} pictures in after ${r.sheet.ms} ms,` +
       ` longest frame gap ${r.sheet.longest} ms over ${r.sheet.frames} frames (pictures in during it: ${r.sheet.during.join(', ') || 'none'})`);
@@ -56,7 +61,7 @@ for (const owned of runs) {
         ` longest frame gap ${r.sheetAgain.longest} ms`);
     }
     console.log(`  aims: every picture within 10000 ms, no gap over 1000 ms, at once on the second opening;` +
-      ` the start in one build after the first (${r.builds.length <= 2 ? 'met' : `${r.builds.length - 1} after the first`})`);
+      ` the start in one build after the first (${built(r) <= 2 ? 'met' : `${built(r) - 1} after the first`}, counting the builds that built a shop)`);
     console.log(`  open and idle: longest gap ${r.sheetOpenIdle.longest} ms, ${(r.sheetOpenIdle.frames / (r.sheetOpenIdle.ms / 1000)).toFixed(1)} frames/s` +
       `  | floor (24 figures) render ${floor.render_ms ?? '-'} ms, ${floor.fps ?? '-'} frames/s`);
   }

@@ -30,6 +30,8 @@ interface Build {
   took: number | null;
   /** The functions that asked for it, nearest first. */
   by: string[];
+  /** A newer build began before this one built its shop (it ended with the models' load). */
+  superseded: boolean;
 }
 
 /** The names of the calling functions, past this page's own. */
@@ -113,11 +115,13 @@ async function run(): Promise<unknown> {
   const builds: Build[] = [];
   const build = ShopScene.prototype.build;
   ShopScene.prototype.build = function (this: ShopScene, ...args: Parameters<ShopScene['build']>) {
-    const b: Build = { at: Math.round(performance.now() - started), took: null, by: callers() };
+    const b: Build = { at: Math.round(performance.now() - started), took: null, by: callers(), superseded: false };
     builds.push(b);
     const done = build.apply(this, args);
+    const n = this.building;
     void done.then(() => {
       b.took = Math.round(performance.now() - started - b.at);
+      b.superseded = this.building !== n;
     });
     return done;
   };
