@@ -151,8 +151,6 @@ export class ShopScene {
   private readonly unlisten: () => void;
   private readonly sizeWatch: ResizeObserver | null;
   private readonly unwatchModels: () => void;
-  /** The first build's models, asked for before the renderer and the room environment are made. */
-  private firstModels: { look: LookId; type: StoreType; models: Promise<ModelSet> } | null = null;
   /** What each build makes, each given back when the next build replaces it or the scene ends. */
   private readonly held = {
     shop: new Holder<BuiltShop>((old) => {
@@ -185,13 +183,6 @@ export class ShopScene {
     this.loading = new LoadingVeil(stage);
     // the model files make up the first three quarters of the bar, the warm-up the rest
     this.unwatchModels = this.parts.watchModelLoads((ended, begun) => this.loading.step(0.75 * ended / Math.max(1, begun)));
-    // their files come over the network while the page makes the renderer and the room environment (a second
-    // on a software renderer), which would otherwise come first and leave the network idle
-    if (LOOK_IDS.includes(this.look)) {
-      const models = this.parts.loadModels(this.look, this.storeType);
-      models.catch(() => {}); // the build that takes it sees the failure
-      this.firstModels = { look: this.look, type: this.storeType, models };
-    }
 
     // 2. renderer
     let since = momentNow();
@@ -416,11 +407,8 @@ export class ShopScene {
     // 2. the look's models
     let models: ModelSet | null = null;
     if (LOOK_IDS.includes(look)) {
-      const early = this.firstModels;
-      this.firstModels = null;
       try {
-        models = await (early && early.look === look && early.type === this.storeType
-          ? early.models : this.parts.loadModels(look, this.storeType));
+        models = await this.parts.loadModels(look, this.storeType);
       } catch {
         models = null;
       }

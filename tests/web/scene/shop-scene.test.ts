@@ -77,32 +77,6 @@ describe('construction', () => {
     expect(s.ready).toBe(false);
   });
 
-  it('asks for the first build\'s models before the renderer and the room environment, and that build loads them once', async () => {
-    const held = rig(true);
-    const load = held.parts.loadModels;
-    const asked: string[] = [];
-    held.parts.loadModels = (look, type) => {
-      held.made.push('models');
-      asked.push(`${look}/${type}`);
-      return load(look, type);
-    };
-    const s = open(held);
-    expect(held.made).toEqual(['models', 'make', 'toneMap', 'environment']);
-    const first = `${s.look}/${s.storeType}`;
-    held.loads[0](NO_MODELS);
-    await settle();
-    expect(held.shops).toHaveLength(1);
-    expect(asked).toEqual([first]);
-    // a later build of the other look asks for its own
-    const other = s.look === 'village' ? 'soft-clay' : 'village';
-    void s.build(other);
-    held.loads[1](NO_MODELS);
-    await settle();
-    expect(held.shops).toHaveLength(2);
-    expect(asked).toEqual([first, `${other}/${s.storeType}`]);
-    await held.win.happyDOM.close();
-  });
-
   it('frames the floor from the front right with the orbit limits', () => {
     const s = open();
     expect(s.camera.near).toBe(0.1);
