@@ -23,8 +23,9 @@ const CASES: [look: string, type: string, hour: number, models: boolean, size: s
   ['village', 'fashion', 22, true, '&w=16&d=12'],
 ];
 
-// Draw calls of the colour pass and of the shadow maps, with a little room above what the shop takes now.
-const COLOUR_CALLS = 110;
+// Draw calls of the colour pass: soft clay within the shop's aim of 60; the village, over it by its
+// swinging door leaves and its own materials (84 to 85 now), with a little room. The shadow maps' likewise.
+const COLOUR_CALLS: Record<string, number> = { 'soft-clay': 60, village: 95 };
 const SHADOW_CALLS = 55;
 const SOFT_CLAY_ONLY = ['feature-table', 'sample-bench', 'sold-out'];
 
@@ -49,7 +50,7 @@ describe('shop development page', () => {
     expect(report.pieces.length).toBeGreaterThanOrEqual(20);
     if (look === 'soft-clay') expect(report.pieces.filter((p) => SOFT_CLAY_ONLY.includes(p))).toEqual([]);
     expect(report.things).toBeGreaterThan(20);
-    expect(report.colourCalls).toBeLessThanOrEqual(COLOUR_CALLS);
+    expect(report.colourCalls).toBeLessThanOrEqual(COLOUR_CALLS[look]!);
     expect(report.shadowCalls).toBeLessThanOrEqual(SHADOW_CALLS);
     expect(report.triangles).toBeLessThan(60000);
   }, 200000);
