@@ -4,8 +4,9 @@
 # through the window probe at the screen's full size):
 # - how many shop builds the start makes (each with when it began, how long
 #   it took, and whether a newer one began before it built a shop: those end
-#   with the models' load they share) and the time until the shop is settled (the last build done, none
-#   after it for 3 s), with the pieces that stand on the floor then;
+#   with the models' load they share) and the time until the shop is settled
+#   (the last build done, none after it for 3 s), with the pieces that stand on
+#   the floor then;
 # - the sheet's first opening: the time until every picture is in (drawn
 #   thirty at a time on frames of their own) and the longest gap between frames
 #   while they fill, beside the same gaps with the sheet open and idle and the

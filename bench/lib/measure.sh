@@ -4,6 +4,7 @@
 #   rss_kib PID           a process's resident memory, KiB (0 when gone)
 #   descendants PID       every process below PID, one a line
 #   web_rss_kib PID       every process below PID (the web view's), summed, KiB
+#   web_view_processes PID  the WebKitWebProcesses below PID, one a line
 #   web_process_kib PID   the largest WebKitWebProcess below PID (the page's own), KiB
 #   web_share_line PID    each web process below PID by its own share of memory (PSS:
 #                         pages shared with other processes, the engine's libraries
@@ -29,11 +30,16 @@ web_rss_kib() {
     for c in $(descendants "$1"); do total=$((total + $(rss_kib "$c"))); done
     echo "$total"
 }
+# the page's web processes below PID (the name as the system keeps it, cut to 15 characters)
+web_view_processes() {
+    local c
+    for c in $(descendants "$1"); do
+        if [ "$(cat /proc/"$c"/comm 2>/dev/null)" = WebKitWebProces ]; then echo "$c"; fi
+    done
+}
 web_process_kib() {
     local most=0 c k
-    for c in $(descendants "$1"); do
-        # the name as the system keeps it, cut to 15 characters
-        [ "$(cat /proc/"$c"/comm 2>/dev/null)" = WebKitWebProces ] || continue
+    for c in $(web_view_processes "$1"); do
         k=$(rss_kib "$c")
         [ "$k" -gt "$most" ] && most=$k
     done
@@ -42,8 +48,7 @@ web_process_kib() {
 pss_kib() { awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
 web_share_line() {
     local c shares=() total=0 k
-    for c in $(descendants "$1"); do
-        [ "$(cat /proc/"$c"/comm 2>/dev/null)" = WebKitWebProces ] || continue
+    for c in $(web_view_processes "$1"); do
         k=$(pss_kib "$c")
         shares+=("$k")
         total=$((total + k))
