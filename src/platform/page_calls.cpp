@@ -1,7 +1,9 @@
 #include "platform/page_calls.h"
 
 #include <algorithm>
-#include <set>
+#include <cmath>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace pf::platform::detail {
@@ -106,13 +108,109 @@ int nesting_depth(std::string_view text) {
     return deepest;
 }
 
+// Builds the message's value in one pass. Members are appended in the order
+// written: the ordered object's own insert looks each name up first, which
+// made a message of many members take quadratic time. A page's own values
+// never name a member twice; text that does is refused rather than read with
+// the last one silently winning (the update choices' reader, for one,
+// refuses it).
+struct MessageReader {
+    Json root;
+    bool named_twice = false;
+
+    bool null() {
+        put(Json(nullptr));
+        return true;
+    }
+    bool boolean(bool v) {
+        put(Json(v));
+        return true;
+    }
+    bool number_integer(Json::number_integer_t v) {
+        put(Json(v));
+        return true;
+    }
+    bool number_unsigned(Json::number_unsigned_t v) {
+        put(Json(v));
+        return true;
+    }
+    // A number beyond the double's range is no value: the message is not read.
+    bool number_float(Json::number_float_t v, const Json::string_t&) {
+        if (!std::isfinite(v)) return false;
+        put(Json(v));
+        return true;
+    }
+    bool string(Json::string_t& v) {
+        put(Json(std::move(v)));
+        return true;
+    }
+    bool binary(Json::binary_t& v) {
+        put(Json::binary(std::move(v)));
+        return true;
+    }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool key(Json::string_t& name) {
+        if (!open_.back().names.insert(name).second) {
+            named_twice = true;
+            return false;
+        }
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() {
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    struct Open {
+        Json* value;
+        std::unordered_set<std::string> names;  // objects only
+    };
+
+    // Only the innermost open container grows, so pointers to the outer ones
+    // stay valid.
+    Json* put(Json&& v) {
+        if (open_.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        Json& into = *open_.back().value;
+        if (into.is_array()) {
+            auto& items = into.get_ref<Json::array_t&>();
+            items.push_back(std::move(v));
+            return &items.back();
+        }
+        auto& members = into.get_ref<Json::object_t&>();
+        members.emplace_back(std::move(key_), std::move(v));
+        return &members.back().second;
+    }
+    bool open(Json&& container) {
+        Json* at = put(std::move(container));
+        open_.push_back({at, {}});
+        return true;
+    }
+
+    std::vector<Open> open_;
+    std::string key_;
+};
+
 }  // namespace
+
+std::string page_message_too_large() {
+    return "the call from the page is too large (over " + std::to_string(kMaxPageMessageBytes >> 20) + " MiB)";
+}
 
 PageMessage read_page_message(std::string_view text) {
     PageMessage out;
     if (text.size() > kMaxPageMessageBytes) {
-        out.fault = "the call from the page is too large (over " + std::to_string(kMaxPageMessageBytes >> 20) +
-                    " MiB)";
+        out.fault = page_message_too_large();
         return out;
     }
     if (nesting_depth(text) > kMaxPageMessageDepth) {
@@ -120,26 +218,12 @@ PageMessage read_page_message(std::string_view text) {
                     " levels)";
         return out;
     }
-    // A page's own values never name a member twice; text that does is not
-    // read with the last one silently winning (the update choices' reader,
-    // for one, refuses it).
-    struct Twice {};
-    std::vector<std::set<std::string>> members;
-    auto callback = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start) members.emplace_back();
-        else if (event == Json::parse_event_t::object_end) members.pop_back();
-        else if (event == Json::parse_event_t::key && !members.back().insert(parsed.get<std::string>()).second)
-            throw Twice{};
-        return true;
-    };
-    try {
-        out.value = Json::parse(text, callback, /*allow_exceptions=*/false);
-    } catch (const Twice&) {
-        out.fault = "the call from the page names a member twice";
-        out.value = nullptr;
+    MessageReader reader;
+    if (!Json::sax_parse(text, &reader)) {
+        if (reader.named_twice) out.fault = "the call from the page names a member twice";
         return out;
     }
-    if (out.value.is_discarded()) out.value = nullptr;
+    out.value = std::move(reader.root);
     return out;
 }
 

@@ -46,6 +46,9 @@ struct PageMessage {
 // Reads a message as the web view hands it over (JSON text).
 PageMessage read_page_message(std::string_view text);
 
+// The fault of a message over kMaxPageMessageBytes.
+std::string page_message_too_large();
+
 void handle_page_message(PageHost& host, const Caller& caller, const Json& message, ReplyPtr reply);
 
 // Runs the shell's command handler; an exception it lets out rejects the call.

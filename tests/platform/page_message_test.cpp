@@ -55,5 +55,39 @@ TEST(PageMessage, SizeAndNestingLimits) {
     EXPECT_TRUE(read_page_message("{oops").value.is_null());
 }
 
+// What a typed array of 256 KiB becomes on its way out of the page: one
+// object of 262,144 members. It is read whole, its members in the order
+// written, beside the other values a message holds.
+TEST(PageMessage, ReadsManyMembersInTheirOrder) {
+    constexpr int kMembers = 256 << 10;
+    std::string text = R"({"k":"invoke","n":"ping","a":{"b":{)";
+    for (int i = 0; i < kMembers; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\":" + std::to_string(i % 251);
+    text += R"(},"z":[true,null,-1.5,"t",18446744073709551615]}})";
+    const PageMessage got = read_page_message(text);
+    ASSERT_EQ(got.fault, "");
+    const Json& b = got.value["a"]["b"];
+    ASSERT_EQ(b.size(), static_cast<std::size_t>(kMembers));
+    int i = 0;
+    for (const auto& [name, value] : b.items()) {
+        ASSERT_EQ(name, std::to_string(i));
+        ASSERT_EQ(value.get<int>(), i % 251);
+        ++i;
+    }
+    EXPECT_EQ(got.value["a"]["z"].dump(), R"([true,null,-1.5,"t",18446744073709551615])");
+    EXPECT_EQ(got.value.dump().size(), text.size());
+    // a name given twice is found however many members come between
+    EXPECT_NE(read_page_message(text.substr(0, text.size() - 49) + R"(,"7":1}}})").fault.find("names a member twice"),
+              std::string::npos);
+}
+
+TEST(PageMessage, NumbersBeyondADoubleAreNotRead) {
+    for (const char* text : {R"({"k":"invoke","n":"x","a":{"v":1e400}})", R"({"k":"invoke","n":"x","a":{"v":[-1e400]}})"}) {
+        SCOPED_TRACE(text);
+        const PageMessage got = read_page_message(text);
+        EXPECT_EQ(got.fault, "");
+        EXPECT_TRUE(got.value.is_null());
+    }
+}
+
 }  // namespace
 }  // namespace pf::platform::detail
