@@ -2,9 +2,9 @@
 // shell answers it once, on the main thread and in the order answers were
 // given, or parks it with the page while nobody answers, so the page's
 // Promise stays pending (a released reply would answer undefined). A page
-// that goes away abandons what it has outstanding. Answers are made in the
-// script context the message came from and that context is released on the
-// main loop: values from a context of the shell's own broke the engine's heap.
+// that goes away abandons what it has outstanding. A reply holds nothing of
+// the message's script context: its answer is made when it is given, in the
+// engine's context of that moment (script_context.h).
 #pragma once
 #include <webkit2/webkit2.h>
 
@@ -26,13 +26,13 @@ class GtkReply;
 struct PageLink {
     std::vector<std::weak_ptr<GtkReply>> pending;
     std::vector<OwnedReply> parked;  // dropped Replies: kept so the Promise stays pending
+    WebKitWebView* view = nullptr;   // the window's, while it lives
     void abandon_all();
 };
 
 class GtkReply final : public Reply, public std::enable_shared_from_this<GtkReply> {
 public:
-    GtkReply(std::shared_ptr<MainQueue> queue, std::shared_ptr<PageLink> link, WebKitScriptMessageReply* wk,
-             JSCContext* context);
+    GtkReply(std::shared_ptr<MainQueue> queue, std::shared_ptr<PageLink> link, WebKitScriptMessageReply* wk);
     ~GtkReply() override;
 
     void resolve(const Json& value) override;
@@ -50,7 +50,6 @@ private:
     // Whoever takes state_ owns this reference from then on: the answer, the
     // abandoning page, or the page's parked list.
     WebKitScriptMessageReply* wk_;
-    Ref<JSCContext> context_;  // the message's; let go of on the main loop
     detail::AnswerOnce state_;
 };
 

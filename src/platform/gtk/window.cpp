@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/bridge_script.h"
+#include "platform/gtk/script_context.h"
 #include "platform/text.h"
 
 namespace pf::platform::gtk {
@@ -28,6 +29,7 @@ Monitor describe(GdkMonitor* m) {
 
 GtkWin::~GtkWin() {
     link_->abandon_all();
+    link_->view = nullptr;
     if (widget_) {
         g_signal_handlers_disconnect_by_data(widget_, this);
         if (view_) g_signal_handlers_disconnect_by_data(view_, this);
@@ -81,6 +83,7 @@ void GtkWin::build(WebKitWebContext* context) {
         adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                          content_.get(), "website-policies", policies.get(), nullptr));
+    link_->view = view_;
     policies.reset();
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     if (g_getenv("PF_WEBVIEW_CONSOLE")) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
@@ -225,9 +228,10 @@ void GtkWin::toggle_maximize() {
 
 gboolean GtkWin::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* wk, gpointer data) {
     auto* self = static_cast<GtkWin*>(data);
-    auto reply = std::make_shared<GtkReply>(self->app_.queue(), self->link_, wk, jsc_value_get_context(value));
+    auto reply = std::make_shared<GtkReply>(self->app_.queue(), self->link_, wk);
     std::erase_if(self->link_->pending, [](const std::weak_ptr<GtkReply>& r) { return r.expired(); });
     self->link_->pending.push_back(reply);
+    note_message_context(jsc_value_get_context(value));
     OwnedText json(jsc_value_to_json(value, 0));
     detail::PageMessage message = detail::read_page_message(json ? std::string_view(json.get()) : std::string_view());
     json.reset();
@@ -254,6 +258,7 @@ void GtkWin::on_destroy(GtkWidget*, gpointer data) {
     self->link_->abandon_all();
     self->widget_ = nullptr;
     self->view_ = nullptr;
+    self->link_->view = nullptr;
     std::string label = self->record_.label;
     self->app_.window_event(label, WindowEvent{WindowEventKind::Destroyed, false, nullptr});
     self->app_.window_gone(self);
