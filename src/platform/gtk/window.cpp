@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/bridge_script.h"
+#include "platform/gtk/message_size.h"
 #include "platform/gtk/script_context.h"
 #include "platform/text.h"
 
@@ -232,6 +233,12 @@ gboolean GtkWin::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
     std::erase_if(self->link_->pending, [](const std::weak_ptr<GtkReply>& r) { return r.expired(); });
     self->link_->pending.push_back(reply);
     note_message_context(jsc_value_get_context(value));
+    // Measured before it is written out: a message far over the limit is
+    // refused at once instead of after seconds of writing.
+    if (json_size_at_least(value, detail::kMaxPageMessageBytes) > detail::kMaxPageMessageBytes) {
+        reply->reject(detail::page_message_too_large());
+        return TRUE;
+    }
     OwnedText json(jsc_value_to_json(value, 0));
     detail::PageMessage message = detail::read_page_message(json ? std::string_view(json.get()) : std::string_view());
     json.reset();
