@@ -10,7 +10,7 @@
 // In the shop, for the rest of the road, the notices the page brings up by
 // itself (the read-access reminder, the day's report, a fix's follow-up, an
 // update prompt) are answered as a user who wants to go on would, each logged
-// as "pf-probe answered {title, answer}" and, once closed, "pf-probe gone {title}"; a road that looks at one of them
+// as "pf-probe answered {title, answer, store}" and, once closed, "pf-probe gone {title}"; a road that looks at one of them
 // names its title in ROAD_ASKS_NOTICES before this part, and answers it itself.
 if (typeof ROAD_JUDGES_FRAMES === 'undefined') {
   try {
@@ -84,7 +84,7 @@ function answerNotices() {
       // told once a notice; a click a busy page lost is given again a few seconds on (one that
       // lands while the notice closes does nothing)
       if (button && !probe.$('#notice').classList.contains('closing') && (title !== shown || Date.now() - at > 3000)) {
-        if (title !== shown) probe.log('answered', { title, answer: label });
+        if (title !== shown) probe.log('answered', { title, answer: label, store: probe.text('#store-name') });
         shown = title;
         at = Date.now();
         button.click();

@@ -1,11 +1,14 @@
 # The several stores road (stores_e2e.sh) across the store's midnight: the
 # whole road (the display, the stand-in, the app and its web processes) runs
-# on a clock set two minutes before midnight in the stand-in store's zone, and
-# runs on from there. The first start's reads bring the visitors of the day
-# that is ending; a start after midnight then shows that day's report ("While
-# you were away"), which the probe answers as a user would, and the road goes
-# on. The clock is moved by libfaketime (faketime), by the same amount for
-# every process, so they all agree on the hour; timers keep the real clock.
+# on a clock set 40 s before midnight in the stand-in store's zone (the
+# road lasts under two minutes on a quiet machine), and runs on from there.
+# The first reads of a shop bring the last five minutes' visitors, those of
+# the day that ends among them; a start after midnight then shows that day's
+# report ("While you were away") once for the store, which the probe answers
+# as a user would, and the road goes on. The read-access reminder comes again
+# on the new day and is answered the same way. The clock is moved by
+# libfaketime (faketime) by the same amount for every process, so they all
+# agree on the hour; timers keep the real clock.
 ZONE=Europe/London
 
 if [ -z "${FAKETIME:-}" ]; then
@@ -14,7 +17,7 @@ if [ -z "${FAKETIME:-}" ]; then
 import datetime, sys, time, zoneinfo
 zone = zoneinfo.ZoneInfo(sys.argv[1])
 now = datetime.datetime.now(zone)
-start = now.replace(hour=23, minute=58, second=0, microsecond=0)
+start = now.replace(hour=23, minute=59, second=20, microsecond=0)
 print("%+ds" % round(start.timestamp() - time.time()))
 PY
 ) || exit 1
@@ -33,9 +36,14 @@ pf_new_user_setup
 stores_road
 last_day=$(store_day)
 [ "$first_day" != "$last_day" ] || pf_fail "the road did not cross the store's midnight ($first_day, $(date))"
-# the report of the day that ended came up once, and was answered (the road went on behind it)
-reports=$(grep -c 'pf-probe answered {"title":"While you were away"' "$PF_TMP/app.out")
-[ "$reports" = 1 ] || pf_fail "the day's report was answered $reports times, not once: $(grep -o 'pf-probe answered {.*}' "$PF_TMP/app.out" | tr '\n' ' ')"
+# the report of the day that ended came up, once for a store, and was answered (the road went on behind it)
 grep -o 'pf-probe answered {.*}' "$PF_TMP/app.out"
+grep -o 'pf-probe answered {"title":"While you were away".*}' "$PF_TMP/app.out" | sed 's/^pf-probe answered //' |
+    python3 -c '
+import collections, json, sys
+stores = collections.Counter(json.loads(line)["store"] for line in sys.stdin)
+if not stores or max(stores.values()) > 1:
+    sys.exit("the day report should come once for a store, and once at least: %s" % dict(stores))' ||
+    pf_fail "the day report across midnight"
 pf_stop "$APP_PID" 15 || pf_fail "the app did not end on SIGTERM"
 echo "several stores across the store's midnight ($first_day to $last_day): ok"
