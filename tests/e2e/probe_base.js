@@ -7,6 +7,11 @@
 // app remembers to (the lowest render quality, kept in local storage as the
 // page keeps it), so the apps drawing beside it keep their share of the cores.
 // A road that judges frames says ROAD_JUDGES_FRAMES before this part.
+// In the shop, for the rest of the road, the notices the page brings up by
+// itself (the read-access reminder, the day's report, a fix's follow-up, an
+// update prompt) are answered as a user who wants to go on would, each logged
+// as "pf-probe answered {title, answer, store}" and, once closed, "pf-probe gone {title}"; a road that looks at one of them
+// names its title in ROAD_ASKS_NOTICES before this part, and answers it itself.
 if (typeof ROAD_JUDGES_FRAMES === 'undefined') {
   try {
     if (localStorage.getItem('pevex.quality.v2') === null) {
@@ -51,6 +56,44 @@ const probe = (() => {
   return { sleep, $, text, until, log, noticeTitle, answer, sounds, rings, mini: new URLSearchParams(location.search).has('mini') };
 })();
 
+// The notices that come without the user asking, by their title (a follow-up's title says how the fix went),
+// and the answer that puts each away.
+const UNASKED_NOTICES = {
+  'Pennyfold only needs Read access': 'Not now',
+  'While you were away': 'Open my shop',
+  'That fix worked': 'Good',
+  'That fix is helping': 'Good',
+  'That fix has not helped yet': 'Not now',
+  'A new version is ready': 'Later',
+  'A new version is available': 'Later',
+};
+
+function answerNotices() {
+  const asked = typeof ROAD_ASKS_NOTICES === 'undefined' ? [] : ROAD_ASKS_NOTICES;
+  (async () => {
+    let shown = null; // the notice answered, until it has gone
+    let at = 0;
+    for (;;) {
+      const title = probe.noticeTitle();
+      const label = title !== null && !asked.includes(title) ? UNASKED_NOTICES[title] : undefined;
+      const button = label === undefined ? undefined : probe.answer(label);
+      if (title === null && shown !== null) {
+        probe.log('gone', { title: shown });
+        shown = null;
+      }
+      // told once a notice; a click a busy page lost is given again a few seconds on (one that
+      // lands while the notice closes does nothing)
+      if (button && !probe.$('#notice').classList.contains('closing') && (title !== shown || Date.now() - at > 3000)) {
+        if (title !== shown) probe.log('answered', { title, answer: label, store: probe.text('#store-name') });
+        shown = title;
+        at = Date.now();
+        button.click();
+      }
+      await probe.sleep(250);
+    }
+  })();
+}
+
 async function openShop() {
   const { $, until } = probe;
   if (!document.body) await new Promise((done) => addEventListener('DOMContentLoaded', done, { once: true }));
@@ -67,10 +110,11 @@ async function openShop() {
   }
   // the shop drawn, its loading veil gone (a slow machine may take a while)
   await until('the loading veil to go', () => !$('.loading-veil.on'), 60000).catch(() => {});
-  // the day's read-access reminder comes a few seconds after start for a store with write access: put it away first
-  // (once told today, as after a reload, it does not come again). It is due whenever the stored account holds a
-  // store with write access, and a busy page may bring it late: a modal coming up under the road's first click
-  // would take that click, so then it is waited for as long as the page needs.
+  // the day's read-access reminder comes a few seconds after start for a store with write access: the road waits
+  // until it was put away (once told today, as after a reload, it does not come again). It is due whenever the
+  // stored account holds a store with write access, and a busy page may bring it late: a modal coming up under the
+  // road's first click would take that click, so then it is waited for as long as the page needs. Any other notice
+  // that comes later is answered whenever it comes.
   const reminder = 'Pennyfold only needs Read access';
   const toldToday = () => Object.keys(localStorage).some((k) => k.startsWith('pevex.write.told.v1.'));
   const writeStore = () => {
@@ -81,19 +125,11 @@ async function openShop() {
       return false;
     }
   };
+  answerNotices();
   const waitedFrom = Date.now();
-  await until('the read-access reminder', () => probe.noticeTitle() === reminder || (toldToday() && !probe.noticeTitle()) ||
+  await until('the read-access reminder', () => (toldToday() && probe.noticeTitle() !== reminder) ||
     (!writeStore() && Date.now() - waitedFrom > 15000), 120000)
     .catch(() => {});
-  if (probe.noticeTitle() === reminder) probe.answer('Not now').click();
-  await until('the reminder to close', () => probe.noticeTitle() !== reminder, 10000).catch(() => {});
-  // a loaded machine may bring the reminder later than that: it is answered whenever it comes
-  (async () => {
-    while (!toldToday() || probe.noticeTitle() === reminder) {
-      if (probe.noticeTitle() === reminder && probe.answer('Not now')) probe.answer('Not now').click();
-      await probe.sleep(250);
-    }
-  })();
   return true;
 }
 

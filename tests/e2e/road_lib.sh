@@ -180,7 +180,7 @@ road_script_order() {
     local answer
     pf_control requests >"$PF_TMP/requests.json"
     answer=$(python3 - "$1" "$2" "$(pf_control config '{}')" "$PF_TMP/requests.json" <<'PY'
-import datetime, json, sys, time
+import datetime, json, sys, time, zoneinfo
 oid, amount, config = sys.argv[1], float(sys.argv[2]), json.loads(sys.argv[3])
 reqs = json.load(open(sys.argv[4]))["requests"]
 calls = [json.loads(r["body"]) for r in reqs if r["path"] == "/mcp" and r["body"]]
@@ -198,7 +198,9 @@ session = {"customer": False, "returning": False, "device": "desktop", "browser"
            "country": "GB", "referrer": "", "utm": {"source": "", "medium": "", "campaign": ""},
            "visit_started_at": iso(now - 3)}
 structured = {"events": events, "sessions": {vid: session}, "cursor": cursor, "more": False}
-first = (datetime.date.today().replace(day=1) + datetime.timedelta(days=32)).replace(day=1).isoformat()
+# the month the credits reset after, in the store's own zone (as the stand-in counts it)
+today = datetime.datetime.now(zoneinfo.ZoneInfo("Europe/London")).date()
+first = (today.replace(day=1) + datetime.timedelta(days=32)).replace(day=1).isoformat()
 store = config.get("own_store", "")
 usage = {"limit": config.get("credits", 1000), "used": len(calls) + 1, "extra_left": 0, "resets_on": first,
          "free_resets": 1, "free_resets_expire": first, "store": store,

@@ -9,12 +9,15 @@
 #                                shop shows (SHOP: the shop's report)
 #   stores_press X Y STEP EXPR [SECONDS]  clicks at X, Y until a "STEP" report for which EXPR holds
 #                                follows (180 s unless told); prints it. A click the page never told of ("clicked") in
-#                                90 s is given again; one it took is waited on, never doubled (a
+#                                90 s is given again, and one that fell on a notice's backdrop once that notice
+#                                has gone (the probe answers the notices nobody asked for); one it took is waited on, never doubled (a
 #                                page busy drawing is slow to answer, and now and then loses a click;
 #                                a second click on a button that toggles would undo the first)
 #   stores_drawer                opens the stores drawer from the top bar; prints its report
 #   stores_shop_of FROM HANDLE NAME SHOT   the page, reloaded after line FROM, shows NAME's shop (SHOP)
 #                                and reads HANDLE's visitors, and only those (screenshot SHOT)
+#   stores_road                  the several stores road (stores_e2e.sh): stores_start, stores_add, a switch
+#                                back from the drawer and out onto the street and back in ($ROAD names its pictures)
 #   stores_add SHOT              the drawer's "Connect a store", the welcome screen in its add mode and
 #                                the test browser add SECOND; its kind of shop is picked and its shop
 #                                opens (screenshots SHOT-drawer-one, SHOT-add, SHOT-added, SHOT-shop-two)
@@ -40,18 +43,22 @@ stores_start() {
 }
 
 stores_press() {
-    local x=$1 y=$2 step=$3 expr=$4 end=$((SECONDS + ${5:-180})) again=$((SECONDS + 90)) from clicked
+    local x=$1 y=$2 step=$3 expr=$4 end=$((SECONDS + ${5:-180})) again=$((SECONDS + 90)) from clicked blocked=
     from=$(road_lines)
     clicked=$from
     road_click "$x" "$y"
     while [ "$SECONDS" -lt "$end" ]; do
         road_probe_failed "$from"
         road_seen "$step" "$expr" "$from" && return 0
-        # a notice that came up just then (the day's reminder, which the probe puts away) took the
-        # click on its backdrop: the click is given again a moment later
-        if road_seen clicked "x == $x and y == $y and blocked" "$clicked" >/dev/null &&
+        # a notice that came up just then (one the probe answers, as the day's reminder or report) took
+        # the click on its backdrop: the click is given again once that notice has gone
+        if [ -z "$blocked" ] && road_seen clicked "x == $x and y == $y and blocked" "$clicked" >/dev/null &&
             ! road_seen "$step" "$expr" "$from" >/dev/null; then
-            sleep 2
+            blocked=$clicked
+        fi
+        if [ -n "$blocked" ] && { road_seen gone 'True' "$blocked" >/dev/null || road_seen notice 'not open' "$blocked" >/dev/null; } &&
+            ! road_seen "$step" "$expr" "$from" >/dev/null; then
+            blocked=
             clicked=$(road_lines)
             road_click "$x" "$y"
             again=$((SECONDS + 90))
@@ -106,4 +113,31 @@ stores_add() {
     from=$(road_lines)
     stores_press $(road_get "$welcome" 'acts["open"]["at"]') shop "name == '$SECOND_NAME'" 180 >/dev/null || exit 1
     stores_shop_of "$from" "$SECOND" "$SECOND_NAME" "$shot-shop-two"
+}
+
+stores_road() {
+    local drawer from street
+    stores_start
+    stores_add "$ROAD"
+
+    # Switch from the drawer: both cards, the added store's open; pick the other.
+    drawer=$(stores_drawer) || exit 1
+    road_expect "the drawer with two stores" "$drawer" 'len(cards) == 2' \
+        "[c['handle'] for c in cards if c['here']] == ['$SECOND']" 'line == "All your shops side by side"' \
+        "all(c['count'] != 'Not checked yet' for c in cards)"
+    pf_screenshot "$ROAD-drawer-two" >/dev/null
+    from=$(road_lines)
+    stores_press $(road_get "$drawer" "[c['pick'] for c in cards if c['handle'] == '$FIRST'][0]") shop "name == '$FIRST_NAME'" 180 >/dev/null || exit 1
+    stores_shop_of "$from" "$FIRST" "$FIRST_NAME" "$ROAD-shop-back"
+
+    # Out onto the street: both shops with their counts, the open one live; then back in.
+    drawer=$(stores_drawer) || exit 1
+    street=$(stores_press $(road_get "$drawer" street) street 'on and len(lots) == 2') || exit 1
+    road_expect "the street" "$street" "bar.startswith('Your street')" "back == 'Back into $FIRST_NAME'" \
+        "[l['label'].split(':')[0] for l in lots] == ['$FIRST_NAME', '$SECOND_NAME']" \
+        'all(l["n"].isdigit() for l in lots)' \
+        "[l['note'] for l in lots if l['here']] == ['live']" \
+        "all(l['note'] == 'just now' or l['note'].endswith(' ago') for l in lots if not l['here'])"
+    pf_shot_drawn "$ROAD-street"
+    stores_press $(road_get "$street" backAt) street 'not on' >/dev/null || exit 1
 }

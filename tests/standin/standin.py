@@ -28,6 +28,7 @@ import tempfile
 import threading
 import time
 import urllib.parse
+import zoneinfo
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 PROTOCOL_VERSION = "2025-06-18"
@@ -37,6 +38,9 @@ B64URL = re.compile(r"^[A-Za-z0-9_-]{43}$")
 REDIRECT = re.compile(r"^http://127\.0\.0\.1:([0-9]{1,5})/callback$")
 RETURN_TO = re.compile(r"^http://127\.0\.0\.1:([0-9]{1,5})/added$")
 HANDLE = re.compile(r"^[a-z0-9-]{1,100}$")
+# every store keeps this zone's time (get_connection says so): its days, and the
+# month its credits reset on, are this zone's, whatever the machine's own zone
+STORE_ZONE = "Europe/London"
 
 
 # ---------------------------------------------------------------- certificates
@@ -184,6 +188,10 @@ class Simulator:
                 "cursor": "c-%d" % max(stop, start), "more": stop < stop_all}
 
 
+def store_today():
+    return datetime.datetime.now(zoneinfo.ZoneInfo(STORE_ZONE)).date()
+
+
 def iso(t):
     return datetime.datetime.fromtimestamp(t, datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%S.%fZ")
 
@@ -241,7 +249,7 @@ class Service:
     def charge(self, store):
         u = self.usage.setdefault(store, {"used": 0})
         u["used"] += 1
-        today = datetime.date.today()
+        today = store_today()
         first = (today.replace(day=1) + datetime.timedelta(days=32)).replace(day=1)
         return {"limit": self.config["credits"], "used": u["used"], "extra_left": 0,
                 "resets_on": first.isoformat(), "free_resets": 1,
@@ -326,9 +334,9 @@ def run_tool(name, args):
         # the name the owner gave the store, else one made from its handle
         name = s.config["store_names"].get(about) or about.replace("-", " ").title()
         info = {"name": name, "domain": about + ".myshopify.com",
-                "currency": "GBP", "time_zone": "Europe/London", "category": "home"}
+                "currency": "GBP", "time_zone": STORE_ZONE, "category": "home"}
         return tool_result({"store": own + ".myshopify.com", "stores": list(s.stores), "store_info": info,
-                            "time_zone": "Europe/London", "access_level": level,
+                            "time_zone": STORE_ZONE, "access_level": level,
                             "settings_url": settings_url(own)}, usage)
     if name == "get_visitor_activity":
         limit = args.get("limit", 500)
@@ -349,7 +357,7 @@ def run_tool(name, args):
         return tool_result({"active_sessions": {"right_now": {"value": len(active)}, "value": len(active)},
                             "window_minutes": window}, usage)
     if name == "get_daily_summary":
-        today = datetime.date.today()
+        today = store_today()
         return tool_result({
             "store": charged, "date": today.isoformat(), "generated_at": iso(now),
             "yesterday": {"visitors": 212, "carts": 31, "orders": 9, "revenue": 412.5},

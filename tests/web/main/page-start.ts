@@ -1,5 +1,6 @@
-// The page skeleton with a scene on fakes, fake timers and seams of the
-// test's own: what the start-up tests share. `usePageStart` registers the
+// The page skeleton with a scene on fakes, fake timers (the clock at noon of
+// the day, so no store day ends mid-test) and seams of the test's own: what
+// the start-up tests share. `usePageStart` registers the
 // set-up and tear-down hooks and answers the knobs each test may turn.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -11,6 +12,7 @@ import { dropSettingsStore } from '../../../web/data/settings';
 import { resetUsage } from '../../../web/data/usage';
 import type { SceneParts } from '../../../web/scene/shop-scene';
 import { startController, type Controller, type StartOptions } from '../../../web/main/controller';
+import { middayToday } from '../support/midday';
 import { stillPageSeams, FakeRenderer, fakeOutside, fakeShop, NO_MODELS } from '../scene/scene-fakes';
 
 const html = readFileSync(join(__dirname, '../../../web/index.html'), 'utf8');
@@ -51,7 +53,7 @@ export function usePageStart(): PageStart {
     },
   };
   beforeEach(() => {
-    vi.useFakeTimers();
+    vi.useFakeTimers({ now: middayToday() });
     document.body.innerHTML = SKELETON;
     document.body.className = '';
     h.storage = new MemoryStorage();

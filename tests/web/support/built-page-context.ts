@@ -6,6 +6,8 @@ import { extname, join, normalize } from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { pageDir, shotsDir } from './built-page';
 
+export { middayToday } from './midday';
+
 const TYPES: Record<string, string> = {
   '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg',
   '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.glb': 'model/gltf-binary',
@@ -25,12 +27,6 @@ export async function serveBuiltPage(context: BrowserContext, origin: string): P
     if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
     return route.fulfill({ status: 200, body: readFileSync(file), contentType: contentTypeOf(file) });
   });
-}
-
-/** Noon (UTC) of the day the test runs: hours away from any store day's end, in the zones the tests use. */
-export function middayToday(now = Date.now()): number {
-  const d = new Date(now);
-  return Date.UTC(d.getUTCFullYear(), d.getUTCMonth(), d.getUTCDate(), 12);
 }
 
 /**
