@@ -56,12 +56,13 @@ TEST_F(ToolAnswerTest, AStreamKeptOpenAfterItsAnswerGivesTheAnswer) {
              "data: {\"jsonrpc\":\"2.0\",\"id\":{id},\"result\":{\"ok\":true}}\n\n"},
             {"stall_ms", 5000}});
     EXPECT_EQ(outcome_text(call()), "{\"ok\":true}");
-    // Without its answer, a stream left open still runs out of time.
+    // Without its answer, a stream left open still runs out of time; the
+    // service answered, so it is not out of reach.
     script({{"status", 200},
             {"content_type", "text/event-stream"},
             {"body", "data: {\"jsonrpc\":\"2.0\",\"id\":999999,\"result\":{}}\n\n"},
             {"stall_ms", 5000}});
-    EXPECT_EQ(outcome_text(call()), "fault " + std::string(kOffline));
+    EXPECT_EQ(outcome_text(call()), "fault " + std::string(kAnswerTimedOut));
 }
 
 TEST_F(ToolAnswerTest, AnAnnouncedAnswerOverTheCeilingIsUnavailable) {
@@ -129,7 +130,8 @@ TEST_F(ToolAnswerTest, ANumberBeyondADoubleInOneEventKeepsTheWholeAnswer) {
 }
 
 // A host whose answer never ends and announces no size: only the ceiling
-// can end it, and it does so long before the time limit.
+// can end it, and it does so long before the time limit; or, when it only
+// keeps the stream alive, the time limit.
 class EndlessAnswer : public ToolAnswerTest {
 protected:
     void SetUp() override {
@@ -163,6 +165,19 @@ TEST_F(EndlessAnswer, EndsUnavailableAtTheCeilingWithoutHoldingIt) {
         ASSERT_EQ(lines.size(), before + 1);
         EXPECT_THAT(lines.back(), StartsWith("orvane request failed: answer"));
     }
+}
+
+TEST_F(EndlessAnswer, AStreamThatPingsPastTheTimeLimitIsATimeout) {
+    // The service answered and keeps the stream alive, but its answer never
+    // comes: the time limit ends it, and it is no unreachable service.
+    set_http_limits_for_tests(6000, 1500);
+    const size_t before = log_lines().size();
+    const ToolOutcome out = send_tool_call(base_ + "/pings", "access", "get_connection", Json::object());
+    EXPECT_EQ(out.kind, ToolOutcome::Kind::Fault);
+    EXPECT_EQ(out.fault, kAnswerTimedOut);
+    auto lines = log_lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_THAT(lines.back(), StartsWith("orvane request failed: timeout"));
 }
 
 }  // namespace
