@@ -290,6 +290,7 @@ Result Client::perform(const Request& request) {
         result.failure.too_large = x.too_large;
         result.failure.too_slow = !x.too_large && x.too_slow;
         result.failure.too_long = !x.too_large && !x.too_slow;
+        result.failure.answered = x.head_done;
         result.failure.message = curl_easy_strerror(code);
         return result;
     }
@@ -311,6 +312,7 @@ Result Client::perform(const Request& request) {
     curl_off_t appconnect = 0;
     curl_easy_getinfo(curl, CURLINFO_APPCONNECT_TIME_T, &appconnect);
     result.failure.kind = kind_of(code, appconnect > 0, x.head_done);
+    result.failure.answered = x.head_done;
     result.failure.message = curl_easy_strerror(code);
     const std::string detail = trim(errbuf);
     if (detail != result.failure.message) result.failure.detail = detail;

@@ -71,6 +71,7 @@ struct Failure {
     bool too_large = false;  // the body cap was reached
     bool too_slow = false;   // the minimum rate was not kept
     bool too_long = false;   // the limit scaled to the answer's size ran out
+    bool answered = false;   // the answer's head had arrived
     std::string message;     // the library's one-line text
     std::string detail;      // its longer account, when it has one
 };

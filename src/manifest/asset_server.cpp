@@ -63,10 +63,6 @@ std::string utf8_lossy(std::string_view in) {
     return out;
 }
 
-bool ends_with(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 bool starts_with_bytes(std::string_view bytes, std::string_view sig, std::size_t at = 0) {
     return bytes.size() >= at + sig.size() && bytes.compare(at, sig.size(), sig) == 0;
 }
@@ -118,16 +114,40 @@ std::string content_type_for(std::string_view path, std::string_view bytes) {
     const std::size_t dot = name.rfind('.');
     if (dot != std::string_view::npos) {
         const std::string ext = lower(name.substr(dot + 1));
-        static const std::array<std::pair<std::string_view, std::string_view>, 5> by_extension{{
+        static const std::array<std::pair<std::string_view, std::string_view>, 28> by_extension{{
             {"html", "text/html"},
+            {"htm", "text/html"},
             {"js", "text/javascript"},
+            {"mjs", "text/javascript"},
             {"css", "text/css"},
-            {"svg", "image/svg+xml"},
             {"txt", "text/plain"},
+            {"json", "application/json"},
+            {"map", "application/json"},
+            {"wasm", "application/wasm"},
+            {"svg", "image/svg+xml"},
+            {"png", "image/png"},
+            {"jpg", "image/jpeg"},
+            {"jpeg", "image/jpeg"},
+            {"gif", "image/gif"},
+            {"webp", "image/webp"},
+            {"avif", "image/avif"},
+            {"ico", "image/vnd.microsoft.icon"},
+            {"glb", "model/gltf-binary"},
+            {"gltf", "model/gltf+json"},
+            {"ttf", "font/ttf"},
+            {"otf", "font/otf"},
+            {"woff", "font/woff"},
+            {"woff2", "font/woff2"},
+            {"mp4", "video/mp4"},
+            {"webm", "video/webm"},
+            {"mp3", "audio/mpeg"},
+            {"ogg", "audio/ogg"},
+            {"wav", "audio/wav"},
         }};
         for (const auto& [e, type] : by_extension)
             if (ext == e) return std::string(type);
     }
+    // A name that does not say: the bytes may.
     using namespace std::string_view_literals;
     if (starts_with_bytes(bytes, "\x89PNG\r\n\x1a\n"sv)) return "image/png";
     if (starts_with_bytes(bytes, "\xFF\xD8\xFF"sv)) return "image/jpeg";
@@ -143,11 +163,13 @@ std::string content_type_for(std::string_view path, std::string_view bytes) {
     if (starts_with_bytes(bytes, "\x1A\x45\xDF\xA3"sv)) return "video/webm";
     if (starts_with_bytes(bytes, "OggS"sv)) return "audio/ogg";
     if (starts_with_bytes(bytes, "ID3"sv) || starts_with_bytes(bytes, "\xFF\xFB"sv)) return "audio/mpeg";
-    if (starts_with_bytes(bytes, "\x00\x01\x00\x00\x00"sv) || starts_with_bytes(bytes, "OTTO"sv))
-        return "application/font-sfnt";
+    if (starts_with_bytes(bytes, "\x00\x01\x00\x00\x00"sv)) return "font/ttf";
+    if (starts_with_bytes(bytes, "OTTO"sv)) return "font/otf";
     if (starts_with_bytes(bytes, "wOFF"sv)) return "font/woff";
     if (starts_with_bytes(bytes, "wOF2"sv)) return "font/woff2";
-    return "text/html";
+    if (starts_with_bytes(bytes, "glTF"sv)) return "model/gltf-binary";
+    if (starts_with_bytes(bytes, "\0asm"sv)) return "application/wasm";
+    return "application/octet-stream";
 }
 
 std::string policy_with_hashes(std::string_view policy, const std::vector<std::string>& hashes) {
@@ -205,8 +227,12 @@ platform::AssetResponse serve_asset(const AssetTable& table, const AssetServerCo
         auto bytes = table.lookup(candidate);
         if (!bytes) continue;
         response.status = 200;
-        response.content_type = content_type_for(path, *bytes);
-        if (ends_with(candidate, ".html") && !config.content_security_policy.empty())
+        // Typed by the file found: the skeleton that stands in for a missing
+        // model or script is still HTML.
+        response.content_type = content_type_for(candidate, *bytes);
+        // Every answer, not only the skeleton, carries the page's policy: a
+        // picture or model opened as a document may run nothing either.
+        if (!config.content_security_policy.empty())
             response.headers.emplace_back(
                 "Content-Security-Policy",
                 policy_with_hashes(config.content_security_policy, table.csp_hashes(candidate)));
@@ -216,6 +242,8 @@ platform::AssetResponse serve_asset(const AssetTable& table, const AssetServerCo
     // Only a table without its page skeleton gets here.
     response.status = 404;
     response.content_type = "text/plain";
+    if (!config.content_security_policy.empty())
+        response.headers.emplace_back("Content-Security-Policy", config.content_security_policy);
     response.body = "not found";
     return response;
 }

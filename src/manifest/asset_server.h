@@ -1,7 +1,7 @@
 // The asset server behind the app's custom scheme: answers every request of
 // the app's own origin from the embedded file table, with the path
-// normalisation and fallbacks below, a content type, the content-security
-// policy (plus the table's script hashes) on HTML answers, and
+// normalisation and fallbacks below, the content type of the file found, the
+// content-security policy (plus the table's script hashes) on every answer, and
 // Access-Control-Allow-Origin naming the window's own origin. Runs on the
 // web view's request thread: the table is read-only and nothing is shared.
 #pragma once
@@ -23,9 +23,9 @@ std::string normalise_asset_path(std::string_view request_path);
 // turns the bytes into UTF-8, each invalid sequence one U+FFFD.
 std::string percent_decode_lossy(std::string_view text);
 
-// The Content-Type of an answer, from the normalised path's extension (html,
-// js, css, svg, txt decide alone), else from the bytes' signature, else
-// "text/html".
+// The Content-Type of a file, from its name's extension (html, js, css, json,
+// map, wasm, pictures, glb, fonts, video, sound), else from the bytes'
+// signature, else "application/octet-stream".
 std::string content_type_for(std::string_view path, std::string_view bytes);
 
 // The policy with the sources added to its script-src directive (taking

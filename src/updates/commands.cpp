@@ -93,13 +93,13 @@ Outcome<nlohmann::ordered_json> restart_app(Updates& updates, Installer& install
         return Out::fail("the installation task failed");
     }
     if (!done->result.is_ok()) {
-        const std::string error = done->result.error();
-        updates.log_line("the update didn't install: " + error);
+        const std::string failure = "the update didn't install: " + done->result.error();
+        updates.log_line(failure);
         done->ready.install_failed = true;
         updates.ready_update.with([&](auto& access) {
             if (!access.poisoned()) *access = std::move(done->ready);
         });
-        return Out::fail(error);
+        return Out::fail(failure);
     }
     std::string failed = installer.restart(done->result.value());
     if (!failed.empty()) return Out::fail(failed);

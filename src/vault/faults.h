@@ -20,6 +20,9 @@ inline constexpr std::array<std::string_view, 13> kFaultWords = {
 // Texts shared by several steps.
 inline constexpr const char* kNotHttps = "failed: Orvane's address must be https";
 inline constexpr const char* kOffline = "offline: Orvane could not be reached";
+// The service answered, but its answer (a stream of keep-alive pings, a
+// stalled body) did not end within the request's time limit.
+inline constexpr const char* kAnswerTimedOut = "timeout: Orvane's answer did not end in time";
 inline constexpr const char* kBusy = "busy: Orvane asked the app to slow down";
 inline constexpr const char* kUnavailableNow = "unavailable: Orvane is not available right now";
 inline constexpr const char* kAnswerUnreadable = "unavailable: Orvane's answer could not be read";

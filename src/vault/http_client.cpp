@@ -77,6 +77,7 @@ public:
             return error;
         }
         error.message = result.failure.message;
+        error.answered = result.failure.answered;
         if (!result.failure.detail.empty()) error.causes.push_back(result.failure.detail);
         return error;
     }
@@ -110,7 +111,10 @@ std::variant<HttpResponse, std::string> post_with_retries(const HttpRequest& req
             lifecycle_log("orvane connection not made, trying a new one: " + error_detail(error));
             continue;
         }
-        return request_fault(error);
+        std::string fault = request_fault(error);
+        if (error.kind == ErrorKind::Timeout && error.answered && !request.late_answer_fault.empty())
+            return request.late_answer_fault;
+        return fault;
     }
 }
 

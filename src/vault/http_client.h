@@ -24,6 +24,7 @@ struct HttpError {
     ErrorKind kind = ErrorKind::Other;
     std::string message;
     std::vector<std::string> causes;
+    bool answered = false;  // the service's head had arrived
 };
 
 struct HttpResponse {
@@ -49,6 +50,10 @@ struct HttpRequest {
     // ends the exchange there, as a complete answer: a caller that has what it
     // needs does not wait for the server to close. Unset: the body is kept.
     std::function<bool(const HttpResponse& head, std::string_view piece)> on_body;
+    // The fault when the time limit runs out after the service's head has
+    // arrived: it was reached, but did not finish its answer. Empty: the
+    // fault of request_fault ("offline: ...").
+    std::string late_answer_fault;
 };
 
 // No answer of the service comes near this size; a larger one ends the
@@ -72,7 +77,7 @@ Outcome<std::unique_ptr<HttpClient>> http_client();
 // the log line "orvane connection not made, trying a new one: " + detail.
 // A connect that runs out of time is of the kind Timeout and is not retried:
 // a dead address fails after one connect limit, not three. Other failures,
-// or the third, give request_fault.
+// or the third, give request_fault (or the request's late_answer_fault).
 std::variant<HttpResponse, std::string> post_with_retries(const HttpRequest& request);
 
 std::string error_detail(const HttpError& error);

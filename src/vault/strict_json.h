@@ -1,7 +1,8 @@
 // JSON reading for records with a fixed shape: a member named twice at the
 // top level, or anything but white space after the value, means "not this
 // record". Neither takes a text with a NUL byte or a byte-order mark; both
-// read a lone surrogate escape in a string as U+FFFD.
+// read a lone surrogate escape in a string as U+FFFD and a number beyond the
+// range of a double (1e400) as null.
 #pragma once
 #include <optional>
 #include <string>

@@ -139,6 +139,7 @@ ToolOutcome send_tool_call(const std::string& base, const std::string& access, c
                        {"mcp-protocol-version", "2025-06-18"},
                        {"content-type", "application/json"}};
     request.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    request.late_answer_fault = kAnswerTimedOut;
     request.read_body = [](long status) {
         return !(status == 429 || status == 401 || status == 403 || status == 421 || status >= 500);
     };

@@ -9,6 +9,8 @@
 #   pf_wait_note REGEX [SECONDS]       waits for a note of the last started app matching REGEX
 #   pf_notes                    its "e2e: " notes so far, without the line heads
 #   pf_start_service_world      display, session bus, secret service, stand-in, test browser, no updates
+#   pf_run_feed                 the driver page's feed (a sign-in, two polls) to its end; its notes
+#                               in $PF_TMP/notes, the stand-in's requests in $PF_TMP/requests.json
 #   pf_new_user_setup           for pennyfold-standin (the app with its own page) started as a
 #                               new user: skips (77) without it; sets APP; the service world
 #                               with a window manager
@@ -80,6 +82,15 @@ pf_start_service_world() {
     pf_start_standin
     pf_use_fake_browser
     pf_no_updates
+}
+
+pf_run_feed() {
+    pf_start_app app first feed
+    pf_wait_note '^connect ' 60 || pf_fail "the sign-in never ended"
+    pf_wait_note '^feed (done|poll [0-9] failed)' 60 || pf_fail "the feed never finished"
+    pf_notes | grep -q '^feed done$' || pf_fail "a poll failed: $(pf_notes | grep '^feed')"
+    pf_notes >"$PF_TMP/notes"
+    pf_control requests >"$PF_TMP/requests.json"
 }
 
 pf_new_user_setup() {

@@ -10,12 +10,7 @@ pf_e2e_init
 pf_app_init
 pf_start_service_world
 
-pf_start_app app first feed
-pf_wait_note '^connect ' 60 || pf_fail "the sign-in never ended"
-pf_wait_note '^feed (done|poll [0-9] failed)' 60 || pf_fail "the feed never finished"
-pf_notes | grep -q '^feed done$' || pf_fail "a poll failed: $(pf_notes | grep '^feed')"
-pf_notes >"$PF_TMP/notes"
-pf_control requests >"$PF_TMP/requests.json"
+pf_run_feed
 token=$(pf_control grant | python3 -c 'import json,sys; print(json.load(sys.stdin)["access_token"])')
 
 python3 - "$PF_TMP/notes" "$PF_TMP/requests.json" "$PF_STANDIN" "$PF_STANDIN_CA" "$token" <<'PY' || pf_fail "the feed does not match the service's answers"

@@ -1,5 +1,5 @@
 // The asset server: path normalisation and fallbacks, content types, the
-// policy on HTML answers and the origin header, over a small built table.
+// policy on every answer and the origin header, over a small built table.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -40,6 +40,10 @@ std::map<std::string, std::string> server_files() {
         {"bad\xEF\xBF\xBD.txt", "replaced"},
         {"100%.txt", "percent"},
         {"plain", "no extension"},
+        {"assets/index-abc.js.map", "{\"version\":3}"},
+        {"draco/decoder.wasm", std::string("\0asm\1\0\0\0", 8)},
+        {"fonts/Other.woff2", "wOF2font"},
+        {"models/unnamed", kGlb},
     };
 }
 
@@ -136,23 +140,27 @@ TEST_F(AssetServerTest, AnswersEachPathFromItsFileOrAFallback) {
         {"/assets/index-abc.css", "/assets/index-abc.css", "text/css"},
         {"/icons/coin.svg", "/icons/coin.svg", "image/svg+xml"},
         {"/fonts/PlusJakartaSans-OFL.txt", "/fonts/PlusJakartaSans-OFL.txt", "text/plain"},
-        {"/fonts/PlusJakartaSans.ttf", "/fonts/PlusJakartaSans.ttf", "application/font-sfnt"},
+        {"/fonts/PlusJakartaSans.ttf", "/fonts/PlusJakartaSans.ttf", "font/ttf"},
+        {"/fonts/Other.woff2", "/fonts/Other.woff2", "font/woff2"},
+        {"/assets/index-abc.js.map", "/assets/index-abc.js.map", "application/json"},
+        {"/draco/decoder.wasm", "/draco/decoder.wasm", "application/wasm"},
         {"/onboarding/preview.mp4", "/onboarding/preview.mp4", "video/mp4"},
         {"/looks/village.jpg", "/looks/village.jpg", "image/jpeg"},
-        {"/models/soft-clay/rack.glb", "/models/soft-clay/rack.glb", "text/html"},
-        {"/plain", "/plain", "text/html"},
+        {"/models/soft-clay/rack.glb", "/models/soft-clay/rack.glb", "model/gltf-binary"},
+        {"/models/unnamed", "/models/unnamed", "model/gltf-binary"},
+        {"/plain", "/plain", "application/octet-stream"},
         {"/caf%C3%A9.txt", "/caf\xC3\xA9.txt", "text/plain"},
         {"/bad%FF.txt", "/bad\xEF\xBF\xBD.txt", "text/plain"},
         {"/100%.txt", "/100%.txt", "text/plain"},
         {"/100%25.txt", "/100%.txt", "text/plain"},
-        // Names that hold no file get the skeleton, typed by the asked path.
+        // Names that hold no file get the skeleton, typed as what it is.
         {"/Icons/app.png", "/index.html", "text/html"},
         {"/models/village/flowers.glb", "/index.html", "text/html"},
         {"/models/soft-clay/types/fashion/bay.glb", "/index.html", "text/html"},
         {"//icons/app.png", "/index.html", "text/html"},
         {"/icons/app.png//", "/index.html", "text/html"},
-        {"/caf%E9.txt", "/index.html", "text/plain"},
-        {"/missing.js", "/index.html", "text/javascript"},
+        {"/caf%E9.txt", "/index.html", "text/html"},
+        {"/missing.js", "/index.html", "text/html"},
     };
     for (const auto& c : cases) {
         const auto r = get(c.path);
@@ -163,18 +171,20 @@ TEST_F(AssetServerTest, AnswersEachPathFromItsFileOrAFallback) {
     }
 }
 
-TEST_F(AssetServerTest, PolicyWithScriptHashOnHtmlAnswersOnly) {
+TEST_F(AssetServerTest, PolicyWithScriptHashOnEveryAnswer) {
     const std::string page_hash = "'sha256-" + sha256_base64(kScript) + "'";
     const std::string docs_hash = "'sha256-" + sha256_base64("docs()") + "'";
-    for (const char* path : {"/", "/index.html?mini=1", "/Icons/app.png", "/missing.js"})
+    // Files that are not HTML too: an image or a model opened as a document
+    // runs under the same rules as the page.
+    for (const char* path : {"/", "/index.html?mini=1", "/Icons/app.png", "/missing.js", "/assets/index-abc.js",
+                             "/assets/index-abc.js.map", "/icons/app.png", "/icons/coin.svg",
+                             "/models/soft-clay/rack.glb", "/plain"})
         EXPECT_EQ(header(get(path), "Content-Security-Policy"),
                   "default-src 'self'; script-src 'self' " + page_hash + "; style-src 'self' 'unsafe-inline'")
             << path;
     EXPECT_EQ(header(get("/docs"), "Content-Security-Policy"),
               "default-src 'self'; script-src 'self' " + page_hash + " " + docs_hash +
                   "; style-src 'self' 'unsafe-inline'");
-    for (const char* path : {"/assets/index-abc.js", "/icons/app.png", "/icons/coin.svg", "/plain"})
-        EXPECT_EQ(header(get(path), "Content-Security-Policy"), std::nullopt) << path;
 
     config_.content_security_policy.clear();
     EXPECT_EQ(header(get("/"), "Content-Security-Policy"), std::nullopt);
@@ -201,6 +211,10 @@ TEST(AssetServer, TableWithoutSkeletonAnswersNotFound) {
     auto b = build(dir, {{"a.txt", "a"}});
     const auto r = manifest::serve_asset(*b.table, {}, {"", "/nothing", "main"});
     EXPECT_EQ(r.status, 404);
+    const auto with_policy = manifest::serve_asset(*b.table, {kPolicy, "pennyfold://app"}, {"", "/nothing", "main"});
+    EXPECT_EQ(with_policy.status, 404);
+    ASSERT_EQ(with_policy.headers.size(), 2u);
+    EXPECT_EQ(with_policy.headers[1], (std::pair<std::string, std::string>{"Content-Security-Policy", kPolicy}));
     EXPECT_EQ(manifest::serve_asset(*b.table, {}, {"", "/a.txt", "main"}).body, "a");
     fs::remove_all(dir);
 }
@@ -227,13 +241,26 @@ TEST(AssetContentType, ByExtensionThenSignature) {
         std::string path, bytes, type;
     };
     const std::vector<Case> cases = {
-        {"a.html", kPng, "text/html"},       {"a.JS", "", "text/javascript"},
-        {"a.css", "", "text/css"},           {"a.svg", "", "image/svg+xml"},
-        {"a.txt", kPng, "text/plain"},       {"a.png", kPng, "image/png"},
-        {"a.dat", kPng, "image/png"},        {"a.jpg", kJpeg, "image/jpeg"},
-        {"a.mp4", kMp4, "video/mp4"},        {"a.ttf", kTtf, "application/font-sfnt"},
-        {"a.glb", kGlb, "text/html"},        {"a.png", "not a picture", "text/html"},
-        {"dir.js/file", "", "text/html"},    {"", "", "text/html"},
+        {"a.html", kPng, "text/html"},              {"a.JS", "", "text/javascript"},
+        {"a.mjs", "", "text/javascript"},           {"a.css", "", "text/css"},
+        {"a.svg", "", "image/svg+xml"},             {"a.txt", kPng, "text/plain"},
+        {"a.json", "", "application/json"},         {"a.js.map", "", "application/json"},
+        {"a.wasm", "", "application/wasm"},         {"a.png", kPng, "image/png"},
+        {"a.png", "not a picture", "image/png"},    {"a.dat", kPng, "image/png"},
+        {"a.jpg", kJpeg, "image/jpeg"},             {"a.JPEG", "", "image/jpeg"},
+        {"a.webp", "", "image/webp"},               {"a.ico", "", "image/vnd.microsoft.icon"},
+        {"a.mp4", kMp4, "video/mp4"},               {"a.ttf", kTtf, "font/ttf"},
+        {"a.otf", "", "font/otf"},                  {"a.woff", "", "font/woff"},
+        {"a.woff2", "", "font/woff2"},              {"a.glb", kGlb, "model/gltf-binary"},
+        {"a.gltf", "{}", "model/gltf+json"},        {"a.mp3", "", "audio/mpeg"},
+        {"a.ogg", "", "audio/ogg"},                 {"a.wav", "", "audio/wav"},
+        // The bytes speak only where the name does not.
+        {"model", kGlb, "model/gltf-binary"},       {"font", kTtf, "font/ttf"},
+        {"font", "OTTOx", "font/otf"},              {"font", "wOFFx", "font/woff"},
+        {"code", std::string("\0asm\1\0\0\0", 8), "application/wasm"},
+        {"a.dat", "not known", "application/octet-stream"},
+        {"dir.js/file", "", "application/octet-stream"},
+        {"", "", "application/octet-stream"},
     };
     for (const auto& c : cases) EXPECT_EQ(manifest::content_type_for(c.path, c.bytes), c.type) << c.path;
 }

@@ -434,16 +434,18 @@ class Handler(BaseHTTPRequestHandler):
                 "headers": {k.lower(): v for k, v in self.headers.items()},
                 "body": body.decode("utf-8", "replace")})
 
-    def _scripted(self, path, rpc_id):
+    def _scripted(self, path, tool):
         with SERVICE.lock:
             queue = SERVICE.scripts.get(path)
             if not queue:
                 return None
-            entry = queue[0]
+            entry = next((e for e in queue if e.get("tool") in (None, tool)), None)
+            if entry is None:
+                return None
             if entry.get("times", 1) > 0:
                 entry["times"] = entry.get("times", 1) - 1
                 if entry["times"] == 0:
-                    queue.pop(0)
+                    queue.remove(entry)
             return dict(entry)
 
     def _play(self, entry, rpc_id):
@@ -500,12 +502,15 @@ class Handler(BaseHTTPRequestHandler):
         if path.startswith("/_control/"):
             return self._control(path[len("/_control/"):], body)
         rpc_id = None
+        tool = None
         if path == "/mcp":
             try:
-                rpc_id = json.loads(body).get("id")
+                call = json.loads(body)
+                rpc_id = call.get("id")
+                tool = (call.get("params") or {}).get("name")
             except Exception:
                 pass
-        entry = self._scripted(path, rpc_id)
+        entry = self._scripted(path, tool)
         if entry is not None and entry.get("pass"):
             time.sleep(entry.get("delay_ms", 0) / 1000.0)  # then answer as usual
         elif entry is not None:

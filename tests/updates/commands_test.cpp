@@ -213,7 +213,8 @@ TEST(Commands, FailedInstallLogsAndPutsTheUpdateBack) {
     installer.fail_with = "the disk is full";
     auto failed = restart_app(env.updates, installer);
     ASSERT_FALSE(failed.is_ok());
-    EXPECT_EQ(failed.error(), "the disk is full");
+    // The page and the log are told the same: what failed, then why.
+    EXPECT_EQ(failed.error(), "the update didn't install: the disk is full");
     EXPECT_EQ(env.rec.lines(), (States{"restarting to install an update", "the update didn't install: the disk is full"}));
     EXPECT_EQ(ready_version(env.updates), "0.3.0");
     EXPECT_TRUE(installer.restarted.empty());

@@ -1,6 +1,7 @@
 // The service connection's strict readers refuse what the JSON library alone
 // would take: bytes hidden after a NUL, and a byte-order mark; they take a
-// lone surrogate escape, which the library alone refuses, as U+FFFD.
+// lone surrogate escape, which the library alone refuses, as U+FFFD, and a
+// number beyond the range of a double, which it refuses too, as null.
 #include <functional>
 #include <optional>
 #include <string>
@@ -90,6 +91,52 @@ TEST(StrictReaders, LoneSurrogateEscapesReadAsReplacement) {
     }
     // Replaced surrogates still make a duplicate member.
     EXPECT_FALSE(parse_strict_object(R"({"\ud83d":1,"\udc00":2})"));
+}
+
+TEST(StrictReaders, NumbersBeyondADoubleReadAsNull) {
+    const std::string digits400 = "1" + std::string(399, '7');
+    struct Case {
+        const char* name;
+        std::string text;  // a JSON value as written
+        std::optional<Json> read;
+    };
+    const Case cases[] = {
+        {"1e400", "1e400", Json(nullptr)},
+        {"-1e400", "-1e400", Json(nullptr)},
+        {"a 400-digit integer", digits400, Json(nullptr)},
+        {"a negative 400-digit integer", "-" + digits400, Json(nullptr)},
+        {"a capital exponent with a sign", "2.5E+400", Json(nullptr)},
+        {"just past the largest double", "1.8e308", Json(nullptr)},
+        {"many zeros ahead of the digit", "0.000001e400", Json(nullptr)},
+        {"the largest double is kept", "1.7976931348623157e308", Json(1.7976931348623157e308)},
+        {"a 400-digit integer scaled back down", digits400 + "e-399", Json(1.7777777777777777)},
+        {"too small is zero", "1e-400", Json(0.0)},
+        {"a 25-digit integer is a double", "1234567890123456789012345", Json(1234567890123456789012345.0)},
+        {"inside a text it stays text", R"("1e400")", Json("1e400")},
+        {"after an escaped quote it stays text", R"("\"1e400")", Json("\"1e400")},
+        {"among other values", "[1,1e400,\"x\",-1e400]", Json::parse(R"([1,null,"x",null])")},
+        {"a leading zero is still refused", "01e400", std::nullopt},
+        {"an exponent without digits is still refused", "1e", std::nullopt},
+        {"a second point is still refused", "1.2.3e400", std::nullopt},
+        {"text after the number is still refused", "1e400x", std::nullopt},
+        {"a broken document is still refused", "[1e400,", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto any = parse_json(c.text);
+        ASSERT_EQ(any.has_value(), c.read.has_value());
+        if (any) {
+            EXPECT_EQ(*any, *c.read);
+        }
+        const auto record = parse_strict_object(R"({"a":1,"v":)" + c.text + "}");
+        ASSERT_EQ(record.has_value(), c.read.has_value());
+        if (record) {
+            EXPECT_EQ((*record)["a"], 1);
+            EXPECT_EQ((*record)["v"], *c.read);
+        }
+    }
+    // A record whose field is such a number is no longer that record.
+    EXPECT_FALSE(read_token_set(R"({"access_token":"a","expires_in":1e400,"refresh_token":"r"})"));
 }
 
 }  // namespace

@@ -33,6 +33,16 @@ protected:
         entry["route"] = "/mcp";
         standin().script(entry);
     }
+    // The structured content of a tool answer sent as one JSON message or as
+    // one data line of an event stream; null when the call failed.
+    Json structured_content(const std::string& answer, const std::string& type) {
+        const std::string body = type == "application/json" ? answer : "data: " + answer + "\n\n";
+        script({{"status", 200}, {"content_type", type}, {"body", body}});
+        const auto got = call();
+        EXPECT_TRUE(got.is_ok()) << got.error();
+        return got.is_ok() ? got.value()["structuredContent"] : Json();
+    }
+    static constexpr const char* kAnswerTypes[] = {"application/json", "text/event-stream"};
 };
 
 TEST_F(ToolAnswerTest, AStreamKeptOpenAfterItsAnswerGivesTheAnswer) {
@@ -46,12 +56,13 @@ TEST_F(ToolAnswerTest, AStreamKeptOpenAfterItsAnswerGivesTheAnswer) {
              "data: {\"jsonrpc\":\"2.0\",\"id\":{id},\"result\":{\"ok\":true}}\n\n"},
             {"stall_ms", 5000}});
     EXPECT_EQ(outcome_text(call()), "{\"ok\":true}");
-    // Without its answer, a stream left open still runs out of time.
+    // Without its answer, a stream left open still runs out of time; the
+    // service answered, so it is not out of reach.
     script({{"status", 200},
             {"content_type", "text/event-stream"},
             {"body", "data: {\"jsonrpc\":\"2.0\",\"id\":999999,\"result\":{}}\n\n"},
             {"stall_ms", 5000}});
-    EXPECT_EQ(outcome_text(call()), "fault " + std::string(kOffline));
+    EXPECT_EQ(outcome_text(call()), "fault " + std::string(kAnswerTimedOut));
 }
 
 TEST_F(ToolAnswerTest, AnAnnouncedAnswerOverTheCeilingIsUnavailable) {
@@ -74,13 +85,9 @@ TEST_F(ToolAnswerTest, ALoneSurrogateInOneEventsTextKeepsTheWholeAnswer) {
     const std::string events =
         R"({"events":[{"text":"before"},{"text":"half \ud83d"},{"text":"\udc00 tail"},{"text":"whole \ud83d\ude00"}],"cursor":"c-9"})";
     const std::string answer = "{\"jsonrpc\":\"2.0\",\"id\":{id},\"result\":{\"structuredContent\":" + events + "}}";
-    for (const char* type : {"application/json", "text/event-stream"}) {
+    for (const char* type : kAnswerTypes) {
         SCOPED_TRACE(type);
-        const std::string body = std::string(type) == "application/json" ? answer : "data: " + answer + "\n\n";
-        script({{"status", 200}, {"content_type", type}, {"body", body}});
-        const auto got = call();
-        ASSERT_TRUE(got.is_ok()) << got.error();
-        const Json& page = got.value()["structuredContent"];
+        Json page = structured_content(answer, type);
         ASSERT_EQ(page["events"].size(), 4u);
         EXPECT_EQ(page["events"][0]["text"], "before");
         EXPECT_EQ(page["events"][1]["text"], "half \xEF\xBF\xBD");
@@ -90,8 +97,41 @@ TEST_F(ToolAnswerTest, ALoneSurrogateInOneEventsTextKeepsTheWholeAnswer) {
     }
 }
 
+TEST_F(ToolAnswerTest, ANumberBeyondADoubleInOneEventKeepsTheWholeAnswer) {
+    // One event's amount is a number no double holds: that field arrives
+    // as null, every other event and the cursor as sent.
+    const std::string digits400 = "9" + std::string(399, '0');
+    struct Case {
+        const char* name;
+        std::string number;
+    };
+    const Case cases[] = {{"1e400", "1e400"}, {"-1e400", "-1e400"}, {"a 400-digit integer", digits400}};
+    for (const auto& c : cases) {
+        const std::string events = R"({"events":[{"id":"e1","amount":12.5},{"id":"e2","amount":)" + c.number +
+                                   R"(,"order":{"id":"o-2","amount":)" + c.number +
+                                   R"(}},{"id":"e3","percent":40}],"cursor":"c-9","more":false})";
+        const std::string answer = "{\"jsonrpc\":\"2.0\",\"id\":{id},\"result\":{\"structuredContent\":" + events + "}}";
+        for (const char* type : kAnswerTypes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + type);
+            Json page = structured_content(answer, type);
+            ASSERT_EQ(page["events"].size(), 3u);
+            EXPECT_EQ(page["events"][0]["amount"], 12.5);
+            EXPECT_EQ(page["events"][1]["id"], "e2");
+            EXPECT_TRUE(page["events"][1]["amount"].is_null());
+            EXPECT_TRUE(page["events"][1]["order"]["amount"].is_null());
+            EXPECT_EQ(page["events"][1]["order"]["id"], "o-2");
+            EXPECT_EQ(page["events"][2]["percent"], 40);
+            EXPECT_EQ(page["cursor"], "c-9");
+        }
+    }
+    // A document that is broken besides is still unreadable.
+    script({{"status", 200}, {"body", "{\"id\":{id},\"result\":{\"amount\":1e400,}}"}});
+    EXPECT_EQ(outcome_text(call()), "fault unavailable: Orvane's answer could not be read (200)");
+}
+
 // A host whose answer never ends and announces no size: only the ceiling
-// can end it, and it does so long before the time limit.
+// can end it, and it does so long before the time limit; or, when it only
+// keeps the stream alive, the time limit.
 class EndlessAnswer : public ToolAnswerTest {
 protected:
     void SetUp() override {
@@ -125,6 +165,19 @@ TEST_F(EndlessAnswer, EndsUnavailableAtTheCeilingWithoutHoldingIt) {
         ASSERT_EQ(lines.size(), before + 1);
         EXPECT_THAT(lines.back(), StartsWith("orvane request failed: answer"));
     }
+}
+
+TEST_F(EndlessAnswer, AStreamThatPingsPastTheTimeLimitIsATimeout) {
+    // The service answered and keeps the stream alive, but its answer never
+    // comes: the time limit ends it, and it is no unreachable service.
+    set_http_limits_for_tests(6000, 1500);
+    const size_t before = log_lines().size();
+    const ToolOutcome out = send_tool_call(base_ + "/pings", "access", "get_connection", Json::object());
+    EXPECT_EQ(out.kind, ToolOutcome::Kind::Fault);
+    EXPECT_EQ(out.fault, kAnswerTimedOut);
+    auto lines = log_lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_THAT(lines.back(), StartsWith("orvane request failed: timeout"));
 }
 
 }  // namespace

@@ -161,13 +161,29 @@ TEST_F(ToolClientTest, StatusesThatEndTheCallWithoutReadingTheBody) {
     EXPECT_TRUE(log_lines().empty());
 }
 
-TEST_F(ToolClientTest, AStalledAnswerIsOffline) {
+TEST_F(ToolClientTest, RunningOutOfTimeIsOfflineBeforeTheAnswerAndATimeoutAfterItsHead) {
     set_http_limits_for_tests(6000, 700);
-    script({{"status", 200}, {"body", "{\"id\":1,"}, {"stall_ms", 3000}});
-    EXPECT_EQ(outcome_text(call()), "fault " + std::string(kOffline));
-    auto lines = log_lines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_THAT(lines[0], StartsWith("orvane request failed: timeout"));
+    struct Case {
+        const char* name;
+        Json entry;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"no head in time", {{"status", 200}, {"body", "{}"}, {"delay_ms", 3000}}, kOffline},
+        {"a body that stalls", {{"status", 200}, {"body", "{\"id\":1,"}, {"stall_ms", 3000}}, kAnswerTimedOut},
+        {"a stream that stalls before its answer",
+         {{"status", 200}, {"content_type", "text/event-stream"}, {"body", ": ping\n\n"}, {"stall_ms", 3000}},
+         kAnswerTimedOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = log_lines().size();
+        script(c.entry);
+        EXPECT_EQ(outcome_text(call()), "fault " + c.want);
+        auto lines = log_lines();
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_THAT(lines.back(), StartsWith("orvane request failed: timeout"));
+    }
 }
 
 TEST_F(ToolClientTest, AClosedConnectionWithoutAnswerIsOffline) {

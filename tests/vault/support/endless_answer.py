@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""An HTTPS host on 127.0.0.1 whose answers never end, for the answer ceiling.
+"""An HTTPS host on 127.0.0.1 whose answers never end, for the answer ceiling
+and the time limit.
 
 POST .../stream/mcp: an event stream of notifications, without a size, for
 ever. POST .../json/mcp: one JSON message that never closes, without a size.
+POST .../pings/mcp: an event stream of keep-alive comments, one every 100 ms,
+for ever.
 Usage: endless_answer.py CERT_DIR READY_FILE (CERT_DIR holds server.pem and
 server.key); the ready file gets {"port": N}. Ends when its parent does.
 """
@@ -25,6 +28,8 @@ def main():
 
         def do_POST(self):
             self.rfile.read(int(self.headers.get("content-length", "0")))
+            if self.path.startswith("/pings/"):
+                return self.pings()
             stream = self.path.startswith("/stream/")
             self.send_response(200)
             self.send_header("content-type", "text/event-stream" if stream else "application/json")
@@ -35,6 +40,19 @@ def main():
             try:
                 while True:
                     self.wfile.write(line * 256)
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                pass
+
+        def pings(self):
+            import time
+            self.send_response(200)
+            self.send_header("content-type", "text/event-stream")
+            self.end_headers()
+            try:
+                while True:
+                    self.wfile.write(b": ping\n\n")
+                    self.wfile.flush()
+                    time.sleep(0.1)
             except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
                 pass
 

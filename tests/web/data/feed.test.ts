@@ -148,6 +148,28 @@ describe('turning pages into events', () => {
     expect(out[1].visitor.look).toEqual(out[0].visitor.look);
   });
 
+
+  // The shell hands a number it cannot hold (1e400, a 400-digit count) on as
+  // null: that field is unknown, and an event whose id is gone is skipped.
+  it('an unreadable number loses only its field, or its event when it was the id', async () => {
+    acct.page({
+      cursor: 'c-7',
+      events: [
+        ev('a', 0, 'session_start'),
+        ev('b', 1, 'purchase', { order: { id: 'o-1', amount: null, products: [] }, amount: null }),
+        { ...ev('x', 2, 'cart_add'), id: null },
+        ev('c', 3, 'page_scrolled', { percent: null }),
+        ev('d', 4, 'search', { query: 'mugs', results: null }),
+      ],
+    });
+    const out = await feed.poll(NOW);
+    expect(out.map((e) => e.activity)).toEqual(['enter', 'order', 'scroll', 'search']);
+    expect(out[1].amount).toBeUndefined();
+    expect(out[2].percent).toBeUndefined();
+    expect(out[3]).toMatchObject({ query: 'mugs' });
+    expect(out[3].results).toBeUndefined();
+    expect(feed.cursor).toBe('c-7');
+  });
   it('a visit that goes on keeps its visitor and tells of a sign-in', async () => {
     const signedIn = vi.fn();
     feed.onSignIn = signedIn;
