@@ -272,6 +272,22 @@ async function updateScenario(): Promise<void> {
   await note('update gave up');
 }
 
+// The system's password store refusing or not answering: a stored store
+// stays known, each status asks the store afresh, and the sign-in names the
+// password store, not Orvane.
+async function keychainScenario(): Promise<void> {
+  new OrvaneAccount(true).apply({ store: 'spring-garden' });
+  const account = new OrvaneAccount();
+  await account.ready;
+  await note(`keychain start stores=${handles(account)}`);
+  for (const round of [1, 2]) {
+    const status = await invokeShell('orvane_status').catch((e) => `refused ${failureText(e)}`);
+    await note(`keychain status ${round} ${JSON.stringify(status)}`);
+  }
+  await account.connect();
+  await note(`keychain connect ${stateText(account)} stores=${handles(account)}`);
+}
+
 async function main(): Promise<void> {
   const bridge = (globalThis as { __PENNYFOLD__?: Bridge }).__PENNYFOLD__;
   await note(`loaded ${bridge?.window?.label ?? 'no-label'}`);
@@ -286,6 +302,7 @@ async function main(): Promise<void> {
     else if (scenario === 'faults') await faultsScenario();
     else if (scenario === 'demo') await demoScenario();
     else if (scenario === 'large') await largeScenario();
+    else if (scenario === 'keychain') await keychainScenario();
   } catch (e) {
     await note(`scenario failed: ${failureText(e)}`);
   }
