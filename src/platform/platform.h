@@ -318,12 +318,16 @@ struct CredentialStore {
 };
 // The system's (libsecret: schema "io.pennyfold.Credential", attributes
 // "service" and "user"); or the one given to set_credential_store_for_tests
-// (nullptr restores the system's). Errors are the store's own text; the
-// system's ends each call within its limit, with "locked" when the keyring
-// was not unlocked in time (or its prompt was dismissed) and "not answering"
-// when the store does not answer at all.
+// (nullptr restores the system's). The system's ends each call within its
+// limit, whatever its prompt does: a call that never calls back is abandoned
+// and the next call asks the store afresh. Errors are "locked" when the store
+// says the keyring is locked (an unlock prompt dismissed, refused or left
+// unanswered), "not answering" when it did not answer or left the bus, else
+// the store's own text (keychain_words.h).
 CredentialStore& credential_store();
 void set_credential_store_for_tests(CredentialStore* store);
+// Tests: a shorter limit for each of the system store's calls (0 restores).
+void set_store_limit_for_tests(unsigned limit_ms);
 
 // Start the system browser on an address, without waiting and without a shell.
 // Fails with the system's error text.

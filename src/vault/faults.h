@@ -28,7 +28,11 @@ inline constexpr const char* kUnavailableNow = "unavailable: Orvane is not avail
 inline constexpr const char* kAnswerUnreadable = "unavailable: Orvane's answer could not be read";
 inline constexpr const char* kRenewedRefused = "unavailable: Orvane did not accept the renewed access";
 inline constexpr const char* kNotConnected = "not-connected: no store is connected";
-// The credential store did not answer within the keychain wait.
+// The credential store's faults: "failed: keychain: " and the store's words,
+// "locked" when it refused to unlock, "not answering" when it did not answer
+// (also past the keychain wait).
+inline constexpr const char* kKeychainFault = "failed: keychain: ";
+inline constexpr const char* kKeychainLockedFault = "failed: keychain: locked";
 inline constexpr const char* kKeychainNotAnswering = "failed: keychain: not answering";
 inline constexpr const char* kDisconnected = "disconnected: the connection to Orvane was switched off or ran out";
 

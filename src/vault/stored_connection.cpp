@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/lifecycle_log.h"
 #include "platform/platform.h"
 #include "vault/strict_json.h"
 #include "vault/token_provider.h"
@@ -101,9 +102,16 @@ std::string keychain_user(const std::string& base) {
     return "connection " + rest;
 }
 
+std::string keychain_fault(const std::string& store_words, const char* step) {
+    const std::string words = store_words.empty() ? std::string("the credential store failed") : store_words;
+    lifecycle_log("keychain " + std::string(step) + " failed: " + words);
+    return kKeychainFault + words;
+}
+
 Outcome<std::optional<Conn>> read_conn(const std::string& base) {
     auto secret = platform::credential_store().read(kKeychainService, keychain_user(base));
-    if (!secret.is_ok()) return Outcome<std::optional<Conn>>::fail("failed: keychain: " + secret.error());
+    if (!secret.is_ok())
+        return Outcome<std::optional<Conn>>::fail(keychain_fault(secret.error(), "read of the connection"));
     if (!secret.value()) return Outcome<std::optional<Conn>>::ok(std::nullopt);
     return Outcome<std::optional<Conn>>::ok(conn_from_json(*secret.value()));
 }
@@ -112,8 +120,8 @@ Fault save_conn(const std::string& base, const Conn& conn) {
     const Outcome<void> stored =
         platform::credential_store().write(kKeychainService, keychain_user(base), conn_json(conn));
     if (!stored.is_ok())
-        return "failed: keychain: " +
-               (stored.error().empty() ? std::string("the secret could not be stored") : stored.error());
+        return keychain_fault(stored.error().empty() ? std::string("the secret could not be stored") : stored.error(),
+                              "save of the connection");
     return std::nullopt;
 }
 

@@ -56,6 +56,10 @@ private:
 // "connection " + base without "https://".
 std::string keychain_user(const std::string& base);
 
+// "failed: keychain: " + the store's words; writes the lifecycle line
+// "keychain <step> failed: <words>".
+std::string keychain_fault(const std::string& store_words, const char* step);
+
 // Blocking (run them on the blocking pool).
 Outcome<std::optional<Conn>> read_conn(const std::string& base);
 Fault save_conn(const std::string& base, const Conn& conn);

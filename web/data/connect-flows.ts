@@ -6,10 +6,10 @@ import { own, text } from './account-record';
 import { ReadingAccount, type ConnectionInfo } from './account-reads';
 import { joinedText } from './call-gate';
 import { readUsageMeta, usageMetaOf } from './credits';
-import { parseToolError } from './faults';
+import { keychainFaultOf, parseToolError } from './faults';
 import { normaliseHandle, parseStoreAddress } from './handles';
 import { isObject } from './json';
-import { faultOf, invokeShell, listenShell } from './shell';
+import { failureText, faultOf, invokeShell, listenShell } from './shell';
 import type { ConnectError, WhyCode } from './types';
 
 /** How long an add-store attempt waits for the merchant: 31 minutes. */
@@ -82,7 +82,7 @@ export abstract class ConnectingAccount extends ReadingAccount {
       answer = await invokeShell('orvane_connect');
     } catch (err) {
       stop();
-      await this.connectFailed(faultOf(err));
+      await this.connectFailed(faultOf(err), failureText(err));
       return;
     }
     stop();
@@ -116,7 +116,13 @@ export abstract class ConnectingAccount extends ReadingAccount {
     this.save();
   }
 
-  private async connectFailed(fault: string): Promise<void> {
+  private async connectFailed(fault: string, text: string): Promise<void> {
+    // the system's password store refused or did not answer: not Orvane's doing
+    const keychain = keychainFaultOf(text);
+    if (keychain) {
+      this.fail(keychain);
+      return;
+    }
     switch (fault) {
       case 'cancelled':
         this.reset();
@@ -194,7 +200,7 @@ export abstract class ConnectingAccount extends ReadingAccount {
       return false;
     }
     if (!r.ok) {
-      let error: ConnectError = 'unavailable';
+      let error: ConnectError = keychainFaultOf(r.text) ?? 'unavailable';
       if (r.text.includes('is on this connection already') || r.text.includes('is the store this connection was made in')) {
         error = 'already';
       } else if (r.text.includes('is not a Shopify store name')) error = 'not-found';

@@ -80,6 +80,19 @@ export function parseToolError(text: string, meta: JsonObject | null | undefined
   return { why };
 }
 
+/**
+ * The system's password store behind a shell fault ("failed: keychain: " and
+ * the store's words): it refused (a locked keyring, a dismissed unlock) or did
+ * not answer. Null for any other text: those are not the password store's.
+ */
+export function keychainFaultOf(text: string): 'keychain-refused' | 'keychain-silent' | null {
+  const t = typeof text === 'string' ? text : '';
+  if (!t.startsWith(KEYCHAIN_FAULT)) return null;
+  return t.slice(KEYCHAIN_FAULT.length).trim() === 'not answering' ? 'keychain-silent' : 'keychain-refused';
+}
+
+const KEYCHAIN_FAULT = 'failed: keychain: ';
+
 /** The free limit resets an out-of-credits text tells of, or undefined. */
 export function readFreeResets(text: string): number | undefined {
   const t = typeof text === 'string' ? text : '';

@@ -173,7 +173,7 @@ export type ProfileAnswer =
 
 export type ConnectError =
   | 'declined' | 'not-open' | 'timeout' | 'offline' | 'unavailable' | 'plan' | 'already' | 'not-found'
-  | 'not-installed';
+  | 'not-installed' | 'keychain-refused' | 'keychain-silent';
 
 /** The state of the running sign-in or add-store attempt; replaced as a whole. */
 export type ConnectState =

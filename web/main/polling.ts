@@ -3,8 +3,10 @@
 // one check does, and how the credits pace the checking.
 import type { Disposable } from '../base/lifecycle';
 import { checksPerHour, creditsLeft, hoursOfCredits } from '../data/credits';
+import { keychainFaultOf } from '../data/faults';
 import { PollError } from '../data/feed';
 import { seams } from '../data/seams';
+import { failureText } from '../data/shell';
 import type { Account, ActivityEvent, Settings } from '../data/types';
 import { formatEvery, SPEED_STEPS, STEP_HIDDEN_DEFAULT, STEP_LIVE, STEP_OPEN_DEFAULT } from '../data/vocabulary';
 import { CREDIT_PACKS } from '../ui/links';
@@ -21,6 +23,15 @@ const RATE_KEYS: readonly RateKey[] = ['rateOpen', 'rateHidden'];
 const RATE_DEFAULT: Record<RateKey, number> = { rateOpen: STEP_OPEN_DEFAULT, rateHidden: STEP_HIDDEN_DEFAULT };
 const PLAN_STOPS = new Set(['no-mcp', 'plan-inactive', 'not-in-plan', 'level']);
 const TRANSIENT = new Set(['offline', 'unavailable', 'failed']);
+
+/** What the card says while a transient failure holds the checks. */
+function transientText(why: string, err: unknown): string {
+  if (why === 'offline') return 'Orvane cannot be reached';
+  const keychain = keychainFaultOf(failureText(err));
+  if (keychain === 'keychain-refused') return 'Your password store is locked';
+  if (keychain === 'keychain-silent') return 'Your password store did not answer';
+  return 'Orvane did not answer';
+}
 
 export const PLAN_NOTICES: Readonly<Record<string, { title: string; text: string }>> = Object.freeze({
   'no-mcp': {
@@ -234,7 +245,7 @@ export class Watching {
       if (this.backoffIndex === 1) {
         this.checkHoldUntil = this.now() + step * 1000;
         this.scheduleCheck();
-      } else this.holdFor(step, why === 'offline' ? 'Orvane cannot be reached' : 'Orvane did not answer');
+      } else this.holdFor(step, transientText(why, err));
     } else if (why === 'quota') {
       this.knownCredits = 0;
       this.d.refreshCredits();

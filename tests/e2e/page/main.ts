@@ -81,6 +81,22 @@ async function signInScenario(phase: string | null): Promise<void> {
   await addStore(account);
 }
 
+// The system's password store refusing or not answering: a stored store
+// stays known, each status asks the store afresh, and the sign-in names the
+// password store, not Orvane.
+async function keychainScenario(): Promise<void> {
+  new OrvaneAccount(true).apply({ store: 'spring-garden' });
+  const account = new OrvaneAccount();
+  await account.ready;
+  await note(`keychain start stores=${handles(account)}`);
+  for (const round of [1, 2]) {
+    const status = await invokeShell('orvane_status').catch((e) => `refused ${failureText(e)}`);
+    await note(`keychain status ${round} ${JSON.stringify(status)}`);
+  }
+  await account.connect();
+  await note(`keychain connect ${stateText(account)} stores=${handles(account)}`);
+}
+
 function visitorText(v: Visitor): string {
   const city = v.location ? v.location.city || '-' : '-';
   return `visitor ${v.id} returning=${v.returning} signedIn=${v.signedIn} device=${v.device} city=${city.replace(/ /g, '_')} look=${v.look.skin}`;
@@ -281,6 +297,7 @@ async function main(): Promise<void> {
   await note(`driver ${scenario ?? 'none'} ${phase ?? 'none'}`);
   try {
     if (scenario === 'sign-in') await signInScenario(phase);
+    else if (scenario === 'keychain') await keychainScenario();
     else if (scenario === 'feed') await feedScenario();
     else if (scenario === 'update') await updateScenario();
     else if (scenario === 'faults') await faultsScenario();

@@ -60,6 +60,15 @@ describe('start-up', () => {
     expect(h.record()).toMatchObject({ stores: [], first: null });
   });
 
+  it.each(['failed: keychain: not answering', 'failed: keychain: locked'])('keeps the stores when the status fails with %j', async (text) => {
+    h = harness({ orvane_status: () => Promise.reject(text) }, recordOf(['shop']));
+    const writes = vi.spyOn(h.hub.storage, 'setItem');
+    const a = new OrvaneAccount(false);
+    await a.ready;
+    expect(a.stores().map((s) => s.handle)).toEqual(['shop']);
+    expect(writes).not.toHaveBeenCalled();
+  });
+
   it('leaves an empty record alone', async () => {
     h = harness({ orvane_status: () => ({ connected: false }) }, recordOf([]));
     const writes = vi.spyOn(h.hub.storage, 'setItem');
@@ -177,6 +186,10 @@ describe('the first sign-in', () => {
     ['timeout: no approval arrived', { step: 'failed', address: null, error: 'timeout' }],
     ['failed: Orvane answered 500', { step: 'failed', address: null, error: 'unavailable' }],
     ['waiting: a connection is already being made', { step: 'waiting', address: null, returned: false }],
+    // the system's password store, not Orvane: a dismissed unlock, a store that went quiet or refused otherwise
+    ['failed: keychain: locked', { step: 'failed', address: null, error: 'keychain-refused' }],
+    ['failed: keychain: not answering', { step: 'failed', address: null, error: 'keychain-silent' }],
+    ['failed: keychain: No such secret collection at path: /', { step: 'failed', address: null, error: 'keychain-refused' }],
   ])('a sign-in failing with %j', async (text, state) => {
     h = harness({ orvane_connect: () => Promise.reject(text) }, recordOf([]));
     const a = new OrvaneAccount(false);

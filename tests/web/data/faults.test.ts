@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { classifyErrorText, parseToolError, readFreeResets } from '../../../web/data/faults';
+import { classifyErrorText, keychainFaultOf, parseToolError, readFreeResets } from '../../../web/data/faults';
 import { ShellFault, inShell, invokeShell } from '../../../web/data/shell';
 import { installSeams } from '../../../web/data/seams';
 import { fakeBridge } from './support/fake-bridge';
@@ -106,6 +106,21 @@ describe('parseToolError', () => {
     ['empty text', '', null, { why: 'failed' }],
   ])('%s', (_name, text, meta, want) => {
     expect(parseToolError(text, meta as never)).toEqual(want);
+  });
+});
+
+describe('keychainFaultOf', () => {
+  it.each([
+    ['failed: keychain: locked', 'keychain-refused'],
+    ['failed: keychain: not answering', 'keychain-silent'],
+    ['failed: keychain: the credential store refused the entry', 'keychain-refused'],
+    ['failed: Orvane answered 500', null],
+    ['unavailable: Orvane is not available right now', null],
+    ['offline: Orvane could not be reached', null],
+    ['keychain: locked', null],
+    ['', null],
+  ])('%j is %j', (text, want) => {
+    expect(keychainFaultOf(text)).toBe(want);
   });
 });
 

@@ -234,6 +234,18 @@ describe('the pacing of checks', () => {
     expect(r.notices).toHaveLength(0);
   });
 
+  it.each([
+    ['failed: keychain: locked', 'Your password store is locked'],
+    ['failed: keychain: not answering', 'Your password store did not answer'],
+    ['failed: Orvane answered 500', 'Orvane did not answer'],
+  ])('a failure with %j waits with %j', async (text, waiting) => {
+    const r = rig({ settings: { rateOpen: STEP_LIVE } });
+    r.answers.push(new PollError('failed', undefined, text), new PollError('failed', undefined, text));
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(r.checks).toEqual([0, 5000]);
+    expect(r.w.waitingText).toBe(waiting);
+  });
+
   it('a thrown value that is not a poll error backs off as a failure', async () => {
     const r = rig({ settings: { rateOpen: STEP_LIVE } });
     r.answers.push(new Error('odd'), new Error('odd'));

@@ -5,7 +5,10 @@ import { describe, expect, it } from 'vitest';
 import type { ConnectError } from '../../../web/data/types';
 import { ADD_ERRORS, CONNECT_ERRORS, failureWording, stepActions, type WelcomeMode } from '../../../web/ui';
 
-const REASONS: ConnectError[] = ['declined', 'not-open', 'timeout', 'not-installed', 'not-found', 'offline', 'already', 'unavailable', 'plan'];
+const REASONS: ConnectError[] = [
+  'declined', 'not-open', 'timeout', 'not-installed', 'not-found', 'offline', 'already', 'unavailable', 'plan',
+  'keychain-refused', 'keychain-silent',
+];
 
 function failedStep(error: ConnectError, mode: WelcomeMode, canStartOver = true) {
   const box = document.createElement('div');
@@ -20,7 +23,7 @@ function failedStep(error: ConnectError, mode: WelcomeMode, canStartOver = true)
 describe('the failure wordings', () => {
   it('cover every reason the accounts report, once', () => {
     expect(Object.keys(CONNECT_ERRORS).sort()).toEqual([...REASONS].sort());
-    expect(Object.keys(ADD_ERRORS).sort()).toEqual(['declined', 'plan', 'unavailable']);
+    expect(Object.keys(ADD_ERRORS).sort()).toEqual(['declined', 'keychain-refused', 'keychain-silent', 'plan', 'unavailable']);
     const titles = REASONS.map((r) => CONNECT_ERRORS[r].title);
     expect(new Set(titles).size).toBe(REASONS.length);
     expect(CONNECT_ERRORS['not-found'].text).toBe('Check the address and try again. Use your myshopify.com address or your Shopify admin address.');
@@ -39,6 +42,15 @@ describe('the failure wordings', () => {
   it('gives a reason it does not know the wording of Orvane not answering', () => {
     expect(failureWording('gremlins', 'first')).toEqual(CONNECT_ERRORS.unavailable);
     expect(failureWording('toString', 'add')).toMatchObject(ADD_ERRORS.unavailable!);
+  });
+
+  it.each(['keychain-refused', 'keychain-silent'] as const)('%s tells of the password store, never of Orvane', (reason) => {
+    for (const mode of ['first', 'add'] as const) {
+      const { title, text } = failureWording(reason, mode);
+      expect(`${title} ${text}`).toMatch(/password store/);
+      expect(`${title} ${text}`).not.toMatch(/Orvane/);
+      expect(text).toMatch(/unlock|running/i);
+    }
   });
 
   it('offers no start-over to an account that cannot start over', () => {

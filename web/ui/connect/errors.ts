@@ -59,6 +59,21 @@ export const CONNECT_ERRORS: Readonly<Record<ConnectError, FailureWording>> = Ob
     text: 'Orvane did not finish the connection. Try again in a minute. If it keeps happening, disconnect and start again.',
     install: false,
   },
+  'keychain-refused': {
+    title: 'Your password store stayed locked',
+    text:
+      'Pennyfold keeps its connection in your system’s password store (the keyring), and the keyring was not unlocked, ' +
+      'so nothing was kept. Connect again and unlock the keyring with your login password when your system asks.',
+    install: false,
+  },
+  'keychain-silent': {
+    title: 'Your password store did not answer',
+    text:
+      'Pennyfold keeps its connection in your system’s password store (the keyring), and the keyring did not answer. ' +
+      'Check that it is running and unlocked (for example in Passwords and Keys), or sign out and in again to restart it, ' +
+      'then connect again.',
+    install: false,
+  },
   plan: {
     title: 'Your Orvane plan does not include this',
     text:
@@ -76,6 +91,18 @@ export const ADD_ERRORS: Readonly<Partial<Record<ConnectError, Pick<FailureWordi
   unavailable: {
     title: 'Orvane did not answer',
     text: 'The store was not added, and your other stores stay connected. Try again in a minute.',
+  },
+  'keychain-refused': {
+    title: 'Your password store stayed locked',
+    text:
+      'The store was not added, and your other stores stay connected. Unlock your system’s keyring with your login ' +
+      'password when it asks, then try again.',
+  },
+  'keychain-silent': {
+    title: 'Your password store did not answer',
+    text:
+      'The store was not added, and your other stores stay connected. Check that your system’s keyring is running and ' +
+      'unlocked (for example in Passwords and Keys), then try again.',
   },
   plan: {
     title: 'That store’s Orvane plan does not include this',
