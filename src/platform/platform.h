@@ -155,7 +155,11 @@ enum class TrayClick { Left, Right, Double };
 struct TrayEvent {
     TrayClick click;
     Rect icon;                      // physical pixels; empty when unknown
-    std::optional<std::pair<int, int>> pointer;
+    std::optional<std::pair<int, int>> pointer;  // physical pixels
+    // The click point a StatusNotifierItem panel names, as it sent it:
+    // logical pixels from most panels on a scaled screen, physical from
+    // some, (0, 0) from panels that do not know it.
+    std::optional<std::pair<int, int>> panel_point = std::nullopt;
 };
 struct TrayMenuItem {
     std::string id;

@@ -187,6 +187,41 @@ TEST_F(Tray, ThePanelsClickPointPlacesTheWindow) {
     }
 }
 
+// The small window beside a StatusNotifierItem panel's icon at scale 1 and
+// 2, whichever unit the panel sends its point in; a panel that names no
+// place leaves it to the pointer, and without one to the panel's corner.
+TEST_F(Tray, ThePanelsPointAtEveryScale) {
+    using Point = std::optional<std::pair<int, int>>;
+    struct Case {
+        const char* name;
+        double scale;
+        std::pair<int, int> sent;
+        Point pointer;
+        std::string want;
+    };
+    const Monitor one{"m", {0, 0, 1440, 900}, {0, 0, 1440, 876}, 1.0};
+    const Monitor two{"m", {0, 0, 2880, 1800}, {0, 0, 2880, 1752}, 2.0};
+    const std::vector<Case> cases = {
+        {"scale 1", 1.0, {1400, 890}, std::make_pair(1400, 890), "mini.position 1052 340"},
+        {"scale 2, logical point", 2.0, {1356, 883}, std::make_pair(2712, 1767), "mini.position 2104 680"},
+        {"scale 2, physical point", 2.0, {2712, 1767}, std::make_pair(2712, 1767), "mini.position 2104 680"},
+        {"scale 2, (0, 0): the pointer", 2.0, {0, 0}, std::make_pair(200, 1780), "mini.position 16 680"},
+        {"scale 2, (0, 0), no pointer: the corner", 2.0, {0, 0}, std::nullopt, "mini.position 2104 680"},
+        {"scale 1, off-screen, no pointer: the corner", 1.0, {-5, 4000}, std::nullopt, "mini.position 1052 340"},
+    };
+    app->request_close("main");
+    for (const auto& c : cases) {
+        app->set_monitors({c.scale == 1.0 ? one : two});
+        app->set_window_rect("mini", {0, 0, int(380 * c.scale), int(528 * c.scale)}, c.scale);
+        app->set_pointer(c.pointer);
+        app->window("mini")->hide();
+        app->clear_log();
+        TrayEvent click{TrayClick::Left, {}, std::nullopt, c.sent};
+        app->click_tray(click);
+        EXPECT_EQ(app->log(), (Strings{c.want, "mini.show", "mini.focus"})) << c.name;
+    }
+}
+
 TEST_F(Tray, OtherClicksAreIgnored) {
     app->request_close("main");
     app->clear_log();

@@ -234,9 +234,9 @@ void SniTray::on_method(GDBusConnection*, const gchar*, const gchar*, const gcha
     gint32 x = 0, y = 0;
     g_variant_get(params, "(ii)", &x, &y);
     g_dbus_method_invocation_return_value(call, nullptr);
-    // The panel gives the point of the click, not the icon's rectangle: the
-    // point stands in for the icon.
-    TrayEvent event{TrayClick::Left, {x, y, 0, 0}, std::make_pair(int(x), int(y))};
+    // The panel gives the point of the click, not the icon's rectangle, in
+    // a unit of its own choosing: the shell reads it.
+    TrayEvent event{TrayClick::Left, {}, std::nullopt, std::make_pair(int(x), int(y))};
     if (name == "Activate") {
         if (self->setup_.on_click) self->setup_.on_click(event);
     } else if (name == "ContextMenu") {
