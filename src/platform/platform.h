@@ -169,6 +169,7 @@ struct TraySetup {
     std::string tooltip;
     std::vector<std::uint8_t> icon_rgba;   // width*height*4 bytes
     int icon_width = 0, icon_height = 0;
+    std::string icon_name;                 // the icon theme's name, told to panels where the theme has it
     std::vector<TrayMenuItem> menu;
     std::function<void(const TrayEvent&)> on_click;
     std::function<void(const std::string& item_id)> on_menu;
@@ -229,6 +230,8 @@ inline constexpr const char* kDragAreaAttribute = "data-pennyfold-drag-region";
 struct AppConfig {
     std::string identifier;         // "io.dovrin.lumiskpevex": names folders and the single-instance lock
     std::string name = "Pennyfold"; // the application's name as notifications and the desktop show it
+    std::string desktop_entry;      // the .desktop entry's name without ".desktop" ("pennyfold")
+    std::string icon_name;          // the icon theme's name of the app's icon ("pennyfold")
     std::string scheme = "pennyfold"; // custom scheme of the app's own origin
     std::string host = "app";
     std::string content_security_policy;  // the backend does not add it; the asset handler does

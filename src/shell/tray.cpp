@@ -18,6 +18,7 @@ platform::TraySetup make_tray_setup(Shell& shell) {
         setup.icon_width = int(icon.width);
         setup.icon_height = int(icon.height);
     }
+    setup.icon_name = manifest::kIconName;
     setup.menu = {{"open", "Open Pennyfold"}, {"quit", "Quit"}};
     platform::App* app = shell.app;
     setup.on_click = [app](const platform::TrayEvent& e) { on_tray_click(*app, e); };

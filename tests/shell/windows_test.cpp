@@ -132,6 +132,7 @@ TEST_F(Tray, SetupHasTooltipIconAndTwoItems) {
     const auto* setup = app->tray();
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->tooltip, "Pennyfold");
+    EXPECT_EQ(setup->icon_name, "pennyfold");
     ASSERT_EQ(setup->menu.size(), 2u);
     EXPECT_EQ(setup->menu[0].id, "open");
     EXPECT_EQ(setup->menu[0].text, "Open Pennyfold");
