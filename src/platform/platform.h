@@ -90,6 +90,10 @@ public:
     virtual void unminimize() = 0;
     virtual bool is_minimized() const = 0;
     virtual void set_focus() = 0;
+    // set_focus for a start the desktop shows launch feedback for, with that
+    // start's token (its startup id or activation token): the desktop lets
+    // the window come forward, and the feedback ends.
+    virtual void focus_for_launch(const std::string& launch_token) = 0;
     virtual void maximize() = 0;
     virtual bool is_focused() const = 0;
     virtual bool is_maximized() const = 0;
@@ -290,7 +294,10 @@ public:
 // Single-instance guard, taken before anything else is written. Returns
 // nullopt when this is the first copy (the guard then calls on_second_start
 // on the main thread whenever another start hands over); otherwise tells the
-// running copy and returns true when the hand-over worked.
+// running copy and returns true when the hand-over worked. A second start
+// passes on its launcher's token (DESKTOP_STARTUP_ID on X11, else
+// XDG_ACTIVATION_TOKEN), for the running copy to show its window with; a
+// copy that sends none (older ones) is shown with "".
 //
 // The lock is a file lock plus a Unix socket in $XDG_RUNTIME_DIR (else in a
 // private folder /tmp/<identifier>-<uid>); no session bus is needed. Only a
@@ -302,7 +309,8 @@ public:
     virtual bool is_primary() const = 0;
     // Second copy only: whether the running copy acknowledged the hand-over.
     virtual bool handed_over() const = 0;
-    virtual void set_on_second_start(std::function<void()> handler) = 0;  // main thread
+    // main thread; the handler gets the start's launch token, "" for none
+    virtual void set_on_second_start(std::function<void(const std::string& launch_token)> handler) = 0;
 };
 std::unique_ptr<InstanceGuard> acquire_instance_guard(const std::string& identifier);
 // Right before the first copy starts itself again in place (exec): its lock
@@ -311,8 +319,8 @@ std::unique_ptr<InstanceGuard> acquire_instance_guard(const std::string& identif
 // second copy. `false` undoes it when the exec failed.
 void keep_instance_lock_across_exec(bool keep);
 // Same, with the lock folder given (tests).
-std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& folder,
-                                                         const std::string& identifier);
+std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& folder, const std::string& identifier,
+                                                         const std::string& launch_token = "");
 
 // Credential store (blocking; call from a worker thread).
 struct CredentialStore {

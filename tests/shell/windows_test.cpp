@@ -97,6 +97,17 @@ TEST_F(Windows, SecondStartLogsAndBringsMainForward) {
     EXPECT_FALSE(app->window_state("main")->minimized);
 }
 
+// A start from a launcher that shows launch feedback: its token focuses the
+// window, which ends the feedback.
+TEST_F(Windows, SecondStartWithALaunchTokenFocusesWithIt) {
+    app->request_close("main");
+    app->clear_log();
+    pf::shell::on_second_instance(*app, "xfce4-panel-42-host-pennyfold-0_TIME1234");
+    EXPECT_EQ(app->log(), (Strings{"mini.hide", "main.show", "main.unminimize",
+                                   "main.focus launch=xfce4-panel-42-host-pennyfold-0_TIME1234"}));
+    EXPECT_EQ(log->lines(), Strings{pf::shell::kSecondStartLine});
+}
+
 TEST_F(Windows, ShowMainWindowWithoutMainOnlyHidesMini) {
     app->request_close("mini");
     app->clear_log();

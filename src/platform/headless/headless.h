@@ -78,6 +78,7 @@ class HeadlessApp : public App {
 public:
     // ---- what was asked (every window, tray, notification and exit step, in order):
     // "<label>.show", "<label>.hide", "<label>.minimize", "<label>.unminimize", "<label>.focus",
+    // "<label>.focus launch=<token>",
     // "<label>.maximize", "<label>.unmaximize", "<label>.position <x> <y>", "<label>.reload",
     // "<label>.drag", "<label>.create", "<label>.destroy", "tray.set", "icon.set <w>x<h>", "notify",
     // "exit <code>" or "exit none" (the system asked, or the last window closed).
