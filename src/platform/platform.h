@@ -287,8 +287,13 @@ public:
     virtual std::optional<std::pair<int, int>> pointer_position() const = 0;  // physical pixels
     virtual void set_default_icon(const std::vector<std::uint8_t>& rgba, int width, int height) = 0;
 
-    // Desktop notification; body shown as text, never markup.
+    // Desktop notification; body shown as text, never markup. One per title
+    // is on screen: a new one with the title of one still shown replaces it.
     virtual void notify(const std::string& title, const std::string& body) = 0;
+    // Called on the main thread when the user clicks one of the app's
+    // notifications, with the notification server's activation token ("" for
+    // none) for bringing a window forward with.
+    virtual void set_notification_click_handler(std::function<void(const std::string& activation_token)> handler) = 0;
 };
 
 // Single-instance guard, taken before anything else is written. Returns

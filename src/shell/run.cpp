@@ -172,6 +172,7 @@ void run(int argc, char** argv, const StartOptions& options) {
     platform::App* a = app.get();
     app->set_window_event_handler(
         [a](const std::string& label, const platform::WindowEvent& e) { on_window_event(*a, label, e); });
+    app->set_notification_click_handler([a](const std::string& token) { on_notification_clicked(*a, token); });
     app->set_exit_requested_handler(on_exit_requested);
     if (guard) guard->set_on_second_start([a](const std::string& token) { on_second_instance(*a, token); });
 

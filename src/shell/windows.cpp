@@ -36,6 +36,10 @@ void on_window_event(platform::App& app, const std::string& label, const platfor
     }
 }
 
+void on_notification_clicked(platform::App& app, const std::string& activation_token) {
+    show_main_window(app, activation_token);
+}
+
 void on_second_instance(platform::App& app, const std::string& launch_token) {
     lifecycle_log(kSecondStartLine);
     show_main_window(app, launch_token);

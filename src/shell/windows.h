@@ -21,6 +21,10 @@ void focus_main_window(platform::App& app, const std::string& launch_token = "")
 
 void on_window_event(platform::App& app, const std::string& label, const platform::WindowEvent& event);
 
+// A click on one of the app's notifications: the main window comes forward,
+// with the notification server's activation token.
+void on_notification_clicked(platform::App& app, const std::string& activation_token);
+
 // The running copy's side of a second start, with its launch token ("" for none).
 void on_second_instance(platform::App& app, const std::string& launch_token = "");
 

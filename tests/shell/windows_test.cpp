@@ -108,6 +108,21 @@ TEST_F(Windows, SecondStartWithALaunchTokenFocusesWithIt) {
     EXPECT_EQ(log->lines(), Strings{pf::shell::kSecondStartLine});
 }
 
+// A click on a notification (the main window was put away, which is when
+// the page notifies) brings the main window forward, with the server's
+// activation token when it gave one.
+TEST_F(Windows, ANotificationsClickBringsMainForward) {
+    const std::pair<std::string, std::string> cases[] = {{"", "main.focus"},
+                                                         {"wl-token-7", "main.focus launch=wl-token-7"}};
+    for (const auto& [token, focus] : cases) {
+        app->request_close("main");
+        app->window("mini")->show();
+        app->clear_log();
+        app->click_notification(token);
+        EXPECT_EQ(app->log(), (Strings{"mini.hide", "main.show", "main.unminimize", focus})) << token;
+    }
+}
+
 TEST_F(Windows, ShowMainWindowWithoutMainOnlyHidesMini) {
     app->request_close("mini");
     app->clear_log();

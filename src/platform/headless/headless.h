@@ -116,6 +116,8 @@ public:
     virtual void set_folders(std::optional<std::string> config, std::optional<std::string> data) = 0;
     // What the next notification shows answers ("" = shown).
     virtual void set_notification_error(std::string error) = 0;
+    // The user clicks a notification; the server gave this activation token.
+    virtual void click_notification(const std::string& activation_token) = 0;
 
     // ---- the main thread: runs queued work (run_on_main, replies); returns how many ran.
     virtual size_t run_pending() = 0;

@@ -388,6 +388,7 @@ public:
         std::lock_guard lock(mutex_);
         notification_error_ = std::move(error);
     }
+    void click_notification(const std::string& activation_token) override { notification_clicked(activation_token); }
     size_t run_pending() override {
         main_.adopt();
         size_t ran = 0;
