@@ -18,6 +18,10 @@ namespace pf::manifest {
 inline constexpr const char* kProductName = "Pennyfold";
 inline constexpr const char* kVersion = PF_VERSION;  // from package.json, through the build
 inline constexpr const char* kIdentifier = "io.dovrin.lumiskpevex";
+// The installed .desktop entry's name without ".desktop", and the icon
+// theme's name of the program's icon (both installed by the build).
+inline constexpr const char* kDesktopEntry = "pennyfold";
+inline constexpr const char* kIconName = "pennyfold";
 inline constexpr const char* kMainLabel = "main";
 inline constexpr const char* kMiniLabel = "mini";
 inline constexpr const char* kUpdateManifestPath = "/downloads/pennyfold/latest.json";

@@ -29,6 +29,10 @@ public:
         main_.check("App::set_window_event_handler");
         window_events_ = std::move(handler);
     }
+    void set_notification_click_handler(std::function<void(const std::string&)> handler) final {
+        main_.check("App::set_notification_click_handler");
+        notification_clicks_ = std::move(handler);
+    }
     Window* create_window(const WindowRecord& record) final {
         main_.check("App::create_window");
         if (record.label.empty() || window_impl(record.label)) return nullptr;
@@ -105,6 +109,10 @@ protected:
     void window_event(const std::string& label, const WindowEvent& event) {
         if (window_events_) window_events_(label, event);
     }
+    // A notification of ours was clicked (main thread).
+    void notification_clicked(const std::string& activation_token) {
+        if (notification_clicks_) notification_clicks_(activation_token);
+    }
 
     AppConfig config_;
     MainThread main_;
@@ -112,6 +120,7 @@ protected:
 private:
     CommandHandler commands_;
     std::function<void(const std::string&, const WindowEvent&)> window_events_;
+    std::function<void(const std::string&)> notification_clicks_;
 };
 
 }  // namespace pf::platform::detail

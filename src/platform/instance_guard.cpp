@@ -1,6 +1,7 @@
 // Single-instance guard: a file lock says who runs first; the first copy
 // listens on a Unix socket beside it, and a later copy connects and asks it
-// to show itself. No session bus is needed.
+// to show itself ("show\n", or "show <launch token>\n" when its launcher
+// gave it one). No session bus is needed.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <vector>
 #include <thread>
 
 #include "platform/main_dispatch.h"
@@ -25,7 +28,10 @@ namespace pf::platform {
 namespace {
 
 constexpr const char kAsk[] = "show\n";
+constexpr const char kAskWithToken[] = "show ";
 constexpr const char kAck[] = "ok\n";
+// Longer than any launcher's startup id or activation token.
+constexpr size_t kMaxToken = 400;
 // Names the lock's descriptor that an image of this app held across its exec.
 constexpr const char kHeldLock[] = "PENNYFOLD_INSTANCE_LOCK_FD";
 
@@ -68,8 +74,8 @@ bool peer_is_us(int fd) {
 // Reads until the text ends in a newline, the peer closes, or the wait ends.
 std::string read_line(int fd, int timeout_ms) {
     std::string got;
-    char buf[64];
-    while (got.size() < 64) {
+    char buf[128];
+    while (got.size() < kMaxToken + 16) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, timeout_ms) <= 0) break;
         ssize_t n = read(fd, buf, sizeof buf);
@@ -80,27 +86,46 @@ std::string read_line(int fd, int timeout_ms) {
     return got;
 }
 
+// A token as launchers make them: printable ASCII, no spaces. Anything else
+// is dropped, and the start is shown without it.
+bool fair_token(const std::string& token) {
+    if (token.empty() || token.size() > kMaxToken) return false;
+    for (char c : token)
+        if (c < 0x21 || c > 0x7e) return false;
+    return true;
+}
+
+// The launch token of an ask, "" for none; nullopt when it is no ask.
+std::optional<std::string> read_ask(const std::string& line) {
+    if (line == kAsk) return std::string();
+    const size_t head = sizeof kAskWithToken - 1;
+    if (line.size() <= head + 1 || line.compare(0, head, kAskWithToken) != 0 || line.back() != '\n')
+        return std::nullopt;
+    std::string token = line.substr(head, line.size() - head - 1);
+    return fair_token(token) ? token : std::string();
+}
+
 // What the listening thread, the main thread and the guard share.
 struct Shared {
     std::mutex mutex;
-    std::function<void()> handler;
-    int waiting = 0;          // hand-overs that came before the handler
+    std::function<void(const std::string&)> handler;
+    std::vector<std::string> waiting;  // hand-overs that came before the handler
     bool closed = false;
 };
 
-void deliver(const std::shared_ptr<Shared>& shared) {
-    detail::post_to_main([shared] {
-        std::function<void()> handler;
+void deliver(const std::shared_ptr<Shared>& shared, std::string token) {
+    detail::post_to_main([shared, token = std::move(token)] {
+        std::function<void(const std::string&)> handler;
         {
             std::lock_guard lock(shared->mutex);
             if (shared->closed) return;
             if (!shared->handler) {
-                ++shared->waiting;
+                shared->waiting.push_back(token);
                 return;
             }
             handler = shared->handler;
         }
-        handler();
+        handler(token);
     });
 }
 
@@ -134,15 +159,14 @@ public:
     bool is_primary() const override { return primary_; }
     bool handed_over() const override { return handed_over_; }
 
-    void set_on_second_start(std::function<void()> handler) override {
-        int waiting = 0;
+    void set_on_second_start(std::function<void(const std::string&)> handler) override {
+        std::vector<std::string> waiting;
         {
             std::lock_guard lock(shared_->mutex);
             shared_->handler = std::move(handler);
-            waiting = shared_->waiting;
-            shared_->waiting = 0;
+            waiting.swap(shared_->waiting);
         }
-        for (int i = 0; i < waiting; ++i) deliver(shared_);
+        for (auto& token : waiting) deliver(shared_, std::move(token));
     }
 
     // Primary only: listen on the socket.
@@ -177,9 +201,11 @@ private:
             if (!(p[0].revents & POLLIN)) continue;
             int peer = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
             if (peer < 0) continue;
-            if (peer_is_us(peer) && read_line(peer, 2000) == kAsk) {
+            std::optional<std::string> token;
+            if (peer_is_us(peer)) token = read_ask(read_line(peer, 2000));
+            if (token) {
                 (void)!write(peer, kAck, sizeof kAck - 1);
-                deliver(shared);
+                deliver(shared, std::move(*token));
             }
             close(peer);
         }
@@ -195,15 +221,14 @@ private:
     std::thread listener_;
 };
 
-bool ask_running_copy(const std::string& socket_path) {
-    sockaddr_un addr{};
-    if (!fill_address(socket_path, addr)) return false;
+// nullopt: the running copy could not be reached; else whether it took the ask.
+std::optional<bool> ask_once(const sockaddr_un& addr, const std::string& ask) {
     // The running copy may hold the lock a moment before it listens.
     for (int attempt = 0; attempt < 50; ++attempt) {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
-        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-            bool ok = peer_is_us(fd) && write(fd, kAsk, sizeof kAsk - 1) == static_cast<ssize_t>(sizeof kAsk - 1) &&
+        if (fd < 0) return std::nullopt;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+            bool ok = peer_is_us(fd) && write(fd, ask.data(), ask.size()) == static_cast<ssize_t>(ask.size()) &&
                       read_line(fd, 5000) == kAck;
             close(fd);
             return ok;
@@ -211,7 +236,19 @@ bool ask_running_copy(const std::string& socket_path) {
         close(fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return false;
+    return std::nullopt;
+}
+
+bool ask_running_copy(const std::string& socket_path, const std::string& launch_token) {
+    sockaddr_un addr{};
+    if (!fill_address(socket_path, addr)) return false;
+    if (fair_token(launch_token)) {
+        auto took = ask_once(addr, kAskWithToken + launch_token + "\n");
+        if (!took) return false;
+        if (*took) return true;
+        // a running copy older than launch tokens: shown without one
+    }
+    return ask_once(addr, kAsk).value_or(false);
 }
 
 // The lock the image before an exec held for us (keep_instance_lock_across_exec),
@@ -248,8 +285,8 @@ void keep_instance_lock_across_exec(bool keep) {
     }
 }
 
-std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& folder,
-                                                         const std::string& identifier) {
+std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& folder, const std::string& identifier,
+                                                         const std::string& launch_token) {
     // Without a private folder there is no lock to take: run as the only copy.
     if (folder.empty()) return std::make_unique<Guard>(true, false);
     std::string base = folder + "/" + safe_name(identifier);
@@ -270,11 +307,19 @@ std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& fold
     int error = errno;
     close(lock_fd);
     if (error != EWOULDBLOCK) return std::make_unique<Guard>(true, false);
-    return std::make_unique<Guard>(false, ask_running_copy(socket_path));
+    return std::make_unique<Guard>(false, ask_running_copy(socket_path, launch_token));
 }
 
 std::unique_ptr<InstanceGuard> acquire_instance_guard(const std::string& identifier) {
-    return acquire_instance_guard_in(lock_folder(identifier), identifier);
+    // The launcher's token for this start: X11's startup id, else Wayland's
+    // activation token.
+    std::string token;
+    for (const char* name : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"})
+        if (const char* value = std::getenv(name); value && *value) {
+            token = value;
+            break;
+        }
+    return acquire_instance_guard_in(lock_folder(identifier), identifier, token);
 }
 
 }  // namespace pf::platform

@@ -90,6 +90,10 @@ public:
     virtual void unminimize() = 0;
     virtual bool is_minimized() const = 0;
     virtual void set_focus() = 0;
+    // set_focus for a start the desktop shows launch feedback for, with that
+    // start's token (its startup id or activation token): the desktop lets
+    // the window come forward, and the feedback ends.
+    virtual void focus_for_launch(const std::string& launch_token) = 0;
     virtual void maximize() = 0;
     virtual bool is_focused() const = 0;
     virtual bool is_maximized() const = 0;
@@ -155,7 +159,11 @@ enum class TrayClick { Left, Right, Double };
 struct TrayEvent {
     TrayClick click;
     Rect icon;                      // physical pixels; empty when unknown
-    std::optional<std::pair<int, int>> pointer;
+    std::optional<std::pair<int, int>> pointer;  // physical pixels
+    // The click point a StatusNotifierItem panel names, as it sent it:
+    // logical pixels from most panels on a scaled screen, physical from
+    // some, (0, 0) from panels that do not know it.
+    std::optional<std::pair<int, int>> panel_point = std::nullopt;
 };
 struct TrayMenuItem {
     std::string id;
@@ -165,6 +173,7 @@ struct TraySetup {
     std::string tooltip;
     std::vector<std::uint8_t> icon_rgba;   // width*height*4 bytes
     int icon_width = 0, icon_height = 0;
+    std::string icon_name;                 // the icon theme's name, told to panels where the theme has it
     std::vector<TrayMenuItem> menu;
     std::function<void(const TrayEvent&)> on_click;
     std::function<void(const std::string& item_id)> on_menu;
@@ -225,6 +234,8 @@ inline constexpr const char* kDragAreaAttribute = "data-pennyfold-drag-region";
 struct AppConfig {
     std::string identifier;         // "io.dovrin.lumiskpevex": names folders and the single-instance lock
     std::string name = "Pennyfold"; // the application's name as notifications and the desktop show it
+    std::string desktop_entry;      // the .desktop entry's name without ".desktop" ("pennyfold")
+    std::string icon_name;          // the icon theme's name of the app's icon ("pennyfold")
     std::string scheme = "pennyfold"; // custom scheme of the app's own origin
     std::string host = "app";
     std::string content_security_policy;  // the backend does not add it; the asset handler does
@@ -276,14 +287,22 @@ public:
     virtual std::optional<std::pair<int, int>> pointer_position() const = 0;  // physical pixels
     virtual void set_default_icon(const std::vector<std::uint8_t>& rgba, int width, int height) = 0;
 
-    // Desktop notification; body shown as text, never markup.
+    // Desktop notification; body shown as text, never markup. One per title
+    // is on screen: a new one with the title of one still shown replaces it.
     virtual void notify(const std::string& title, const std::string& body) = 0;
+    // Called on the main thread when the user clicks one of the app's
+    // notifications, with the notification server's activation token ("" for
+    // none) for bringing a window forward with.
+    virtual void set_notification_click_handler(std::function<void(const std::string& activation_token)> handler) = 0;
 };
 
 // Single-instance guard, taken before anything else is written. Returns
 // nullopt when this is the first copy (the guard then calls on_second_start
 // on the main thread whenever another start hands over); otherwise tells the
-// running copy and returns true when the hand-over worked.
+// running copy and returns true when the hand-over worked. A second start
+// passes on its launcher's token (DESKTOP_STARTUP_ID on X11, else
+// XDG_ACTIVATION_TOKEN), for the running copy to show its window with; a
+// copy that sends none (older ones) is shown with "".
 //
 // The lock is a file lock plus a Unix socket in $XDG_RUNTIME_DIR (else in a
 // private folder /tmp/<identifier>-<uid>); no session bus is needed. Only a
@@ -295,7 +314,8 @@ public:
     virtual bool is_primary() const = 0;
     // Second copy only: whether the running copy acknowledged the hand-over.
     virtual bool handed_over() const = 0;
-    virtual void set_on_second_start(std::function<void()> handler) = 0;  // main thread
+    // main thread; the handler gets the start's launch token, "" for none
+    virtual void set_on_second_start(std::function<void(const std::string& launch_token)> handler) = 0;
 };
 std::unique_ptr<InstanceGuard> acquire_instance_guard(const std::string& identifier);
 // Right before the first copy starts itself again in place (exec): its lock
@@ -304,8 +324,8 @@ std::unique_ptr<InstanceGuard> acquire_instance_guard(const std::string& identif
 // second copy. `false` undoes it when the exec failed.
 void keep_instance_lock_across_exec(bool keep);
 // Same, with the lock folder given (tests).
-std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& folder,
-                                                         const std::string& identifier);
+std::unique_ptr<InstanceGuard> acquire_instance_guard_in(const std::string& folder, const std::string& identifier,
+                                                         const std::string& launch_token = "");
 
 // Credential store (blocking; call from a worker thread).
 struct CredentialStore {

@@ -40,6 +40,23 @@ std::optional<std::pair<std::int32_t, std::int32_t>> place_mini(
 std::optional<std::pair<std::int32_t, std::int32_t>> place_mini_near_point(
     const std::vector<MonitorBox>& monitors, std::pair<double, double> point, double mini_w, double mini_h);
 
+// A StatusNotifierItem panel's click point in physical pixels, or nullopt
+// when it names no place. Panels send logical pixels (GTK and Qt panels on a
+// scaled screen) or physical ones; a point read in one unit that lies on a
+// monitor counts, and when both readings do, the one nearer the pointer
+// (logical without a pointer). (0, 0), which some panels send for every
+// click, and a point on no monitor name no place.
+std::optional<std::pair<double, double>> panel_point_on_screen(
+    const std::vector<MonitorBox>& monitors, std::pair<double, double> sent,
+    std::optional<std::pair<double, double>> pointer);
+
+// The small window's outer position when nothing says where the click was:
+// in the corner of the first monitor's work area nearest its panel (the
+// side the work area is cut from most; bottom right when nothing is cut),
+// 8 logical pixels from the work area's edges.
+std::optional<std::pair<std::int32_t, std::int32_t>> place_mini_in_corner(
+    const std::vector<MonitorBox>& monitors, double mini_w, double mini_h);
+
 // Strictly wider or taller than the work area; equal sizes do not count.
 bool needs_maximise(std::uint32_t window_w, std::uint32_t window_h, std::uint32_t work_w,
                     std::uint32_t work_h);

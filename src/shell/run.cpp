@@ -14,6 +14,7 @@
 #include "manifest/asset_server.h"
 #include "platform/platform.h"
 #include "base/lifecycle_log.h"
+#include "shell/command_line.h"
 #include "shell/context.h"
 #include "shell/dispatcher.h"
 #include "shell/setup.h"
@@ -101,6 +102,10 @@ std::string exit_requested_line(std::optional<int> code) {
 void on_exit_requested(std::optional<int> code) { lifecycle_log(exit_requested_line(code)); }
 
 void run(int argc, char** argv, const StartOptions& options) {
+    if (auto answer = answer_command_line(std::vector<std::string>(argv + 1, argv + argc), options.manifest.version)) {
+        std::fputs(answer->text.c_str(), stdout);
+        end_process(answer->exit_code);
+    }
     // Lives for the process: handlers and tasks hold on to it.
     static updates::Updates updates_state;
     static manifest::AppManifest app_manifest = build_manifest_on_own_thread(options.manifest);
@@ -127,6 +132,8 @@ void run(int argc, char** argv, const StartOptions& options) {
 
     platform::AppConfig config;
     config.identifier = app_manifest.identifier;
+    config.desktop_entry = manifest::kDesktopEntry;
+    config.icon_name = manifest::kIconName;
     config.content_security_policy = app_manifest.content_security_policy;
     config.grants = manifest::grants_json(app_manifest.grants);
     config.log = [](const std::string& line) { lifecycle_log(line); };
@@ -165,8 +172,9 @@ void run(int argc, char** argv, const StartOptions& options) {
     platform::App* a = app.get();
     app->set_window_event_handler(
         [a](const std::string& label, const platform::WindowEvent& e) { on_window_event(*a, label, e); });
+    app->set_notification_click_handler([a](const std::string& token) { on_notification_clicked(*a, token); });
     app->set_exit_requested_handler(on_exit_requested);
-    if (guard) guard->set_on_second_start([a] { on_second_instance(*a); });
+    if (guard) guard->set_on_second_start([a](const std::string& token) { on_second_instance(*a, token); });
 
     int code = app->run([] {
         create_windows(shell);

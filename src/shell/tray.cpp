@@ -18,6 +18,7 @@ platform::TraySetup make_tray_setup(Shell& shell) {
         setup.icon_width = int(icon.width);
         setup.icon_height = int(icon.height);
     }
+    setup.icon_name = manifest::kIconName;
     setup.menu = {{"open", "Open Pennyfold"}, {"quit", "Quit"}};
     platform::App* app = shell.app;
     setup.on_click = [app](const platform::TrayEvent& e) { on_tray_click(*app, e); };
@@ -70,20 +71,24 @@ void on_tray_click(platform::App& app, const platform::TrayEvent& event) {
         monitors.push_back(box);
     }
     auto as_point = [](std::pair<int, int> p) { return std::make_pair(double(p.first), double(p.second)); };
+    std::optional<std::pair<double, double>> pointer;
+    if (auto p = app.pointer_position()) pointer = as_point(*p);
     std::optional<std::pair<std::int32_t, std::int32_t>> pos;
     if (event.icon.width > 0 || event.icon.height > 0) {
         // The icon's rectangle is known (XEmbed): beside the icon itself.
-        std::optional<std::pair<double, double>> pointer;
-        if (auto p = app.pointer_position()) pointer = as_point(*p);
-        else if (event.pointer) pointer = as_point(*event.pointer);
+        if (!pointer && event.pointer) pointer = as_point(*event.pointer);
         IconBox icon{double(event.icon.x), double(event.icon.y), double(event.icon.width),
                      double(event.icon.height)};
         pos = place_mini(monitors, icon, pointer, w, h);
-    } else if (auto point = event.pointer ? event.pointer : app.pointer_position()) {
-        // Only the click point (StatusNotifierItem panels): the point the
+    } else {
+        // Only a click point (StatusNotifierItem panels): the point the
         // panel names, which is where the click was even when the pointer has
-        // moved on since.
-        pos = place_mini_near_point(monitors, as_point(*point), w, h);
+        // moved on since; else the pointer; else the panel's corner.
+        std::optional<std::pair<double, double>> point;
+        if (event.panel_point) point = panel_point_on_screen(monitors, as_point(*event.panel_point), pointer);
+        else if (event.pointer) point = as_point(*event.pointer);
+        if (!point) point = pointer;
+        pos = point ? place_mini_near_point(monitors, *point, w, h) : place_mini_in_corner(monitors, w, h);
     }
     if (pos) mini->set_position(pos->first, pos->second);
     mini->show();

@@ -5,17 +5,18 @@
 
 namespace pf::shell {
 
-void focus_main_window(platform::App& app) {
+void focus_main_window(platform::App& app, const std::string& launch_token) {
     auto* main = app.window(manifest::kMainLabel);
     if (!main) return;
     main->show();
     main->unminimize();
-    main->set_focus();
+    if (launch_token.empty()) main->set_focus();
+    else main->focus_for_launch(launch_token);
 }
 
-void show_main_window(platform::App& app) {
+void show_main_window(platform::App& app, const std::string& launch_token) {
     if (auto* mini = app.window(manifest::kMiniLabel)) mini->hide();
-    focus_main_window(app);
+    focus_main_window(app, launch_token);
 }
 
 void on_window_event(platform::App& app, const std::string& label, const platform::WindowEvent& event) {
@@ -35,9 +36,13 @@ void on_window_event(platform::App& app, const std::string& label, const platfor
     }
 }
 
-void on_second_instance(platform::App& app) {
+void on_notification_clicked(platform::App& app, const std::string& activation_token) {
+    show_main_window(app, activation_token);
+}
+
+void on_second_instance(platform::App& app, const std::string& launch_token) {
     lifecycle_log(kSecondStartLine);
-    show_main_window(app);
+    show_main_window(app, launch_token);
 }
 
 }  // namespace pf::shell

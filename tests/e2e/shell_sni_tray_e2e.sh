@@ -1,6 +1,6 @@
 # The tray on a StatusNotifierItem desktop, under Xvfb with a private session
 # bus and a watcher and host of our own (sni_host.py): the item registers with
-# its properties, icon and menu; Activate(x, y) shows the small window where the
+# its properties, icon (pixmaps and the installed icon's name) and menu; Activate(x, y) shows the small window where the
 # placement rule puts it for that point, wherever the pointer has gone since,
 # clear of the panel at the bottom (trayer, reserving its strip of the screen),
 # and hides it again; the item registers
@@ -44,6 +44,9 @@ registered() {  # registered NAME: the item's line in that watcher's output
 # area. It is an XEmbed tray too, left empty while the watcher has the item.
 pf_start trayer trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
     --SetPartialStrut true --transparent false
+# The program's icon installed for this user, as a package installs it for all.
+mkdir -p "$XDG_DATA_HOME/icons"
+cp -r "$PF_BINARY_DIR/art/icon/hicolor" "$XDG_DATA_HOME/icons/" || pf_fail "no built icons"
 start_watcher watcher1
 pf_start app "$APP"
 pid=$PF_PID
@@ -56,7 +59,7 @@ echo "$line" | cut -d' ' -f3- | /usr/bin/python3 -c '
 import json, sys
 p = json.load(sys.stdin)
 want = {"Category": "ApplicationStatus", "Status": "Active", "ItemIsMenu": False, "Menu": "/MenuBar",
-        "ToolTip": "Pennyfold", "MenuLabels": ["Open Pennyfold", "Quit"], "IconVisible": True}
+        "ToolTip": "Pennyfold", "IconName": "pennyfold", "MenuLabels": ["Open Pennyfold", "Quit"], "IconVisible": True}
 bad = {k: p.get(k) for k, v in want.items() if p.get(k) != v}
 for size in ("16x16", "22x22", "24x24", "32x32", "48x48"):
     if size not in p["IconSizes"]: bad["IconSizes"] = p["IconSizes"]

@@ -63,7 +63,7 @@ def describe(bus, service):
         "Category": props.get("Category"), "Id": props.get("Id"), "Title": props.get("Title"),
         "Status": props.get("Status"), "ItemIsMenu": props.get("ItemIsMenu"), "Menu": menu,
         "ToolTip": props.get("ToolTip", ("", [], "", ""))[2],
-        "IconSizes": sizes, "IconVisible": bool(pixmaps) and opaque,
+        "IconName": props.get("IconName"), "IconSizes": sizes, "IconVisible": bool(pixmaps) and opaque,
         "MenuLabels": [label for _, label in menu_items(bus, service, menu)] if menu else [],
     }
 

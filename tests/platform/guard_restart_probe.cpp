@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     auto guard = acquire_instance_guard_in(argv[1], argv[2]);
     if (!guard->is_primary()) return 3;
     int shown = 0;
-    guard->set_on_second_start([&] { ++shown; });
+    guard->set_on_second_start([&](const std::string&) { ++shown; });
     for (int i = 0; i < 2000 && shown == 0; ++i) {
         app->run_pending();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
         if (e.kind == pf::platform::WindowEventKind::CloseRequested && keep_on_close) e.prevent_close();
     });
     if (guard)
-        guard->set_on_second_start([a] {
+        guard->set_on_second_start([a](const std::string&) {
             std::printf("PROBE second-start\n");
             std::fflush(stdout);
             if (auto* w = a->window("main")) {

@@ -82,6 +82,59 @@ TEST(PlaceMiniNearPoint, StaysInsideTheWorkArea) {
     }
 }
 
+// A StatusNotifierItem panel's point, read in the unit the panel used: at
+// scale 2 a GTK panel sends logical pixels, some send physical ones; (0, 0)
+// and points on no monitor name no place.
+TEST(PanelPoint, ReadInThePanelsUnit) {
+    using pf::shell::panel_point_on_screen;
+    using Point = std::pair<double, double>;
+    struct Case {
+        const char* name;
+        std::vector<MonitorBox> monitors;
+        Point sent;
+        std::optional<Point> pointer;
+        std::optional<Point> want;
+    };
+    const MonitorBox one{0, 0, 1440, 900, 1.0};
+    const MonitorBox beside{1440, 0, 1920, 1080, 1.0};
+    const MonitorBox two{0, 0, 2880, 1800, 2.0};
+    const std::vector<Case> cases = {
+        {"scale 1: as sent", {one}, {1400, 890}, Point{1400, 890}, Point{1400, 890}},
+        {"scale 1, second monitor", {one, beside}, {3000, 1070}, std::nullopt, Point{3000, 1070}},
+        {"scale 2, logical beside the pointer", {two}, {1356, 883}, Point{2712, 1767}, Point{2712, 1766}},
+        {"scale 2, logical, no pointer", {two}, {1356, 883}, std::nullopt, Point{2712, 1766}},
+        {"scale 2, physical (off the logical screen)", {two}, {2712, 1767}, Point{2712, 1767}, Point{2712, 1767}},
+        {"scale 2, physical in the top left, pointer there", {two}, {1000, 40}, Point{1002, 38}, Point{1000, 40}},
+        {"scale 2, logical in the top left, pointer there", {two}, {1000, 40}, Point{2001, 79}, Point{2000, 80}},
+        {"(0, 0) names no place", {two}, {0, 0}, Point{2712, 1767}, std::nullopt},
+        {"off every monitor", {one, beside}, {-40, 5000}, Point{100, 100}, std::nullopt},
+        {"no monitors", {}, {100, 100}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(panel_point_on_screen(c.monitors, c.sent, c.pointer), c.want) << c.name;
+}
+
+// Nothing says where the click was: the corner of the work area nearest its
+// panel, at scale 1 and 2.
+TEST(PlaceMiniInCorner, NearestThePanel) {
+    using pf::shell::Box;
+    using pf::shell::place_mini_in_corner;
+    struct Case {
+        const char* name;
+        std::vector<MonitorBox> monitors;
+        std::optional<std::pair<int, int>> want;
+    };
+    const std::vector<Case> cases = {
+        {"panel at the bottom", {{0, 0, 1440, 900, 1.0, Box{0, 0, 1440, 876}}}, {{1052, 340}}},
+        {"panel at the top", {{0, 0, 1440, 900, 1.0, Box{0, 24, 1440, 876}}}, {{1052, 32}}},
+        {"panel on the left", {{0, 0, 1440, 900, 1.0, Box{48, 0, 1392, 900}}}, {{56, 364}}},
+        {"no panel known: bottom right", {{0, 0, 1440, 900, 1.0}}, {{1052, 364}}},
+        {"scale 2, panel at the top", {{0, 0, 2880, 1800, 2.0, Box{0, 48, 2880, 1752}}}, {{2104, 64}}},
+        {"scale 2, panel at the bottom", {{0, 0, 2880, 1800, 2.0, Box{0, 0, 2880, 1752}}}, {{2104, 680}}},
+        {"no monitors", {}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(place_mini_in_corner(c.monitors, 380, 528), c.want) << c.name;
+}
+
 TEST(PlaceMini, RoundsHalvesAwayFromZeroAndSaturates) {
     using pf::shell::to_i32;
     EXPECT_EQ(to_i32(2.5), 3);

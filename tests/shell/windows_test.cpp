@@ -97,6 +97,32 @@ TEST_F(Windows, SecondStartLogsAndBringsMainForward) {
     EXPECT_FALSE(app->window_state("main")->minimized);
 }
 
+// A start from a launcher that shows launch feedback: its token focuses the
+// window, which ends the feedback.
+TEST_F(Windows, SecondStartWithALaunchTokenFocusesWithIt) {
+    app->request_close("main");
+    app->clear_log();
+    pf::shell::on_second_instance(*app, "xfce4-panel-42-host-pennyfold-0_TIME1234");
+    EXPECT_EQ(app->log(), (Strings{"mini.hide", "main.show", "main.unminimize",
+                                   "main.focus launch=xfce4-panel-42-host-pennyfold-0_TIME1234"}));
+    EXPECT_EQ(log->lines(), Strings{pf::shell::kSecondStartLine});
+}
+
+// A click on a notification (the main window was put away, which is when
+// the page notifies) brings the main window forward, with the server's
+// activation token when it gave one.
+TEST_F(Windows, ANotificationsClickBringsMainForward) {
+    const std::pair<std::string, std::string> cases[] = {{"", "main.focus"},
+                                                         {"wl-token-7", "main.focus launch=wl-token-7"}};
+    for (const auto& [token, focus] : cases) {
+        app->request_close("main");
+        app->window("mini")->show();
+        app->clear_log();
+        app->click_notification(token);
+        EXPECT_EQ(app->log(), (Strings{"mini.hide", "main.show", "main.unminimize", focus})) << token;
+    }
+}
+
 TEST_F(Windows, ShowMainWindowWithoutMainOnlyHidesMini) {
     app->request_close("mini");
     app->clear_log();
@@ -132,6 +158,7 @@ TEST_F(Tray, SetupHasTooltipIconAndTwoItems) {
     const auto* setup = app->tray();
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->tooltip, "Pennyfold");
+    EXPECT_EQ(setup->icon_name, "pennyfold");
     ASSERT_EQ(setup->menu.size(), 2u);
     EXPECT_EQ(setup->menu[0].id, "open");
     EXPECT_EQ(setup->menu[0].text, "Open Pennyfold");
@@ -184,6 +211,41 @@ TEST_F(Tray, ThePanelsClickPointPlacesTheWindow) {
         app->clear_log();
         app->click_tray({TrayClick::Left, {0, 0, 0, 0}, point});
         EXPECT_EQ(app->log(), (Strings{want, "mini.show", "mini.focus"})) << want;
+    }
+}
+
+// The small window beside a StatusNotifierItem panel's icon at scale 1 and
+// 2, whichever unit the panel sends its point in; a panel that names no
+// place leaves it to the pointer, and without one to the panel's corner.
+TEST_F(Tray, ThePanelsPointAtEveryScale) {
+    using Point = std::optional<std::pair<int, int>>;
+    struct Case {
+        const char* name;
+        double scale;
+        std::pair<int, int> sent;
+        Point pointer;
+        std::string want;
+    };
+    const Monitor one{"m", {0, 0, 1440, 900}, {0, 0, 1440, 876}, 1.0};
+    const Monitor two{"m", {0, 0, 2880, 1800}, {0, 0, 2880, 1752}, 2.0};
+    const std::vector<Case> cases = {
+        {"scale 1", 1.0, {1400, 890}, std::make_pair(1400, 890), "mini.position 1052 340"},
+        {"scale 2, logical point", 2.0, {1356, 883}, std::make_pair(2712, 1767), "mini.position 2104 680"},
+        {"scale 2, physical point", 2.0, {2712, 1767}, std::make_pair(2712, 1767), "mini.position 2104 680"},
+        {"scale 2, (0, 0): the pointer", 2.0, {0, 0}, std::make_pair(200, 1780), "mini.position 16 680"},
+        {"scale 2, (0, 0), no pointer: the corner", 2.0, {0, 0}, std::nullopt, "mini.position 2104 680"},
+        {"scale 1, off-screen, no pointer: the corner", 1.0, {-5, 4000}, std::nullopt, "mini.position 1052 340"},
+    };
+    app->request_close("main");
+    for (const auto& c : cases) {
+        app->set_monitors({c.scale == 1.0 ? one : two});
+        app->set_window_rect("mini", {0, 0, int(380 * c.scale), int(528 * c.scale)}, c.scale);
+        app->set_pointer(c.pointer);
+        app->window("mini")->hide();
+        app->clear_log();
+        TrayEvent click{TrayClick::Left, {}, std::nullopt, c.sent};
+        app->click_tray(click);
+        EXPECT_EQ(app->log(), (Strings{c.want, "mini.show", "mini.focus"})) << c.name;
     }
 }
 

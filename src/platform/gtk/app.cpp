@@ -5,7 +5,6 @@
 // handler with replies (page_reply.h).
 #include <glib-unix.h>
 #include <gtk/gtk.h>
-#include <libnotify/notify.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
@@ -15,6 +14,7 @@
 
 #include "platform/backend_base.h"
 #include "platform/gtk/main_queue.h"
+#include "platform/gtk/notifications.h"
 #include "platform/gtk/owned.h"
 #include "platform/gtk/page_recovery.h"
 #include "platform/gtk/render_path.h"
@@ -54,8 +54,8 @@ public:
         workers_.reset();
         queue_->close();
         context_.reset();
+        notifications_.reset();
         default_icon_.reset();
-        if (notify_is_initted()) notify_uninit();
     }
 
     // ---- App
@@ -155,19 +155,7 @@ public:
             if (w && w->alive() && (!target || w->label() == *target)) w->deliver(event, payload, source_label);
     }
     Outcome<void> notify_impl(const std::string& title, const std::string& body) override {
-        if (!notify_is_initted() && !notify_init(config_.name.c_str()))
-            return Outcome<void>::fail("notifications are not available");
-        std::string summary = detail::valid_utf8(title);
-        std::string text = detail::escape_markup(detail::valid_utf8(body));
-        Ref<NotifyNotification> n =
-            adopt(notify_notification_new(summary.c_str(), text.empty() ? nullptr : text.c_str(), nullptr));
-        if (default_icon_) notify_notification_set_image_from_pixbuf(n.get(), default_icon_.get());
-        gtk::ErrorSlot err;
-        bool ok = notify_notification_show(n.get(), err.out());
-        n.reset();
-        if (ok) return Outcome<void>::ok();
-        return Outcome<void>::fail(err && err.get()->message ? err.get()->message
-                                                             : "the notification could not be shown");
+        return notifications_->show(title, body, default_icon_.get());
     }
     Outcome<void> start_dragging_impl(Window& w, std::optional<std::pair<int, int>> from) override {
         static_cast<GtkWin&>(w).start_dragging(from);
@@ -330,6 +318,9 @@ private:
     std::vector<std::unique_ptr<GtkWin>> windows_;
     std::vector<std::unique_ptr<GtkWin>> graveyard_;
     std::unique_ptr<gtk::TrayChooser> tray_;
+    std::unique_ptr<gtk::Notifications> notifications_ = std::make_unique<gtk::Notifications>(gtk::NotificationSetup{
+        config_.name, config_.desktop_entry, config_.icon_name,
+        [this](const std::string& token) { notification_clicked(token); }});
     Ref<GdkPixbuf> default_icon_;
     bool running_ = false;
     bool quit_ = false;

@@ -234,9 +234,9 @@ void SniTray::on_method(GDBusConnection*, const gchar*, const gchar*, const gcha
     gint32 x = 0, y = 0;
     g_variant_get(params, "(ii)", &x, &y);
     g_dbus_method_invocation_return_value(call, nullptr);
-    // The panel gives the point of the click, not the icon's rectangle: the
-    // point stands in for the icon.
-    TrayEvent event{TrayClick::Left, {x, y, 0, 0}, std::make_pair(int(x), int(y))};
+    // The panel gives the point of the click, not the icon's rectangle, in
+    // a unit of its own choosing: the shell reads it.
+    TrayEvent event{TrayClick::Left, {}, std::nullopt, std::make_pair(int(x), int(y))};
     if (name == "Activate") {
         if (self->setup_.on_click) self->setup_.on_click(event);
     } else if (name == "ContextMenu") {
@@ -259,8 +259,8 @@ GVariant* SniTray::on_property(GDBusConnection*, const gchar*, const gchar*, con
     if (p == "WindowId") return g_variant_new_int32(0);
     if (p == "IconPixmap") return g_variant_ref(self->pixmaps_.get());
     if (p == "OverlayIconPixmap" || p == "AttentionIconPixmap") return empty_pixmaps();
-    if (p == "IconName" || p == "IconThemePath" || p == "OverlayIconName" || p == "AttentionIconName" ||
-        p == "AttentionMovieName")
+    if (p == "IconName") return g_variant_new_string(self->icon_name().c_str());
+    if (p == "IconThemePath" || p == "OverlayIconName" || p == "AttentionIconName" || p == "AttentionMovieName")
         return g_variant_new_string("");
     if (p == "ToolTip")
         return g_variant_new("(s@a(iiay)ss)", "", empty_pixmaps(), detail::valid_utf8(self->setup_.tooltip).c_str(),
@@ -269,6 +269,16 @@ GVariant* SniTray::on_property(GDBusConnection*, const gchar*, const gchar*, con
     if (p == "Menu") return g_variant_new_object_path(kMenuPath);
     g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name);
     return nullptr;
+}
+
+// Panels draw a themed icon sharp at their own size and scale, and fall back
+// on the pixmaps without one; named only where the theme has it (installed),
+// since some panels draw nothing for a name they cannot find.
+std::string SniTray::icon_name() const {
+    const std::string& name = setup_.icon_name;
+    if (name.empty()) return "";
+    GtkIconTheme* theme = gtk_icon_theme_get_default();
+    return theme && gtk_icon_theme_has_icon(theme, name.c_str()) ? detail::valid_utf8(name) : "";
 }
 
 void SniTray::on_menu_item(DbusmenuMenuitem* item, guint, gpointer data) {

@@ -40,6 +40,7 @@ public:
     static constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 
 private:
+    std::string icon_name() const;
     static void on_method(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* iface,
                           const gchar* method, GVariant* params, GDBusMethodInvocation* call, gpointer self);
     static GVariant* on_property(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* iface,

@@ -1,5 +1,7 @@
 #include "platform/gtk/window.h"
 
+#include <gdk/gdkwayland.h>
+#include <gdk/gdkx.h>
 #include <jsc/jsc.h>
 
 #include <tuple>
@@ -26,6 +28,37 @@ Monitor describe(GdkMonitor* m) {
     out.work_area = {w.x * s, w.y * s, w.width * s, w.height * s};
     out.scale = s;
     return out;
+}
+
+// A startup id's launch time ("..._TIME<ms of the X server>"), which lets
+// the window manager's focus-stealing rule give the window the focus.
+static guint32 launch_time(const std::string& startup_id) {
+    const size_t at = startup_id.rfind("_TIME");
+    if (at == std::string::npos) return GDK_CURRENT_TIME;
+    const char* digits = startup_id.c_str() + at + 5;
+    char* end = nullptr;
+    const guint64 t = g_ascii_strtoull(digits, &end, 10);
+    return end != digits && *end == '\0' && t <= G_MAXUINT32 ? static_cast<guint32>(t) : GDK_CURRENT_TIME;
+}
+
+void GtkWin::focus_for_launch(const std::string& launch_token) {
+    main_.check("Window::focus_for_launch");
+    if (!widget_) return;
+    if (launch_token.empty()) return set_focus();
+    const std::string token = detail::valid_utf8(launch_token);
+    const guint32 time = launch_time(token);
+    GdkDisplay* display = gtk_widget_get_display(widget_);
+    if (GDK_IS_WAYLAND_DISPLAY(display)) {
+        // Presenting activates the window with the token.
+        gdk_wayland_display_set_startup_notification_id(display, token.c_str());
+    } else if (GDK_IS_X11_DISPLAY(display)) {
+        // The launch's time as the window's user time: the window manager's
+        // focus-stealing rule then lets the window come forward.
+        if (GdkWindow* w = gdk_window(); w && time != GDK_CURRENT_TIME) gdk_x11_window_set_user_time(w, time);
+    }
+    gtk_window_present_with_time(GTK_WINDOW(widget_), time);
+    // "remove" for the id on X11: the launcher's busy cursor ends.
+    gdk_notify_startup_complete_with_id(token.c_str());
 }
 
 GtkWin::~GtkWin() {

@@ -79,6 +79,7 @@ public:
         main_.check("Window::set_focus");
         if (widget_) gtk_window_present_with_time(GTK_WINDOW(widget_), GDK_CURRENT_TIME);
     }
+    void focus_for_launch(const std::string& launch_token) override;
     void maximize() override {
         main_.check("Window::maximize");
         if (widget_) gtk_window_maximize(GTK_WINDOW(widget_));

@@ -78,6 +78,7 @@ class HeadlessApp : public App {
 public:
     // ---- what was asked (every window, tray, notification and exit step, in order):
     // "<label>.show", "<label>.hide", "<label>.minimize", "<label>.unminimize", "<label>.focus",
+    // "<label>.focus launch=<token>",
     // "<label>.maximize", "<label>.unmaximize", "<label>.position <x> <y>", "<label>.reload",
     // "<label>.drag", "<label>.create", "<label>.destroy", "tray.set", "icon.set <w>x<h>", "notify",
     // "exit <code>" or "exit none" (the system asked, or the last window closed).
@@ -115,6 +116,8 @@ public:
     virtual void set_folders(std::optional<std::string> config, std::optional<std::string> data) = 0;
     // What the next notification shows answers ("" = shown).
     virtual void set_notification_error(std::string error) = 0;
+    // The user clicks a notification; the server gave this activation token.
+    virtual void click_notification(const std::string& activation_token) = 0;
 
     // ---- the main thread: runs queued work (run_on_main, replies); returns how many ran.
     virtual size_t run_pending() = 0;

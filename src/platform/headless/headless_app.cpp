@@ -90,6 +90,7 @@ public:
     void unminimize() override;
     bool is_minimized() const override;
     void set_focus() override;
+    void focus_for_launch(const std::string& launch_token) override;
     void maximize() override;
     bool is_focused() const override;
     bool is_maximized() const override;
@@ -387,6 +388,7 @@ public:
         std::lock_guard lock(mutex_);
         notification_error_ = std::move(error);
     }
+    void click_notification(const std::string& activation_token) override { notification_clicked(activation_token); }
     size_t run_pending() override {
         main_.adopt();
         size_t ran = 0;
@@ -510,6 +512,9 @@ bool Win::is_minimized() const {
 }
 void Win::set_focus() {
     app_.change(label_, "focus", [](WindowState& s) { s.focused = true; });
+}
+void Win::focus_for_launch(const std::string& launch_token) {
+    app_.change(label_, "focus launch=" + launch_token, [](WindowState& s) { s.focused = true; });
 }
 void Win::maximize() {
     app_.change(label_, "maximize", [](WindowState& s) { s.maximized = true; });

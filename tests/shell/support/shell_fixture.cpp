@@ -88,6 +88,8 @@ void ShellFixture::SetUp() {
     app->set_window_event_handler([this](const std::string& label, const platform::WindowEvent& e) {
         shell::on_window_event(*app, label, e);
     });
+    app->set_notification_click_handler(
+        [this](const std::string& token) { shell::on_notification_clicked(*app, token); });
     app->set_exit_requested_handler(shell::on_exit_requested);
     shell::create_windows(shell);
     app->clear_log();
