@@ -47,6 +47,8 @@ seeds("tool_answer", [
     '{"jsonrpc":"2.0","id":1,"result":{"isError":true,"content":[{"type":"text","text":"store_gone"}]}}',
     '{"jsonrpc":"2.0","id":1,"error":{"code":-32000,"message":"monthly_limit"}}',
     '{"error":"refused"}', '[]', 'null', '{"result":null}', 'not json', b'{"result":"\xc3\x28"}',
+    '{"id":1,"result":{"events":[{"id":"e1","amount":1e400},{"id":"e2","amount":-1E+400,"percent":1e-400}]}}',
+    '{"id":1,"result":{"count":' + "9" * 400 + ',"text":"1e400","half":"\\ud83d"}}',
 ])
 seeds("token_answer", [
     '{"access_token":"at-1","token_type":"Bearer","expires_in":3600,"refresh_token":"rt-1","scope":"mcp:tools"}',

@@ -163,7 +163,11 @@ TEST_F(Install, RestartAppInstallsOnTheBlockingPoolAndKeepsTheUpdateAfterAFailur
     *updates.ready_update.lock() = ready(make_tar({{"share/x", "no program"}}));
     auto failed = restart_app(updates, installer);
     ASSERT_FALSE(failed.is_ok());
-    EXPECT_EQ(lines.back(), "the update didn't install: " + failed.error());
+    // The page gets the line the log gets, with the installer's own text.
+    const std::string prefix = "the update didn't install: ";
+    EXPECT_EQ(lines.back(), failed.error());
+    EXPECT_EQ(failed.error().rfind(prefix, 0), 0u);
+    EXPECT_GT(failed.error().size(), prefix.size());
     EXPECT_EQ(ready_version(updates), "0.3.0");
     expect_old_version_untouched();
 
