@@ -3,8 +3,8 @@
 # writes each notification it is given as one JSON line to argv[1]
 # ({"app", "summary", "body", "id", "replaces_id", "app_icon",
 # "desktop_entry", "actions", "image"}) and keeps every one on screen (none
-# expires). A notification that replaces one keeps its id, as the
-# specification has it. SIGUSR1 clicks the newest notification as a user
+# expires). A notification that replaces one on screen keeps its id, as
+# desktop notification servers do. SIGUSR1 clicks the newest notification as a user
 # does: ActionInvoked(id, "default"), then NotificationClosed(id, 2
 # "dismissed by the user"), and prints "clicked ID".
 import json

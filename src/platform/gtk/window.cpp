@@ -3,6 +3,9 @@
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
 #include <jsc/jsc.h>
+#ifdef PF_LAYER_SHELL
+#include <gtk-layer-shell.h>
+#endif
 
 #include <tuple>
 
@@ -59,6 +62,54 @@ void GtkWin::focus_for_launch(const std::string& launch_token) {
     gtk_window_present_with_time(GTK_WINDOW(widget_), time);
     // "remove" for the id on X11: the launcher's busy cursor ends.
     gdk_notify_startup_complete_with_id(token.c_str());
+}
+
+void GtkWin::set_position(int x, int y) {
+    main_.check("Window::set_position");
+    if (!widget_) return;
+    double s = gtk_widget_get_scale_factor(widget_);
+    const int lx = static_cast<int>(x / s), ly = static_cast<int>(y / s);
+    if (place_on_layer(lx, ly)) return;
+    gtk_window_move(GTK_WINDOW(widget_), lx, ly);
+}
+
+// Wayland lets no ordinary window choose its place (gtk_window_move does
+// nothing there); a compositor with the layer-shell protocol places a layer
+// surface at margins from its output's edges. Logical pixels. False where
+// that cannot be had, leaving the window to the compositor.
+bool GtkWin::place_on_layer(int x, int y) {
+#ifdef PF_LAYER_SHELL
+    GdkDisplay* display = gtk_widget_get_display(widget_);
+    if (!GDK_IS_WAYLAND_DISPLAY(display) || !gtk_layer_is_supported()) return false;
+    GtkWindow* win = GTK_WINDOW(widget_);
+    if (!gtk_layer_is_layer_window(win)) {
+        // A surface becomes a layer before it is made; a window on screen
+        // stays as it is until it is hidden again.
+        if (gtk_widget_get_visible(widget_)) return false;
+        if (gtk_widget_get_realized(widget_)) gtk_widget_unrealize(widget_);
+        gtk_layer_init_for_window(win);
+        gtk_layer_set_namespace(win, "pennyfold");
+        gtk_layer_set_layer(win, GTK_LAYER_SHELL_LAYER_TOP);
+        gtk_layer_set_keyboard_mode(win, GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+        gtk_layer_set_anchor(win, GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
+        gtk_layer_set_anchor(win, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
+        // From the output's own edges: the place was worked out on the
+        // whole monitor, panels included.
+        gtk_layer_set_exclusive_zone(win, -1);
+    }
+    GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
+    if (!monitor) return false;
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(monitor, &area);
+    gtk_layer_set_monitor(win, monitor);
+    gtk_layer_set_margin(win, GTK_LAYER_SHELL_EDGE_LEFT, x - area.x);
+    gtk_layer_set_margin(win, GTK_LAYER_SHELL_EDGE_TOP, y - area.y);
+    return true;
+#else
+    (void)x;
+    (void)y;
+    return false;
+#endif
 }
 
 GtkWin::~GtkWin() {

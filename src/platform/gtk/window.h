@@ -110,12 +110,7 @@ public:
         gtk_window_get_size(GTK_WINDOW(widget_), &width, &height);
         return {x * s, y * s, width * s, height * s};
     }
-    void set_position(int x, int y) override {
-        main_.check("Window::set_position");
-        if (!widget_) return;
-        double s = gtk_widget_get_scale_factor(widget_);
-        gtk_window_move(GTK_WINDOW(widget_), static_cast<int>(x / s), static_cast<int>(y / s));
-    }
+    void set_position(int x, int y) override;
     std::optional<Monitor> current_monitor() const override;
     void emit(const std::string& event, const Json& payload) override;
     void reload() override {
@@ -135,6 +130,7 @@ public:
 private:
     GdkWindow* gdk_window() const { return widget_ ? gtk_widget_get_window(widget_) : nullptr; }
     bool own_page() const;
+    bool place_on_layer(int x, int y);
     void watch_drawing(const gchar* const* allow_list);
 
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
