@@ -69,7 +69,10 @@ void wait_for_line(const std::string& path, const std::string& line) {
     while (file_text(path).find(line) == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
-std::string load_words(ConnState& state) {
+// One command's load, as a command makes it: its own turn of CONNECTION.
+std::string load_words() {
+    ConnectionLock lock;
+    ConnState& state = lock.state();
     const Fault fault = load_connection(state, kBase);
     if (fault) {
         EXPECT_FALSE(state.loaded) << "a fault of the store leaves the connection unread";
@@ -98,8 +101,8 @@ TEST(KeychainFaults, EachBrokenPromptEndsInItsLimitWithItsWords) {
     const std::string lifecycle = pf::test::test_log_folder() + "/lifecycle.log";
     const size_t log_mark = file_text(lifecycle).size();
 
-    ConnState state;
-    EXPECT_EQ(load_words(state), c->load);
+    reset_connection_state_for_tests();
+    EXPECT_EQ(load_words(), c->load);
     const bool failed = c->load != "conn" && c->load != "none";
     if (failed) {
         // One lifecycle line tells what the store did.
@@ -109,7 +112,7 @@ TEST(KeychainFaults, EachBrokenPromptEndsInItsLimitWithItsWords) {
         // store afresh and ends in its own limit.
         if (mode == "late-read") wait_for_line(log, "SearchItems answered late");
         const int searches = count_of(file_text(log), "SearchItems");
-        const std::string again = load_words(state);
+        const std::string again = load_words();
         if (mode == "late-read") {
             EXPECT_EQ(again, "conn") << "the late answer of the abandoned call is not the answer";
         } else {
