@@ -177,6 +177,14 @@ std::optional<bool> default_collection_locked() {
     return secret_collection_get_locked(collection.get()) != FALSE;
 }
 
+// A store that did not answer may have left the bus, and one that takes its
+// place knows nothing of the session libsecret keeps for the old one: the next
+// call starts with a new connection to whichever service is there.
+std::string not_answering() {
+    secret_service_disconnect();
+    return kKeychainNotAnswering;
+}
+
 // The fault of a call that ended badly, in the words the vault passes on.
 std::string fault_of(const Bounded& call, const ErrorSlot& err, const char* fallback,
                      const std::function<std::optional<bool>()>& look) {
@@ -185,7 +193,8 @@ std::string fault_of(const Bounded& call, const ErrorSlot& err, const char* fall
     end.error = store_error_of(err);
     if (err && err.get()->message) end.message = err.get()->message;
     if (end.error == StoreError::none || (end.limit_passed && end.error == StoreError::other)) end.locked_look = look();
-    return keychain_words(end, fallback);
+    const std::string words = keychain_words(end, fallback);
+    return words == kKeychainNotAnswering ? not_answering() : words;
 }
 
 class SecretStore final : public CredentialStore {
@@ -210,7 +219,7 @@ public:
         // says there is no such entry means there is none.
         const std::optional<bool> locked = look();
         if (locked == false) return Read::ok(std::nullopt);
-        return Read::fail(locked ? kKeychainLocked : kKeychainNotAnswering);
+        return Read::fail(locked ? std::string(kKeychainLocked) : not_answering());
     }
 
     Outcome<void> write(const std::string& service, const std::string& user, const std::string& secret) override {

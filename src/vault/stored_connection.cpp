@@ -39,6 +39,8 @@ private:
 struct Connection {
     FairLock lock;
     ConnState state;
+    // How many loads have ended with a fault of the store.
+    std::atomic<std::uint64_t> read_faults{0};
 };
 
 Connection& connection() {
@@ -53,8 +55,10 @@ std::string json_text(const std::string& s) {
 }  // namespace
 
 ConnectionLock::ConnectionLock() {
+    const std::uint64_t seen = connection().read_faults.load();
     connection().lock.lock();
     held_ = true;
+    connection().state.faults_seen = seen;
 }
 ConnectionLock::~ConnectionLock() { release(); }
 void ConnectionLock::release() {
@@ -141,6 +145,8 @@ bool ended_with_fault(const StoreRead& read) {
     auto outcome = finished_outcome(read);
     return !outcome.is_ok() || !outcome.value().is_ok();
 }
+
+Fault read_connection(ConnState& state, const std::string& base);
 }  // namespace
 
 int keychain_wait_ms() { return g_keychain_wait_ms.load(); }
@@ -148,6 +154,20 @@ void set_keychain_wait_for_tests(int ms) { g_keychain_wait_ms = ms > 0 ? ms : kK
 
 Fault load_connection(ConnState& state, const std::string& base) {
     if (state.loaded) return std::nullopt;
+    // A fault the store gave while this command waited for its turn is its
+    // answer too: asking again at once would only repeat the wait (or the
+    // prompt). A command that asks later asks the store afresh.
+    if (state.last_fault && state.last_fault_no > state.faults_seen) return state.last_fault;
+    const Fault fault = read_connection(state, base);
+    if (fault) {
+        state.last_fault = fault;
+        state.last_fault_no = ++connection().read_faults;
+    }
+    return fault;
+}
+
+namespace {
+Fault read_connection(ConnState& state, const std::string& base) {
     // A read left running by an earlier command is waited for again; one that
     // has since ended with a fault is not taken: the store is asked anew.
     if (state.reading.valid() && ended_with_fault(state.reading)) state.reading = {};
@@ -166,5 +186,6 @@ Fault load_connection(ConnState& state, const std::string& base) {
     }
     return std::nullopt;
 }
+}  // namespace
 
 }  // namespace pf::vault

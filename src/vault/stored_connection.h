@@ -37,6 +37,12 @@ struct ConnState {
     // A read of the credential store that outlasted its wait: the next load
     // waits for it again rather than asking the store a second time.
     std::shared_future<Outcome<std::optional<Conn>>> reading;
+    // The last load's fault of the store, and its number among all such
+    // faults; faults_seen is how many there were when the lock's holder
+    // asked for it (set by ConnectionLock).
+    Fault last_fault;
+    std::uint64_t last_fault_no = 0;
+    std::uint64_t faults_seen = 0;
 };
 
 // Holds CONNECTION while alive. Waiters get the lock in the order they asked.
@@ -66,7 +72,9 @@ Fault save_conn(const std::string& base, const Conn& conn);
 void delete_conn(const std::string& base);
 
 // With CONNECTION held: reads the store once per process; a stored Conn of
-// another client id is revoked, deleted and dropped.
+// another client id is revoked, deleted and dropped. A fault of the store
+// that came while the caller waited for CONNECTION is answered again without
+// asking the store; later callers ask afresh.
 Fault load_connection(ConnState& state, const std::string& base);
 
 // Starts work on the blocking pool; work owns what it uses, as it may

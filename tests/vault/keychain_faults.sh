@@ -9,7 +9,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 conn='{"client_id":"https://keyring.test/clients/pennyfold.json","access":"stored-access","access_exp":1,"refresh":"r","scope":"mcp:tools"}'
 failed=""
-for mode in ok locked dismiss dismiss-s vanish-prompt vanish-read stuck-read stuck-store locked-store late-read; do
+for mode in ok locked dismiss dismiss-s vanish-prompt vanish-read stuck-read stuck-store locked-store late-read vanish-back; do
   info=$(dbus-daemon --config-file="$here/bus_without_services.conf" --fork --nopidfile --print-address=1 --print-pid=1)
   bus=$(echo "$info" | sed -n 1p); bus_pid=$(echo "$info" | sed -n 2p)
   stored="io.dovrin.lumiskpevex.orvane|connection keyring.test|$conn"

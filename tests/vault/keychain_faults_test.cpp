@@ -31,6 +31,10 @@ struct Case {
     std::string load;
     bool asks_again;
     std::string save;  // empty: saved
+    // A line of the double's log the second load waits for, and what that
+    // load gives then (empty: the same as the first).
+    const char* wait_for = nullptr;
+    std::string again = "";
 };
 
 const Case kCases[] = {
@@ -43,7 +47,10 @@ const Case kCases[] = {
     {"stuck-read", kSilent, true, ""},           // searches never answered; creating works
     {"stuck-store", "conn", false, kSilent},     // creating never answered: not answering, not locked
     {"locked-store", "none", false, kLocked},    // nothing to read; the collection's unlock never answered
-    {"late-read", kSilent, true, ""},            // the first search answered after the call was given up
+    // the first search answered after the call was given up: the late answer is not taken, the store is asked again
+    {"late-read", kSilent, true, "", "SearchItems answered late", "conn"},
+    // the service leaves mid-search and a new one takes its place: the next load opens a session with the new one
+    {"vanish-back", kSilent, true, "", "up back", "conn"},
 };
 
 std::string env(const char* name) {
@@ -69,7 +76,10 @@ void wait_for_line(const std::string& path, const std::string& line) {
     while (file_text(path).find(line) == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
-std::string load_words(ConnState& state) {
+// One command's load, as a command makes it: its own turn of CONNECTION.
+std::string load_words() {
+    ConnectionLock lock;
+    ConnState& state = lock.state();
     const Fault fault = load_connection(state, kBase);
     if (fault) {
         EXPECT_FALSE(state.loaded) << "a fault of the store leaves the connection unread";
@@ -98,8 +108,8 @@ TEST(KeychainFaults, EachBrokenPromptEndsInItsLimitWithItsWords) {
     const std::string lifecycle = pf::test::test_log_folder() + "/lifecycle.log";
     const size_t log_mark = file_text(lifecycle).size();
 
-    ConnState state;
-    EXPECT_EQ(load_words(state), c->load);
+    reset_connection_state_for_tests();
+    EXPECT_EQ(load_words(), c->load);
     const bool failed = c->load != "conn" && c->load != "none";
     if (failed) {
         // One lifecycle line tells what the store did.
@@ -107,14 +117,9 @@ TEST(KeychainFaults, EachBrokenPromptEndsInItsLimitWithItsWords) {
         EXPECT_EQ(count_of(lines, "keychain read of the connection failed: " + c->load.substr(18)), 1) << lifecycle << ": " << lines;
         // A call given up on is not waited for again: the next load asks the
         // store afresh and ends in its own limit.
-        if (mode == "late-read") wait_for_line(log, "SearchItems answered late");
+        if (c->wait_for) wait_for_line(log, c->wait_for);
         const int searches = count_of(file_text(log), "SearchItems");
-        const std::string again = load_words(state);
-        if (mode == "late-read") {
-            EXPECT_EQ(again, "conn") << "the late answer of the abandoned call is not the answer";
-        } else {
-            EXPECT_EQ(again, c->load);
-        }
+        EXPECT_EQ(load_words(), c->again.empty() ? c->load : c->again);
         if (c->asks_again) {
             EXPECT_GT(count_of(file_text(log), "SearchItems"), searches);
         }

@@ -11,10 +11,13 @@
 #   stuck-store    creating an entry is never answered
 #   locked-store   nothing stored; the collection is locked and its unlock prompt never answered
 #   late-read      the first search is answered only after LATE_MS (default 3000), the rest at once
+#   vanish-back    the service leaves the bus in the middle of the first search and comes back
+#                  at once as a new process (mode "back": as ok), whose sessions are its own
 # STORED="service|user|secret" puts one entry in the collection at the start.
 # Each call is one line of LOG_FILE: the method and what matters of it.
 import os
 import sys
+import time
 
 import gi
 gi.require_version("Gio", "2.0")
@@ -23,6 +26,9 @@ from gi.repository import Gio, GLib
 MODE, READY, LOG = sys.argv[1], sys.argv[2], open(sys.argv[3], "a", buffering=1)
 BASE = "/org/freedesktop/secrets"
 COLLECTION = BASE + "/collection/login"
+# a session path of this process's own: a session opened with an earlier
+# process is not known here, as with a real keyring that was restarted
+SESSION = BASE + "/session/s%d" % (int(time.time() * 1000) % 1000000)
 held = []  # calls never answered, kept so that they stay unanswered
 state = {"locked": MODE in ("locked", "dismiss", "dismiss-s", "vanish-prompt", "locked-store"),
          "items": {}, "next": 0, "prompts": 0, "searches": 0}
@@ -90,6 +96,13 @@ def secret_of(session, item):
     return (session, b"", item["secret"], "text/plain")
 
 
+def unknown_session(session, invocation):
+    if session == SESSION:
+        return False
+    invocation.return_dbus_error("org.freedesktop.Secret.Error.NoSession", "The session wrapping the secret does not exist")
+    return True
+
+
 def matching(attrs):
     return [p for p, it in state["items"].items() if all(it["attrs"].get(k) == v for k, v in attrs.items())]
 
@@ -140,12 +153,15 @@ def service_call(conn, sender, path, iface, method, params, invocation):
         if args[0] != "plain":
             invocation.return_dbus_error("org.freedesktop.DBus.Error.NotSupported", "plain only")
             return
-        invocation.return_value(GLib.Variant("(vo)", (GLib.Variant("s", ""), BASE + "/session/s1")))
+        invocation.return_value(GLib.Variant("(vo)", (GLib.Variant("s", ""), SESSION)))
     elif method == "SearchItems":
         state["searches"] += 1
         log("SearchItems", sorted(args[0].items()), "locked" if state["locked"] else "unlocked")
         if MODE == "vanish-read":
             leave("in the middle of a search")
+        if MODE == "vanish-back":
+            log("leaving the bus in the middle of a search, to come back")
+            os.execv(sys.executable, [sys.executable, os.path.abspath(__file__), "back", READY, sys.argv[3]])
         if MODE == "stuck-read":
             return never(invocation, "SearchItems")
         found = matching(args[0])
@@ -168,6 +184,8 @@ def service_call(conn, sender, path, iface, method, params, invocation):
         invocation.return_value(GLib.Variant("(aoo)", (args[0], "/")))
     elif method == "GetSecrets":
         log("GetSecrets", args[0])
+        if unknown_session(args[1], invocation):
+            return
         out = {p: secret_of(args[1], state["items"][p]) for p in args[0] if p in state["items"] and not state["locked"]}
         invocation.return_value(GLib.Variant("(a{o(oayays)})", (out,)))
     elif method == "ReadAlias":
@@ -186,6 +204,8 @@ def collection_call(conn, sender, path, iface, method, params, invocation):
         log("CreateItem", sorted(attrs.items()), "locked" if state["locked"] else "unlocked")
         if MODE == "stuck-store":
             return never(invocation, "CreateItem")
+        if unknown_session(args[1][0], invocation):
+            return
         if state["locked"]:
             invocation.return_dbus_error("org.freedesktop.Secret.Error.IsLocked", "the collection is locked")
             return

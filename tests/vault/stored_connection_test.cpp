@@ -85,3 +85,23 @@ TEST_F(StoredConnectionTest, BlockingWorkThatThrowsIsAFault) {
     auto r = run_blocking([]() -> int { throw std::runtime_error("the pool broke"); });
     EXPECT_EQ(r.error(), "failed: the pool broke");
 }
+
+TEST_F(StoredConnectionTest, AStoreFaultAnswersThoseWhoWaitedForItAndLaterCommandsAskAfresh) {
+    store.fail_reads = "locked";
+    ConnectionLock lock;
+    const std::uint64_t asked = lock->faults_seen;
+    EXPECT_EQ(load_connection(lock.state(), base()), "failed: keychain: locked");
+    EXPECT_EQ(store.reads(), 1);
+    store.fail_reads.clear();
+    // A command that asked for its turn before that fault came gets it too,
+    // without a second wait on the store (or a second unlock prompt).
+    lock->faults_seen = asked;
+    EXPECT_EQ(load_connection(lock.state(), base()), "failed: keychain: locked");
+    EXPECT_EQ(store.reads(), 1);
+    EXPECT_FALSE(lock->loaded);
+    // One that asks after it reads the store again.
+    lock->faults_seen = lock->last_fault_no;
+    EXPECT_FALSE(load_connection(lock.state(), base()));
+    EXPECT_EQ(store.reads(), 2);
+    EXPECT_TRUE(lock->loaded);
+}

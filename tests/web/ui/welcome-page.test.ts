@@ -27,6 +27,8 @@ const CASES: Case[] = [
   ['add', 'general', ['.wl-store', '.wl-types h3', '.wl-types p', '.wl-grid', '.wl-type[data-type="fashion"]', '.wl-type[data-type="toys"]',
     '[data-act="choose"]', '[data-act="open"]']],
   ['add', 'failed', ['.wl-close', '.wl-bad', '.wl-state h2', '.wl-state p', '[data-act="retry"]']],
+  ['first', 'keychain', ['.wl-bad', '.wl-state h2', '.wl-state p', '[data-act="retry"]']],
+  ['add', 'keychain', ['.wl-close', '.wl-bad', '.wl-state h2', '.wl-state p', '[data-act="retry"]']],
 ];
 const SIZES = [[1280, 800], [900, 600]] as const;
 

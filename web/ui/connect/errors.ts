@@ -70,8 +70,7 @@ export const CONNECT_ERRORS: Readonly<Record<ConnectError, FailureWording>> = Ob
     title: 'Your password store did not answer',
     text:
       'Pennyfold keeps its connection in your system’s password store (the keyring), and the keyring did not answer. ' +
-      'Check that it is running and unlocked (for example in Passwords and Keys), or sign out and in again to restart it, ' +
-      'then connect again.',
+      'Check that it is running and unlocked (for example in Passwords and Keys), then connect again.',
     install: false,
   },
   plan: {

@@ -2,7 +2,7 @@
 // with window.pfWelcome(mode, step) to open it at one connect step.
 import { bundlePageScript } from './page-bundle';
 
-export const WELCOME_STEPS = ['idle', 'typing', 'waiting', 'returned', 'connected', 'general', 'failed'] as const;
+export const WELCOME_STEPS = ['idle', 'typing', 'waiting', 'returned', 'connected', 'general', 'failed', 'keychain'] as const;
 export type WelcomeStep = (typeof WELCOME_STEPS)[number];
 
 export async function welcomeScript(): Promise<string> {
@@ -24,6 +24,8 @@ export async function welcomeScript(): Promise<string> {
           connected: { step: 'connected', store: store({ type: 'food', typeChosen: true }) },
           general: { step: 'connected', store: store({ type: 'general', typeChosen: false }) },
           failed: { step: 'failed', address: 'corner-bakery', error: 'plan' },
+          // the longest wording: the system's password store did not answer
+          keychain: { step: 'failed', address: null, error: 'keychain-silent' },
         };
         window.pfWelcome = (mode, step) => {
           document.body.classList.add('main');
