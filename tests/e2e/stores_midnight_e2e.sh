@@ -8,7 +8,9 @@
 # as a user would, and the road goes on. The read-access reminder comes again
 # on the new day and is answered the same way. The clock is moved by
 # libfaketime (faketime) by the same amount for every process, so they all
-# agree on the hour; timers keep the real clock.
+# agree on the hour (its start-at form would start each process's clock at
+# the instant again, and leaving the monotonic clock unmoved makes its timed
+# waits fail).
 ZONE=Europe/London
 
 if [ -z "${FAKETIME:-}" ]; then
@@ -21,7 +23,7 @@ start = now.replace(hour=23, minute=59, second=20, microsecond=0)
 print("%+ds" % round(start.timestamp() - time.time()))
 PY
 ) || exit 1
-    FAKETIME_DONT_FAKE_MONOTONIC=1 exec faketime -f "$offset" bash "$0" "$@"
+    exec faketime -f "$offset" bash "$0" "$@"
 fi
 
 source "$(dirname "$0")/harness.sh"
