@@ -418,7 +418,6 @@ export class ShopScene {
 
     // 3. this build's context; the look everywhere; the stage stops drawing until the new shop's first frame
     this.warming = true;
-    this.loading.stopped();
     const made = makeBuildContext(look, this.storeType, this.store ?? STAND_IN, this.store !== null);
     this.built = made;
     this.phases.beginBuild.run(made);
