@@ -120,8 +120,10 @@ describe('speech bubbles', () => {
     const down = agent();
     const stairs = agent();
     const up = agent();
+    // apart on the stage, so no card waits for room
+    stairs.place(5, 2, { x: 5, z: 3 });
+    up.place(8, 2, { x: 8, z: 3 }, 1);
     stairs.onStairs = true;
-    up.floor = 1;
     for (const a of [down, stairs, up]) a.bubble = { icon: 'enter', label: 'Came in' };
     bubbles.placeBubbles(view([down, stairs, up], { upper: true }));
     const shown = (a: ShopperAgent) => bubbles.bubbleEls.get(a)?.style.display !== 'none' && bubbles.bubbleEls.has(a);
@@ -155,5 +157,25 @@ describe('speech bubbles', () => {
     // a plain card is 36 px high with its bottom 10 px over the head point; 2 px kept between stacked cards
     expect(ys(null)).toEqual(['410.0', '372.0', '410.0']);
     expect(ys(b)).toEqual(['372.0', '410.0', '410.0']);
+  });
+
+  it('never piles cards into a tower: one with no room within a card over its head waits hidden, and shows once there is room', () => {
+    // five neighbours in a row on the stage, each a little behind the last
+    const row = [0, 1, 2, 3, 4].map((k) => {
+      const a = agent();
+      a.place(2 + k * 0.1, 2, { x: 2, z: 3 });
+      a.bubble = { icon: 'enter', label: 'Came in' };
+      return a;
+    });
+    const shown = () => row.map((a) => bubbles.bubbleEls.get(a)!.style.display !== 'none');
+    for (let i = 0; i < 30; i++) bubbles.placeBubbles(view(row));
+    expect(shown()).toEqual([true, true, false, false, false]);
+    // the first has said its piece: the next in line comes in, the one risen keeps its card
+    row[0].bubble = null;
+    for (let i = 0; i < 30; i++) bubbles.placeBubbles(view(row));
+    expect(shown()).toEqual([false, true, true, false, false]);
+    // the selected shopper's card always shows
+    for (let i = 0; i < 30; i++) bubbles.placeBubbles(view(row, { selected: row[4] }));
+    expect(shown()[4]).toBe(true);
   });
 });
