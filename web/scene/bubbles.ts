@@ -62,6 +62,18 @@ interface Placed {
   pic: boolean;
 }
 
+/**
+ * A waiting card whose picture is already in shows it: a picture the page
+ * has drawn before is there at once, and on a busy page its load event can
+ * come seconds late, which left a card refilled for the shopper's next step
+ * blank white all that while.
+ */
+function showIfLoaded(card: Element | null): void {
+  if (!card?.classList.contains('wait')) return;
+  const img = card.querySelector('img.talk-pic') as HTMLImageElement | null;
+  if (img && img.complete && img.naturalWidth > 0) card.classList.remove('wait');
+}
+
 /** The bubble's scale for a camera zoom and stage height, as written into the style. */
 export function bubbleScale(zoom: number, stageHeight: number): string {
   const s = Math.sqrt((zoom * stageHeight) / 820);
@@ -145,6 +157,7 @@ export class SpeechBubbles {
       const py = ((1 - q.y) / 2) * view.height;
       el.style.display = '';
       el.classList.toggle('on', agent === view.selected);
+      showIfLoaded(el.firstElementChild);
       shown.push({ agent, el, px, py, pic: pic !== '' });
     }
     const room = this.stack(shown, Number(scale), view.selected);
@@ -224,6 +237,7 @@ export class SpeechBubbles {
         img.addEventListener('error', () => this.brokenPics.add(picture));
         img.src = picture;
         card.appendChild(img);
+        showIfLoaded(card);
       }
       const bar = document.createElement('div');
       bar.className = 'talk-load';

@@ -79,6 +79,36 @@ describe('speech bubbles', () => {
     expect(second.querySelector('.talk-pic')?.getAttribute('src')).toBe(PIC);
   });
 
+  it('shows a picture that is already in at once, and does not wait for a load event that comes late', () => {
+    // the page has the picture: complete and drawn, its load event still queued behind a long frame
+    const arrived = new Set<string>();
+    const proto = window.HTMLImageElement.prototype;
+    const complete = Object.getOwnPropertyDescriptor(proto, 'complete');
+    const natural = Object.getOwnPropertyDescriptor(proto, 'naturalWidth');
+    Object.defineProperty(proto, 'complete', { configurable: true, get(this: HTMLImageElement) { return arrived.has(this.getAttribute('src') ?? ''); } });
+    Object.defineProperty(proto, 'naturalWidth', { configurable: true, get(this: HTMLImageElement) { return arrived.has(this.getAttribute('src') ?? '') ? 512 : 0; } });
+    try {
+      const a = agent();
+      a.bubble = { icon: 'product_view', label: 'Viewed', handle: 'scarf', image: PIC };
+      bubbles.placeBubbles(view([a]));
+      expect(card(a).classList.contains('wait')).toBe(true);
+      // the picture comes in; its load event does not come yet
+      arrived.add(PIC);
+      bubbles.placeBubbles(view([a]));
+      expect(card(a).classList.contains('wait')).toBe(false);
+      // the shopper's next step with the same product: the new card shows the picture from the start
+      a.bubble = { icon: 'add_to_cart', label: 'Added', handle: 'scarf', image: PIC };
+      bubbles.placeBubbles(view([a]));
+      expect(card(a).querySelector('.talk-badge')).not.toBeNull();
+      expect(card(a).classList.contains('wait')).toBe(false);
+    } finally {
+      if (complete) Object.defineProperty(proto, 'complete', complete);
+      else delete (proto as { complete?: boolean }).complete;
+      if (natural) Object.defineProperty(proto, 'naturalWidth', natural);
+      else delete (proto as { naturalWidth?: number }).naturalWidth;
+    }
+  });
+
   it.each([
     ['recorded as having none', (b: SpeechBubbles) => b.productImage('scarf', null)],
     ['an unsafe address', (b: SpeechBubbles) => b.productImage('scarf', 'javascript:alert(1)')],
