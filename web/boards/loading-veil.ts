@@ -1,10 +1,10 @@
 // The card over the stage while a shop is built: the store's name and a
 // progress bar. A rebuild shows it only after 250 ms, so quick ones never
 // flash it; each build takes a turn and only the latest turn's end hides it.
-// The card never stands over a shop being drawn: the scene says when its
-// stage stops drawing for a build, as a slow machine's frames can come
-// further apart than the delay and a busy stage would look idle; and the
-// drawn frames move its fade-out on, as the timers of a page whose frames
+// A card whose build has ended goes whatever begins next, so it never stands
+// over the shop it opened; a card still up when a newer build takes it over
+// keeps its bar where it stood, so the bar never runs back under the eye.
+// The drawn frames move a fade-out on, as the timers of a page whose frames
 // take seconds come seconds late.
 import type { Disposable } from '../base/lifecycle';
 import { seams } from '../data/seams';
@@ -24,15 +24,14 @@ export class LoadingVeil {
   turn = 0;
   timer: Disposable | null = null;
   shown = false;
+  /** The current turn's progress. */
   k = 0;
-  /** Since when the stage has not drawn (a build holds it), or null while it draws. */
-  stoppedAt: number | null = -Infinity;
-  /** The current turn's card is to show once the stage has not drawn for the delay. */
-  wanted = false;
-  /** When the current turn began. */
-  began = 0;
-  /** The turn whose fade-out has begun. */
+  /** What the bar shows: never less than a card still up showed before. */
+  drawnK = 0;
+  /** The turn whose fade-out has begun (0: none). */
   ending = 0;
+  /** The turn whose card shows once the ended card before it has gone (0: none). */
+  showNext = 0;
   /** When the bar filled and when the fade began, by the page clock. */
   fullSince = 0;
   fadeSince = 0;
@@ -58,49 +57,45 @@ export class LoadingVeil {
     host.append(this.el);
   }
 
+  /** A card up for a build that has not ended yet. */
+  private get up(): boolean {
+    return this.shown && this.ending === 0;
+  }
+
   begin(store: string, atOnce: boolean): number {
     this.turn += 1;
+    const takesOver = this.up;
     this.k = 0;
+    // a card still up for an overtaken build stays, its bar where it was
+    if (!takesOver && !this.fadingOut) this.drawnK = 0;
     this.set(0);
     const label = `Opening ${store}`;
     this.name.textContent = label;
     this.el.setAttribute('aria-label', label);
     this.cancelShow();
-    this.began = seams().clock.perf();
+    if (takesOver) return this.turn;
     if (atOnce) this.show(true);
     else {
-      this.wanted = true;
-      this.showLater();
+      const turn = this.turn;
+      this.timer = seams().schedule.after(VEIL_DELAY_MS, () => {
+        if (turn === this.turn) this.show();
+      });
     }
     return this.turn;
   }
 
-  /**
-   * A frame of a shop reached the stage: a shown card goes as at its turn's
-   * end, and a rebuild's card waits until the stage stops drawing again.
-   */
+  /** An ended build's card on its way out. */
+  private get fadingOut(): boolean {
+    return this.ending !== 0 && !this.el.hidden;
+  }
+
+  /** A frame reached the stage: a fade-out begun is moved on by the clock. */
   drawn(): void {
-    this.stoppedAt = null;
-    this.timer?.dispose();
-    this.timer = null;
-    this.fadeOut(this.turn);
-    this.fadeByClock();
-  }
-
-  /** The stage stopped drawing: a build holds it while it makes its shop. */
-  stopped(): void {
-    if (this.stoppedAt !== null) return;
-    this.stoppedAt = seams().clock.perf();
-    if (this.wanted) this.showLater();
-  }
-
-  /** The wanted card shows once the turn and the stage's stop have both lasted the delay. */
-  private showLater(): void {
-    this.timer?.dispose();
-    this.timer = null;
-    if (this.stoppedAt === null) return;
-    const due = Math.max(this.began, this.stoppedAt) + VEIL_DELAY_MS;
-    this.timer = seams().schedule.after(Math.max(0, due - seams().clock.perf()), () => this.show());
+    const turn = this.ending;
+    if (turn === 0) return;
+    const now = seams().clock.perf();
+    if (this.shown && now - this.fullSince >= FULL_BAR_MS) this.fade(turn);
+    else if (!this.shown && now - this.fadeSince >= FADE_OUT_MS) this.hideFaded(turn);
   }
 
   /** Progress of the current turn; the bar never moves back within a turn. */
@@ -110,9 +105,12 @@ export class LoadingVeil {
 
   set(k: number): void {
     this.k = k;
-    const scale = Math.min(1, Math.max(MIN_SCALE, k));
+    if (this.fadingOut) return; // the ended build's card keeps its full bar
+    this.drawnK = Math.max(this.drawnK, k);
+    const shownK = k >= 1 ? 1 : this.drawnK;
+    const scale = Math.min(1, Math.max(MIN_SCALE, shownK));
     this.fill.style.transform = `scaleX(${scale})`;
-    this.el.setAttribute('aria-valuenow', String(Math.round(k * 100)));
+    this.el.setAttribute('aria-valuenow', String(Math.round(shownK * 100)));
   }
 
   /**
@@ -122,37 +120,39 @@ export class LoadingVeil {
    */
   show(atOnce = false): void {
     this.timer = null;
-    this.wanted = false;
+    // an ended build's card fades out first; the new one comes in after it
+    if (this.fadingOut) {
+      this.showNext = this.turn;
+      return;
+    }
     this.shown = true;
     this.ending = 0;
+    this.drawnK = 0;
+    this.set(this.k);
     this.el.hidden = false;
     if (atOnce) {
       this.el.classList.add('on');
       return;
     }
-    // a frame drawn before the fade-in began has already sent the card away
+    const turn = this.turn;
     seams().schedule.frame(() => {
-      if (this.shown && this.ending === 0) this.el.classList.add('on');
+      if (this.shown && this.ending === 0 && turn === this.turn) this.el.classList.add('on');
     });
   }
 
   end(turn: number): void {
     if (turn !== this.turn) return;
     this.cancelShow();
-    this.fadeOut(turn);
-  }
-
-  /** The full bar's moment, the fade, then hidden; a newer turn or a new show stops it. */
-  private fadeOut(turn: number): void {
-    if (!this.shown || this.ending === turn) return;
+    if (!this.up) return;
+    this.set(1);
     this.ending = turn;
     this.fullSince = seams().clock.perf();
-    this.set(1);
     seams().schedule.after(FULL_BAR_MS, () => this.fade(turn));
   }
 
+  /** The ended turn's card still on its way out (no newer card shown since). */
   private fading(turn: number): boolean {
-    return turn === this.turn && this.ending === turn;
+    return this.ending === turn;
   }
 
   private fade(turn: number): void {
@@ -164,24 +164,17 @@ export class LoadingVeil {
   }
 
   private hideFaded(turn: number): void {
-    if (this.fading(turn) && !this.shown) this.el.hidden = true;
-  }
-
-  /**
-   * Each drawn frame moves a begun fade-out on by the clock: while a slow
-   * machine's frames take seconds the page's timers come that late too.
-   */
-  private fadeByClock(): void {
-    const turn = this.turn;
-    if (!this.fading(turn)) return;
-    const now = seams().clock.perf();
-    if (this.shown && now - this.fullSince >= FULL_BAR_MS) this.fade(turn);
-    else if (!this.shown && now - this.fadeSince >= FADE_OUT_MS) this.hideFaded(turn);
+    if (!this.fading(turn) || this.shown) return;
+    this.el.hidden = true;
+    this.ending = 0;
+    const next = this.showNext;
+    this.showNext = 0;
+    if (next === this.turn) this.show();
   }
 
   private cancelShow(): void {
-    this.wanted = false;
     this.timer?.dispose();
     this.timer = null;
+    this.showNext = 0;
   }
 }

@@ -8,6 +8,8 @@
 // run through first; bench: seconds per measuring phase (0: none); live=0
 // stops the feed after the run-through.
 // hour: the store's hour for the daylight (22: night).
+// burst=N hands five minutes of a feed busy with N visits to the shop's own
+// intake at once, as a first check brings them, before the ff seconds run.
 // street=N steps out onto a street of N made-up stores after the settle (a
 // bench then measures the street), then back into the shop; the report says
 // whether the camera came back to the exact saved view, and stay=1 steps out
@@ -21,7 +23,7 @@ import { installSceneFeatures } from '../main/feature-context';
 import { ACCESSORIES } from '../boards/accessories';
 import { makePlaceholderBoard } from '../boards/placeholder-board';
 import * as ops from '../scene/scene-operations';
-import { follow, select, setDaylight } from '../scene/scene-operations';
+import { follow, ingestIntoScene, select, setDaylight } from '../scene/scene-operations';
 import { piecePose } from '../floor/arrangement';
 import { loadLayout } from '../floor/layout';
 import { townFigures, type TownFigures } from './town-figures';
@@ -48,6 +50,8 @@ export interface ScenePageOptions {
   hour?: number | null;
   /** Made-up stores to step out with (0: none). */
   street?: number;
+  /** Visits of a first check handed to the shop's intake at once (0: none). */
+  burst?: number;
   /** Out on the street again once the way back was checked. */
   stay?: boolean;
 }
@@ -133,6 +137,7 @@ function options(): ScenePageOptions {
     hour: q.get('hour') === null ? null : num('hour', 12),
     street: num('street', 0),
     stay: q.get('stay') === '1',
+    burst: num('burst', 0),
   };
 }
 
@@ -288,9 +293,16 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   feed.busy = o.busy;
   const intake = new DevIntake(scene, o.keep);
   const t0 = seams().clock.now();
+  if (o.burst) {
+    const first = new DemoFeed();
+    first.busy = o.burst;
+    first.poll(t0 - 300_000);
+    for (const e of first.poll(t0)) ingestIntoScene(scene, e);
+  }
   for (let i = 0; i < o.ff * 10; i++) {
     const t = t0 + i * 100;
-    for (const e of feed.poll(t)) intake.take(e);
+    // a burst is the only feed while its seconds run
+    if (!o.burst) for (const e of feed.poll(t)) intake.take(e);
     if (i % 10 === 0) intake.refill(t);
     scene.step(0.1);
   }

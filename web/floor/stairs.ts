@@ -15,6 +15,8 @@ const RAIL = '#c79a6b';
 const IRON = '#4a3f3c';
 const STRINGER = '#8a6a58';
 const STEPS = 16;
+/** The hand rail's side of the flight's centre line: the floor's open right edge. */
+const RAIL_SIDE = 0.47;
 
 export function buildStairs(list: Trash): Group {
   const group = new Group();
@@ -33,14 +35,16 @@ export function buildStairs(list: Trash): Group {
     stringer.rotation.x = slope;
     add(stringer, c + dx, 1.59, 3);
   }
+  // the rail runs along the open edge of the floor, so from the shop's camera it never crosses the counter behind the flight
+  const railX = c + RAIL_SIDE;
   const rail = makeBox(0.07, 0.07, flight + 0.2, RAIL);
   rail.rotation.x = slope;
-  add(rail, c - 0.47, 2.67, 3);
-  for (const t of [0, 0.25, 0.5, 0.75, 1]) add(makeBox(0.05, 0.95, 0.05, IRON), c - 0.47, 3.5 * t + 0.45, 5 - 4 * t);
-  add(makeBox(0.12, 1.1, 0.12, RAIL), c - 0.47, 0.55, 5.06);
+  add(rail, railX, 2.67, 3);
+  for (const t of [0, 0.25, 0.5, 0.75, 1]) add(makeBox(0.05, 0.95, 0.05, IRON), railX, 3.5 * t + 0.45, 5 - 4 * t);
+  add(makeBox(0.12, 1.1, 0.12, RAIL), railX, 0.55, 5.06);
   const knob = makeSphere(0.085, RAIL);
   if (isVillage()) knob.material = brassMaterial();
-  add(knob, c - 0.47, 1.14, 5.06);
+  add(knob, railX, 1.14, 5.06);
   const shadow = makeSoftShadow(1.5, 4.8);
   owned(list, shadow.geometry);
   shadow.position.set(c, 0.022, 3);

@@ -2,7 +2,9 @@
 // kept in step with the 3D view after each drawn frame. A card is rebuilt only
 // when what it shows changes; otherwise only its place and scale move. Cards
 // of neighbours that would cover each other are stacked: the one nearer the
-// front keeps its place over the head, the one behind rises above it.
+// front keeps its place over the head, the one behind rises above it, and a
+// card with no room within one card's height waits hidden until there is,
+// so a crowd's cards never pile into a tower or cover one another.
 import { safePictureUrl } from '../data/pictures';
 import { iconUrl } from '../toolkit/looks';
 import type { ShopperAgent } from './shopper-agent';
@@ -28,9 +30,9 @@ const HEAD = 1.46;
 export const CARD_PLAIN = { w: 38, h: 36 } as const;
 export const CARD_PIC = { w: 46, h: 46 } as const;
 export const CARD_TAIL = 10;
-/** Room kept between two stacked cards, and how high a card may rise over its head (in card heights). */
+/** Room kept between two stacked cards, and how many cards a card may rise over. */
 const STACK_GAP = 2;
-const MAX_RISE = 4;
+const MAX_RISE = 1;
 /** The share of the way to its new height a rising or sinking card moves per frame, so a passer-by does not make it jump. */
 const RISE_EASE = 0.35;
 
@@ -60,6 +62,18 @@ interface Placed {
   pic: boolean;
 }
 
+/**
+ * A waiting card whose picture is already in shows it: a picture the page
+ * has drawn before is there at once, and on a busy page its load event can
+ * come seconds late, which left a card refilled for the shopper's next step
+ * blank white all that while.
+ */
+function showIfLoaded(card: Element | null): void {
+  if (!card?.classList.contains('wait')) return;
+  const img = card.querySelector('img.talk-pic') as HTMLImageElement | null;
+  if (img && img.complete && img.naturalWidth > 0) card.classList.remove('wait');
+}
+
 /** The bubble's scale for a camera zoom and stage height, as written into the style. */
 export function bubbleScale(zoom: number, stageHeight: number): string {
   const s = Math.sqrt((zoom * stageHeight) / 820);
@@ -74,6 +88,8 @@ export class SpeechBubbles {
   readonly brokenPics = new Set<string>();
   /** How far each card stands risen over its head point, in pixels. */
   readonly rises = new Map<ShopperAgent, number>();
+  /** The agents whose cards had room in the last placement. */
+  private roomy = new Set<ShopperAgent>();
 
   constructor(layer: HTMLElement) {
     this.layer = layer;
@@ -88,6 +104,7 @@ export class SpeechBubbles {
     this.bubbleEls.get(agent)?.remove();
     this.bubbleEls.delete(agent);
     this.rises.delete(agent);
+    this.roomy.delete(agent);
   }
 
   /** Hides every bubble (street mode); the next placement shows them again. */
@@ -140,40 +157,62 @@ export class SpeechBubbles {
       const py = ((1 - q.y) / 2) * view.height;
       el.style.display = '';
       el.classList.toggle('on', agent === view.selected);
+      showIfLoaded(el.firstElementChild);
       shown.push({ agent, el, px, py, pic: pic !== '' });
     }
-    this.stack(shown, Number(scale), view.selected);
+    const room = this.stack(shown, Number(scale), view.selected);
     for (const { agent, el, px, py } of shown) {
+      if (!room.has(agent)) {
+        el.style.display = 'none';
+        continue;
+      }
       el.style.transform = `translate(${px.toFixed(1)}px, ${(py - (this.rises.get(agent) ?? 0)).toFixed(1)}px) scale(${scale})`;
     }
   }
 
   /**
-   * Works out how far each shown card rises: the selected one first, then
-   * front to back (lowest on the stage first), each card keeps its place over
-   * the head unless it would cover a card already placed, and then rises just
-   * above it, up to a few card heights.
+   * Works out how far each card rises and which have room: the selected one
+   * first, then those shown last frame (so a shown card does not give way
+   * to a newcomer and flicker), each group front to back (lowest on the
+   * stage first). A card keeps its place over the head unless it would cover
+   * a card already placed, then rises just above it, by at most a card's
+   * height; a card that still has no room is left out. Answers the agents
+   * whose cards have room.
    */
-  private stack(shown: Placed[], s: number, selected: ShopperAgent | null): void {
-    const order = [...shown].sort((a, b) => Number(b.agent === selected) - Number(a.agent === selected) || b.py - a.py);
+  private stack(shown: Placed[], s: number, selected: ShopperAgent | null): Set<ShopperAgent> {
+    const before = this.roomy;
+    const rank = (c: Placed) => (c.agent === selected ? 2 : before.has(c.agent) ? 1 : 0);
+    const order = [...shown].sort((a, b) => rank(b) - rank(a) || b.py - a.py);
     const placed: CardBox[] = [];
+    const room = new Set<ShopperAgent>();
     for (const c of order) {
-      const limit = MAX_RISE * (c.pic ? CARD_PIC.h : CARD_PLAIN.h) * s;
+      // up to MAX_RISE cards over it, of either size
+      const limit = MAX_RISE * (CARD_PIC.h * s + STACK_GAP) + 0.01;
       let rise = 0;
       let box = cardBox(c.px, c.py, s, c.pic, rise);
       for (let hit = placed.find((b) => covers(b, box)); hit && rise <= limit; hit = placed.find((b) => covers(b, box))) {
         rise += box.bottom - (hit.top - STACK_GAP);
         box = cardBox(c.px, c.py, s, c.pic, rise);
       }
+      if (rise > limit && c.agent !== selected) {
+        this.rises.delete(c.agent);
+        continue;
+      }
       if (rise > limit) {
         rise = 0;
         box = cardBox(c.px, c.py, s, c.pic);
       }
-      placed.push(box);
-      const was = this.rises.get(c.agent) ?? 0;
-      const next = Math.abs(rise - was) < 0.5 ? rise : was + (rise - was) * RISE_EASE;
+      // a card coming back into view stands at its place at once
+      const was = before.has(c.agent) ? (this.rises.get(c.agent) ?? 0) : rise;
+      let next = Math.abs(rise - was) < 0.5 ? rise : was + (rise - was) * RISE_EASE;
+      // easing never slides a card over one already placed
+      if (next !== rise && placed.some((b) => covers(b, cardBox(c.px, c.py, s, c.pic, next)))) next = rise;
       this.rises.set(c.agent, next);
+      placed.push(cardBox(c.px, c.py, s, c.pic, next));
+      room.add(c.agent);
     }
+    this.roomy = room;
+    return room;
   }
 
   fillBubble(el: HTMLElement, icon: string, picture: string, animate: boolean): void {
@@ -198,6 +237,7 @@ export class SpeechBubbles {
         img.addEventListener('error', () => this.brokenPics.add(picture));
         img.src = picture;
         card.appendChild(img);
+        showIfLoaded(card);
       }
       const bar = document.createElement('div');
       bar.className = 'talk-load';

@@ -6,6 +6,9 @@ import { Spherical, Vector3, type OrthographicCamera } from 'three';
 /** Half-height of the visible area, and its least half-width, in metres. */
 export const VIEW_HALF_HEIGHT = 7.5;
 export const VIEW_HALF_WIDTH = 9.375;
+/** Where the camera starts, from the floor's middle, and the point it looks at, from the same middle. */
+export const CAMERA_OFFSET = Object.freeze({ x: 30, y: 26, z: 30 });
+export const CAMERA_AIM = Object.freeze({ x: -1.9, y: 0.9, z: -1.2 });
 
 export function fitCamera(camera: OrthographicCamera, width: number, height: number, view = VIEW_HALF_HEIGHT, wide = VIEW_HALF_WIDTH): void {
   const a = width / height;

@@ -22,6 +22,8 @@ const JAM_STEP = 0.35;
 /** ... for this long is caught in a jam and passes through the others for a moment. */
 const JAM_SECS = 3;
 const PASS_SECS = 1.5;
+/** How far a shopper standing in the way of one passing through steps aside in a slice. */
+const GIVE_WAY_STEP = 0.25;
 /** Straight away, then 60° to either side (cosine and sine of the turn). */
 export const SIDE_STEPS: readonly (readonly [number, number])[] = Object.freeze([[1, 0], [0.5, 0.866], [0.5, -0.866]]);
 
@@ -110,15 +112,18 @@ export class Crowd {
     const upstairs = hasUpstairs();
     this.roomStep(dt, now);
     const exempt = new Set<ShopperAgent>();
+    const passing = new Set<ShopperAgent>();
     for (const a of figures) {
-      if ((this.through.get(a) ?? -Infinity) > now) exempt.add(a);
-      else if (upstairs && a.walking && !a.onStairs) {
+      if ((this.through.get(a) ?? -Infinity) > now) {
+        exempt.add(a);
+        passing.add(a);
+      } else if (upstairs && a.walking && !a.onStairs) {
         const end = stairEnd(a.floor === 1);
         if (dist(a.root.position.x, a.root.position.z, end.x, end.z) < 1.7) exempt.add(a);
       }
     }
     if (upstairs) this.stairQueue(figures);
-    this.pairs(figures, exempt, now);
+    this.pairs(figures, exempt, passing, now);
     this.roundCats(figures, exempt, now, upstairs);
     this.unstick(shoppers, now);
     this.unjam(shoppers, now);
@@ -140,8 +145,15 @@ export class Crowd {
     });
   }
 
-  private pairs(figures: readonly ShopperAgent[], exempt: ReadonlySet<ShopperAgent>, now: number): void {
-    const free = (a: ShopperAgent): boolean => !a.onStairs && !exempt.has(a) && !(a.leaving && !a.staff) && !a.gone;
+  /**
+   * Pushes apart every pair too close. A figure by the stair ends is left
+   * alone; one passing through the others (a jam, a doorway or a floor
+   * change held it up) keeps going while whoever stands in its way steps
+   * aside, and two passing figures keep apart as any two walkers do.
+   */
+  private pairs(figures: readonly ShopperAgent[], exempt: ReadonlySet<ShopperAgent>, passing: ReadonlySet<ShopperAgent>, now: number): void {
+    const still = (a: ShopperAgent): boolean => exempt.has(a) && !passing.has(a);
+    const free = (a: ShopperAgent): boolean => !a.onStairs && !(a.leaving && !a.staff) && !a.gone;
     for (let i = 0; i < figures.length; i++) {
       const a = figures[i];
       if (!free(a)) continue;
@@ -152,6 +164,12 @@ export class Crowd {
         const pb = b.root.position;
         const d = dist(pa.x, pa.z, pb.x, pb.z);
         if (d >= SEPARATION) continue;
+        if (still(a) || still(b)) continue;
+        if (passing.has(a) !== passing.has(b)) {
+          if (passing.has(a)) this.giveWay(a, b, d, now);
+          else this.giveWay(b, a, d, now);
+          continue;
+        }
         let dx: number;
         let dz: number;
         if (d > 1e-9) {
@@ -180,6 +198,55 @@ export class Crowd {
         }
       }
     }
+  }
+
+  /**
+   * A shopper standing in the way of one passing through steps out of its
+   * line, by at most a short step a slice, onto free floor: the passer goes
+   * on, yet nobody stands inside another; a walker is pushed off and steps
+   * round as beside anyone standing. Seated shoppers and assistants at their
+   * posts keep their place.
+   */
+  private giveWay(passer: ShopperAgent, other: ShopperAgent, d: number, now: number): void {
+    if (other.seated || (other instanceof StaffAgent && !other.away)) return;
+    const p = passer.root.position;
+    const o = other.root.position;
+    if (other.walking) {
+      // a walker takes the whole push and steps round, as beside anyone standing
+      const ux = d > 1e-9 ? (o.x - p.x) / d : 1;
+      const uz = d > 1e-9 ? (o.z - p.z) / d : 0;
+      const push = (SEPARATION - d) * PUSH_SHARE;
+      o.x += ux * push;
+      o.z += uz * push;
+      this.sideStep(other, -ux, -uz, (SEPARATION - d) * 0.5, now);
+      return;
+    }
+    const next = passer.heading;
+    let hx = next ? next.x - p.x : 0;
+    let hz = next ? next.z - p.z : 0;
+    const hl = Math.hypot(hx, hz);
+    if (hl < 1e-9) {
+      hx = o.x - p.x;
+      hz = o.z - p.z;
+      const l = Math.hypot(hx, hz) || 1;
+      hx = -hz / l;
+      hz = hx === 0 ? 1 : (o.x - p.x) / l;
+    } else {
+      hx /= hl;
+      hz /= hl;
+    }
+    // across the passer's way, on the side the other already stands
+    const nx = -hz;
+    const nz = hx;
+    const lat = (o.x - p.x) * nx + (o.z - p.z) * nz;
+    const side = lat >= 0 ? 1 : -1;
+    const move = Math.min(GIVE_WAY_STEP, SEPARATION - Math.abs(lat));
+    if (move <= 0) return;
+    const x = o.x + nx * side * move;
+    const z = o.z + nz * side * move;
+    if (!isFreeSpot(x, z, other.floor) && isFreeSpot(o.x, o.z, other.floor)) return;
+    o.x = x;
+    o.z = z;
   }
 
   /** A figure heading toward (tx, tz) slows and steps aside, keeping its side for a moment. */

@@ -21,31 +21,25 @@ const LIFT_FALL = 1.4;
 const LIVE_GAP_MS = 250;
 const LIVE_FRESH_REDO_MS = 5000;
 const APPLAUSE_REACH = 2.5;
-/** Seconds between two newcomers setting off through the door, so a burst files in instead of heaping there. */
+/** Seconds between two newcomers coming in off the street, so a burst files in instead of heaping by the door. */
 export const ENTRY_GAP = 0.9;
-/** How far apart newcomers waiting their turn stand in line on the pavement, from the outside point outward. */
-export const ENTRY_STEP = 0.7;
-const LINE_LENGTH = 5;
+/** How near the point they come in at another figure may stand for the next newcomer to appear there. */
+const ARRIVAL_ROOM = 0.7;
 
-/**
- * Lines a newcomer up outside: at once when nobody who arrived is still
- * outside or in the doorway, else one gap after the last of them, standing
- * behind those still waiting.
- */
-export function lineUpNewcomer(agent: ShopperAgent, people: Iterable<ShopperAgent>, now: number): void {
-  let last = -Infinity;
-  let waiting = 0;
+/** A visitor whose shopper has not come in off the street yet, with the events it brought. */
+interface Arriving {
+  visitor: Visitor;
+  events: ActivityEvent[];
+}
+
+/** Nobody but a leaver stands where newcomers come in. */
+function arrivalClear(people: Iterable<ShopperAgent>): boolean {
   for (const a of people) {
-    if (a === agent || a.leaving || a.peeking || a.gone || a.root.position.x >= 0.5) continue;
-    last = Math.max(last, a.until);
-    if (a.until > now) waiting += 1;
+    if (a.gone || a.leaving) continue;
+    const p = a.root.position;
+    if (Math.hypot(p.x - OUTSIDE_POINT.x, p.z - OUTSIDE_POINT.z) < ARRIVAL_ROOM) return false;
   }
-  agent.until = Math.max(now, last + ENTRY_GAP);
-  if (agent.until <= now) return;
-  // five a lane along the pavement, then a lane beside it, so the line stays near the door
-  const along = waiting % LINE_LENGTH;
-  const lane = [0, -1, 1, -2, 2][Math.floor(waiting / LINE_LENGTH) % 5];
-  agent.place(OUTSIDE_POINT.x - ENTRY_STEP * (along + 1), OUTSIDE_POINT.z + ENTRY_STEP * lane, { x: 0, z: OUTSIDE_POINT.z });
+  return true;
 }
 
 /** What the shop's screens show about the day's broken links, latest search and latest offer. */
@@ -135,6 +129,10 @@ export class EventIntake {
   liveSeen = -1;
   liveAt = 0;
   liveRedo = Infinity;
+  /** Newcomers still to come in, in the order they arrived. */
+  readonly arriving = new Map<string, Arriving>();
+  /** Scene time from which the next newcomer may come in. */
+  nextEntry = -Infinity;
 
   /** The one entry for activity events. */
   ingest(host: IntakeHost, e: ActivityEvent): void {
@@ -143,19 +141,42 @@ export class EventIntake {
       return;
     }
     this.note(host, e);
-    let agent = host.people.get(e.visitor.id);
-    if (!agent) {
-      if (e.activity === 'leave') return;
-      // a full shop shows no more shoppers, but their carts and orders still count
-      if (host.people.size >= host.maxPeople) {
-        host.onUnshown?.(e);
-        return;
-      }
-      agent = host.addShopper(e.visitor);
-      lineUpNewcomer(agent, host.people.values(), host.now);
-      host.people.set(e.visitor.id, agent);
+    const agent = host.people.get(e.visitor.id);
+    if (agent) {
+      agent.push(e);
+      return;
     }
-    agent.push(e);
+    const coming = this.arriving.get(e.visitor.id);
+    if (coming) {
+      coming.events.push(e);
+      return;
+    }
+    if (e.activity === 'leave') return;
+    // a full shop shows no more shoppers, but their carts and orders still count
+    if (host.people.size + this.arriving.size >= host.maxPeople) {
+      host.onUnshown?.(e);
+      return;
+    }
+    this.arriving.set(e.visitor.id, { visitor: e.visitor, events: [e] });
+    this.letIn(host);
+  }
+
+  /**
+   * The next newcomer comes in off the street, one gap after the last and
+   * once the place it appears at is clear: a burst of visitors (a first
+   * check brings minutes of them at once) files in one by one instead of
+   * standing in a heap on the pavement. Each simulation slice, and at once
+   * for a newcomer when the way is clear.
+   */
+  letIn(host: Pick<IntakeHost, 'people' | 'addShopper' | 'now'>): void {
+    const first = this.arriving.entries().next();
+    if (first.done || host.now < this.nextEntry || !arrivalClear(host.people.values())) return;
+    const [id, coming] = first.value;
+    this.arriving.delete(id);
+    const agent = host.addShopper(coming.visitor);
+    host.people.set(id, agent);
+    for (const e of coming.events) agent.push(e);
+    this.nextEntry = host.now + ENTRY_GAP;
   }
 
   /** Writes what the screens showed onto a new shop's screens (its dressing). */

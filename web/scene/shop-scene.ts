@@ -27,7 +27,7 @@ import { makeLights } from '../toolkit/lighting';
 import { disposeAll, disposeMesh, type Trash } from '../toolkit/trash';
 import { type ModelSet, keepOnlyModelSet, loadModelSet } from '../toolkit/models';
 import { type ModelLoadWatcher, watchModelLoads } from '../toolkit/gltf';
-import { VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
+import { CAMERA_AIM, CAMERA_OFFSET, VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
 import { makeCoins } from './coins';
 import { FrameLoop, type FrameHost } from './frame-loop';
 import { Holder } from '../base/lifecycle';
@@ -91,7 +91,6 @@ export function defaultSceneParts(): SceneParts {
   };
 }
 
-const CAMERA_OFFSET = { x: 30, y: 26, z: 30 };
 /** The first build's veil shows at once; later ones only after a moment. */
 const FIRST_LOOK: LookId = 'soft-clay';
 /** The name the shop wears while no store is connected (the demo); it is no store and keeps no records. */
@@ -206,7 +205,7 @@ export class ShopScene {
     this.camera = new OrthographicCamera(-1, 1, 1, -1, 0.1, 200);
     this.camera.position.set(floorW / 2 + CAMERA_OFFSET.x, CAMERA_OFFSET.y, floorD / 2 + CAMERA_OFFSET.z);
     this.controls = new OrbitControls(this.camera, this.renderer.domElement);
-    this.controls.target.set(floorW / 2 - 1.9, 0.9, floorD / 2 - 1.2);
+    this.controls.target.set(floorW / 2 + CAMERA_AIM.x, CAMERA_AIM.y, floorD / 2 + CAMERA_AIM.z);
     this.controls.enableDamping = true;
     this.controls.minPolarAngle = 0.001;
     this.controls.maxPolarAngle = 1.25;
@@ -418,7 +417,6 @@ export class ShopScene {
 
     // 3. this build's context; the look everywhere; the stage stops drawing until the new shop's first frame
     this.warming = true;
-    this.loading.stopped();
     const made = makeBuildContext(look, this.storeType, this.store ?? STAND_IN, this.store !== null);
     this.built = made;
     this.phases.beginBuild.run(made);

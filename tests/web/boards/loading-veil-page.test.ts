@@ -71,10 +71,10 @@ describe('loading veil on the page', () => {
   });
 
   // last in the file: the faked clock stays with the shared page
-  it('never stands over a shop drawing frames 400 ms apart, and shows a rebuild once the build holds the stage', async () => {
+  it('goes once its build ends over a shop drawing frames 400 ms apart, and shows a rebuild 250 ms after it begins', async () => {
     const page = await veilPage(900, 600);
     await page.clock.install();
-    type Stage = { veil: { begin(s: string, now: boolean): number; drawn(): void; stopped(): void; end(t: number): void }; drawing: boolean };
+    type Stage = { veil: { begin(s: string, now: boolean): number; drawn(): void; end(t: number): void }; drawing: boolean };
     // the frame source: a frame of the shop every 400 ms while the stage draws
     await page.evaluate(() => {
       const w = window as unknown as Stage;
@@ -99,28 +99,23 @@ describe('loading veil on the page', () => {
     };
     const run = (script: string) => page.evaluate(script);
 
-    // the first build: the card at once, gone after the shop's first frame (its full bar and fade: 500 ms)
+    // the first build: the card at once, gone after its end with the shop's first frame (its full bar and fade: 500 ms)
     await run('window.first = window.veil.begin("Fern", true)');
     expect((await watch(200))).toEqual([true, true, true, true]);
-    await run('window.drawing = true');
+    await run('window.drawing = true; window.veil.drawn(); window.veil.end(window.first)');
     const opening = await watch(3000);
     expect(opening.slice(14)).not.toContain(true);
-    await run('window.veil.end(window.first)');
 
-    // a rebuild while the old shop still draws, slowly: no card
+    // a rebuild while the old shop still draws, slowly: the card from 250 ms on
     await run('window.second = window.veil.begin("Fern", false)');
-    expect(await watch(2000)).not.toContain(true);
-    // the build holds the stage: the card from 250 ms on, fading in over the held picture
-    await run('window.drawing = false; window.veil.stopped()');
-    const held = await watch(600);
-    expect(held.slice(0, 4)).not.toContain(true);
-    expect(held.slice(6)).not.toContain(false);
+    const rebuilding = await watch(2000);
+    expect(rebuilding.slice(0, 4)).not.toContain(true);
+    expect(rebuilding.slice(6)).not.toContain(false);
     await page.waitForFunction(() => getComputedStyle(document.querySelector('.loading-veil')!).opacity === '1', null, { polling: 100 });
-    await page.screenshot({ path: join(shots, 'loading-veil-held.png') });
-    // the new shop's first frame takes it down, and it stays down while the shop draws
-    await run('window.drawing = true');
-    const after = await watch(3000);
+    await page.screenshot({ path: join(shots, 'loading-veil-rebuild.png') });
+    // the build's end takes it down, and it stays down while the shop draws
     await run('window.veil.end(window.second)');
+    const after = await watch(3000);
     expect(after.slice(14)).not.toContain(true);
     expect(await style(page, '.loading-veil', 'display')).toBe('none');
   });

@@ -99,6 +99,7 @@ describe('loading veil', () => {
     expect(state().hidden).toBe(true);
   });
 
+
   it('draws progress 0.01 at 4 % and ignores lower reports until the next begin', () => {
     veil.begin('Fern', true);
     veil.step(0.01);
@@ -108,47 +109,85 @@ describe('loading veil', () => {
     veil.step(0.3);
     expect(veil.k).toBe(0.6);
     expect(state().now).toBe('60');
+    // a newer build takes the card over: its own progress starts again, the bar shown holds
     veil.begin('Fern', false);
     veil.step(0.3);
-    expect(state().now).toBe('30');
+    expect(veil.k).toBe(0.3);
+    expect(state().now).toBe('60');
+    veil.step(0.7);
+    expect(state().now).toBe('70');
   });
 
-  it('goes as the stage draws the built shop, even when a rebuild began during its fade', () => {
-    const first = veil.begin('Fern', true);
-    paint();
-    veil.drawn();
-    expect(state().now).toBe('100');
-    vi.advanceTimersByTime(500);
-    expect(state().hidden).toBe(true);
-    // a rebuild within the fade: the card no longer lingers over the shop still drawn
-    veil.begin('Fern', true);
-    paint();
-    veil.end(first);
-    veil.begin('Fern', false);
-    veil.drawn();
-    vi.advanceTimersByTime(500);
-    expect(state().on).toBe(false);
-  });
+  /** The bar's scale as drawn. */
+  const bar = (): number => Number(/scaleX\(([\d.]+)\)/.exec(veil.fill.style.transform)?.[1] ?? 'NaN');
 
-  it('shows a rebuild only once the stage has stopped drawing for the delay', () => {
-    const turn = veil.begin('Fern', false);
-    for (let t = 0; t < 1000; t += 100) {
-      vi.advanceTimersByTime(100);
-      veil.drawn();
+  it.each([
+    {
+      what: 'a first build overtaken by a rebuild at 90 %',
+      steps: [['begin', true], ['step', 0.5], ['step', 0.9], ['begin', false], ['step', 0.2], ['step', 0.75], ['step', 0.8], ['step', 0.95], ['end', 2]],
+    },
+    {
+      what: 'lower reports within one turn',
+      steps: [['begin', true], ['step', 0.75], ['step', 0.4], ['step', 0.8], ['step', 0.1], ['end', 1]],
+    },
+    {
+      what: 'three builds one over another',
+      steps: [['begin', true], ['step', 0.6], ['begin', false], ['step', 0.3], ['begin', false], ['step', 0.1], ['step', 0.9], ['end', 3]],
+    },
+  ] as const)('the bar never moves back while the card is up: $what', ({ steps }) => {
+    const seen: number[] = [];
+    for (const [what, arg] of steps) {
+      if (what === 'begin') veil.begin('Fern', arg as boolean);
+      else if (what === 'step') veil.step(arg as number);
+      else veil.end(arg as number);
+      vi.advanceTimersByTime(60);
+      paint();
+      if (!veil.el.hidden) seen.push(bar());
     }
-    expect(state().hidden).toBe(true);
-    veil.stopped();
-    vi.advanceTimersByTime(249);
-    expect(state().hidden).toBe(true);
-    vi.advanceTimersByTime(51);
-    paint();
-    expect(state()).toMatchObject({ hidden: false, on: true });
-    veil.end(turn);
-    vi.advanceTimersByTime(500);
-    expect(state().hidden).toBe(true);
+    expect(seen.length).toBe(steps.length);
+    seen.forEach((k, i) => expect(k).toBeGreaterThanOrEqual(seen[Math.max(0, i - 1)]));
+    expect(seen.at(-1)).toBe(1);
   });
 
-  // a software renderer under load: the shop's frames come further apart than the delay
+  it('a card whose build ended goes, even when a rebuild begins during its full bar; the rebuild\'s card comes after it', () => {
+    const first = veil.begin('Fern', true);
+    veil.step(0.9);
+    veil.drawn();
+    veil.end(first);
+    expect(state()).toEqual({ hidden: false, on: true, now: '100' });
+    // the brand colour arrives 100 ms later and the shop is built again
+    vi.advanceTimersByTime(100);
+    const second = veil.begin('Fern', false);
+    veil.step(0.2);
+    expect(state()).toEqual({ hidden: false, on: true, now: '100' });
+    vi.advanceTimersByTime(80);
+    expect(state()).toMatchObject({ hidden: false, on: false });
+    // the first card's fade runs to its end before the rebuild's own card fades in
+    vi.advanceTimersByTime(319);
+    paint();
+    expect(state()).toMatchObject({ hidden: false, on: false });
+    vi.advanceTimersByTime(1);
+    expect(veil.el.hidden).toBe(false);
+    paint();
+    expect(state()).toEqual({ hidden: false, on: true, now: '20' });
+    veil.end(second);
+    vi.advanceTimersByTime(500);
+    expect(state()).toEqual({ hidden: true, on: false, now: '100' });
+  });
+
+  it('a rebuild that ends during the old card\'s fade never shows its own', () => {
+    const first = veil.begin('Fern', true);
+    veil.end(first);
+    vi.advanceTimersByTime(200);
+    const second = veil.begin('Fern', false);
+    vi.advanceTimersByTime(200);
+    veil.end(second);
+    vi.advanceTimersByTime(2000);
+    paint();
+    expect(state()).toMatchObject({ hidden: true, on: false });
+  });
+
+  // a software renderer under load: the old shop's frames come 400 ms apart while the new look's models load
   const SLOW_FRAME_MS = 400;
   /** Draws a frame every 400 ms for `ms`, noting the veil every 50 ms. */
   const drawSlowly = (ms: number): ReturnType<typeof state>[] => {
@@ -162,45 +201,26 @@ describe('loading veil', () => {
     return seen;
   };
 
-  it.each([
-    ['the first build goes with its first frame', true],
-    ['a rebuild never shows', false],
-  ])('over a shop still drawing slow frames, %s', (_, first) => {
-    if (!first) veil.drawn();
-    const turn = veil.begin('Fern', first);
-    drawSlowly(SLOW_FRAME_MS);
-    // the first build's card: its full bar and fade after the first frame, then gone for good
-    const seen = drawSlowly(4000).slice(first ? 10 : 0);
-    expect(seen.filter((s) => !s.hidden || s.on)).toEqual([]);
+  it('shows a rebuild 250 ms after it begins, over the old shop still drawing, and takes it down at its end', () => {
+    const turn = veil.begin('Fern', false);
+    const seen = drawSlowly(2000).map((s) => !s.hidden && s.on);
+    expect(seen.slice(0, 4)).toEqual([false, false, false, false]);
+    expect(seen.slice(5)).not.toContain(false);
     veil.end(turn);
-    vi.advanceTimersByTime(2000);
-    paint();
-    expect(state()).toMatchObject({ hidden: true, on: false });
+    expect(state().now).toBe('100');
+    const after = drawSlowly(1000);
+    expect(after.slice(10).filter((s) => !s.hidden || s.on)).toEqual([]);
   });
 
-  it('shows a rebuild over its held stage between slow frames, and never flashes one a frame sends away', () => {
-    veil.drawn();
-    const turn = veil.begin('Fern', false);
-    expect(drawSlowly(1200).every((s) => s.hidden)).toBe(true);
-    // the build holds the stage: the card 250 ms after, gone with the new shop's first frame
-    veil.stopped();
-    vi.advanceTimersByTime(250);
-    paint();
-    expect(state()).toMatchObject({ hidden: false, on: true });
+  it('the first build\'s card stays to its end, and goes with the full bar and fade after it', () => {
+    const turn = veil.begin('Fern', true);
+    veil.step(0.8);
+    expect(drawSlowly(1200).every((s) => !s.hidden && s.on)).toBe(true);
     veil.drawn();
     veil.end(turn);
-    vi.advanceTimersByTime(500);
-    expect(state().hidden).toBe(true);
-    // shown, but a frame came before the fade-in's frame: the card never turns on
-    const next = veil.begin('Fern', false);
-    veil.stopped();
-    vi.advanceTimersByTime(250);
-    veil.drawn();
-    paint();
-    expect(state().on).toBe(false);
-    veil.end(next);
-    vi.advanceTimersByTime(500);
-    expect(state()).toMatchObject({ hidden: true, on: false });
+    const after = drawSlowly(1200);
+    expect(after[0]).toEqual({ hidden: false, on: true, now: '100' });
+    expect(after.slice(10).filter((s) => !s.hidden || s.on)).toEqual([]);
   });
 
   it('goes with the drawn frames when the page is so busy that its timers come seconds late', () => {
@@ -220,11 +240,11 @@ describe('loading veil', () => {
       const seen: ReturnType<typeof state>[] = [];
       for (let i = 0; i < 3; i += 1) {
         veil.drawn();
+        if (i === 0) veil.end(turn);
         seen.push(state());
         perf += 700;
       }
-      veil.end(turn);
-      // the first frame fills the bar, the next starts the fade, the third hides the card
+      // the built shop's first frame ends the build with the full bar, the next starts the fade, the third hides the card
       expect(seen).toEqual([
         { hidden: false, on: true, now: '100' },
         { hidden: false, on: false, now: '100' },

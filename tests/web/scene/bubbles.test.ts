@@ -79,6 +79,36 @@ describe('speech bubbles', () => {
     expect(second.querySelector('.talk-pic')?.getAttribute('src')).toBe(PIC);
   });
 
+  it('shows a picture that is already in at once, and does not wait for a load event that comes late', () => {
+    // the page has the picture: complete and drawn, its load event still queued behind a long frame
+    const arrived = new Set<string>();
+    const proto = window.HTMLImageElement.prototype;
+    const complete = Object.getOwnPropertyDescriptor(proto, 'complete');
+    const natural = Object.getOwnPropertyDescriptor(proto, 'naturalWidth');
+    Object.defineProperty(proto, 'complete', { configurable: true, get(this: HTMLImageElement) { return arrived.has(this.getAttribute('src') ?? ''); } });
+    Object.defineProperty(proto, 'naturalWidth', { configurable: true, get(this: HTMLImageElement) { return arrived.has(this.getAttribute('src') ?? '') ? 512 : 0; } });
+    try {
+      const a = agent();
+      a.bubble = { icon: 'product_view', label: 'Viewed', handle: 'scarf', image: PIC };
+      bubbles.placeBubbles(view([a]));
+      expect(card(a).classList.contains('wait')).toBe(true);
+      // the picture comes in; its load event does not come yet
+      arrived.add(PIC);
+      bubbles.placeBubbles(view([a]));
+      expect(card(a).classList.contains('wait')).toBe(false);
+      // the shopper's next step with the same product: the new card shows the picture from the start
+      a.bubble = { icon: 'add_to_cart', label: 'Added', handle: 'scarf', image: PIC };
+      bubbles.placeBubbles(view([a]));
+      expect(card(a).querySelector('.talk-badge')).not.toBeNull();
+      expect(card(a).classList.contains('wait')).toBe(false);
+    } finally {
+      if (complete) Object.defineProperty(proto, 'complete', complete);
+      else delete (proto as { complete?: boolean }).complete;
+      if (natural) Object.defineProperty(proto, 'naturalWidth', natural);
+      else delete (proto as { naturalWidth?: number }).naturalWidth;
+    }
+  });
+
   it.each([
     ['recorded as having none', (b: SpeechBubbles) => b.productImage('scarf', null)],
     ['an unsafe address', (b: SpeechBubbles) => b.productImage('scarf', 'javascript:alert(1)')],
@@ -120,8 +150,10 @@ describe('speech bubbles', () => {
     const down = agent();
     const stairs = agent();
     const up = agent();
+    // apart on the stage, so no card waits for room
+    stairs.place(5, 2, { x: 5, z: 3 });
+    up.place(8, 2, { x: 8, z: 3 }, 1);
     stairs.onStairs = true;
-    up.floor = 1;
     for (const a of [down, stairs, up]) a.bubble = { icon: 'enter', label: 'Came in' };
     bubbles.placeBubbles(view([down, stairs, up], { upper: true }));
     const shown = (a: ShopperAgent) => bubbles.bubbleEls.get(a)?.style.display !== 'none' && bubbles.bubbleEls.has(a);
@@ -155,5 +187,25 @@ describe('speech bubbles', () => {
     // a plain card is 36 px high with its bottom 10 px over the head point; 2 px kept between stacked cards
     expect(ys(null)).toEqual(['410.0', '372.0', '410.0']);
     expect(ys(b)).toEqual(['372.0', '410.0', '410.0']);
+  });
+
+  it('never piles cards into a tower: one with no room within a card over its head waits hidden, and shows once there is room', () => {
+    // five neighbours in a row on the stage, each a little behind the last
+    const row = [0, 1, 2, 3, 4].map((k) => {
+      const a = agent();
+      a.place(2 + k * 0.1, 2, { x: 2, z: 3 });
+      a.bubble = { icon: 'enter', label: 'Came in' };
+      return a;
+    });
+    const shown = () => row.map((a) => bubbles.bubbleEls.get(a)!.style.display !== 'none');
+    for (let i = 0; i < 30; i++) bubbles.placeBubbles(view(row));
+    expect(shown()).toEqual([true, true, false, false, false]);
+    // the first has said its piece: the next in line comes in, the one risen keeps its card
+    row[0].bubble = null;
+    for (let i = 0; i < 30; i++) bubbles.placeBubbles(view(row));
+    expect(shown()).toEqual([false, true, true, false, false]);
+    // the selected shopper's card always shows
+    for (let i = 0; i < 30; i++) bubbles.placeBubbles(view(row, { selected: row[4] }));
+    expect(shown()[4]).toBe(true);
   });
 });

@@ -7,12 +7,13 @@ import { installSeams } from '../../../web/data/seams';
 import { isFreeSpot } from '../../../web/floor/occupancy';
 import { counterQueue } from '../../../web/floor/spots';
 import { resetAgentPlaces, takenSeats } from '../../../web/scene/agent-places';
-import { ENTRY_GAP, lineUpNewcomer } from '../../../web/scene/intake';
+import { ENTRY_GAP, EventIntake, type IntakeHost } from '../../../web/scene/intake';
 import { type Armchair, Crowd, type CrowdHost } from '../../../web/scene/crowd';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { StaffAgent, STAFF } from '../../../web/scene/staff';
 import { DOOR_Z, floorD, type Point } from '../../../web/floor/plan';
 import { freshShop, restoreSeams } from '../floor/support';
+import type { Visitor } from '../../../web/data/types';
 import { event, FakeFigure, runner, visitor } from './support';
 
 let restoreRandom: () => void = () => {};
@@ -66,6 +67,11 @@ describe('a burst of arrivals at once', () => {
       clock.now = run.now;
       crowd.keepApart(0.1);
     }
+    standApart(shoppers);
+  }
+
+  /** Everyone stands still, apart, inside and out of the doorway. */
+  function standApart(shoppers: ShopperAgent[]): void {
     const at = shoppers.map((a) => ({ x: a.root.position.x, z: a.root.position.z }));
     expect(shoppers.every((a) => !a.walking)).toBe(true);
     let closest = Infinity;
@@ -91,17 +97,36 @@ describe('a burst of arrivals at once', () => {
     { n: 12, secs: 25, fromZ: 7 },
     { n: 16, secs: 35, fromZ: 7 },
     { n: 20, secs: 45, fromZ: 6.5 },
-  ])('$n newcomers lined up by the intake file in and settle on distinct places near the door within $secs s', ({ n, secs, fromZ }) => {
-    const shoppers: ShopperAgent[] = [];
-    for (let i = 0; i < n; i++) {
-      const a = entering();
-      lineUpNewcomer(a, shoppers, 0);
-      shoppers.push(a);
+  ])('$n newcomers arriving at once come in off the street one by one and settle on distinct places near the door within $secs s', ({ n, secs, fromZ }) => {
+    const people = new Map<string, ShopperAgent>();
+    const run = runner(() => [...people.values()]);
+    const came: number[] = [];
+    const host = {
+      ready: true, waiting: [], people, maxPeople: 30, staff: [], street: false,
+      get now() { return run.now; },
+      reducedMotion: () => false,
+      onActivity: () => {},
+      addShopper: (v: Visitor) => {
+        came.push(run.now);
+        return new ShopperAgent(v, new FakeFigure());
+      },
+    } satisfies IntakeHost;
+    const intake = new EventIntake();
+    for (let i = 0; i < n; i++) intake.ingest(host, event(visitor(), 'enter'));
+    // the first comes in at once, the others wait off the street, never in a heap on the pavement
+    expect([people.size, intake.arriving.size]).toEqual([1, n - 1]);
+    const { crowd, clock } = crowdOf([]);
+    (crowd as unknown as { host: CrowdHost }).host.shoppers = () => people.values();
+    for (let i = 0; i < secs * 10; i++) {
+      run.step(0.1);
+      clock.now = run.now;
+      crowd.keepApart(0.1);
+      intake.letIn(host);
     }
-    // they wait in a line on the pavement, one door gap apart, never on one spot
-    expect(shoppers.map((a) => a.until)).toEqual(shoppers.map((_, i) => expect.closeTo(i * ENTRY_GAP, 6)));
-    expect(new Set(shoppers.map((a) => `${a.root.position.x.toFixed(2)},${a.root.position.z.toFixed(2)}`)).size).toBe(n);
-    settles(shoppers, secs);
+    expect(came).toHaveLength(n);
+    came.slice(1).forEach((t, i) => expect(t - came[i]).toBeGreaterThanOrEqual(ENTRY_GAP - 1e-6));
+    const shoppers = [...people.values()];
+    standApart(shoppers);
     // the doormat's extra places stay by the door, not in the middle of the floor
     expect(shoppers.filter((a) => a.root.position.x > 5.5 || a.root.position.z < fromZ).map((a) => a.pos)).toEqual([]);
   });

@@ -6,7 +6,7 @@ import { installSeams } from '../../../web/data/seams';
 import type { ActivityEvent, Visitor } from '../../../web/data/types';
 import { resetAgentPlaces } from '../../../web/scene/agent-places';
 import { COIN_COUNT } from '../../../web/scene/coins';
-import { EventIntake, type CelebrationHost, type IntakeHost, type ShopScreensLike } from '../../../web/scene/intake';
+import { ENTRY_GAP, EventIntake, type CelebrationHost, type IntakeHost, type ShopScreensLike } from '../../../web/scene/intake';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { STAFF, StaffAgent } from '../../../web/scene/staff';
 import { makePageEvents } from '../../../web/features/page-events';
@@ -102,6 +102,12 @@ describe('event intake', () => {
     s.maxPeople = 2;
     const [a, b, c] = [visitor(), visitor(), visitor()];
     for (const v of [a, b]) intake.ingest(s, event(v, 'enter', { t: Date.now() }));
+    // the second comes in off the street once the first has walked on and a gap has passed
+    expect([s.people.size, intake.arriving.size]).toEqual([1, 1]);
+    s.people.get(a.id)!.place(5, 5, { x: 5, z: 6 });
+    s.now += ENTRY_GAP;
+    intake.letIn(s);
+    expect([...s.people.keys()]).toEqual([a.id, b.id]);
     const before = liveStats.data().visits;
     intake.ingest(s, event(c, 'enter', { t: Date.now() }));
     intake.ingest(s, event(c, 'product_view', { t: Date.now() }));
@@ -110,6 +116,7 @@ describe('event intake', () => {
     intake.ingest(s, event(a, 'product_view', { t: Date.now() }));
     expect(s.people.get(a.id)!.queue).toHaveLength(2);
     s.people.delete(b.id);
+    s.now += ENTRY_GAP;
     intake.ingest(s, event(c, 'add_to_cart', { t: Date.now() }));
     expect(s.people.get(c.id)!.queue.map((e) => e.activity)).toEqual(['add_to_cart']);
   });
@@ -124,7 +131,7 @@ describe('event intake', () => {
       const calls = sceneEvents(ports, ports.isMini);
       s.onActivity = (e, a) => calls.onActivity(e, a);
       s.onUnshown = (e) => calls.onUnshown?.(e);
-      return { s, counts };
+      return { s, counts, intake: new EventIntake() };
     });
     const [first, second] = [visitor(), visitor()];
     const story = [
@@ -132,10 +139,14 @@ describe('event intake', () => {
       event(second, 'add_to_cart', { amount: 40 }), event(second, 'order', { amount: 40 }),
       event(first, 'add_to_cart'), event(first, 'order', { amount: 25.5 }),
     ];
-    for (const { s } of windows) for (const e of story) intake.ingest(s, e);
-    // every shopper shown plays its visit out
+    for (const { s, intake } of windows) for (const e of story) intake.ingest(s, e);
+    // every shopper shown comes in and plays its visit out
     for (let now = 0; now < 120; now += 0.1) {
-      for (const { s } of windows) for (const a of s.people.values()) a.update(0.1, now, (ag, e) => intake.started(s, ag, e));
+      for (const { s, intake } of windows) {
+        s.now = now;
+        intake.letIn(s);
+        for (const a of s.people.values()) a.update(0.1, now, (ag, e) => intake.started(s, ag, e));
+      }
     }
     expect(windows[1].s.people.size).toBe(1);
     expect(windows.map((w) => w.counts)).toEqual([

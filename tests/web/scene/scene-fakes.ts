@@ -16,6 +16,7 @@ import type { SceneParts } from '../../../web/scene/shop-scene';
 import type { SceneRenderer } from '../../../web/scene/scene-renderer';
 import type { ModelSet } from '../../../web/toolkit/models';
 import type { ModelLoadWatcher } from '../../../web/toolkit/gltf';
+import { COUNTER_PIECE } from '../../../web/scene/staff-crew';
 
 export type Call =
   | { kind: 'clear'; colour: string }
@@ -227,5 +228,18 @@ export function stillPageSeams(): Partial<Seams> {
     hasFocus: () => true,
     onVisibility: () => () => {},
     canvas: (w, h) => createCanvas(w, h) as unknown as HTMLCanvasElement,
+  };
+}
+
+/** The rig's shops get the counter at its home place, where the order's coins and the cheering assistant look. */
+export function withCounter(r: Rig): void {
+  const build = r.parts.buildShop;
+  r.parts.buildShop = (...args) => {
+    const shop = build(...args);
+    const counter = new Group();
+    counter.position.set(12.2, 0, 2.6);
+    shop.pieces[COUNTER_PIECE] = counter;
+    shop.root.add(counter);
+    return shop;
   };
 }

@@ -367,7 +367,7 @@ describe('building', () => {
     await held.win.happyDOM.close();
   });
 
-  it('a rebuild on a machine whose frames take 400 ms: no card over the shop still drawing, the card while the build holds the stage, gone with the new shop', async () => {
+  it('a look change with slow models: the card from 250 ms on over the old shop still drawing, gone once the new shop is drawn', async () => {
     const held = rig(true);
     const s = open(held);
     const veil = s.loading;
@@ -375,25 +375,27 @@ describe('building', () => {
     held.loads[0](NO_MODELS);
     await settle();
     expect(shows()).toBe(false);
-    // the old shop goes on drawing, slowly, while the new look's models load
+    // the old shop goes on drawing while the new look's models load
     void s.build('village');
     const seen: boolean[] = [];
-    for (let i = 0; i < 6; i += 1) {
-      perf += 400;
-      await vi.advanceTimersByTimeAsync(400);
+    for (let i = 0; i < 8; i += 1) {
+      perf += 100;
+      await vi.advanceTimersByTimeAsync(100);
       s.draw();
       seen.push(shows());
     }
-    expect(seen).toEqual([false, false, false, false, false, false]);
-    // the shaders take the whole 2 s wait: the stage is held, and the card comes 250 ms in
+    expect(seen).toEqual([false, false, true, true, true, true, true, true]);
+    // the shaders take the whole 2 s wait: the card stays until the new shop's first frame
     held.renderer.compileAsync = () => new Promise<never>(() => {});
     held.loads[1](NO_MODELS);
-    await vi.advanceTimersByTimeAsync(249);
-    expect(shows()).toBe(false);
-    await vi.advanceTimersByTimeAsync(1);
-    expect(shows()).toBe(true);
-    await vi.advanceTimersByTimeAsync(2500);
-    expect(held.shops).toHaveLength(2);
+    const renders = () => held.renderer.calls.filter((c) => c.kind === 'render').length;
+    const before = renders();
+    await vi.advanceTimersByTimeAsync(1900);
+    expect([shows(), held.shops.length, veil.ending]).toEqual([true, 2, 0]);
+    await vi.advanceTimersByTimeAsync(150);
+    expect(renders()).toBeGreaterThan(before);
+    expect(veil.ending).toBe(veil.turn);
+    await vi.advanceTimersByTimeAsync(500);
     expect(veil.el.hidden).toBe(true);
     await held.win.happyDOM.close();
   });

@@ -82,6 +82,7 @@ export function installIntake(scene: SceneView): IntakePart {
   own.add(p.doorSlice.add((dt) => {
     const shop = scene.shop;
     intake.doorStep({ people: scene.people, openDoor: (k) => shop?.openDoor(k), bell: () => shop?.bell ?? null }, dt, scene.now);
+    intake.letIn(host);
   }));
   // a new shop's screens show what the old one's did
   own.add(p.dress.add(() => intake.dressScreens(scene.shop?.screens ?? null)));
