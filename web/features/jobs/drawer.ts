@@ -4,6 +4,7 @@
 // admin page where the user makes the change.
 import { DisposableStore, Holder, type Disposable } from '../../base/lifecycle';
 import type { Scheduler } from '../../base/scheduler';
+import { setMarkup } from '../../base/markup';
 import { jobReward as rewardOf, type StampKind } from '../../data/stamps';
 import type { AdminPageKey } from '../../ui/links';
 import { jobMarkup, listMarkup, type JobFinding, type JobRow } from './markup';
@@ -100,10 +101,10 @@ export function openJobsDrawer(ports: JobsPorts): JobsDrawer {
     const shown = openJobId === null ? undefined : jobs.find((j) => j.finding.id === openJobId);
     if (!shown) openJobId = null;
     const markup = shown ? jobMarkup(shown) : listMarkup({ enabled, jobs, today: assistant.today() });
-    if (markup !== lastMarkup) {
-      lastMarkup = markup;
+    if (markup.source !== lastMarkup) {
+      lastMarkup = markup.source;
       copied.value = null;
-      root.innerHTML = markup;
+      setMarkup(root, markup);
     }
   }
 
