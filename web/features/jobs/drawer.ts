@@ -98,6 +98,8 @@ export function openJobsDrawer(ports: JobsPorts): JobsDrawer {
       ports.badge.textContent = open === 0 ? '' : badgeText(open);
     }
     ports.button?.classList.toggle('has-jobs', open > 0);
+    // the badge's number leads the button's name, as it is seen
+    ports.button?.setAttribute('aria-label', open === 0 ? 'Jobs for today' : `${badgeText(open)} job${open === 1 ? '' : 's'} for today`);
     const shown = openJobId === null ? undefined : jobs.find((j) => j.finding.id === openJobId);
     if (!shown) openJobId = null;
     const markup = shown ? jobMarkup(shown) : listMarkup({ enabled, jobs, today: assistant.today() });
