@@ -53,11 +53,14 @@ type Place = 'text' | 'tag' | 'value';
 // The place of each hole of a template, worked out once per template.
 const places = new WeakMap<TemplateStringsArray, readonly Place[]>();
 
+const STARTS_IN_TAG = /^(?:\s+[a-zA-Z][\w-]*(?:=|>|$)|[a-zA-Z][\w-]*=")/;
+
 function placesOf(strings: TemplateStringsArray): readonly Place[] {
   const known = places.get(strings);
   if (known) return known;
   const out: Place[] = [];
-  let place: Place = 'text';
+  // a piece of a tag (" disabled", ' alt="" draggable="false">') starts between attributes
+  let place: Place = STARTS_IN_TAG.test(strings[0]) ? 'tag' : 'text';
   let quote = '';
   for (let i = 0; i < strings.length - 1; i++) {
     const chunk = strings[i];

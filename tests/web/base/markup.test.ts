@@ -43,6 +43,10 @@ describe('html``', () => {
     expect(() => html`<b${attrs}>x</b>`).toThrow(/between attributes/);
     const v = 'x onmouseover=alert(1)';
     expect(() => html`<b title=${v}>x</b>`).toThrow(/needs quotes/);
+    // also in a piece of a tag, which starts between attributes
+    expect(() => html` alt=""${attrs}>`).toThrow(/between attributes/);
+    expect(html` data-x="${attrs}">`.source).toBe(' data-x=" onclick=&#34;alert(1)&#34;">');
+    expect(html` and ${attrs}`.source).toBe(' and  onclick=&#34;alert(1)&#34;');
     // the page's own attribute markup, or nothing, may stand there
     expect(html`<b${''}${null}${false}${html` hidden`}>x</b>`.source).toBe('<b hidden>x</b>');
   });
