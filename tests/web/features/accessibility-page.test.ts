@@ -27,7 +27,12 @@ interface Found {
 /** The rules that fail on the page as it stands, each with the elements and why. */
 async function violations(page: Page): Promise<Found[]> {
   await page.addScriptTag({ content: axeSource });
-  await page.evaluate(() => document.getAnimations().forEach((a) => a.finish()));
+  // every style worked out (so what just opened has started its transitions), then every transition ended and painted
+  await page.evaluate(() => {
+    for (const el of Array.from(document.querySelectorAll('*'))) void getComputedStyle(el).opacity;
+    document.getAnimations().forEach((a) => a.finish());
+    return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+  });
   return page.evaluate(async (tags) => {
     const axe = (window as never as { axe: { run(c: Document, o: object): Promise<{ violations: { id: string; help: string; nodes: { target: string[]; html: string; failureSummary?: string }[] }[] }> } }).axe;
     const result = await axe.run(document, { runOnly: { type: 'tag', values: tags }, resultTypes: ['violations'] });
@@ -37,13 +42,29 @@ async function violations(page: Page): Promise<Found[]> {
 
 type Pf = Record<string, () => void>;
 
+/** Waits until the panel is in view and fully shown, its slide and fade over. */
+const shown = (page: Page, selector: string) =>
+  page.waitForFunction((sel) => {
+    const el = document.querySelector(sel);
+    if (!el) return false;
+    el.getAnimations({ subtree: true }).forEach((a) => a.finish());
+    const s = getComputedStyle(el);
+    return s.visibility === 'visible' && s.opacity === '1' && (s.transform === 'none' || s.transform === 'matrix(1, 0, 0, 1, 0, 0)');
+  }, selector, { timeout: 10_000 });
+
 const VIEWS: readonly { name: string; script: 'panels' | 'settings'; open: (page: Page) => Promise<unknown> }[] = [
   { name: 'main window', script: 'panels', open: async () => {} },
-  { name: 'shopper profile', script: 'panels', open: (page) => page.evaluate(() => (window as never as { pf: Pf }).pf.selectShopper()) },
-  { name: 'jobs drawer', script: 'panels', open: (page) => page.click('#open-jobs') },
-  { name: 'shop sheet', script: 'panels', open: (page) => page.click('#open-shop') },
-  { name: 'stores drawer', script: 'panels', open: (page) => page.click('#store') },
-  { name: 'settings', script: 'settings', open: (page) => page.evaluate(() => (window as never as { pfOpen(tab: string | null): void }).pfOpen(null)) },
+  { name: 'shopper profile', script: 'panels', open: async (page) => {
+    await page.evaluate(() => (window as never as { pf: Pf }).pf.selectShopper());
+    await shown(page, '#profile');
+  } },
+  { name: 'jobs drawer', script: 'panels', open: (page) => page.click('#open-jobs').then(() => shown(page, '#jobs')) },
+  { name: 'shop sheet', script: 'panels', open: (page) => page.click('#open-shop').then(() => shown(page, '#accessories')) },
+  { name: 'stores drawer', script: 'panels', open: (page) => page.click('#store').then(() => shown(page, '#stores')) },
+  { name: 'settings', script: 'settings', open: async (page) => {
+    await page.evaluate(() => (window as never as { pfOpen(tab: string | null): void }).pfOpen(null));
+    await shown(page, '#settings');
+  } },
 ];
 
 /** The accessible name the browser gives an element, as a screen reader hears it. */
@@ -89,7 +110,8 @@ describe('accessibility of the main window and its panels', () => {
     await page.addScriptTag({ content: scripts[view.script] });
     await page.evaluate(() => document.fonts.ready);
     await view.open(page);
+    const found = await violations(page);
     await page.screenshot({ path: join(shotsDir, `axe-${view.name.replace(/ /g, '-')}.png`) });
-    expect(await violations(page)).toEqual([]);
+    expect(found).toEqual([]);
   });
 });

@@ -208,7 +208,7 @@ export function openProfile(root: HTMLElement, hooks: ProfileHooks, ports: Profi
 
   function panesMarkup(v: Visitor): Markup {
     const pane = (key: ProfileTab, inner: Markup, label = '') =>
-      html`<div data-pane="${key}"${label ? html` aria-label="${label}"` : ''}${key !== tab && html` hidden`}>${inner}</div>`;
+      html`<div data-pane="${key}"${label ? html` role="group" aria-label="${label}"` : ''}${key !== tab && html` hidden`}>${inner}</div>`;
     return joinMarkup([
       html`<div id="pf-scroll" class="pf-scroll">`,
       pane(

@@ -33,7 +33,14 @@ export const panelsScript = (): Promise<string> =>
       scene.selected = agent;
       page.onSelect.fire(agent);
     });
-    phases.catalogue.add(() => [{ id: 'plant', name: 'Plant', group: 'Character and comfort' }]);
+    // a free piece, one to buy, one too dear, one only earned, and a building work that can be undone
+    phases.catalogue.add(() => [
+      { id: 'plant', name: 'Plant', group: 'Character and comfort' },
+      { id: 'lantern', name: 'Lantern', group: 'Character and comfort' },
+      { id: 'cat', name: 'Shop cat', group: 'Character and comfort' },
+      { id: 'balloons', name: 'Record balloons', group: 'Records and milestones' },
+      { id: 'tiles-wide', name: 'Wider floor', group: 'Building', building: true, note: 'Two more metres', remove: { label: 'Take out', ask: 'Take out a strip?', note: 'What stands there moves in.' } },
+    ]);
     phases.thumbnail.add(() => '');
     const finding = { id: 'no_results:linen', kind: 'no_results', subject: 'linen', count: 5, icon: 'no_results', title: '5 shoppers searched “linen” and found nothing' };
     const assistant = {
