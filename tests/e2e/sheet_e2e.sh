@@ -93,7 +93,8 @@ for r in priced:
              "%s label %r" % (r["id"], r["label"]))
 need(any(r["short"] for r in priced), "no row is still to go")
 free = [r for r in rows if r["chip"] == "free"]
-need(free and all(r["text"] == "Free" and r["label"].startswith("Add ") for r in free), "no free row: %s" % free)
+# a row is named by what it shows first (its name and chip), then by what a press does
+need(free and all(r["text"] == "Free" and r["label"].endswith(", Free. Add it to the shop") for r in free), "no free row: %s" % free)
 earn = [r for r in rows if r["chip"] == "earned"]
 need(earn and all(r["text"] == "Earn it" and "cannot be bought" in r["label"] for r in earn), "no row to earn: %s" % earn)
 need(any(r["chip"] == "owned" and r["text"] == "Earned" for r in rows), "no earned piece owned")
@@ -101,7 +102,7 @@ b = s["bought"]
 need(b is not None, "nothing the stamps pay for")
 if b:
     row = next(r for r in rows if r["id"] == b["id"])
-    need(row["chip"] == "owned" and row["text"] == "Owned" and row["label"].startswith("Add "), "bought %s shows %s" % (b["id"], row))
+    need(row["chip"] == "owned" and row["text"] == "Owned" and row["label"].endswith(", Owned. Add it to the shop"), "bought %s shows %s" % (b["id"], row))
     need(b["after"] == b["before"] - b["price"], "buying for %d took %d to %d" % (b["price"], b["before"], b["after"]))
     need(b["question"].startswith("Buy ") and b["arranging"], "the purchase: %s" % b)
 if bad:

@@ -54,7 +54,8 @@ async function skeleton(): Promise<void> {
     await Promise.race([loaded, sleep(5000)]);
   }
   for (const s of doc.body.querySelectorAll('script')) s.remove();
-  document.body.innerHTML = doc.body.innerHTML;
+  // the page's own skeleton, moved over as nodes (a parsed document runs no script)
+  document.body.replaceChildren(...Array.from(doc.body.childNodes, (n) => document.importNode(n, true)));
 }
 
 interface Frames {

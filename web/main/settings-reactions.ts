@@ -8,13 +8,14 @@ import { setMaxPeople } from '../scene/scene-operations';
 import { iconMarkup } from '../ui/icons';
 import { byId } from '../ui/text';
 import type { Controller } from './controller-handles';
+import { setMarkup } from '../base/markup';
 
 const STREET_REDRAWS_MS = [400, 1500, 4000];
 
 function showToggle(id: string, on: boolean, icons: [string, string], tips: [string, string]): void {
   const el = byId(id);
   if (!el) return;
-  el.innerHTML = iconMarkup(on ? icons[0] : icons[1], 19);
+  setMarkup(el, iconMarkup(on ? icons[0] : icons[1], 19));
   el.setAttribute('aria-pressed', on ? 'true' : 'false');
   el.setAttribute('data-tip', on ? tips[0] : tips[1]);
 }

@@ -1,10 +1,11 @@
 // The label cards floating over the street's houses: the store's name, its
 // visitors now and a note, as buttons the keyboard reaches too. Texts and
 // classes are touched only when what a card shows changed.
+import { html, type Markup, setMarkup } from '../base/markup';
 import type { StreetSlot, StreetStore } from './street-slot';
 
 /** The page's icon markup (the street sits below the page's interface folder, so it is handed in). */
-export type IconMarkup = (name: string, size: number) => string;
+export type IconMarkup = (name: string, size: number) => Markup;
 
 /** 0 not known, 1 no visitors, 2 visitors now. */
 export function stateOf(visitors: number | null | undefined): number {
@@ -51,14 +52,12 @@ export function makeCard(layer: HTMLElement, slot: StreetSlot, index: number, st
     name.textContent = store.name;
     const row = doc.createElement('span');
     row.className = 'lot-row';
-    row.innerHTML = '<span class="lot-live" aria-hidden="true"></span><b class="lot-n"></b>'
-      + `<span class="lot-who">${icons('user', 13)}</span><span class="lot-moon">${icons('moon', 12)}</span>`
-      + '<span class="lot-note"></span>';
+    setMarkup(row, html`<span class="lot-live" aria-hidden="true"></span><b class="lot-n"></b><span class="lot-who">${icons('user', 13)}</span><span class="lot-moon">${icons('moon', 12)}</span><span class="lot-note"></span>`);
     button.append(name, row);
     slot.count = row.querySelector('.lot-n');
     slot.note = row.querySelector('.lot-note');
   } else {
-    button.innerHTML = `<span class="lot-plus">${icons('plus', 13)}</span><span class="lot-new">Add a store</span>`;
+    setMarkup(button, html`<span class="lot-plus">${icons('plus', 13)}</span><span class="lot-new">Add a store</span>`);
     button.setAttribute('aria-label', 'Add a store');
   }
   button.addEventListener('click', () => hooks.pick(slot.id));

@@ -18,6 +18,7 @@ import { assignHouseModels, streetAt } from './street-path';
 import { drawSign, makeSignCanvas, type SignCanvas } from './street-sign';
 import type { HouseModel, ShadowSquare, StreetSlot, StreetStore } from './street-slot';
 import { StreetWalkers } from './street-walkers';
+import { html } from '../base/markup';
 
 export type { StreetStore } from './street-slot';
 
@@ -82,7 +83,7 @@ export class Street {
     readonly lookId: LookId = 'soft-clay',
     readonly models: ModelSet | null = null,
     shoppers: readonly PersonModel[] | null = null,
-    private readonly icons: IconMarkup = () => '',
+    private readonly icons: IconMarkup = () => html``,
   ) {
     this.pre = lookId === 'village' ? '' : 'street-';
     for (let i = 1; i <= 6; i++) {

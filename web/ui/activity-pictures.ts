@@ -1,8 +1,8 @@
 // Activity pictures with their vector fallbacks, and product thumbnails that
 // fill in once a product's picture is known.
+import { html, joinMarkup, type Markup, replaceWithMarkup } from '../base/markup';
 import { pictureAtWidth, safePictureUrl } from '../data/pictures';
 import { iconMarkup } from './icons';
-import { escapeHtml } from './text';
 
 export type ActivityKind = 'order' | 'cart' | 'problem' | 'visit' | 'browse';
 
@@ -29,28 +29,28 @@ function pictureName(activity: unknown): string {
   return String(activity ?? '').replace(/[^a-z0-9_]/g, '');
 }
 
-function fallbackMarkup(name: string, size: number): string {
-  return `<span class="act-alt">${iconMarkup(KIND_ICONS[activityKind(name)], Math.round(size * 0.72))}</span>`;
+function fallbackMarkup(name: string, size: number): Markup {
+  return html`<span class="act-alt">${iconMarkup(KIND_ICONS[activityKind(name)], Math.round(size * 0.72))}</span>`;
 }
 
 /** The activity's picture, or its kind's icon once the picture has failed. */
-export function activityIcon(activity: string, size = 24): string {
+export function activityIcon(activity: string, size = 24): Markup {
   const name = pictureName(activity);
   if (failed.has(name)) return fallbackMarkup(name, size);
-  return (
-    `<img class="act" src="/icons/${name}.png" alt="" width="${size}" height="${size}"` +
-    ` decoding="async" draggable="false" data-act="${name}">`
-  );
+  return joinMarkup([
+    html`<img class="act" src="/icons/${name}.png" alt="" width="${size}" height="${size}"`,
+    html` decoding="async" draggable="false" data-act="${name}">`,
+  ]);
 }
 
 /** A product picture at the width it is shown; empty for an address that may not be drawn. */
-export function pictureThumb(address: unknown, size = 96): string {
+export function pictureThumb(address: unknown, size = 96): Markup {
   const safe = safePictureUrl(address);
-  if (!safe) return '';
-  return (
-    `<span class="thumb loading"><img class="thumb-img" src="${escapeHtml(pictureAtWidth(safe, size))}"` +
-    ` alt="" decoding="async" draggable="false" referrerpolicy="no-referrer"></span>`
-  );
+  if (!safe) return html``;
+  return joinMarkup([
+    html`<span class="thumb loading"><img class="thumb-img" src="${pictureAtWidth(safe, size)}"`,
+    html` alt="" decoding="async" draggable="false" referrerpolicy="no-referrer"></span>`,
+  ]);
 }
 
 export interface ThumbItem {
@@ -64,19 +64,19 @@ export interface ThumbItem {
  * badge, a placeholder that `fillThumbs` fills when only the product handle
  * is known, or the plain activity picture.
  */
-export function productThumb(className: string, item: ThumbItem, size = 96): string {
+export function productThumb(className: string, item: ThumbItem, size = 96): Markup {
   const known = safePictureUrl(item.image);
   const pending = !known && typeof item.handle === 'string' && /^[A-Za-z0-9_-]+$/.test(item.handle) && item.image !== null;
-  const cls = escapeHtml(className);
-  if (!known && !pending) return `<span class="${cls}" aria-hidden="true">${activityIcon(item.activity, 26)}</span>`;
+  const cls = className;
+  if (!known && !pending) return html`<span class="${cls}" aria-hidden="true">${activityIcon(item.activity, 26)}</span>`;
   const picture = known
     ? pictureThumb(known, size)
-    : `<span class="thumb loading" data-pic="${escapeHtml(item.handle)}" data-w="${size}"></span>`;
-  return (
-    `<span class="${cls} pic" aria-hidden="true">${picture}` +
-    `<span class="pic-badge">${activityIcon(item.activity, 16)}</span>` +
-    `<span class="pic-plain">${activityIcon(item.activity, 26)}</span></span>`
-  );
+    : html`<span class="thumb loading" data-pic="${item.handle}" data-w="${size}"></span>`;
+  return joinMarkup([
+    html`<span class="${cls} pic" aria-hidden="true">${picture}`,
+    html`<span class="pic-badge">${activityIcon(item.activity, 16)}</span>`,
+    html`<span class="pic-plain">${activityIcon(item.activity, 26)}</span></span>`,
+  ]);
 }
 
 function dropPicture(placeholder: Element): void {
@@ -123,7 +123,7 @@ export function watchPictureLoads(doc: Document = document): void {
         const name = img.getAttribute('data-act') ?? '';
         failed.add(name);
         const width = Number(img.getAttribute('width')) || img.width || 24;
-        img.outerHTML = fallbackMarkup(name, width);
+        replaceWithMarkup(img, fallbackMarkup(name, width));
       } else if (img.classList.contains('thumb-img') && img.parentElement) {
         dropPicture(img.parentElement);
       }

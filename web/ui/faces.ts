@@ -2,7 +2,8 @@
 // face of the figure they walk the shop as; tests may hook in their own.
 import { faceIconUrl as figureFace } from '../toolkit/people';
 import type { Visitor } from '../data/types';
-import { escapeHtml, safeColour } from './text';
+import { html, type Markup } from '../base/markup';
+import { safeColour } from './text';
 
 export type FaceVisitor = Pick<Visitor, 'id' | 'name'>;
 export type FaceUrlOf = (visitor: FaceVisitor) => string;
@@ -21,11 +22,7 @@ export function faceIconUrl(visitor: FaceVisitor): string {
 }
 
 /** A visitor's face on a tint of their top's colour. */
-export function faceHtml(visitor: FaceVisitor & { look?: Partial<Visitor['look']> | null }): string {
+export function faceHtml(visitor: FaceVisitor & { look?: Partial<Visitor['look']> | null }): Markup {
   const colour = safeColour(visitor.look?.top, '#e9a98c');
-  return (
-    `<span class="face" style="--tint:color-mix(in srgb, ${colour} 30%, #fff6ea)">` +
-    `<img src="${escapeHtml(faceIconUrl(visitor))}" data-face="${escapeHtml(visitor.id)}"` +
-    ` data-face-name="${escapeHtml(visitor.name ?? '')}" alt="" draggable="false"></span>`
-  );
+  return html`<span class="face" style="--tint:color-mix(in srgb, ${colour} 30%, #fff6ea)"><img src="${faceIconUrl(visitor)}" data-face="${visitor.id}" data-face-name="${visitor.name ?? ''}" alt="" draggable="false"></span>`;
 }

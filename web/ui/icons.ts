@@ -1,4 +1,5 @@
-// The panels' vector icons and the stamp mark, as markup text.
+// The panels' vector icons and the stamp mark, as the page's own markup.
+import { type Markup, setMarkup, trusted } from '../base/markup';
 import { ICONS } from './icon-paths';
 
 export { ICONS };
@@ -27,16 +28,16 @@ function has(table: object, name: string): boolean {
 }
 
 /** An inline icon; an unknown name gives an empty stroke picture, never an error. */
-export function iconMarkup(name: string, size = DEFAULT_SIZE): string {
+export function iconMarkup(name: string, size = DEFAULT_SIZE): Markup {
   const s = sizeOf(size);
   const head = `<svg class="i" width="${s}" height="${s}" aria-hidden="true" focusable="false"`;
   if (has(ICONS, name)) {
-    return `${head} viewBox="0 0 256 256" fill="currentColor" stroke="none">${ICONS[name]}</svg>`;
+    return trusted(`${head} viewBox="0 0 256 256" fill="currentColor" stroke="none">${ICONS[name]}</svg>`);
   }
   const paths = has(STROKE_ICONS, name) ? STROKE_ICONS[name].map((d) => `<path d="${d}"/>`).join('') : '';
-  return (
+  return trusted(
     `${head} viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.800"` +
-    ` stroke-linecap="round" stroke-linejoin="round">${paths}</svg>`
+    ` stroke-linecap="round" stroke-linejoin="round">${paths}</svg>`,
   );
 }
 
@@ -44,7 +45,7 @@ export function iconMarkup(name: string, size = DEFAULT_SIZE): string {
 export function fillIcons(root: ParentNode = document): void {
   for (const el of Array.from(root.querySelectorAll<HTMLElement>('[data-icon]'))) {
     const name = el.getAttribute('data-icon') ?? '';
-    el.innerHTML = iconMarkup(name, sizeOf(el.getAttribute('data-size')));
+    setMarkup(el, iconMarkup(name, sizeOf(el.getAttribute('data-size'))));
     el.removeAttribute('data-icon');
   }
 }
@@ -82,6 +83,6 @@ export const STAMP_SVG =
   '</g></svg>';
 
 /** The stamp picture in its span; the styles size it 24 px, or 44 px when big. */
-export function stampMark(big = false): string {
-  return `<span class="stamp${big ? ' big' : ''}" aria-hidden="true">${STAMP_SVG}</span>`;
+export function stampMark(big = false): Markup {
+  return trusted(`<span class="stamp${big ? ' big' : ''}" aria-hidden="true">${STAMP_SVG}</span>`);
 }

@@ -1,10 +1,11 @@
 // The one modal notice of the main window. It can be left only through one of
 // its answers: Escape picks the notice's dismiss answer (or its only answer),
 // and otherwise, like a click beside the card, just shakes the card.
+import { html, joinMarkup, type Markup, setMarkup } from '../base/markup';
 import type { Disposable } from '../base/lifecycle';
 import { seams } from '../data/seams';
 import { iconMarkup } from './icons';
-import { escapeHtml, prefersReducedMotion } from './text';
+import { prefersReducedMotion } from './text';
 
 export interface NoticeAction {
   label: string;
@@ -30,11 +31,11 @@ export interface NoticeControl {
 export const NOTICE_CLOSE_MS = 170;
 const SHAKE_MS = 240;
 
-function iconBox(icon: string): string {
+function iconBox(icon: string): Markup {
   if (icon === 'dollar') {
-    return '<div class="notice-ic art" aria-hidden="true"><span class="coin big"><img src="/icons/coin.svg" alt="" draggable="false"></span></div>';
+    return html`<div class="notice-ic art" aria-hidden="true"><span class="coin big"><img src="/icons/coin.svg" alt="" draggable="false"></span></div>`;
   }
-  return `<div class="notice-ic" aria-hidden="true">${iconMarkup(icon, 28)}</div>`;
+  return html`<div class="notice-ic" aria-hidden="true">${iconMarkup(icon, 28)}</div>`;
 }
 
 export function openNotice(dialog: HTMLDialogElement): NoticeControl {
@@ -129,16 +130,15 @@ export function openNotice(dialog: HTMLDialogElement): NoticeControl {
     if (closing) finishClose(false);
     current = notice;
     answers = [...notice.actions.filter((a) => a.main), ...notice.actions.filter((a) => !a.main)];
-    const buttons = answers
-      .map((a, i) => `<button type="button" class="${a.main ? 'btn lg primary' : 'btn lg'}" data-answer="${i}">${escapeHtml(a.label)}</button>`)
-      .join('');
-    dialog.innerHTML =
-      `<div class="notice-card ${escapeHtml(notice.kind)}">${iconBox(notice.icon)}` +
-      `<h2 id="notice-title">${escapeHtml(notice.title)}</h2>` +
-      `<p id="notice-text">${escapeHtml(notice.text)}</p>` +
-      `<div class="acts">${buttons}</div>` +
-      (notice.hint ? `<small class="notice-hint">${escapeHtml(notice.hint)}</small>` : '') +
-      '</div>';
+    const buttons = answers.map((a, i) => html`<button type="button" class="${a.main ? 'btn lg primary' : 'btn lg'}" data-answer="${i}">${a.label}</button>`);
+    setMarkup(dialog, joinMarkup([
+      html`<div class="notice-card ${notice.kind}">${iconBox(notice.icon)}`,
+      html`<h2 id="notice-title">${notice.title}</h2>`,
+      html`<p id="notice-text">${notice.text}</p>`,
+      html`<div class="acts">${buttons}</div>`,
+      notice.hint && html`<small class="notice-hint">${notice.hint}</small>`,
+      html`</div>`,
+    ]));
     if (!dialog.open) {
       const active = dialog.ownerDocument.activeElement;
       returnTo = kept ?? (active instanceof dialog.ownerDocument.defaultView!.HTMLElement ? active : null);

@@ -3,12 +3,12 @@
 // anything is bought, built or taken out. Built on the first opening and kept;
 // the pictures fill one at a time while it is open.
 import type { Disposable } from '../base/lifecycle';
+import { html, insertMarkup, joinMarkup, type Markup, replaceWithMarkup, setMarkup } from '../base/markup';
 import type { Scheduler } from '../base/scheduler';
 import { ACCESSORY_GROUPS } from '../boards/accessories';
 import { seams } from '../data/seams';
 import { formatPrice, STAMP_REWARDS } from '../data/stamps';
 import { iconMarkup, stampMark } from './icons';
-import { escapeHtml } from './text';
 
 export interface SheetDecoration {
   id: string;
@@ -72,43 +72,53 @@ function shortfall(row: SheetDecoration, stamps: number): number {
 const needText = (n: number) => `${grouping.format(n)} more stamp${n === 1 ? '' : 's'}`;
 const priceText = (row: SheetDecoration) => formatPrice({ currency: 'stamps', price: row.price, earned: row.earned });
 
-function chip(row: SheetRow, stamps: number): string {
+function chip(row: SheetRow, stamps: number): Markup {
   if (row.building) {
     return row.done
-      ? `<span class="acc-price owned">${check()}${escapeHtml(row.done)}</span>`
-      : '<span class="acc-price free">Free</span>';
+      ? html`<span class="acc-price owned">${check()}${row.done}</span>`
+      : html`<span class="acc-price free">Free</span>`;
   }
-  if (row.earned !== undefined && row.owned) return `<span class="acc-price owned">${check()}Earned</span>`;
+  if (row.earned !== undefined && row.owned) return html`<span class="acc-price owned">${check()}Earned</span>`;
   if (row.earned !== undefined) {
-    return `<span class="acc-price earned" data-tip="${escapeHtml(row.earned)}">${stampMark()}Earn it</span>`;
+    return html`<span class="acc-price earned" data-tip="${row.earned}">${stampMark()}Earn it</span>`;
   }
-  if (row.price === 0) return '<span class="acc-price free">Free</span>';
-  if (row.owned) return `<span class="acc-price owned">${check()}Owned</span>`;
+  if (row.price === 0) return html`<span class="acc-price free">Free</span>`;
+  if (row.owned) return html`<span class="acc-price owned">${check()}Owned</span>`;
   const short = shortfall(row, stamps);
-  return `<span class="acc-price">${stampMark()}${escapeHtml(priceText(row))}${short > 0 ? `<small>${grouping.format(short)} to go</small>` : ''}</span>`;
+  return html`<span class="acc-price">${stampMark()}${priceText(row)}${short > 0 && html` <small>${grouping.format(short)} to go</small>`}</span>`;
 }
 
+/** The words the price chip shows. */
+function chipWords(row: SheetDecoration, stamps: number): string {
+  if (row.earned !== undefined) return row.owned ? 'Earned' : 'Earn it';
+  if (row.price === 0) return 'Free';
+  if (row.owned) return 'Owned';
+  const short = shortfall(row, stamps);
+  return short > 0 ? `${priceText(row)}, ${grouping.format(short)} to go` : priceText(row);
+}
+
+/** What the row shows (its name and chip), then what a press does. */
 function label(row: SheetDecoration, stamps: number): string {
-  if (row.owned) return `Add ${row.name} to the shop`;
-  if (row.earned !== undefined) return `${row.name} cannot be bought. ${row.earned}.`;
+  const shown = `${row.name}, ${chipWords(row, stamps)}.`;
+  if (row.owned) return `${shown} Add it to the shop`;
+  if (row.earned !== undefined) return `${shown} It cannot be bought. ${row.earned}.`;
   const short = shortfall(row, stamps);
-  if (short > 0) return `${row.name} costs ${priceText(row)}. You need ${needText(short)}.`;
-  return `Buy ${row.name} for ${priceText(row)}`;
+  if (short > 0) return `${shown} It costs ${priceText(row)}. You need ${needText(short)}.`;
+  return `${shown} Buy it for ${priceText(row)}`;
 }
 
-function rowMarkup(row: SheetRow, stamps: number): string {
-  const art = '<span class="acc-art"><img alt="" hidden></span>';
-  const id = escapeHtml(row.id);
-  const name = `<span class="acc-name">${escapeHtml(row.name)}</span>`;
+// the pieces stand apart by spaces the flex rows do not draw, so the row reads as words
+function rowMarkup(row: SheetRow, stamps: number): Markup {
+  const art = html`<span class="acc-art"><img alt="" hidden></span>`;
+  const name = html`<span class="acc-name">${row.name}</span>`;
   if (row.building) {
     const remove = row.remove
-      ? `<button class="acc-remove" data-do="unbuild" aria-label="${escapeHtml(`${row.remove.label}: ${row.name}`)}" data-tip="${escapeHtml(row.remove.ask)}" data-tip-at="end">${escapeHtml(row.remove.label)}</button>`
-      : '';
+      && html`<button class="acc-remove" data-do="unbuild" aria-label="${row.remove.label}: ${row.name}" data-tip="${row.remove.ask}" data-tip-at="end">${row.remove.label}</button>`;
     // named by what it shows (the name, the note and the chip), so voice control can call it by that
-    return `<li class="acc build${row.done ? ' done' : ''}" data-id="${id}"><button class="acc-pick"${row.done ? ' disabled' : ''}>${art}<span class="acc-tx">${name}<span class="acc-note">${escapeHtml(row.note)}</span>${chip(row, stamps)}</span></button>${remove}</li>`;
+    return html`<li class="acc build${row.done ? ' done' : ''}" data-id="${row.id}"><button class="acc-pick"${row.done && html` disabled`}>${art}<span class="acc-tx">${name} <span class="acc-note">${row.note}</span> ${chip(row, stamps)}</span></button>${remove}</li>`;
   }
   const short = shortfall(row, stamps) > 0;
-  return `<li class="acc${short ? ' short' : ''}" data-id="${id}"><button class="acc-pick" aria-label="${escapeHtml(label(row, stamps))}">${art}${name}${chip(row, stamps)}</button></li>`;
+  return html`<li class="acc${short ? ' short' : ''}" data-id="${row.id}"><button class="acc-pick" aria-label="${label(row, stamps)}">${art}${name} ${chip(row, stamps)}</button></li>`;
 }
 
 export function openShopSheet(el: HTMLElement, hooks: ShopSheetHooks, schedule: Scheduler): ShopSheetControl {
@@ -184,34 +194,33 @@ export function openShopSheet(el: HTMLElement, hooks: ShopSheetHooks, schedule: 
     if (!li) return;
     const stamps = hooks.stamps();
     let title: string;
-    let body: string;
-    let buttons: string;
+    let body: Markup;
+    let buttons: Markup;
     let focusLast = false;
     if (undo && row.building && row.remove) {
       title = row.remove.ask;
-      body = `<p><b>${escapeHtml(row.remove.ask)}</b> <span>${escapeHtml(row.remove.note)}</span></p>`;
-      buttons = `<button class="btn danger" data-do="unbuild-yes">${escapeHtml(row.remove.label)}</button><button class="btn" data-do="cancel">Cancel</button>`;
+      body = html`<p><b>${row.remove.ask}</b> <span>${row.remove.note}</span></p>`;
+      buttons = html`<button class="btn danger" data-do="unbuild-yes">${row.remove.label}</button><button class="btn" data-do="cancel">Cancel</button>`;
       focusLast = true;
     } else if (row.building) {
       title = `Build ${row.name}`;
-      body = `<p><b>${escapeHtml(`Build ${row.name}?`)}</b> <span>${escapeHtml(row.note)}</span></p>`;
-      buttons = '<button class="btn primary" data-do="buy">Build</button><button class="btn" data-do="cancel">Cancel</button>';
+      body = html`<p><b>Build ${row.name}?</b> <span>${row.note}</span></p>`;
+      buttons = html`<button class="btn primary" data-do="buy">Build</button><button class="btn" data-do="cancel">Cancel</button>`;
     } else if (row.earned !== undefined) {
       title = `How to earn ${row.name}`;
-      body = `<p><b>Earned, not bought</b> <span>${escapeHtml(row.earned)}.</span></p>`;
-      buttons = '<button class="btn" data-do="cancel">Got it</button>';
+      body = html`<p><b>Earned, not bought</b> <span>${row.earned}.</span></p>`;
+      buttons = html`<button class="btn" data-do="cancel">Got it</button>`;
     } else if (shortfall(row, stamps) > 0) {
       const need = needText(shortfall(row, stamps));
       title = `${need} to go`;
-      body = `<p><b>${escapeHtml(need)}</b> <span>You have ${grouping.format(Math.max(0, stamps))}. A finished job earns ${STAMP_REWARDS.job_done.stamps}.</span></p>`;
-      buttons = '<button class="btn primary" data-do="earn">How to earn</button><button class="btn" data-do="cancel">Not now</button>';
+      body = html`<p><b>${need}</b> <span>You have ${grouping.format(Math.max(0, stamps))}. A finished job earns ${STAMP_REWARDS.job_done.stamps}.</span></p>`;
+      buttons = html`<button class="btn primary" data-do="earn">How to earn</button><button class="btn" data-do="cancel">Not now</button>`;
     } else {
       title = `Buy ${row.name}`;
-      body = `<p><b>${escapeHtml(`Buy for ${priceText(row)}?`)}</b></p>`;
-      buttons = '<button class="btn primary" data-do="buy">Buy</button><button class="btn" data-do="cancel">Cancel</button>';
+      body = html`<p><b>Buy for ${priceText(row)}?</b></p>`;
+      buttons = html`<button class="btn primary" data-do="buy">Buy</button><button class="btn" data-do="cancel">Cancel</button>`;
     }
-    li.insertAdjacentHTML('beforeend',
-      `<div class="acc-ask" role="group" aria-label="${escapeHtml(title)}">${body}<div class="acc-ask-btns">${buttons}</div></div>`);
+    insertMarkup(li, 'beforeend', html`<div class="acc-ask" role="group" aria-label="${title}">${body}<div class="acc-ask-btns">${buttons}</div></div>`);
     li.classList.add('asking');
     const pick = pickOf(li);
     if (pick) pick.inert = true;
@@ -236,7 +245,7 @@ export function openShopSheet(el: HTMLElement, hooks: ShopSheetHooks, schedule: 
       if (!row.building) li.classList.toggle('short', shortfall(row, stamps) > 0);
       const now = li.querySelector('.acc-price');
       const next = chip(row, stamps);
-      if (now && now.outerHTML !== next) now.outerHTML = next;
+      if (now && now.outerHTML !== next.source) replaceWithMarkup(now, next);
       if (!row.building) pickOf(li)?.setAttribute('aria-label', label(row, stamps));
     }
   };
@@ -248,7 +257,7 @@ export function openShopSheet(el: HTMLElement, hooks: ShopSheetHooks, schedule: 
       if (!row.building) continue;
       const li = rowEl(row.id);
       if (!li) continue;
-      li.outerHTML = rowMarkup(row, stamps);
+      replaceWithMarkup(li, rowMarkup(row, stamps));
       const fresh = rowEl(row.id);
       if (fresh) fillOne(fresh);
     }
@@ -261,18 +270,22 @@ export function openShopSheet(el: HTMLElement, hooks: ShopSheetHooks, schedule: 
     const stamps = hooks.stamps();
     const sections = groups.map((g) => {
       const list = rows.filter((r) => r.group === g);
-      if (list.length === 0) return '';
+      if (list.length === 0) return null;
       const note = hooks.note(g);
-      return `<section><h3 class="pf-section">${escapeHtml(g)} <span class="pf-n">${list.length}</span></h3>`
+      return joinMarkup([
+        html`<section><h3 class="pf-section">${g} <span class="pf-n">${list.length}</span></h3>`,
         // every group keeps its note's place: a group with no note yet shows one once it has it
-        + `<p class="acc-lead acc-group-note" data-note="${escapeHtml(g)}"${note ? '' : ' hidden'}>${escapeHtml(note)}</p>`
-        + `<ul class="acc-grid${g === 'Building' ? ' one' : ''}">${list.map((r) => rowMarkup(r, stamps)).join('')}</ul></section>`;
-    }).join('');
-    el.innerHTML = `<div class="acc-head"><h2 id="acc-title" class="acc-title">Shop</h2>`
-      + `<span class="acc-balance" data-tip="Stamps you have earned. They pay for decoration." data-tip-at="end">${stampMark()}<b class="acc-stamps">0</b></span>`
-      + `<button class="acc-close icon-btn small" aria-label="Close the shop" data-tip="Close (Esc)" data-tip-at="end">${iconMarkup('close', 16)}</button></div>`
-      + '<p class="acc-lead">Decoration is paid for with stamps, which you earn by running your store well. A few things cannot be bought, only earned. Anything you have is yours for good; place as many as you like.</p>'
-      + `<div class="pf-scroll acc-scroll">${sections}</div>`;
+        html`<p class="acc-lead acc-group-note" data-note="${g}"${!note && html` hidden`}>${note}</p>`,
+        html`<ul class="acc-grid${g === 'Building' ? ' one' : ''}">${list.map((r) => rowMarkup(r, stamps))}</ul></section>`,
+      ]);
+    });
+    setMarkup(el, joinMarkup([
+      html`<div class="acc-head"><h2 id="acc-title" class="acc-title">Shop</h2>`,
+      html`<span class="acc-balance" data-tip="Stamps you have earned. They pay for decoration." data-tip-at="end">${stampMark()}<b class="acc-stamps">0</b></span>`,
+      html`<button class="acc-close icon-btn small" aria-label="Close the shop" data-tip="Close (Esc)" data-tip-at="end">${iconMarkup('close', 16)}</button></div>`,
+      html`<p class="acc-lead">Decoration is paid for with stamps, which you earn by running your store well. A few things cannot be bought, only earned. Anything you have is yours for good; place as many as you like.</p>`,
+      html`<div class="pf-scroll acc-scroll">${sections}</div>`,
+    ]));
     built = true;
     redraw();
   };
@@ -289,7 +302,7 @@ export function openShopSheet(el: HTMLElement, hooks: ShopSheetHooks, schedule: 
       li.classList.remove('short');
       const owned = { ...row, owned: true };
       const now = li.querySelector('.acc-price');
-      if (now) now.outerHTML = chip(owned, hooks.stamps());
+      if (now) replaceWithMarkup(now, chip(owned, hooks.stamps()));
       pickOf(li)?.setAttribute('aria-label', label(owned, hooks.stamps()));
       pickOf(li)?.focus();
     }

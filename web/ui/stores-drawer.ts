@@ -2,11 +2,12 @@
 // out onto the street (or back in), and "Connect a store". It only draws and
 // reports; the controller's hooks decide what each choice does.
 import type { Disposable } from '../base/lifecycle';
+import { html, joinMarkup, type Markup, setMarkup } from '../base/markup';
 import { seams } from '../data/seams';
 import type { StoreRecord } from '../data/types';
 import { iconMarkup } from './icons';
 import { STORE_TYPE_LABELS, storeMark } from './stores';
-import { escapeHtml, formatCount } from './text';
+import { formatCount } from './text';
 
 /** Beyond this many stores the street picture carries a "+n more" badge. */
 export const STREET_PREVIEW_SHOPS = 5;
@@ -44,77 +45,81 @@ export interface StoresDrawer {
   dispose(): void;
 }
 
-function visitorsText(n: number): string {
+function visitorsText(n: number): Markup {
   const v = Math.max(0, Math.round(n));
-  return `<b>${formatCount(v)}</b> ${v === 1 ? 'visitor' : 'visitors'}`;
+  return html`<b>${formatCount(v)}</b> ${v === 1 ? 'visitor' : 'visitors'}`;
 }
 
 function countLabel(seen: StoreSeen): string {
   if (seen.visitors === null) return 'not checked yet';
   const v = Math.max(0, Math.round(seen.visitors));
-  const n = `${formatCount(v)} visitors`;
+  // in the words the card shows: "1 visitor"
+  const n = `${formatCount(v)} ${v === 1 ? 'visitor' : 'visitors'}`;
   return seen.live ? `${n} now, live` : `${n}, ${seen.age}`;
 }
 
-function countMarkup(seen: StoreSeen): string {
-  if (seen.visitors === null) return '<span class="st-now none">Not checked yet</span>';
-  if (seen.live) return `<span class="st-now live"><i class="st-dot" aria-hidden="true"></i>${visitorsText(seen.visitors)} now</span>`;
+function countMarkup(seen: StoreSeen): Markup {
+  if (seen.visitors === null) return html`<span class="st-now none">Not checked yet</span>`;
+  if (seen.live) return html`<span class="st-now live"><i class="st-dot" aria-hidden="true"></i>${visitorsText(seen.visitors)} now</span>`;
   const none = Math.round(seen.visitors) <= 0 ? ' none' : '';
-  return `<span class="st-now${none}">${visitorsText(seen.visitors)}<em>${escapeHtml(seen.age)}</em></span>`;
+  return html`<span class="st-now${none}">${visitorsText(seen.visitors)} <em>${seen.age}</em></span>`;
 }
 
-function cardMarkup(store: StoreRecord, here: boolean, onStreet: boolean, hooks: StoresHooks): string {
+// The pieces of a card stand apart by spaces the flex rows do not draw, so
+// what is read out and what voice control hears are words, not run together.
+function cardMarkup(store: StoreRecord, here: boolean, onStreet: boolean, hooks: StoresHooks): Markup {
   const seen = hooks.seen(store);
   const kind = STORE_TYPE_LABELS[store.type] ?? STORE_TYPE_LABELS.general;
   const action = here ? (onStreet ? 'Your open shop. Step back inside' : 'Your open shop') : 'Open this shop';
-  const label = `${store.name}, ${store.domain}. ${kind}, ${countLabel(seen)}. ${action}`;
-  const h = escapeHtml(store.handle);
+  // begins with what the card shows, in its order, so it can be called by what is seen
+  const label = `${store.name}${here ? ', Open' : ''}, ${store.domain}. ${kind}, ${countLabel(seen)}. ${action}`;
+  const h = store.handle;
   const colour = hooks.colour?.(store);
-  const tint = colour && /^#[0-9a-f]{3,8}$/i.test(colour) ? ` style="background:${colour};color:#fff"` : '';
-  return (
-    `<li class="st-card${here ? ' here' : ''}">` +
-    `<button type="button" class="st-pick" data-nav data-key="s:${h}" data-store="${h}"${here ? ' aria-current="true"' : ''} aria-label="${escapeHtml(label)}">` +
-    `<span class="st-top">${storeMark(store).replace('class="store-mark letter"', `class="store-mark letter"${tint}`)}<span class="st-tx"><span class="st-name"><b>${escapeHtml(store.name)}</b>` +
-    `${here ? '<span class="st-open">Open</span>' : ''}</span><small>${escapeHtml(store.domain)}</small></span></span>` +
-    `<span class="st-foot"><span class="st-kind">${iconMarkup('store', 14)}${escapeHtml(kind)}</span>${countMarkup(seen)}</span>` +
-    '</button>' +
-    `<button type="button" class="st-x" data-store-remove="${h}" data-key="x:${h}" aria-label="${escapeHtml(`Disconnect ${store.name}`)}" data-tip="Disconnect this store" data-tip-at="end">${iconMarkup('trash', 15)}</button>` +
-    '</li>'
-  );
+  const tint = colour && /^#[0-9a-f]{3,8}$/i.test(colour) ? colour : undefined;
+  return joinMarkup([
+    html`<li class="st-card${here ? ' here' : ''}">`,
+    html`<button type="button" class="st-pick" data-nav data-key="s:${h}" data-store="${h}"${here && html` aria-current="true"`} aria-label="${label}">`,
+    html`<span class="st-top">${storeMark(store, tint)} <span class="st-tx"><span class="st-name"><b>${store.name}</b>`,
+    html`${here && html` <span class="st-open">Open</span>`}</span> <small>${store.domain}</small></span></span> `,
+    html`<span class="st-foot"><span class="st-kind">${iconMarkup('store', 14)}${kind}</span> ${countMarkup(seen)}</span>`,
+    html`</button>`,
+    html`<button type="button" class="st-x" data-store-remove="${h}" data-key="x:${h}" aria-label="Disconnect ${store.name}" data-tip="Disconnect this store" data-tip-at="end">${iconMarkup('trash', 15)}</button>`,
+    html`</li>`,
+  ]);
 }
 
-function streetMarkup(stores: readonly StoreRecord[], active: string | null, hooks: StoresHooks): string {
+function streetMarkup(stores: readonly StoreRecord[], active: string | null, hooks: StoresHooks): Markup {
   const out = hooks.onStreet();
   const pic = hooks.village() ? '/looks/street-village.jpg' : '/looks/street-soft-clay.jpg';
-  const more = stores.length > STREET_PREVIEW_SHOPS ? `<span class="st-more">+${stores.length - STREET_PREVIEW_SHOPS} more</span>` : '';
+  const more = stores.length > STREET_PREVIEW_SHOPS && html`<span class="st-more">+${stores.length - STREET_PREVIEW_SHOPS} more</span>`;
   const open = stores.find((s) => s.handle === active);
   const title = out ? (open ? `Back into ${open.name}` : 'Back into your shop') : 'See your street';
   const line = out ? 'You are out on your street' : stores.length > 1 ? 'All your shops side by side' : 'Your shop from outside, with room for more';
-  return (
-    `<button type="button" class="st-street${out ? ' out' : ''}" data-nav data-key="street" data-store-street>` +
-    `<span class="st-view"><img class="st-view-pic" src="${pic}" alt="" draggable="false">${more}</span>` +
-    `<span class="st-street-tx"><span class="st-street-ic">${out ? iconMarkup('door', 18) : iconMarkup('street', 18)}</span>` +
-    `<span><b>${escapeHtml(title)}</b><small>${line}</small></span>${iconMarkup('arrowRight', 16)}</span></button>`
-  );
+  return joinMarkup([
+    html`<button type="button" class="st-street${out ? ' out' : ''}" data-nav data-key="street" data-store-street>`,
+    html`<span class="st-view"><img class="st-view-pic" src="${pic}" alt="" draggable="false">${more}</span>`,
+    html`<span class="st-street-tx"><span class="st-street-ic">${out ? iconMarkup('door', 18) : iconMarkup('street', 18)}</span>`,
+    html`<span><b>${title}</b><small>${line}</small></span>${iconMarkup('arrowRight', 16)}</span></button>`,
+  ]);
 }
 
 /** The drawer's whole content for the hooks' answers now. */
-export function storesDrawerMarkup(hooks: StoresHooks): string {
+export function storesDrawerMarkup(hooks: StoresHooks): Markup {
   const stores = hooks.stores();
   const active = hooks.active();
   const onStreet = hooks.onStreet();
-  return (
-    '<div class="acc-head"><h2 id="stores-title">Your stores</h2>' +
-    `<button type="button" class="icon-btn small" data-stores-close data-key="close" aria-label="Close the store list" data-tip="Close (Esc)" data-tip-at="end">${iconMarkup('close', 16)}</button></div>` +
-    '<p class="acc-lead">Each store has its own shop. The one you have open is watched live; the others keep the count from the last look at your street.</p>' +
-    '<div class="pf-scroll st-scroll">' +
-    streetMarkup(stores, active, hooks) +
-    `<div class="pf-section">Connected <span class="pf-n">${stores.length}</span></div>` +
-    `<ul class="st-list">${stores.map((s) => cardMarkup(s, s.handle === active, onStreet, hooks)).join('')}</ul>` +
-    `<button type="button" class="st-add" data-nav data-key="add" data-store-add><span class="st-add-ic">${iconMarkup('plus', 18)}</span>` +
-    '<span><b>Connect a store</b><small>Each store gets its own shop on your street</small></span></button>' +
-    '</div>'
-  );
+  return joinMarkup([
+    html`<div class="acc-head"><h2 id="stores-title">Your stores</h2>`,
+    html`<button type="button" class="icon-btn small" data-stores-close data-key="close" aria-label="Close the store list" data-tip="Close (Esc)" data-tip-at="end">${iconMarkup('close', 16)}</button></div>`,
+    html`<p class="acc-lead">Each store has its own shop. The one you have open is watched live; the others keep the count from the last look at your street.</p>`,
+    html`<div class="pf-scroll st-scroll">`,
+    streetMarkup(stores, active, hooks),
+    html`<div class="pf-section">Connected <span class="pf-n">${stores.length}</span></div>`,
+    html`<ul class="st-list">${stores.map((s) => cardMarkup(s, s.handle === active, onStreet, hooks))}</ul>`,
+    html`<button type="button" class="st-add" data-nav data-key="add" data-store-add><span class="st-add-ic">${iconMarkup('plus', 18)}</span>`,
+    html`<span><b>Connect a store</b><small>Each store gets its own shop on your street</small></span></button>`,
+    html`</div>`,
+  ]);
 }
 
 const FOCUS_RETRY_MS = 60;
@@ -136,11 +141,12 @@ export function openStoresDrawer(element: HTMLElement, hooks: StoresHooks): Stor
   const navItems = () => Array.from(element.querySelectorAll<HTMLElement>('[data-nav]'));
 
   function draw(): void {
-    const markup = storesDrawerMarkup(hooks);
+    const built = storesDrawerMarkup(hooks);
+    const markup = built.source;
     if (markup === drawn) return;
     const focused = document.activeElement instanceof HTMLElement && element.contains(document.activeElement) ? document.activeElement.dataset.key : undefined;
     const scroll = body()?.scrollTop ?? 0;
-    element.innerHTML = markup;
+    setMarkup(element, built);
     drawn = markup;
     const b = body();
     if (b) b.scrollTop = scroll;

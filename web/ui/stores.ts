@@ -1,7 +1,7 @@
 // Store-type labels and the small store mark (logo or initial).
 import { safePictureUrl } from '../data/pictures';
 import type { StoreRecord, StoreType } from '../data/types';
-import { escapeHtml } from './text';
+import { html, type Markup } from '../base/markup';
 
 export const STORE_TYPE_LABELS: Readonly<Record<StoreType, string>> = Object.freeze({
   fashion: 'Fashion',
@@ -20,9 +20,11 @@ export const STORE_TYPE_LABELS: Readonly<Record<StoreType, string>> = Object.fre
 });
 
 /** The store's logo, or the first letter of its name when it has no drawable logo. */
-export function storeMark(store: Pick<StoreRecord, 'logo' | 'name'>): string {
+export function storeMark(store: Pick<StoreRecord, 'logo' | 'name'>, tint?: string): Markup {
   const logo = safePictureUrl(store.logo);
-  if (logo) return `<span class="store-mark"><img src="${escapeHtml(logo)}" alt="" draggable="false"></span>`;
+  if (logo) return html`<span class="store-mark"><img src="${logo}" alt="" draggable="false"></span>`;
   const first = Array.from(String(store.name ?? '').trim())[0];
-  return `<span class="store-mark letter" aria-hidden="true">${escapeHtml(first ? first.toUpperCase() : 'S')}</span>`;
+  // the letter is drawn by the styles, so a card's name does not begin with a stray letter
+  const style = tint ? html` style="background:${tint};color:#fff"` : '';
+  return html`<span class="store-mark letter" aria-hidden="true" data-letter="${first ? first.toUpperCase() : 'S'}"${style}></span>`;
 }

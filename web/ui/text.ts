@@ -1,4 +1,4 @@
-// Element lookup, escaping and the small text formatters every panel shares.
+// Element lookup and the small text formatters every panel shares.
 import { settingsStore } from '../data/settings';
 import { shownQuantity, UNKNOWN_QUANTITY } from '../data/quantities';
 import type { Visitor } from '../data/types';
@@ -8,13 +8,6 @@ export { formatCount } from '../data/quantities';
 /** The page element with that id, or null. */
 export function byId<T extends HTMLElement = HTMLElement>(id: string): T | null {
   return document.getElementById(id) as T | null;
-}
-
-const ESCAPES: Readonly<Record<string, string>> = { '&': '&#38;', '<': '&#60;', '>': '&#62;', '"': '&#34;', "'": '&#39;' };
-
-/** Text made safe for markup, inside elements and inside quoted attributes. */
-export function escapeHtml(text: unknown): string {
-  return String(text ?? '').replace(/[&<>"']/g, (c) => ESCAPES[c]);
 }
 
 let wholeMoney: Intl.NumberFormat | null = null;

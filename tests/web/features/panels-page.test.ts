@@ -9,78 +9,9 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { launch, makeFont, openView } from '../styles/support/page';
 import { shotsDir } from '../support/built-page';
-import { bundlePageScript } from '../ui/support/page-bundle';
+import { panelsScript as script } from './support/panels-script';
 
 vi.setConfig({ testTimeout: 120_000, hookTimeout: 120_000 });
-
-const script = () =>
-  bundlePageScript(`
-    import { fillIcons } from './web/ui';
-    import { visitorFor } from './web/data/feed';
-    import { MemoryAccount } from './web/data/memory-account';
-    import { seams } from './web/data/seams';
-    import { settingsStore } from './web/data/settings';
-    import { makePageEvents } from './web/features/page-events';
-    import { makePageRequests } from './web/features/page-requests';
-    import { installFeed } from './web/features/feed';
-    import { installJobs } from './web/features/jobs';
-    import { installProfile } from './web/features/profile';
-    import { installSelectionTips } from './web/features/selection-tips';
-    import { installShop } from './web/features/shop';
-    import { installStores } from './web/features/stores';
-    import { wireKeyboard } from './web/main/keyboard';
-    import { makeScenePhases } from './web/scene/phases';
-    import { OpenPanels } from './web/ui/open-panels';
-
-    fillIcons();
-    const page = makePageEvents();
-    const requests = makePageRequests();
-    const phases = makeScenePhases();
-    const scene = { phases, people: new Map(), selected: null, following: null, alone: false, street: false, level: 0 };
-    // the selection feature's part, as far as the panels see it
-    phases.select.add((agent) => {
-      scene.selected = agent;
-      page.onSelect.fire(agent);
-    });
-    phases.catalogue.add(() => [{ id: 'plant', name: 'Plant', group: 'Character and comfort' }]);
-    phases.thumbnail.add(() => '');
-    const finding = { id: 'no_results:linen', kind: 'no_results', subject: 'linen', count: 5, icon: 'no_results', title: '5 shoppers searched “linen” and found nothing' };
-    const assistant = {
-      jobs: () => [{ finding, done: false }], findings: () => [finding], today: () => ({ visitors: 12, carts: 1, orders: 0 }),
-      fixed() {}, unfix() {}, dismiss() {}, clearDone() {},
-    };
-    const account = new MemoryAccount(true);
-    const panels = new OpenPanels();
-    const context = {
-      window: 'main', page, requests, scene, settings: settingsStore, account, store: account.active(), schedule: seams().schedule,
-      watching: null, smallWindow: null, notices: null, stamps: null, panels,
-      mainWindow: { assistant, stationCounts: new Map(), seasons: null, reload() {} },
-    };
-    installFeed(context);
-    installProfile(context);
-    installJobs(context, assistant);
-    const stores = installStores(context);
-    installShop(context);
-    installSelectionTips(context);
-    stores.wirePanels();
-    requests.layout();
-    wireKeyboard({ doc: document, panels, blocked: () => false, settingsOpen: () => false, openSettings() {} });
-    // the shop has an upper floor, so the floor button shows
-    document.getElementById('floor-wrap').hidden = false;
-    // one shopper in the shop, with its row in the feed
-    const v = { ...visitorFor('v-ada', null), name: 'Ada Lovelace' };
-    const enter = { t: Date.now(), visitor: v, activity: 'enter' };
-    const agent = { visitor: v, history: [enter], leaving: false, bubble: null };
-    scene.people.set(v.id, agent);
-    page.feedAdd.fire(enter, agent);
-    window.pf = {
-      selectShopper: () => phases.select.run(agent),
-      callingAssistant: () => page.openFirstJob.fire(),
-      seeHowToFix: () => requests.openJob(finding.id),
-      closeAll: () => {
-        while (panels.closeFirst()) {}
-      },
-    };`);
 
 type Slot = 'selection' | 'jobs' | 'stores' | 'shopSheet' | 'floorMenu';
 const SLOTS: readonly Slot[] = ['selection', 'jobs', 'stores', 'shopSheet', 'floorMenu'];

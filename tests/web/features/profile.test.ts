@@ -180,7 +180,7 @@ describe('layout and cards', () => {
 
   it('shows the last 4 of 6 cart pictures and the count, all text escaped', () => {
     const items = Array.from({ length: 6 }, (_, i) => ({ title: `P${i}`, image: `https://cdn.example.com/p${i}.png` }));
-    document.body.innerHTML = `<div id="t">${hoverTagMarkup(visitor({ name: '<b>Ada</b>' }), 'Looking <i>around</i>', items)}</div>`;
+    document.body.innerHTML = `<div id="t">${hoverTagMarkup(visitor({ name: '<b>Ada</b>' }), 'Looking <i>around</i>', items).source}</div>`;
     expect(all('#t .tag-cart img')).toHaveLength(4);
     expect(text('#t .tag-cart small')).toBe('6 in cart');
     expect(all('#t i')).toHaveLength(0);
@@ -189,7 +189,7 @@ describe('layout and cards', () => {
 
   it('counts a station that saw nothing as "Nothing here yet", every row 0', () => {
     const station = Object.values(ACTIVITIES)[0].station;
-    document.body.innerHTML = `<div id="c">${stationCardMarkup({ id: station, name: 'Till' }, ACTIVITIES, DEFAULT_STATIONS, new Map())}</div>`;
+    document.body.innerHTML = `<div id="c">${stationCardMarkup({ id: station, name: 'Till' }, ACTIVITIES, DEFAULT_STATIONS, new Map()).source}</div>`;
     expect(text('#c span')).toBe('Nothing here yet');
     expect(all('#c li').every((li) => li.classList.contains('none'))).toBe(true);
   });
@@ -197,7 +197,7 @@ describe('layout and cards', () => {
   it('lists a station by its counts, highest first', () => {
     const names = Object.keys(ACTIVITIES).filter((n) => ACTIVITIES[n].station === ACTIVITIES.add_to_cart.station);
     const counts = new Map([[names[names.length - 1], 1200], [names[0], 3]]);
-    document.body.innerHTML = `<div id="c">${stationCardMarkup({ id: ACTIVITIES.add_to_cart.station, name: 'Till' }, ACTIVITIES, DEFAULT_STATIONS, counts)}</div>`;
+    document.body.innerHTML = `<div id="c">${stationCardMarkup({ id: ACTIVITIES.add_to_cart.station, name: 'Till' }, ACTIVITIES, DEFAULT_STATIONS, counts).source}</div>`;
     expect(text('#c span')).toBe('1,203 since you opened the app');
     expect(all('#c li b').slice(0, 2).map((b) => b.textContent)).toEqual(['1,200', '3']);
   });

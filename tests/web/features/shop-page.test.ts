@@ -77,7 +77,7 @@ describe('the shop sheet and the stamps toast in the built page', () => {
     expect(await rowState('mirror-round')).toEqual({ chip: 'Owned', short: false });
     expect(await rowState('anniversary-tree')).toEqual({ chip: 'Earned', short: false });
     expect(await rowState('balloons')).toEqual({ chip: 'Earn it', short: false });
-    expect(await rowState('cat')).toEqual({ chip: expect.stringMatching(/^30 stamps\d to go$/), short: true });
+    expect(await rowState('cat')).toEqual({ chip: expect.stringMatching(/^30 stamps \d+ to go$/), short: true });
     // the pictures fill one at a time; wait until they stop coming
     const shown = () => page.evaluate(() => [...document.querySelectorAll('#accessories .acc-art img')].filter((i) => !(i as HTMLImageElement).hidden).length);
     const started = Date.now();

@@ -109,9 +109,9 @@ describe('the shop sheet', () => {
 
   it('with 12 stamps a 15-stamp piece is 3 to go and asks how to earn', () => {
     open();
-    expect(chipText('mirror')).toBe('15 stamps3 to go');
+    expect(chipText('mirror')).toBe('15 stamps 3 to go');
     expect(row('mirror').classList.contains('short')).toBe(true);
-    expect(pick('mirror').getAttribute('aria-label')).toBe('MIRROR costs 15 stamps. You need 3 more stamps.');
+    expect(pick('mirror').getAttribute('aria-label')).toBe('MIRROR, 15 stamps, 3 to go. It costs 15 stamps. You need 3 more stamps.');
     click(pick('mirror'));
     expect(askText('mirror')).toBe('3 more stamps You have 12. A finished job earns 3.');
     tap('mirror', 'earn');
@@ -165,7 +165,7 @@ describe('the shop sheet', () => {
     expect(chipText('tiles-wide')).toBe('Largest size');
     // named by what it shows, not by a label of its own
     expect(pick('tiles-wide').hasAttribute('aria-label')).toBe(false);
-    expect(pick('tiles-wide').textContent).toBe('Wider floorTwo more metresLargest size');
+    expect(pick('tiles-wide').textContent).toBe('Wider floor Two more metres Largest size');
     expect(pick('tiles-wide').disabled).toBe(true);
     tap('tiles-wide', 'unbuild');
     expect(askButtons('tiles-wide')).toEqual(['Take out a strip', 'Cancel']);
@@ -226,7 +226,7 @@ describe('the shop sheet', () => {
     click(pick('mirror'));
     stamps = 30;
     sheet.refresh();
-    expect(chipText('mirror')).toBe('15 stamps3 to go');
+    expect(chipText('mirror')).toBe('15 stamps 3 to go');
     expect(chipText('odd')).toBe('5 stamps');
   });
 });

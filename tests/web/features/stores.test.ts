@@ -173,8 +173,8 @@ describe('the drawer', () => {
 
   it.each<[string, [number, number] | null, string, string, boolean]>([
     ['never checked', null, 'Not checked yet', 'not checked yet', true],
-    ['seen with 0', [0, 5 * MIN], '0 visitors5 min ago', '0 visitors, 5 min ago', true],
-    ['seen with 1', [1, 5 * MIN], '1 visitor5 min ago', '1 visitors, 5 min ago', false],
+    ['seen with 0', [0, 5 * MIN], '0 visitors 5 min ago', '0 visitors, 5 min ago', true],
+    ['seen with 1', [1, 5 * MIN], '1 visitor 5 min ago', '1 visitor, 5 min ago', false],
   ])('another store %s', (_, seen, text, label, none) => {
     if (seen) seenAgo('shop-2', seen[0], seen[1]);
     start(memoryWith(2)).setStoresOpen(true);

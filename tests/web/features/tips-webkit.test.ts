@@ -20,6 +20,7 @@ interface Measured {
   longTipGap: number;
   hiddenOnScroll: boolean;
   tipLeft: number;
+  tipContent: string;
   thingRight: number[];
   thingBottom: number[];
   view: number[];
@@ -68,7 +69,11 @@ describe.skipIf(!existsSync('/usr/bin/xvfb-run'))('feed and tips in WebKitGTK', 
     expect(Math.abs(m.tipLeft - 8)).toBeLessThanOrEqual(1);
   });
 
-  it('flips the thing tip at the right and bottom edges', () => {
+  it('draws a tooltip with an empty alternative text, so it never joins the name of its element', () => {
+    expect(m.tipContent).toMatch(/\/ ""$/);
+  });
+
+    it('flips the thing tip at the right and bottom edges', () => {
     const [w, h] = m.view;
     const [left, , tw] = m.thingRight;
     const [, top, , th] = m.thingBottom;

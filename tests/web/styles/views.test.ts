@@ -239,7 +239,8 @@ describe('page states', () => {
 describe('tooltips', () => {
   it('draws the tip below, above or at the end, and not for floating tips', async () => {
     const page = await openView(browser, { width: 1280, height: 800, body: 'main' });
-    expect(await style(page, '#credits', 'content', '::after')).toBe('"Orvane credits left. Open your credits."');
+    // drawn for the eye, and left out of the element's accessible name
+    expect(await style(page, '#credits', 'content', '::after')).toBe('"Orvane credits left. Open your credits." / ""');
     expect(await style(page, '#credits', 'right', '::after')).toBe('0px');
     expect(await style(page, '#pause', 'bottom', '::after')).not.toBe('auto');
     await page.hover('.stat');

@@ -12,7 +12,7 @@ const REASONS: ConnectError[] = [
 
 function failedStep(error: ConnectError, mode: WelcomeMode, canStartOver = true) {
   const box = document.createElement('div');
-  box.innerHTML = stepActions({ step: 'failed', address: null, error }, { mode, typing: false, typed: '', picked: null, canStartOver });
+  box.innerHTML = stepActions({ step: 'failed', address: null, error }, { mode, typing: false, typed: '', picked: null, canStartOver }).source;
   return {
     title: box.querySelector('h2')?.textContent,
     text: box.querySelector('p')?.textContent,

@@ -3,7 +3,7 @@ import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { dropSettingsStore, settingsStore } from '../../../web/data/settings';
 import type { Visitor } from '../../../web/data/types';
 import {
-  displayName, downloadFigures, escapeHtml, formatAge, formatCount, formatDuration, formatMoney,
+  displayName, downloadFigures, formatAge, formatCount, formatDuration, formatMoney,
   formatMoneyCents, noteDownload, safeColour, setCurrency, shortId, timeLeftText,
 } from '../../../web/ui';
 
@@ -29,8 +29,6 @@ describe('text vectors', () => {
     ['shortId at 8', () => shortId('abc', 8), '1a47e90b'],
     ['shortId of a missing id', () => shortId(undefined).length, 6],
     ['shortId with marks hashes', () => /^[0-9a-f]{6}$/.test(shortId('ab-cd-ef')), true],
-    ['escapeHtml', () => escapeHtml("a<'"), 'a&#60;&#39;'],
-    ['escapeHtml of all five', () => escapeHtml('&<>"\''), '&#38;&#60;&#62;&#34;&#39;'],
     ['formatAge in the future', () => formatAge(NOW + 60_000, NOW), 'now'],
     ['formatAge of 4 s', () => formatAge(NOW - 4_000, NOW), 'now'],
     ['formatAge of 42 s', () => formatAge(NOW - 42_000, NOW), '42s'],

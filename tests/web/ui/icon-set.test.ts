@@ -21,22 +21,22 @@ describe('the icon set', () => {
   });
 
   it('draws a known icon filled, a stroke icon stroked and an unknown name as an empty picture', () => {
-    expect(iconMarkup('check')).toBe(
+    expect(iconMarkup('check').source).toBe(
       `<svg class="i" width="18" height="18" aria-hidden="true" focusable="false" viewBox="0 0 256 256" fill="currentColor" stroke="none">${ICONS.check}</svg>`,
     );
-    const turtle = iconMarkup('turtle', 20);
+    const turtle = iconMarkup('turtle', 20).source;
     expect(turtle).toContain('width="20" height="20"');
     expect(turtle).toContain('viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.800"');
     expect(turtle.match(/<path /g)).toHaveLength(STROKE_ICONS.turtle.length);
-    expect(iconMarkup('no-such-icon')).toMatch(/^<svg class="i" width="18" height="18"[^>]*viewBox="0 0 24 24"[^>]*><\/svg>$/);
-    expect(iconMarkup('toString')).toMatch(/><\/svg>$/);
+    expect(iconMarkup('no-such-icon').source).toMatch(/^<svg class="i" width="18" height="18"[^>]*viewBox="0 0 24 24"[^>]*><\/svg>$/);
+    expect(iconMarkup('toString').source).toMatch(/><\/svg>$/);
   });
 
   it('edges the stamp with five bites a side and marks it hidden', () => {
     expect(STAMP_EDGE_PATH.startsWith('M7.00 7.00L9.00 7.00A3.00 3.00 0 0 0 15.00 7.00L17.00 7.00')).toBe(true);
     expect(STAMP_EDGE_PATH.match(/A/g)).toHaveLength(20);
     expect(STAMP_EDGE_PATH.endsWith('L7.00 7.00Z')).toBe(true);
-    expect(stampMark(true)).toMatch(/^<span class="stamp big" aria-hidden="true"><svg viewBox="0 0 64 64" aria-hidden="true" focusable="false"><g transform="rotate\(-8 32 32\)">/);
-    expect(stampMark()).toMatch(/^<span class="stamp" /);
+    expect(stampMark(true).source).toMatch(/^<span class="stamp big" aria-hidden="true"><svg viewBox="0 0 64 64" aria-hidden="true" focusable="false"><g transform="rotate\(-8 32 32\)">/);
+    expect(stampMark().source).toMatch(/^<span class="stamp" /);
   });
 });

@@ -50,21 +50,21 @@ describe('icons in the page', () => {
 
 describe('activity pictures', () => {
   it('turns a failed picture into its kind icon and never asks for it again', () => {
-    document.body.innerHTML = `<div id="row">${activityIcon('add_to_cart', 25)}</div>`;
+    document.body.innerHTML = `<div id="row">${activityIcon('add_to_cart', 25).source}</div>`;
     const img = document.querySelector('img.act')!;
     expect([img.getAttribute('src'), img.getAttribute('data-act')]).toEqual(['/icons/add_to_cart.png', 'add_to_cart']);
     fail(img);
-    expect(drawn(document.querySelector('#row .act-alt')!)).toEqual(drawn(iconMarkup('cart', 18)));
+    expect(drawn(document.querySelector('#row .act-alt')!)).toEqual(drawn(iconMarkup('cart', 18).source));
     expect(document.querySelector('img.act')).toBeNull();
-    expect(activityIcon('add_to_cart', 26)).toBe(`<span class="act-alt">${iconMarkup('cart', 19)}</span>`);
+    expect(activityIcon('add_to_cart', 26).source).toBe(`<span class="act-alt">${iconMarkup('cart', 19).source}</span>`);
   });
 
   it('drops marks from the picture name; an unlisted name falls back to the pulse', () => {
-    document.body.innerHTML = activityIcon('add to-cart!');
+    document.body.innerHTML = activityIcon('add to-cart!').source;
     const img = document.querySelector('img.act')!;
     expect(img.getAttribute('src')).toBe('/icons/addtocart.png');
     fail(img);
-    expect(drawn(document.querySelector('body > .act-alt')!)).toEqual(drawn(iconMarkup('activity', 17)));
+    expect(drawn(document.querySelector('body > .act-alt')!)).toEqual(drawn(iconMarkup('activity', 17).source));
   });
 });
 
@@ -72,7 +72,7 @@ describe('product thumbnails', () => {
   const event = { activity: 'product_view', handle: 'blue-mug' };
 
   it('shows a known picture at its width without a referrer', () => {
-    document.body.innerHTML = productThumb('ic', { ...event, image: 'https://cdn.shopify.com/s/mug.jpg' }, 64);
+    document.body.innerHTML = productThumb('ic', { ...event, image: 'https://cdn.shopify.com/s/mug.jpg' }, 64).source;
     const img = document.querySelector('.ic.pic .thumb.loading img.thumb-img')!;
     expect(img.getAttribute('src')).toBe('https://cdn.shopify.com/s/mug.jpg?width=64');
     expect(img.getAttribute('referrerpolicy')).toBe('no-referrer');
@@ -81,7 +81,7 @@ describe('product thumbnails', () => {
   });
 
   it('waits on the handle, then fills in the picture', () => {
-    document.body.innerHTML = productThumb('ic', event, 48) + productThumb('ic', { activity: 'enter', handle: 'other' });
+    document.body.innerHTML = productThumb('ic', event, 48).source + productThumb('ic', { activity: 'enter', handle: 'other' }).source;
     const wait = document.querySelector('[data-pic="blue-mug"]')!;
     expect(wait.getAttribute('data-w')).toBe('48');
     expect(document.querySelectorAll('.pic-badge img.act, .pic-plain img.act')).toHaveLength(4);
@@ -92,7 +92,7 @@ describe('product thumbnails', () => {
   });
 
   it('falls back to the plain picture when no address comes or the picture fails', () => {
-    document.body.innerHTML = `<p id="one">${productThumb('ic', event)}</p><p id="two">${productThumb('ic', { ...event, handle: 'jug' })}</p>`;
+    document.body.innerHTML = `<p id="one">${productThumb('ic', event).source}</p><p id="two">${productThumb('ic', { ...event, handle: 'jug' }).source}</p>`;
     fillThumbs('blue-mug', null);
     expect(document.querySelector('#one .pic')).toBeNull();
     expect(document.querySelector('#one .thumb')).toBeNull();
@@ -109,26 +109,26 @@ describe('product thumbnails', () => {
     ['an unsafe address', { activity: 'search', image: 'javascript:alert(1)' }],
   ];
   it.each(plain)('shows the plain picture for %s', (_what, item) => {
-    expect(productThumb('ic', item as { activity: string })).toBe(`<span class="ic" aria-hidden="true">${activityIcon('search', 26)}</span>`);
+    expect(productThumb('ic', item as { activity: string }).source).toBe(`<span class="ic" aria-hidden="true">${activityIcon('search', 26).source}</span>`);
   });
 });
 
 describe('store marks and faces', () => {
   it('draws only safe logos and escapes the rest', () => {
-    expect(storeMark({ logo: 'https://cdn.shopify.com/logo.png?a=1&b="2"', name: 'x' })).toBe(
+    expect(storeMark({ logo: 'https://cdn.shopify.com/logo.png?a=1&b="2"', name: 'x' }).source).toBe(
       '<span class="store-mark"><img src="https://cdn.shopify.com/logo.png?a=1&#38;b=&#34;2&#34;" alt="" draggable="false"></span>',
     );
-    expect(storeMark({ logo: 'javascript:alert(1)', name: '  ébène' })).toBe('<span class="store-mark letter" aria-hidden="true">É</span>');
-    expect(storeMark({ logo: null, name: '<b>' })).toContain('>&#60;</span>');
-    expect(storeMark({ logo: null, name: '  ' })).toContain('>S</span>');
+    expect(storeMark({ logo: 'javascript:alert(1)', name: '  ébène' }).source).toBe('<span class="store-mark letter" aria-hidden="true" data-letter="É"></span>');
+    expect(storeMark({ logo: null, name: '<b>' }).source).toContain('data-letter="&#60;"');
+    expect(storeMark({ logo: null, name: '  ' }).source).toContain('data-letter="S"');
   });
 
   it('tints a face by a safe top colour and escapes the visitor', () => {
     setFaceIconUrl((v) => `/icons/face-${v.id.length % 2 ? 's2' : 's3'}.png`);
-    const html = faceHtml({ id: 'a"b', name: '<Zed>', look: { top: 'red;x' } });
+    const html = faceHtml({ id: 'a"b', name: '<Zed>', look: { top: 'red;x' } }).source;
     expect(html).toContain('--tint:color-mix(in srgb, #e9a98c 30%, #fff6ea)');
     expect(html).toContain('src="/icons/face-s2.png" data-face="a&#34;b" data-face-name="&#60;Zed&#62;"');
-    expect(faceHtml({ id: 'v', name: null, look: { top: '#123' } })).toContain('color-mix(in srgb, #123 30%');
+    expect(faceHtml({ id: 'v', name: null, look: { top: '#123' } }).source).toContain('color-mix(in srgb, #123 30%');
   });
 });
 
@@ -151,7 +151,7 @@ describe('look swap', () => {
       '/icons/village/stat-orders.png', '/icons/app.png', '/icons/coin.svg', '/icons/village/face-s4.png', '/icons/village/unknown.png',
     ]);
     const panel = document.createElement('div');
-    panel.innerHTML = activityIcon('order') + faceHtml({ id: 'v2', name: null });
+    panel.innerHTML = activityIcon('order').source + faceHtml({ id: 'v2', name: null }).source;
     document.body.appendChild(panel);
     const lone = document.createElement('img');
     lone.setAttribute('src', '/icons/turtle.png');

@@ -1,10 +1,11 @@
 // The live feed in the main window's rail: one worded row per event, newest
 // first, at most FEED_ROWS; filters, the collapsed head line, the new-rows
 // count while the reader is further down, and the row ages.
+import { html, joinMarkup, type Markup, setMarkup } from '../../base/markup';
 import type { ActivityEvent, FeedFilter, Visitor } from '../../data/types';
 import { activityKind, productThumb } from '../../ui/activity-pictures';
 import { iconMarkup } from '../../ui/icons';
-import { displayName, escapeHtml, formatAge } from '../../ui/text';
+import { displayName, formatAge } from '../../ui/text';
 import { feedLine, newProgress, noteProgress, type Progress } from '../../ui/event-wording';
 
 export const FEED_ROWS = 50;
@@ -42,31 +43,31 @@ export interface FeedControl {
   dispose(): void;
 }
 
-function headMarkup(): string {
-  return (
-    '<button type="button" id="feed-toggle" class="feed-toggle" aria-expanded="true" aria-controls="feed-body"' +
-    ' data-tip="Show or hide the activity feed">' +
-    '<span class="pulse" aria-hidden="true"></span><span class="feed-title">Live activity</span>' +
-    `<span id="feed-last" class="feed-last"></span><span class="chev">${iconMarkup('chevron', 16)}</span></button>`
-  );
+function headMarkup(): Markup {
+  return joinMarkup([
+    html`<button type="button" id="feed-toggle" class="feed-toggle" aria-expanded="true" aria-controls="feed-body"`,
+    html` data-tip="Show or hide the activity feed">`,
+    html`<span class="pulse" aria-hidden="true"></span><span class="feed-title">Live activity</span>`,
+    html`<span id="feed-last" class="feed-last"></span><span class="chev">${iconMarkup('chevron', 16)}</span></button>`,
+  ]);
 }
 
-function bodyMarkup(): string {
+function bodyMarkup(): Markup {
   const filters = FEED_FILTERS.map(
-    (f) => `<button type="button" data-filter="${f.key}" aria-pressed="false">${escapeHtml(f.label)}</button>`,
-  ).join('');
-  return (
-    '<div id="feed-body" class="feed-body">' +
-    `<div class="seg feed-filters" role="group" aria-label="Show">${filters}</div>` +
-    '<div class="feed-scroll">' +
-    '<div id="feed-list" class="feed-list" role="log" aria-label="Live activity" aria-live="off"></div>' +
-    '<div id="feed-empty" class="feed-empty"><span class="e-ic shop-pic"><img src="/icons/app.png" alt="" draggable="false"></span>' +
-    '<b>The doors are open</b><span>What your shoppers do shows up here as it happens.</span></div>' +
-    `<div class="feed-none"><b>Nothing here yet</b><span>No activity of this kind in the latest ${FEED_ROWS} events.</span></div>` +
-    '</div>' +
-    '<button type="button" id="feed-new" class="feed-new" hidden></button>' +
-    '</div>'
+    (f) => html`<button type="button" data-filter="${f.key}" aria-pressed="false">${f.label}</button>`,
   );
+  return joinMarkup([
+    html`<div id="feed-body" class="feed-body">`,
+    html`<div class="seg feed-filters" role="group" aria-label="Show">${filters}</div>`,
+    html`<div class="feed-scroll">`,
+    html`<div id="feed-list" class="feed-list" role="log" aria-label="Live activity" aria-live="off"></div>`,
+    html`<div id="feed-empty" class="feed-empty"><span class="e-ic shop-pic"><img src="/icons/app.png" alt="" draggable="false"></span>`,
+    html`<b>The doors are open</b><span>What your shoppers do shows up here as it happens.</span></div>`,
+    html`<div class="feed-none"><b>Nothing here yet</b><span>No activity of this kind in the latest ${FEED_ROWS} events.</span></div>`,
+    html`</div>`,
+    html`<button type="button" id="feed-new" class="feed-new" hidden></button>`,
+    html`</div>`,
+  ]);
 }
 
 function isOrderWithAmount(event: ActivityEvent): boolean {
@@ -79,7 +80,7 @@ function secondLine(name: string, second: string): string {
 
 /** Builds the feed inside `root` (the skeleton's `#feed`) and answers its control object. */
 export function openFeed(root: HTMLElement, hooks: FeedHooks, ports: FeedPorts): FeedControl {
-  root.innerHTML = headMarkup() + bodyMarkup();
+  setMarkup(root, joinMarkup([headMarkup(), bodyMarkup()]));
   const find = <T extends HTMLElement>(sel: string) => root.querySelector(sel) as T;
   const toggle = find<HTMLButtonElement>('#feed-toggle');
   const last = find('#feed-last');
@@ -101,20 +102,20 @@ export function openFeed(root: HTMLElement, hooks: FeedHooks, ports: FeedPorts):
     newButton.hidden = true;
   }
 
-  function rowMarkup(event: ActivityEvent, kind: string, name: string, title: string, second: string, amount: string): string {
+  function rowMarkup(event: ActivityEvent, kind: string, name: string, title: string, second: string, amount: string): Markup {
     const cls = `row k-${kind}${selected !== null && event.visitor.id === selected ? ' sel' : ''}`;
     const t = Number.isFinite(event.t) ? Math.round(event.t) : 0;
     const line2 = secondLine(name, second);
-    return (
-      `<button type="button" class="${cls}" data-v="${escapeHtml(event.visitor.id)}" data-t="${t}" data-second="${escapeHtml(second)}">` +
-      productThumb('row-ic', { activity: event.activity, image: event.image, handle: event.handle }) +
-      '<span class="row-tx">' +
-      `<span class="row-1" data-tip-float data-tip="${escapeHtml(title)}">${escapeHtml(title)}</span>` +
-      `<span class="row-2" data-tip-float data-tip="${escapeHtml(line2)}"><b>${escapeHtml(name)}</b>${second ? ` · ${escapeHtml(second)}` : ''}</span>` +
-      '</span><span class="row-end">' +
-      (amount ? `<span class="row-amt">${escapeHtml(amount)}</span>` : '') +
-      `<time>${escapeHtml(formatAge(t, ports.now()))}</time></span></button>`
-    );
+    return joinMarkup([
+      html`<button type="button" class="${cls}" data-v="${event.visitor.id}" data-t="${t}" data-second="${second}">`,
+      productThumb('row-ic', { activity: event.activity, image: event.image, handle: event.handle }),
+      html`<span class="row-tx">`,
+      html`<span class="row-1" data-tip-float data-tip="${title}">${title}</span>`,
+      html`<span class="row-2" data-tip-float data-tip="${line2}"><b>${name}</b>${second ? ` · ${second}` : ''}</span>`,
+      html`</span><span class="row-end">`,
+      (amount ? html`<span class="row-amt">${amount}</span>` : ''),
+      html`<time>${formatAge(t, ports.now())}</time></span></button>`,
+    ]);
   }
 
   function add(event: ActivityEvent): void {
@@ -130,7 +131,7 @@ export function openFeed(root: HTMLElement, hooks: FeedHooks, ports: FeedPorts):
     const second = amount ? '' : line.detail;
 
     const holder = root.ownerDocument.createElement('div');
-    holder.innerHTML = rowMarkup(event, kind, name, line.title, second, amount);
+    setMarkup(holder, rowMarkup(event, kind, name, line.title, second, amount));
     const row = holder.firstElementChild as HTMLElement;
     visitors.set(row, visitor);
     const reading = scroller.scrollTop > TOP_SLACK;
@@ -152,7 +153,7 @@ export function openFeed(root: HTMLElement, hooks: FeedHooks, ports: FeedPorts):
     }
     while (list.children.length > FEED_ROWS) list.lastElementChild?.remove();
     root.classList.add('has-rows');
-    last.innerHTML = `<b>${escapeHtml(name)}</b> ${escapeHtml(line.title)}${amount ? ` ${escapeHtml(amount)}` : ''}`;
+    setMarkup(last, html`<b>${name}</b> ${line.title}${amount ? ` ${amount}` : ''}`);
   }
 
   function relabel(): void {
@@ -242,7 +243,7 @@ export function openFeed(root: HTMLElement, hooks: FeedHooks, ports: FeedPorts):
       list.removeEventListener('pointerdown', onPress);
       scroller.removeEventListener('scroll', onScroll);
       progress.clear();
-      root.innerHTML = '';
+      root.replaceChildren();
       root.classList.remove('has-rows', 'collapsed');
       root.removeAttribute('data-filter');
     },

@@ -4,6 +4,7 @@
 // admin page where the user makes the change.
 import { DisposableStore, Holder, type Disposable } from '../../base/lifecycle';
 import type { Scheduler } from '../../base/scheduler';
+import { setMarkup } from '../../base/markup';
 import { jobReward as rewardOf, type StampKind } from '../../data/stamps';
 import type { AdminPageKey } from '../../ui/links';
 import { jobMarkup, listMarkup, type JobFinding, type JobRow } from './markup';
@@ -97,13 +98,15 @@ export function openJobsDrawer(ports: JobsPorts): JobsDrawer {
       ports.badge.textContent = open === 0 ? '' : badgeText(open);
     }
     ports.button?.classList.toggle('has-jobs', open > 0);
+    // the badge's number leads the button's name, as it is seen
+    ports.button?.setAttribute('aria-label', open === 0 ? 'Jobs for today' : `${badgeText(open)} job${open === 1 ? '' : 's'} for today`);
     const shown = openJobId === null ? undefined : jobs.find((j) => j.finding.id === openJobId);
     if (!shown) openJobId = null;
     const markup = shown ? jobMarkup(shown) : listMarkup({ enabled, jobs, today: assistant.today() });
-    if (markup !== lastMarkup) {
-      lastMarkup = markup;
+    if (markup.source !== lastMarkup) {
+      lastMarkup = markup.source;
       copied.value = null;
-      root.innerHTML = markup;
+      setMarkup(root, markup);
     }
   }
 

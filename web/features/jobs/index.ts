@@ -48,7 +48,7 @@ export function installJobs(context: FeatureContext<'jobs'>, assistant: JobsAssi
   own.add(toDisposable(() => {
     root.classList.remove('open');
     root.inert = true;
-    root.innerHTML = '';
+    root.replaceChildren();
     button?.classList.remove('has-jobs');
     button?.setAttribute('aria-pressed', 'false');
     if (badge) badge.hidden = true;

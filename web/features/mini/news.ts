@@ -1,12 +1,13 @@
 // The small window's news: the latest few arrivals of the kinds the user
 // chose for notifications, newest first, worded as the feed words them.
+import { html, joinMarkup, type Markup, setMarkup } from '../../base/markup';
 import type { Scheduler } from '../../base/scheduler';
 import type { Disposable } from '../../base/lifecycle';
 import type { ActivityEvent, Settings } from '../../data/types';
 import { activityIcon, activityKind, fillThumbs, productThumb } from '../../ui/activity-pictures';
 import { faceHtml } from '../../ui/faces';
 import { iconMarkup } from '../../ui/icons';
-import { displayName, escapeHtml, formatAge } from '../../ui/text';
+import { displayName, formatAge } from '../../ui/text';
 import { feedLine, newProgress, noteProgress, type Progress } from '../../ui/event-wording';
 import { notifyKindOf } from '../../ui/notify-wording';
 
@@ -42,11 +43,11 @@ export interface MiniNews {
   dispose(): void;
 }
 
-function emptyMarkup(hasStore: boolean): string {
+function emptyMarkup(hasStore: boolean): Markup {
   const [icon, bold, small] = hasStore
     ? ['coffee', 'All quiet for now', 'Orders, carts and visitors will show up here.']
     : ['store', 'No store connected yet', 'Connect your store to watch its shoppers here.'];
-  return `<div class="news-empty"><span class="news-empty-ic">${iconMarkup(icon, 20)}</span><b>${bold}</b><span>${small}</span></div>`;
+  return html`<div class="news-empty"><span class="news-empty-ic">${iconMarkup(icon, 20)}</span><b>${bold}</b><span>${small}</span></div>`;
 }
 
 function timeOf(e: ActivityEvent): number {
@@ -59,32 +60,32 @@ export function miniNews(ports: NewsPorts): MiniNews {
   const progress = new Map<string, Progress>();
   let rows: NewsRow[] = [];
 
-  function pictureOf(row: NewsRow): string {
+  function pictureOf(row: NewsRow): Markup {
     const e = row.event;
     if (e.activity === 'enter' || e.activity === 'leave') {
-      return `<span class="row-ic pic news-who">${faceHtml(e.visitor)}<span class="pic-badge">${activityIcon(e.activity, 16)}</span></span>`;
+      return html`<span class="row-ic pic news-who">${faceHtml(e.visitor)}<span class="pic-badge">${activityIcon(e.activity, 16)}</span></span>`;
     }
     return productThumb('row-ic', { activity: e.activity, image: row.plain ? null : e.image, handle: e.handle });
   }
 
-  function rowMarkup(row: NewsRow): string {
+  function rowMarkup(row: NewsRow): Markup {
     const e = row.event;
     const t = timeOf(e);
-    const name = escapeHtml(displayName(e.visitor));
-    return (
-      `<div class="news k-${activityKind(e.activity)}${row.fresh ? ' new' : ''}" data-t="${t}">` +
-      pictureOf(row) +
-      '<span class="row-tx">' +
-      `<span class="row-1">${escapeHtml(row.title)}</span>` +
-      `<span class="row-2"><b>${name}</b>${row.second ? ` · ${escapeHtml(row.second)}` : ''}</span>` +
-      '</span><span class="row-end">' +
-      (row.amount ? `<span class="row-amt">${escapeHtml(row.amount)}</span>` : '') +
-      `<time>${escapeHtml(formatAge(t, ports.now()))}</time></span></div>`
-    );
+    const name = displayName(e.visitor);
+    return joinMarkup([
+      html`<div class="news k-${activityKind(e.activity)}${row.fresh ? ' new' : ''}" data-t="${t}">`,
+      pictureOf(row),
+      html`<span class="row-tx">`,
+      html`<span class="row-1">${row.title}</span>`,
+      html`<span class="row-2"><b>${name}</b>${row.second ? ` · ${row.second}` : ''}</span>`,
+      html`</span><span class="row-end">`,
+      (row.amount ? html`<span class="row-amt">${row.amount}</span>` : ''),
+      html`<time>${formatAge(t, ports.now())}</time></span></div>`,
+    ]);
   }
 
   function render(): void {
-    ports.root.innerHTML = rows.length === 0 ? emptyMarkup(ports.hasStore) : rows.map(rowMarkup).join('');
+    setMarkup(ports.root, rows.length === 0 ? emptyMarkup(ports.hasStore) : joinMarkup(rows.map(rowMarkup)));
     for (const row of rows) row.fresh = false;
   }
 

@@ -2,6 +2,7 @@
 // shopper's visitor (head, chips, order facts, the visit's story), with tabs
 // for the visit's timeline, the products opened and the session's details.
 // It draws what it is handed and fetches nothing.
+import { html, insertMarkup, joinMarkup, type Markup, setMarkup } from '../../base/markup';
 import { formatStoreDate, formatStoreHHMM, storeDayKey, storeTimeZone } from '../../data/clock';
 import type { ActivityEvent, Visitor } from '../../data/types';
 import { visitorStory } from '../../data/visitor-story';
@@ -9,7 +10,7 @@ import { staffFaceUrl } from '../../toolkit/people';
 import { activityIcon, activityKind, pictureThumb, productThumb } from '../../ui/activity-pictures';
 import { faceHtml } from '../../ui/faces';
 import { iconMarkup } from '../../ui/icons';
-import { customerOrGuest, escapeHtml, formatCount, formatMoney, formatMoneyCents, shortId } from '../../ui/text';
+import { customerOrGuest, formatCount, formatMoney, formatMoneyCents, shortId } from '../../ui/text';
 import { feedLine, newProgress, noteProgress, type Progress } from '../../ui/event-wording';
 
 export type ProfileTab = 'timeline' | 'products' | 'session';
@@ -96,20 +97,20 @@ function began(start: number, now: number): string {
   return `${formatStoreDate(start, { month: 'short', day: 'numeric' })}, ${time}`;
 }
 
-function chip(cls: string, icon: string, label: string): string {
-  return `<span class="chip ${cls}">${iconMarkup(icon, 13)}${escapeHtml(label)}</span>`;
+function chip(cls: string, icon: string, label: string): Markup {
+  return html`<span class="chip ${cls}">${iconMarkup(icon, 13)}${label}</span>`;
 }
 
-function chipsMarkup(v: Visitor): string {
+function chipsMarkup(v: Visitor): Markup {
   const named = typeof v.name === 'string' && v.name !== '';
-  return (
-    '<div class="chips">' +
-    (v.vip ? chip('gold', 'star', 'VIP') : '') +
-    (v.signedIn && !named ? chip('teal', 'user', 'Signed in') : '') +
-    (v.returning ? chip('teal', 'returning', 'Returning') : chip('sage', 'spark', 'New visitor')) +
-    (v.device === 'mobile' ? chip('terra', 'phone', 'Mobile') : chip('terra', 'desktop', 'Desktop')) +
-    '</div>'
-  );
+  return joinMarkup([
+    html`<div class="chips">`,
+    (v.vip ? chip('gold', 'star', 'VIP') : ''),
+    (v.signedIn && !named ? chip('teal', 'user', 'Signed in') : ''),
+    (v.returning ? chip('teal', 'returning', 'Returning') : chip('sage', 'spark', 'New visitor')),
+    (v.device === 'mobile' ? chip('terra', 'phone', 'Mobile') : chip('terra', 'desktop', 'Desktop')),
+    html`</div>`,
+  ]);
 }
 
 /** The orders of this visit the timeline shows, and what they came to. */
@@ -125,26 +126,26 @@ function visitOrders(history: readonly ActivityEvent[]): { count: number; spend:
 }
 
 /** The head's orders: what the service knows, and at least the orders the timeline shows. */
-export function ordersMarkup(v: Visitor, history: readonly ActivityEvent[] = []): string {
+export function ordersMarkup(v: Visitor, history: readonly ActivityEvent[] = []): Markup {
   const seen = visitOrders(history);
   const known = v.factsKnown ? v.orders : 0;
   const orders = Math.max(known, seen.count);
-  if (!v.factsKnown && orders === 0) return '';
+  if (!v.factsKnown && orders === 0) return html``;
   if (orders > 0) {
     const spend = Math.max(v.factsKnown ? v.lifetimeSpend : 0, seen.spend);
-    return (
-      '<div class="pf-stats">' +
-      `<div class="pf-stat"><span>Lifetime spend</span><b>${escapeHtml(formatMoney(spend))}</b></div>` +
-      `<div class="pf-stat"><span>Orders</span><b>${escapeHtml(formatCount(orders))}</b></div>` +
-      '</div>'
-    );
+    return joinMarkup([
+      html`<div class="pf-stats">`,
+      html`<div class="pf-stat"><span>Lifetime spend</span><b>${formatMoney(spend)}</b></div>`,
+      html`<div class="pf-stat"><span>Orders</span><b>${formatCount(orders)}</b></div>`,
+      html`</div>`,
+    ]);
   }
   const named = typeof v.name === 'string' && v.name !== '';
   const note = !named && !v.signedIn ? 'No orders yet. This could be their first.' : 'Known customer, no orders yet.';
-  return `<div class="pf-note"><img src="/icons/stat-orders.png" alt="" draggable="false"><span>${note}</span></div>`;
+  return html`<div class="pf-note"><img src="/icons/stat-orders.png" alt="" draggable="false"><span>${note}</span></div>`;
 }
 
-function factsMarkup(v: Visitor, hidden: boolean): string {
+function factsMarkup(v: Visitor, hidden: boolean): Markup {
   const present = (...parts: (string | null | undefined)[]) => parts.filter((p): p is string => typeof p === 'string' && p !== '');
   const place = present(hidden ? null : v.location?.city, v.location?.country).join(', ');
   const utm = v.utm ? present(v.utm.source, v.utm.medium, v.utm.campaign).join(' / ') : '';
@@ -156,7 +157,7 @@ function factsMarkup(v: Visitor, hidden: boolean): string {
     ['UTM parameters', utm || 'None'],
   ];
   if (v.email && !hidden) rows.push(['Email', v.email]);
-  return `<dl class="pf-facts">${rows.map(([k, val]) => `<dt>${escapeHtml(k)}</dt><dd>${escapeHtml(val)}</dd>`).join('')}</dl>`;
+  return html`<dl class="pf-facts">${rows.map(([k, val]) => html`<dt>${k}</dt><dd>${val}</dd>`)}</dl>`;
 }
 
 /** Builds the profile inside `root` (the skeleton's `#profile`) and answers its control object. */
@@ -172,80 +173,78 @@ export function openProfile(root: HTMLElement, hooks: ProfileHooks, ports: Profi
     root.toggleAttribute('inert', !on);
   }
 
-  function headMarkup(shopper: ProfileShopper): string {
+  function headMarkup(shopper: ProfileShopper): Markup {
     const v = shopper.visitor;
     const hidden = ports.hideDetails();
     const name = v.name && !hidden ? v.name : customerOrGuest(v);
     const now = ports.now();
-    return (
-      '<div class="pf-head">' +
-      faceHtml(v) +
-      '<div class="pf-id">' +
-      `<h2 id="pf-name" class="pf-name">${escapeHtml(name)}</h2>` +
-      `<div class="pf-sub" data-tip="${escapeHtml(zoneTip())}">Visit began ${escapeHtml(began(visitStart(shopper, now), now))}</div>` +
-      `<div class="pf-sub pf-vid">Visitor ${escapeHtml(shortId(v.id, 8))}</div>` +
-      '</div>' +
-      '<button type="button" id="pf-close" class="icon-btn small pf-close" aria-label="Close profile" data-tip="Close (Esc)" data-tip-at="end">' +
-      `${iconMarkup('close', 16)}</button>` +
-      '</div>' +
-      '<div class="pf-acts" role="group" aria-label="In the shop">' +
-      `<button type="button" id="pf-follow" class="btn pf-act" data-tip="Follow with the camera" data-tip-at="top" aria-pressed="false">${iconMarkup('follow')}Follow</button>` +
-      `<button type="button" id="pf-solo" class="btn pf-act" data-tip="Show only this shopper" aria-pressed="false">${iconMarkup('solo')}Show alone</button>` +
-      '</div>' +
-      chipsMarkup(v) +
-      `<div id="pf-orders">${ordersMarkup(v, shopper.history)}</div>`
-    );
+    return joinMarkup([
+      html`<div class="pf-head">`,
+      faceHtml(v),
+      html`<div class="pf-id">`,
+      html`<h2 id="pf-name" class="pf-name">${name}</h2>`,
+      html`<div class="pf-sub" data-tip="${zoneTip()}">Visit began ${began(visitStart(shopper, now), now)}</div>`,
+      html`<div class="pf-sub pf-vid">Visitor ${shortId(v.id, 8)}</div>`,
+      html`</div>`,
+      html`<button type="button" id="pf-close" class="icon-btn small pf-close" aria-label="Close profile" data-tip="Close (Esc)" data-tip-at="end">`,
+      html`${iconMarkup('close', 16)}</button>`,
+      html`</div>`,
+      html`<div class="pf-acts" role="group" aria-label="In the shop">`,
+      html`<button type="button" id="pf-follow" class="btn pf-act" data-tip="Follow with the camera" data-tip-at="top" aria-pressed="false">${iconMarkup('follow')}Follow</button>`,
+      html`<button type="button" id="pf-solo" class="btn pf-act" data-tip="Show only this shopper" aria-pressed="false">${iconMarkup('solo')}Show alone</button>`,
+      html`</div>`,
+      chipsMarkup(v),
+      html`<div id="pf-orders">${ordersMarkup(v, shopper.history)}</div>`,
+    ]);
   }
 
-  function tabsMarkup(): string {
+  function tabsMarkup(): Markup {
     const buttons = PROFILE_TABS.map((t) => {
-      const count = t.key === 'session' ? '' : `<span class="pf-n" id="pf-n-${t.key}"></span>`;
-      return `<button type="button" data-tab="${t.key}" aria-pressed="${t.key === tab}">${escapeHtml(t.label)}${count}</button>`;
-    }).join('');
-    return `<div class="seg pf-tabs" role="group" aria-label="Show">${buttons}</div>`;
+      const count = t.key === 'session' ? '' : html`<span class="pf-n" id="pf-n-${t.key}"></span>`;
+      return html`<button type="button" data-tab="${t.key}" aria-pressed="${String(t.key === tab)}">${t.label}${count}</button>`;
+    });
+    return html`<div class="seg pf-tabs" role="group" aria-label="Show">${buttons}</div>`;
   }
 
-  function panesMarkup(v: Visitor): string {
-    const pane = (key: ProfileTab, inner: string, label = '') =>
-      `<div data-pane="${key}"${label ? ` aria-label="${label}"` : ''}${key === tab ? '' : ' hidden'}>${inner}</div>`;
-    return (
-      '<div id="pf-scroll" class="pf-scroll">' +
+  function panesMarkup(v: Visitor): Markup {
+    const pane = (key: ProfileTab, inner: Markup, label = '') =>
+      html`<div data-pane="${key}"${label ? html` role="group" aria-label="${label}"` : ''}${key !== tab && html` hidden`}>${inner}</div>`;
+    return joinMarkup([
+      html`<div id="pf-scroll" class="pf-scroll">`,
       pane(
         'timeline',
-        '<ol id="pf-timeline" class="timeline"></ol>' +
-          `<div id="pf-empty" class="pf-empty">${activityIcon('enter', 40)}<b>Just walked in</b><span>Each thing they do will be added here.</span></div>`,
+        html`<ol id="pf-timeline" class="timeline"></ol><div id="pf-empty" class="pf-empty">${activityIcon('enter', 40)}<b>Just walked in</b><span>Each thing they do will be added here.</span></div>`,
         'Timeline',
-      ) +
+      ),
       pane(
         'products',
-        '<h3 id="pf-products-title" class="pf-section">Viewed products</h3><ul id="pf-products" class="pf-products"></ul>' +
-          `<div id="pf-products-empty" class="pf-empty">${activityIcon('product_view', 40)}<b>No products opened yet</b><span>Each product they open is listed here with its price.</span></div>`,
-      ) +
-      pane('session', `<h3 class="pf-section">Session details</h3>${factsMarkup(v, ports.hideDetails())}`) +
-      '</div>'
-    );
+        html`<h3 id="pf-products-title" class="pf-section">Viewed products</h3><ul id="pf-products" class="pf-products"></ul><div id="pf-products-empty" class="pf-empty">${activityIcon('product_view', 40)}<b>No products opened yet</b><span>Each product they open is listed here with its price.</span></div>`,
+      ),
+      pane('session', html`<h3 class="pf-section">Session details</h3>${factsMarkup(v, ports.hideDetails())}`),
+      html`</div>`,
+    ]);
   }
 
-  function entryMarkup(e: ActivityEvent, fresh: boolean): string {
+  function entryMarkup(e: ActivityEvent, fresh: boolean): Markup {
     const line = feedLine(e, progress);
     const t = Number.isFinite(e.t) ? Math.round(e.t) : 0;
-    return (
-      `<li class="k-${activityKind(e.activity)}${fresh ? ' new' : ''}" data-t="${t}">` +
-      productThumb('tl-ic', { activity: e.activity, image: e.image, handle: e.handle }) +
-      `<span class="tl-tx"><span class="tl-what">${escapeHtml(line.title)}</span>` +
-      (line.detail ? `<span class="tl-more">${escapeHtml(line.detail)}</span>` : '') +
-      `</span><time>${escapeHtml(formatStoreHHMM(e.t))}</time></li>`
-    );
+    return joinMarkup([
+      html`<li class="k-${activityKind(e.activity)}${fresh ? ' new' : ''}" data-t="${t}">`,
+      productThumb('tl-ic', { activity: e.activity, image: e.image, handle: e.handle }),
+      html`<span class="tl-tx"><span class="tl-what">${line.title}</span>`,
+      (line.detail ? html`<span class="tl-more">${line.detail}</span>` : ''),
+      html`</span><time>${formatStoreHHMM(e.t)}</time></li>`,
+    ]);
   }
 
-  function productMarkup(p: ViewedProduct): string {
-    const tag = p.state === 'bought' ? '<span class="tag soon">Bought</span>' : p.state === 'cart' ? '<span class="tag ok">In cart</span>' : '';
-    return (
-      `<li><span class="pd-tile${p.image ? ' pic' : ''}">${pictureThumb(p.image, 96)}<span class="pic-plain">${iconMarkup('hanger', 18)}</span></span>` +
-      `<span class="pd-tx"><span class="pd-name">${escapeHtml(p.title)}</span>` +
-      (p.price > 0 ? `<span class="pd-price">${escapeHtml(formatMoneyCents(p.price))}</span>` : '') +
-      `</span>${tag}</li>`
-    );
+  function productMarkup(p: ViewedProduct): Markup {
+    const tag = p.state === 'bought' ? html`<span class="tag soon">Bought</span>` : p.state === 'cart' ? html`<span class="tag ok">In cart</span>` : '';
+    return joinMarkup([
+      html`<li><span class="pd-tile${p.image ? ' pic' : ''}">${pictureThumb(p.image, 96)}<span class="pic-plain">${iconMarkup('hanger', 18)}</span></span>`,
+      html`<span class="pd-tx"><span class="pd-name">${p.title}</span>`,
+      (p.price > 0 ? html`<span class="pd-price">${formatMoneyCents(p.price)}</span>` : ''),
+      html`</span>${tag}</li>`,
+    ]);
   }
 
   function drawInsight(shopper: ProfileShopper): void {
@@ -254,13 +253,11 @@ export function openProfile(root: HTMLElement, hooks: ProfileHooks, ports: Profi
     const story = visitorStory(shopper.history, shopper.leaving);
     if (!story) {
       el.hidden = true;
-      el.innerHTML = '';
+      el.replaceChildren();
       return;
     }
     const staff = Number(hooks.staffFor?.(shopper) ?? 0) || 0;
-    el.innerHTML =
-      `<img src="${escapeHtml(staffFaceUrl(staff))}" alt="" draggable="false">` +
-      `<span><small>${escapeHtml(story.label)}</small>${escapeHtml(story.text)}</span>`;
+    setMarkup(el, html`<img src="${staffFaceUrl(staff)}" alt="" draggable="false"><span><small>${story.label}</small>${story.text}</span>`);
     el.hidden = false;
   }
 
@@ -270,19 +267,19 @@ export function openProfile(root: HTMLElement, hooks: ProfileHooks, ports: Profi
     if (!list) return;
     const history = shopper.history;
     if (history.length < shownEntries) {
-      list.innerHTML = '';
+      list.replaceChildren();
       shownEntries = 0;
       progress = newProgress();
     }
     const added = history.length > shownEntries;
     for (let i = shownEntries; i < history.length; i++) {
-      list.insertAdjacentHTML('afterbegin', entryMarkup(history[i], fresh));
+      insertMarkup(list, 'afterbegin', entryMarkup(history[i], fresh));
       noteProgress(progress, history[i]);
     }
     const ordered = history.slice(shownEntries).some((e) => e.activity === 'order');
     shownEntries = history.length;
     const orders = ordered ? find('#pf-orders') : null;
-    if (orders) orders.innerHTML = ordersMarkup(shopper.visitor, history);
+    if (orders) setMarkup(orders, ordersMarkup(shopper.visitor, history));
     drawInsight(shopper);
     const empty = find('#pf-empty');
     if (empty) empty.hidden = shownEntries > 0;
@@ -292,7 +289,7 @@ export function openProfile(root: HTMLElement, hooks: ProfileHooks, ports: Profi
     const products = find('#pf-products');
     if (!products || (!added && products.children.length > 0)) return;
     const viewed = viewedProducts(history);
-    products.innerHTML = viewed.map(productMarkup).join('');
+    setMarkup(products, joinMarkup(viewed.map(productMarkup)));
     const none = find('#pf-products-empty');
     if (none) none.hidden = viewed.length > 0;
     const title = find('#pf-products-title');
@@ -305,7 +302,7 @@ export function openProfile(root: HTMLElement, hooks: ProfileHooks, ports: Profi
     shownId = shopper.visitor.id;
     shownEntries = 0;
     progress = newProgress();
-    root.innerHTML = headMarkup(shopper) + '<div id="pf-insight" class="pf-insight" hidden></div>' + tabsMarkup() + panesMarkup(shopper.visitor);
+    setMarkup(root, joinMarkup([headMarkup(shopper), html`<div id="pf-insight" class="pf-insight" hidden></div>`, tabsMarkup(), panesMarkup(shopper.visitor)]));
     addEntries(shopper, false);
   }
 
@@ -351,7 +348,7 @@ export function openProfile(root: HTMLElement, hooks: ProfileHooks, ports: Profi
     tick() {},
     dispose() {
       root.removeEventListener('click', onClick);
-      root.innerHTML = '';
+      root.replaceChildren();
       root.classList.remove('open');
       root.setAttribute('inert', '');
       shownId = null;

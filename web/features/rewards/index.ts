@@ -18,6 +18,7 @@ import { BOTH_WINDOWS, type Feature, type FeatureContext, type Installed } from 
 import { PARTNER_PIECES, settlePartnerPieces, type PartnerPorts } from './partner-pieces';
 import { seasonKeeper } from './season-pieces';
 import { stampsDisplay } from './stamps-toast';
+import { insertMarkup } from '../../base/markup';
 
 export const DAY_TICK_MS = 1000;
 
@@ -135,7 +136,7 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
   const badge = doc.getElementById('stamps');
   if (badge) {
     badge.hidden = !wallet;
-    if (wallet && !badge.querySelector('.stamp-mark, svg')) badge.insertAdjacentHTML('afterbegin', stampMark());
+    if (wallet && !badge.querySelector('.stamp-mark, svg')) insertMarkup(badge, 'afterbegin', stampMark());
     const open = () => context.requests.openSettings('set-stamps');
     badge.addEventListener('click', open);
     own.defer(() => badge.removeEventListener('click', open));

@@ -1,12 +1,13 @@
 // The stamps count in the top bar and the toast under it: earned entries that
 // arrive close together (350 ms) show as one toast with their sum; the count
 // climbs to a new balance over 700 ms.
+import { html, setMarkup } from '../../base/markup';
 import { DisposableStore, Holder, type Disposable } from '../../base/lifecycle';
 import type { Scheduler } from '../../base/scheduler';
 import { seams } from '../../data/seams';
 import { formatStamps, STAMP_REWARDS, type StampEntry } from '../../data/stamps';
 import { stampMark } from '../../ui/icons';
-import { escapeHtml, formatCount } from '../../ui/text';
+import { formatCount } from '../../ui/text';
 
 export const TOAST_BATCH_MS = 350;
 export const TOAST_SHOW_MS = 4200;
@@ -56,7 +57,7 @@ export function stampsDisplay(doc: Document, schedule: Scheduler, balance: () =>
     const toast = doc.getElementById('stamp-toast');
     if (!toast || entries.length === 0) return;
     const total = entries.reduce((n, e) => n + e.stamps, 0);
-    toast.innerHTML = `${stampMark()}<span><b>+${escapeHtml(formatStamps(total))}</b><small>${escapeHtml(toastLabel(entries))}</small></span>`;
+    setMarkup(toast, html`${stampMark()}<span><b>+${formatStamps(total)}</b><small>${toastLabel(entries)}</small></span>`);
     toast.hidden = false;
     if (!seams().reducedMotion()) {
       toast.animate?.([{ transform: 'translateY(-8px)', opacity: 0 }, { transform: 'none', opacity: 1 }],

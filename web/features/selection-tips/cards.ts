@@ -1,10 +1,11 @@
 // The small cards over the shop: the hover tag of a shopper, a station's
 // counts, a decoration's inspect card, the follow pill, and where a card
 // goes beside what was clicked.
+import { html, joinMarkup, type Markup } from '../../base/markup';
 import type { ScreenRect } from '../../boards/inspect';
 import type { ActivityInfo, Visitor } from '../../data/types';
 import { activityIcon, pictureThumb } from '../../ui/activity-pictures';
-import { displayName, escapeHtml, formatCount } from '../../ui/text';
+import { displayName, formatCount } from '../../ui/text';
 
 /** Cards keep above the point only when this much room is left over the top. */
 const TOP_ROOM = 84;
@@ -35,11 +36,11 @@ export interface TagLine {
   image: string | null;
 }
 
-export function hoverTagMarkup(visitor: Pick<Visitor, 'id' | 'name' | 'signedIn'>, label: string, items: readonly TagLine[]): string {
+export function hoverTagMarkup(visitor: Pick<Visitor, 'id' | 'name' | 'signedIn'>, label: string, items: readonly TagLine[]): Markup {
   const cart = items.length
-    ? `<div class="tag-cart">${items.slice(-TAG_PICTURES).map((i) => pictureThumb(i.image, 64)).join('')}<small>${escapeHtml(`${items.length} in cart`)}</small></div>`
+    ? html`<div class="tag-cart">${items.slice(-TAG_PICTURES).map((i) => pictureThumb(i.image, 64))}<small>${`${items.length} in cart`}</small></div>`
     : '';
-  return `<b>${escapeHtml(displayName(visitor))}</b><span>${escapeHtml(label)}</span>${cart}`;
+  return html`<b>${displayName(visitor)}</b><span>${label}</span>${cart}`;
 }
 
 /** Where the hover tag goes: centred over the point, inside the window. */
@@ -59,28 +60,28 @@ export function stationCardMarkup(
   activities: Readonly<Record<string, Readonly<ActivityInfo>>>,
   stations: Readonly<Record<string, string>>,
   counts: ReadonlyMap<string, number>,
-): string {
+): Markup {
   const rows = Object.entries(activities)
     .filter(([name, info]) => (Object.prototype.hasOwnProperty.call(stations, name) ? stations[name] : info.station) === station.id)
     .map(([name, info], order) => ({ name, info, n: counts.get(name) ?? 0, order }))
     .sort((a, b) => b.n - a.n || a.order - b.order);
   const total = rows.reduce((sum, r) => sum + r.n, 0);
   const head =
-    `<div><b>${escapeHtml(station.name)}</b>` +
-    `<span>${total > 0 ? `${escapeHtml(formatCount(total))} since you opened the app` : 'Nothing here yet'}</span></div>`;
+    joinMarkup([html`<div><b>${station.name}</b>`,
+    html`<span>${total > 0 ? `${formatCount(total)} since you opened the app` : 'Nothing here yet'}</span></div>`]);
   const list = rows.length
-    ? `<ul>${rows.map((r) => `<li${r.n === 0 ? ' class="none"' : ''}>${activityIcon(r.name, 22)}<span>${escapeHtml(r.info.label)}</span><b>${escapeHtml(formatCount(r.n))}</b></li>`).join('')}</ul>`
+    ? html`<ul>${rows.map((r) => html`<li${r.n === 0 ? html` class="none"` : ''}>${activityIcon(r.name, 22)}<span>${r.info.label}</span><b>${formatCount(r.n)}</b></li>`)}</ul>`
     : '';
-  return head + list;
+  return joinMarkup([head, list]);
 }
 
-export function inspectCardMarkup(card: { title: string; sub: string; rows: readonly (readonly [string, string])[] }): string {
+export function inspectCardMarkup(card: { title: string; sub: string; rows: readonly (readonly [string, string])[] }): Markup {
   const rows = card.rows.length
-    ? `<ul>${card.rows.map(([label, value]) => `<li><span>${escapeHtml(label)}</span><b>${escapeHtml(value)}</b></li>`).join('')}</ul>`
+    ? html`<ul>${card.rows.map(([label, value]) => html`<li><span>${label}</span><b>${value}</b></li>`)}</ul>`
     : '';
-  return `<div><b>${escapeHtml(card.title)}</b><span>${escapeHtml(card.sub)}</span></div>${rows}`;
+  return html`<div><b>${card.title}</b><span>${card.sub}</span></div>${rows}`;
 }
 
-export function followPillMarkup(visitor: Pick<Visitor, 'id' | 'name' | 'signedIn'>): string {
-  return `Following <b>${escapeHtml(displayName(visitor))}</b> <span>· click the floor or drag to stop</span>`;
+export function followPillMarkup(visitor: Pick<Visitor, 'id' | 'name' | 'signedIn'>): Markup {
+  return html`Following <b>${displayName(visitor)}</b> <span>· click the floor or drag to stop</span>`;
 }

@@ -1,6 +1,7 @@
 // The main window's reactions to pointing at the shop, as a feature: the
 // hover tag, the station and inspect cards, the follow pill, and the
 // window's layout (the feed folded beside a busy sheet, the stage shifted).
+import { setMarkup } from '../../base/markup';
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
 import { setCardHandler, type ScreenRect } from '../../boards/inspect';
 import { ACTIVITIES } from '../../data/vocabulary';
@@ -60,7 +61,7 @@ export function installSelectionTips(context: FeatureContext<'selection-tips'>, 
     const key = JSON.stringify([agent.visitor.id, label, items.length, s.hideDetails]);
     if (key !== tagKey || tag.hidden) {
       tagKey = key;
-      tag.innerHTML = hoverTagMarkup(agent.visitor, label, items);
+      setMarkup(tag, hoverTagMarkup(agent.visitor, label, items));
     }
     tag.hidden = false;
     const { left, top } = tagPlace({ w: tag.offsetWidth, h: tag.offsetHeight }, at, size());
@@ -80,14 +81,14 @@ export function installSelectionTips(context: FeatureContext<'selection-tips'>, 
   own.add(page.onStation.listen((station, at) => {
     const card = el('station-card');
     if (!card) return;
-    card.innerHTML = stationCardMarkup(station, ACTIVITIES, scene.built.stations, counts);
+    setMarkup(card, stationCardMarkup(station, ACTIVITIES, scene.built.stations, counts));
     placeCard(card, at);
   }));
   const inspectCards = () => {
     setCardHandler((card, at) => {
       const holder = el('station-card');
       if (!holder) return;
-      holder.innerHTML = inspectCardMarkup(card);
+      setMarkup(holder, inspectCardMarkup(card));
       placeCard(holder, at);
     });
   };
@@ -110,7 +111,7 @@ export function installSelectionTips(context: FeatureContext<'selection-tips'>, 
   own.add(page.onFollow.listen((agent) => {
     const pill = el('follow-pill');
     if (!pill) return;
-    if (agent) pill.innerHTML = followPillMarkup(agent.visitor);
+    if (agent) setMarkup(pill, followPillMarkup(agent.visitor));
     pill.hidden = !agent;
   }));
   return Object.assign(own, { inspectCards });

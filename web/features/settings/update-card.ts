@@ -4,6 +4,7 @@ import { downloadFigures } from '../../ui/download';
 import { iconMarkup } from '../../ui/icons';
 import { drawUpdateBar } from '../../ui/update-bar';
 import type { UpdateStatus } from '../../ui/settings/hooks';
+import { setMarkup } from '../../base/markup';
 
 export const UPDATE_CARD_STATES: readonly string[] = Object.freeze(['downloading', 'ready', 'available', 'download-failed', 'install-failed', 'installing']);
 export const NOTE_SHOWN_MS = 4000;
@@ -31,7 +32,7 @@ function write(el: Element | null, text: string): void {
 function writeIcon(el: Element | null, icon: string): void {
   if (!el || el.getAttribute('data-icon') === icon) return;
   el.setAttribute('data-icon', icon);
-  el.innerHTML = iconMarkup(icon, 18);
+  setMarkup(el, iconMarkup(icon, 18));
 }
 
 /** Draws the card for a status; answers whether it is shown. */
@@ -51,7 +52,7 @@ export function drawUpdateCard(card: HTMLElement, status: UpdateStatus, putAway:
   writeIcon(q('.uc-ic'), look.icon);
   const closeButton = q('.uc-close');
   if (closeButton) {
-    if (!closeButton.firstElementChild) closeButton.innerHTML = iconMarkup('close', 16);
+    if (!closeButton.firstElementChild) setMarkup(closeButton, iconMarkup('close', 16));
     closeButton.hidden = installing;
   }
   const act = q('.uc-act') as HTMLButtonElement | null;

@@ -1,6 +1,7 @@
 // The main window's side of the application's updates: the shell's status,
 // the preferences, the commands, the update card, the settings dot and one
 // prompt per version for an update ready or available.
+import { html, insertMarkup } from '../../base/markup';
 import { DisposableStore, Holder, type Disposable } from '../../base/lifecycle';
 import type { Scheduler } from '../../base/scheduler';
 import { noteDownload } from '../../ui/download';
@@ -70,7 +71,7 @@ export function makeUpdates(ports: UpdatesPorts): Updates {
     if (ports.dialog()?.showing() === 'updates') seenKey = keyOf(current);
     const dot = !!current.version && UPDATE_CARD_STATES.includes(current.state) && putAway.has(current.version) && seenKey !== keyOf(current);
     const span = button.querySelector('.set-dot');
-    if (dot && !span) button.insertAdjacentHTML('beforeend', '<span class="set-dot" aria-hidden="true"></span>');
+    if (dot && !span) insertMarkup(button, 'beforeend', html`<span class="set-dot" aria-hidden="true"></span>`);
     if (!dot && span) span.remove();
     const label = !dot
       ? 'Settings'

@@ -5,6 +5,7 @@ import { formatEvery, SPEED_STEPS, SPEED_TEXTS, STEP_OPEN_DEFAULT } from '../../
 import { iconMarkup } from '../../ui/icons';
 import { formatCount } from '../../ui/text';
 import { watchStateOf, type DisplayPorts, type WatchState } from '../watch-state';
+import { setMarkup } from '../../base/markup';
 
 const STATUS_TEXT: Readonly<Record<WatchState, string>> = { out: 'Out of credits', paused: 'Paused', live: 'Live' };
 
@@ -66,7 +67,7 @@ export function speedCard(ports: DisplayPorts): SpeedCard {
     const resume = watchState !== 'live';
     if (resume !== shownResume) {
       shownResume = resume;
-      pause.innerHTML = iconMarkup(resume ? 'play' : 'pause', 14);
+      setMarkup(pause, iconMarkup(resume ? 'play' : 'pause', 14));
       pause.setAttribute('aria-pressed', resume ? 'true' : 'false');
       pause.setAttribute('aria-label', resume ? 'Resume' : 'Pause');
       pause.setAttribute('data-tip', resume ? 'Resume watching the store' : 'Pause watching. Nothing is spent while paused.');

@@ -1,6 +1,6 @@
 // The thing tip: while arranging, a label beside the pointer naming the piece
 // under it. It keeps off the window's edges and off the arrange bar.
-import { escapeHtml } from '../../ui/text';
+import { html, setMarkup } from '../../base/markup';
 import { EDGE } from './place-tips';
 
 export const REMOVABLE_NOTE = 'Accessory · can be removed';
@@ -55,7 +55,7 @@ export function thingTip(doc: Document, anchor: () => Element | null): ThingTip 
       if (thingName !== name || thingNote !== note) {
         name = thingName;
         note = thingNote;
-        el.innerHTML = `<b>${escapeHtml(thingName)}</b><span>${escapeHtml(thingNote || REMOVABLE_NOTE)}</span>`;
+        setMarkup(el, html`<b>${thingName}</b><span>${thingNote || REMOVABLE_NOTE}</span>`);
         el.classList.toggle('fixed', thingNote !== '');
       }
       const view = doc.defaultView;

@@ -2,6 +2,7 @@
 // is connected, in "first" mode for a new user (with the onboarding video)
 // and in "add" mode for another store. It never calls the shell: it drives
 // the account and redraws from the account's connection state.
+import { html, joinMarkup, type Markup, setMarkup } from '../../base/markup';
 import { STORE_TYPES } from '../../data/vocabulary';
 import type { Account, ConnectState, StoreRecord, StoreType } from '../../data/types';
 import { iconMarkup } from '../icons';
@@ -28,30 +29,30 @@ export interface WelcomeControl {
 export const WELCOME_VIDEO = '/onboarding/preview.mp4';
 export const WELCOME_POSTER = '/onboarding/poster.jpg';
 
-function cardMarkup(mode: WelcomeMode): string {
-  const head = '<div class="wl-head"><span class="shop-pic"><img src="/icons/app.png" alt="" draggable="false"></span>Pennyfold</div>';
+function cardMarkup(mode: WelcomeMode): Markup {
+  const head = html`<div class="wl-head"><span class="shop-pic"><img src="/icons/app.png" alt="" draggable="false"></span>Pennyfold</div>`;
   if (mode === 'add') {
-    return (
-      '<div class="wl-card compact" data-mode="add">' +
-      `<button type="button" class="icon-btn wl-close" data-act="close" aria-label="Close">${iconMarkup('close', 18)}</button>` +
-      head +
-      '<h1>Connect another store</h1>' +
-      '<p class="wl-lead">Each store gets its own shop. You can switch between them from the store list.</p>' +
-      '<div class="wl-actions" aria-live="polite"></div></div>'
-    );
+    return joinMarkup([
+      html`<div class="wl-card compact" data-mode="add">`,
+      html`<button type="button" class="icon-btn wl-close" data-act="close" aria-label="Close">${iconMarkup('close', 18)}</button>`,
+      head,
+      html`<h1>Connect another store</h1>`,
+      html`<p class="wl-lead">Each store gets its own shop. You can switch between them from the store list.</p>`,
+      html`<div class="wl-actions" aria-live="polite"></div></div>`,
+    ]);
   }
-  return (
-    '<div class="wl-card" data-mode="first">' +
-    head +
-    `<div class="wl-video"><video src="${WELCOME_VIDEO}" poster="${WELCOME_POSTER}" autoplay muted loop playsinline ` +
-    'preload="metadata" aria-label="Pennyfold showing a store&#39;s visitors as shoppers in a small shop"></video></div>' +
-    '<h1>Watch your store come alive</h1>' +
-    '<p class="wl-lead">Every visitor to your online store becomes a shopper in your own little shop. ' +
-    'See them browse, search, add to cart and check out, as it happens.</p>' +
-    '<div class="wl-actions" aria-live="polite"></div>' +
-    '<p class="wl-foot">New to Orvane? <button type="button" class="wl-link" data-act="install" data-where="welcome">' +
-    'Install it from the Shopify App Store</button>, then come back to connect.</p></div>'
-  );
+  return joinMarkup([
+    html`<div class="wl-card" data-mode="first">`,
+    head,
+    html`<div class="wl-video"><video src="${WELCOME_VIDEO}" poster="${WELCOME_POSTER}" autoplay muted loop playsinline `,
+    html`preload="metadata" aria-label="Pennyfold showing a store&#39;s visitors as shoppers in a small shop"></video></div>`,
+    html`<h1>Watch your store come alive</h1>`,
+    html`<p class="wl-lead">Every visitor to your online store becomes a shopper in your own little shop. `,
+    html`See them browse, search, add to cart and check out, as it happens.</p>`,
+    html`<div class="wl-actions" aria-live="polite"></div>`,
+    html`<p class="wl-foot">New to Orvane? <button type="button" class="wl-link" data-act="install" data-where="welcome">`,
+    html`Install it from the Shopify App Store</button>, then come back to connect.</p></div>`,
+  ]);
 }
 
 export function openWelcome(element: HTMLElement, account: WelcomeAccount, hooks: WelcomeHooks): WelcomeControl {
@@ -79,13 +80,13 @@ export function openWelcome(element: HTMLElement, account: WelcomeAccount, hooks
     const area = actions();
     if (!area) return;
     const markup = stepActions(state, view(state));
-    if (markup === shown) return;
+    if (markup.source === shown) return;
     // a keyboard user whose button goes with the old step lands on the new
     // step's first one, also after a step without buttons (the spinner)
     const active = doc.activeElement;
     const hadFocus = area.contains(active) || (focusDropped && (active === null || active === doc.body));
-    area.innerHTML = markup;
-    shown = markup;
+    setMarkup(area, markup);
+    shown = markup.source;
     focusDropped = false;
     if (!hadFocus || (typing && state.step === 'idle')) return;
     const next = area.querySelector<HTMLElement>('button:not([disabled])');
@@ -98,7 +99,7 @@ export function openWelcome(element: HTMLElement, account: WelcomeAccount, hooks
     const state = account.state();
     const existing = card();
     if (!existing || existing.getAttribute('data-mode') !== mode) {
-      element.innerHTML = cardMarkup(mode);
+      setMarkup(element, cardMarkup(mode));
       shown = null;
       const video = element.querySelector('video');
       // the muted property, not only the attribute, lets it play by itself
@@ -124,7 +125,7 @@ export function openWelcome(element: HTMLElement, account: WelcomeAccount, hooks
     const use = element.querySelector<HTMLButtonElement>('[data-act="choose"]');
     if (use) use.disabled = false;
     // what a redraw would make of this state now, so it leaves the pick be
-    shown = stepActions(state, view(state));
+    shown = stepActions(state, view(state)).source;
   }
 
   function finish(store: StoreRecord): void {
@@ -243,7 +244,7 @@ export function openWelcome(element: HTMLElement, account: WelcomeAccount, hooks
       opened = false;
       account.reset();
       element.hidden = true;
-      element.innerHTML = '';
+      element.replaceChildren();
       shown = null;
       doc.body.classList.remove('welcoming');
     },

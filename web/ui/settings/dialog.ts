@@ -1,12 +1,12 @@
 // The settings dialog: built inside its <dialog> on the first opening and then
 // kept; one click listener acts by the nearest data attribute, every control
 // writes straight into the settings, and the dialog redraws from them.
+import { html, insertMarkup, joinMarkup, type Markup, setMarkup } from '../../base/markup';
 import { DisposableStore, type Disposable } from '../../base/lifecycle';
 import type { Scheduler } from '../../base/scheduler';
 import type { Settings, StoreType } from '../../data/types';
 import { APP_VERSION } from '../../data/vocabulary';
 import { iconMarkup } from '../icons';
-import { escapeHtml } from '../text';
 import { creditsPanel, drawCredits } from './credits-panel';
 import { drawPlainPanels, flipPatch, settingOfSlider } from './draw';
 import type { SettingsHooks } from './hooks';
@@ -39,28 +39,28 @@ export interface SettingsControl extends Disposable {
   showing(): SettingsTab | null;
 }
 
-function frameMarkup(): string {
+function frameMarkup(): Markup {
   const tabs = SETTINGS_TABS.map(
     (t) =>
-      `<button type="button" role="tab" data-tab="${t.key}" aria-selected="false" tabindex="-1">` +
-      `<img class="tab-ic" src="/icons/${t.picture}" alt="" draggable="false"><span>${escapeHtml(t.label)}</span></button>`,
-  ).join('');
-  const p = plainPanels();
-  return (
-    '<div class="set">' +
-    '<nav class="set-nav" aria-label="Settings sections">' +
-    '<h2 id="set-title" class="set-title">Settings</h2>' +
-    `<div class="set-tabs" role="tablist" aria-orientation="vertical">${tabs}</div>` +
-    `<button type="button" class="btn ghost reset" data-reset>${iconMarkup('reset', 15)}<span>Reset to defaults</span></button>` +
-    `<p class="set-version">Pennyfold ${escapeHtml(APP_VERSION)}</p>` +
-    '</nav>' +
-    '<div class="set-main">' +
-    '<div class="set-head"><h3 class="set-heading"></h3>' +
-    `<button type="button" class="icon-btn small" data-close aria-label="Close settings" data-tip="Close (Esc)" data-tip-at="end">${iconMarkup('close', 16)}</button></div>` +
-    `<div class="set-scroll">${p.speed}${creditsPanel()}${p.rest}${p.assistant}${updatesPanel()}</div>` +
-    '</div>' +
-    '</div>'
+      joinMarkup([html`<button type="button" role="tab" data-tab="${t.key}" aria-selected="false" tabindex="-1">`,
+      html`<img class="tab-ic" src="/icons/${t.picture}" alt="" draggable="false"><span>${t.label}</span></button>`]),
   );
+  const p = plainPanels();
+  return joinMarkup([
+    html`<div class="set">`,
+    html`<nav class="set-nav" aria-label="Settings sections">`,
+    html`<h2 id="set-title" class="set-title">Settings</h2>`,
+    html`<div class="set-tabs" role="tablist" aria-orientation="vertical">${tabs}</div>`,
+    html`<button type="button" class="btn ghost reset" data-reset>${iconMarkup('reset', 15)}<span>Reset to defaults</span></button>`,
+    html`<p class="set-version">Pennyfold ${APP_VERSION}</p>`,
+    html`</nav>`,
+    html`<div class="set-main">`,
+    html`<div class="set-head"><h3 class="set-heading"></h3>`,
+    html`<button type="button" class="icon-btn small" data-close aria-label="Close settings" data-tip="Close (Esc)" data-tip-at="end">${iconMarkup('close', 16)}</button></div>`,
+    html`<div class="set-scroll">${p.speed}${creditsPanel()}${p.rest}${p.assistant}${updatesPanel()}</div>`,
+    html`</div>`,
+    html`</div>`,
+  ]);
 }
 
 export function openSettings(dialog: HTMLDialogElement, hooks: SettingsHooks, deps: SettingsDeps): SettingsControl {
@@ -79,7 +79,7 @@ export function openSettings(dialog: HTMLDialogElement, hooks: SettingsHooks, de
     const tab = q(`[data-tab="updates"]`);
     if (!tab) return;
     const dot = tab.querySelector('.tab-dot');
-    if (unseen && !dot) tab.insertAdjacentHTML('beforeend', '<span class="tab-dot" aria-hidden="true"></span>');
+    if (unseen && !dot) insertMarkup(tab, 'beforeend', html`<span class="tab-dot" aria-hidden="true"></span>`);
     if (!unseen && dot) dot.remove();
     tab.setAttribute('aria-label', unseen ? 'Updates: news not yet seen' : 'Updates');
   }
@@ -219,7 +219,7 @@ export function openSettings(dialog: HTMLDialogElement, hooks: SettingsHooks, de
 
   function build(): void {
     built = true;
-    dialog.innerHTML = frameMarkup();
+    setMarkup(dialog, frameMarkup());
     const listen = <K extends keyof HTMLElementEventMap>(el: HTMLElement, name: K, fn: (e: HTMLElementEventMap[K]) => void) => {
       el.addEventListener(name, fn as EventListener);
       own.defer(() => el.removeEventListener(name, fn as EventListener));

@@ -1,11 +1,12 @@
 // Redraws the plain panels from the settings: rate cards, sliders and their
 // readings, switches, choices, dependent blocks, store types and the jobs.
+import { html, joinMarkup, type Markup, setMarkup, setMarkupIfChanged } from '../../base/markup';
 import { checksPerHour, hoursOfCredits } from '../../data/credits';
 import { formatStamps } from '../../data/stamps';
 import type { Settings } from '../../data/types';
 import { formatEvery, SPEED_STEPS, SPEED_TEXTS } from '../../data/vocabulary';
 import { iconMarkup, stampMark } from '../icons';
-import { escapeHtml, formatCount, formatDuration } from '../text';
+import { formatCount, formatDuration } from '../text';
 import type { SettingsHooks } from './hooks';
 
 const RANGE_LIMITS: Readonly<Record<string, [number, number]>> = Object.freeze({
@@ -56,16 +57,16 @@ function put(root: ParentNode, selector: string, text: string): void {
   for (const el of root.querySelectorAll(selector)) if (el.textContent !== text) el.textContent = text;
 }
 
-function lastsHtml(hooks: SettingsHooks, index: number): string {
+function lastsHtml(hooks: SettingsHooks, index: number): Markup {
   const b = hooks.balance();
   const c = hooks.credits();
   const known = b.known !== false;
   const tail = !known
     ? 'Orvane reports your credits with the next check.'
     : c > 0
-      ? `At this speed your <b>${formatCount(c)}</b> credits last <b>${escapeHtml(formatDuration(hoursOfCredits(c, SPEED_STEPS[index])))}</b>.`
+      ? html`At this speed your <b>${formatCount(c)}</b> credits last <b>${formatDuration(hoursOfCredits(c, SPEED_STEPS[index]))}</b>.`
       : 'You are out of credits.';
-  return `${escapeHtml(SPEED_TEXTS[index])} ${tail}`;
+  return html`${SPEED_TEXTS[index]} ${tail}`;
 }
 
 function drawRateCards(root: ParentNode, hooks: SettingsHooks, s: Settings): void {
@@ -76,8 +77,7 @@ function drawRateCards(root: ParentNode, hooks: SettingsHooks, s: Settings): voi
     put(card, '[data-every]', capital(formatEvery(seconds)));
     put(card, '[data-cost]', costText(seconds));
     const lasts = card.querySelector('[data-lasts]');
-    const html = lastsHtml(hooks, index);
-    if (lasts && lasts.innerHTML !== html) lasts.innerHTML = html;
+    if (lasts) setMarkupIfChanged(lasts, lastsHtml(hooks, index));
     for (const tick of card.querySelectorAll('[data-tick]')) tick.classList.toggle('on', Number(tick.getAttribute('data-tick')) === index);
   }
 }
@@ -126,23 +126,21 @@ function drawJobs(root: ParentNode, hooks: SettingsHooks, s: Settings): void {
   const list = root.querySelector('[data-as-list]');
   if (!list) return;
   if (jobs.length === 0) {
-    list.innerHTML = `<p class="as-none">${s.assistant ? 'No jobs right now. Nothing is getting in your shoppers\u2019 way.' : 'The assistant is switched off.'}</p>`;
+    setMarkup(list, html`<p class="as-none">${s.assistant ? 'No jobs right now. Nothing is getting in your shoppers\u2019 way.' : 'The assistant is switched off.'}</p>`);
     return;
   }
-  list.innerHTML = jobs
-    .map((j) => {
-      const title = escapeHtml(j.finding.title);
+  setMarkup(list, joinMarkup(jobs.map((j) => {
+      const title = j.finding.title;
       if (j.done) {
-        return `<div class="as-row done"><span class="as-tick" aria-hidden="true">${iconMarkup('check', 16)}</span><span><b>${title}</b><small>You went to fix this. The assistant checks back in a week.</small></span></div>`;
+        return html`<div class="as-row done"><span class="as-tick" aria-hidden="true">${iconMarkup('check', 16)}</span><span><b>${title}</b><small>You went to fix this. The assistant checks back in a week.</small></span></div>`;
       }
       const reward = hooks.jobReward(j.finding.id);
-      const earn = reward > 0 ? `<span class="earn-n" data-tip="Marking it done earns ${escapeHtml(formatStamps(reward))}">${stampMark()}+${formatCount(reward)}</span>` : '';
-      return (
-        `<button type="button" class="as-row" data-finding="${escapeHtml(j.finding.id)}"><img src="/icons/${escapeHtml(j.finding.icon)}.png" alt="" draggable="false">` +
-        `<span><b>${title}</b><small>See what happened and how to fix it</small></span>${earn}${iconMarkup('chevron', 16)}</button>`
-      );
-    })
-    .join('');
+      const earn = reward > 0 ? html`<span class="earn-n" data-tip="Marking it done earns ${formatStamps(reward)}">${stampMark()}+${formatCount(reward)}</span>` : '';
+      return joinMarkup([
+        html`<button type="button" class="as-row" data-finding="${j.finding.id}"><img src="/icons/${j.finding.icon}.png" alt="" draggable="false">`,
+        html`<span><b>${title}</b><small>See what happened and how to fix it</small></span>${earn}${iconMarkup('chevron', 16)}</button>`,
+      ]);
+    })));
 }
 
 /** Redraws this dialog's plain panels. */

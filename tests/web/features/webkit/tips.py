@@ -50,6 +50,7 @@ MEASURE = r'''
   const after = getComputedStyle(probe, '::after');
   const r = probe.getBoundingClientRect();
   answer.tipLeft = r.left + r.width / 2 - parseFloat(after.width) / 2 + parseFloat(probe.style.getPropertyValue('--tip-x'));
+  answer.tipContent = after.content;
 
   const thing = (x, y) => { pfThing.show({ name: 'Oak table', note: '' }, { x, y }); const b = document.querySelector('.thing-tip').getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; };
   answer.thingRight = thing(innerWidth - 10, 300);
