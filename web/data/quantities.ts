@@ -31,3 +31,8 @@ export function formatCount(n: unknown): string {
   const x = shownQuantity(n);
   return x === null ? UNKNOWN_QUANTITY : grouping.format(x);
 }
+
+/** A count and its noun, which takes an "s" unless the count is one: "1 order", "12 orders". */
+export function countedNoun(n: unknown, noun: string): string {
+  return `${formatCount(n)} ${noun}${n === 1 ? '' : 's'}`;
+}
