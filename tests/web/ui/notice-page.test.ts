@@ -66,4 +66,26 @@ describe('notice kinds on the page', () => {
     await page.keyboard.press('Escape');
     expect(await page.evaluate(() => (document.getElementById('notice') as HTMLDialogElement).open)).toBe(true);
   });
+
+  it.each([
+    ['10,000 characters in words', 'Bramble & Button '.repeat(600).slice(0, 10_000), 1100, 720],
+    ['10,000 characters in one word', 'B'.repeat(10_000), 1100, 720],
+    ['a long word in a small window', 'Bramble&Button'.repeat(40), 420, 560],
+  ])('the read-access reminder keeps a store name of %s inside its card', async (_case, name, width, height) => {
+    const page = await openView(browser, { width, height, body: 'main', reducedMotion: 'reduce' });
+    await page.addScriptTag({ content: script });
+    await page.evaluate((n) => (window as unknown as { pfWriteReminder: (n: string) => void }).pfWriteReminder(n), name);
+    await page.evaluate(async () => {
+      await document.fonts.ready;
+      document.getAnimations().forEach((a) => a.finish());
+    });
+    await page.screenshot({ path: join(out, `notice-write-reminder-${name.length}-${width}.png`) });
+    expect(await problemsShown(page, { visible: ['.notice-card', '#notice-title', '#notice-text', '.acts .primary', '.acts .btn:last-child'], apart: [['#notice-title', '#notice-text', '.acts']] })).toEqual([]);
+    const text = await page.evaluate(() => {
+      const card = document.querySelector('.notice-card')!.getBoundingClientRect();
+      const p = document.getElementById('notice-text')!;
+      return { inCard: p.getBoundingClientRect().right <= card.right + 0.5 && p.scrollWidth <= p.clientWidth + 1 };
+    });
+    expect(text).toEqual({ inCard: true });
+  });
 });
