@@ -88,4 +88,23 @@ describe('notice kinds on the page', () => {
     });
     expect(text).toEqual({ inCard: true });
   });
+
+  it.each([
+    ['answered with its main button', ['Enter']],
+    ['answered with its other button', ['Tab', 'Enter']],
+  ])('a notice shown over a page with nothing focused, %s: the next Tab rings the top bar\u2019s first control', async (_case, keys) => {
+    const page = await openView(browser, { width: 1024, height: 700, body: 'main', reducedMotion: 'reduce' });
+    await page.addScriptTag({ content: script });
+    await page.evaluate(() => (window as unknown as { pfNotice: (k: string) => void }).pfNotice('info'));
+    for (const key of keys) await page.keyboard.press(key);
+    expect(await page.evaluate(() => (document.getElementById('notice') as HTMLDialogElement).open)).toBe(false);
+    await page.keyboard.press('Tab');
+    const focus = await page.evaluate(() => {
+      const a = document.activeElement as HTMLElement;
+      const st = getComputedStyle(a);
+      return { id: a.id, ring: a.matches(':focus-visible') && st.outlineStyle !== 'none' && parseFloat(st.outlineWidth) > 0 };
+    });
+    await page.screenshot({ path: join(out, `notice-then-tab-${keys.length}.png`), clip: { x: 0, y: 0, width: 1024, height: 90 } });
+    expect(focus).toEqual({ id: 'store', ring: true });
+  });
 });
