@@ -163,7 +163,9 @@ pf_start_probed_new_user() {
     pf_start app env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$probe" "$APP"
     pid=$PF_PID
     pf_wait_for "$PF_LOG" "pid=$pid started$" 60 || pf_fail "no started line"
-    pf_until 60 test -n "$(pf_main_window)" || pf_fail "the main window never showed"
+    # a function, so that each try looks for the window again
+    main_window_shows() { [ -n "$(pf_main_window)" ]; }
+    pf_until 60 main_window_shows || pf_fail "the main window never showed"
     pf_until 90 pf_welcome_button_shows || pf_fail "the welcome screen never showed its connect button"
     grep -q "pf-probe $word " "$PF_TMP/app.out" || pf_fail "the probe never reported"
     PF_PID=$pid
