@@ -1,13 +1,15 @@
-// The hash of everything the onboarding video is recorded from: the files the
-// recording page's script and stylesheet are bundled from (as esbuild reads
-// them, so a change to code the recording never runs leaves the video
-// current), every art maker (models, pictures, fonts, icons), and the
-// versions of the packages that draw and encode. The maker compares it with
-// the stamp kept beside the committed video.
+// The hash of everything the onboarding video is recorded from: the recording
+// page's script and stylesheet as esbuild writes them (minified, without
+// comments, only the code the recording can reach), every art maker (models,
+// pictures, fonts, icons), and the versions of the packages that draw and
+// encode. Hashing the bundles rather than their source files keeps the video
+// current through comments, names and moves of code that draw the same shop;
+// a change to what the recording runs makes it stale. The maker compares the
+// hash with the stamp kept beside the committed video.
 import { build } from 'esbuild';
 import { createHash } from 'node:crypto';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
-import { dirname, join, relative, resolve } from 'node:path';
+import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const here = dirname(fileURLToPath(import.meta.url));
@@ -31,16 +33,17 @@ export const RECORDING_STYLES = {
   bundle: true, logLevel: 'warning', external: ['/fonts/*', '/icons/*', '/painted/*'],
 };
 
-/** The source files of both bundles, outside node_modules (whose versions are hashed instead). */
-async function bundledFiles() {
-  const files = new Set();
+/** Both bundles as the recording gets them, minified so that what they run is all that counts. */
+async function bundles() {
+  const out = [];
   for (const options of [RECORDING_SCRIPT, RECORDING_STYLES]) {
-    const r = await build({ ...options, absWorkingDir: root, write: false, metafile: true, outdir: join(root, 'build', 'onboarding') });
-    for (const input of Object.keys(r.metafile.inputs)) {
-      if (!input.split('/').includes('node_modules')) files.add(resolve(root, input));
-    }
+    const r = await build({
+      ...options, absWorkingDir: root, write: false, minify: true, legalComments: 'none', charset: 'utf8',
+      outdir: join(root, 'build', 'onboarding'),
+    });
+    for (const file of r.outputFiles) out.push({ name: relative(root, file.path), bytes: file.contents });
   }
-  return [...files];
+  return out;
 }
 
 function filesUnder(dir) {
@@ -53,10 +56,10 @@ function filesUnder(dir) {
 
 export async function sourcesHash() {
   const h = createHash('sha256');
-  const files = new Set([...FOLDERS.flatMap((f) => filesUnder(join(root, f))), ...(await bundledFiles())]);
-  for (const file of [...files].sort()) {
+  for (const file of FOLDERS.flatMap((f) => filesUnder(join(root, f)))) {
     h.update(relative(root, file)).update('\0').update(readFileSync(file)).update('\0');
   }
+  for (const bundle of await bundles()) h.update(bundle.name).update('\0').update(bundle.bytes).update('\0');
   for (const pkg of ['three', 'esbuild']) {
     h.update(pkg).update(JSON.parse(readFileSync(join(root, 'node_modules', pkg, 'package.json'), 'utf8')).version);
   }

@@ -22,6 +22,9 @@
 #                               (screenshot welcome-e2e-first)
 #   pf_shop_shows NAME          a screenshot NAME shows a drawn shop (tens of thousands of colours;
 #                               a flat or nearly flat window has a few hundred)
+#   pf_start_probed_new_user PROBE WORD   the app as a new user with the script PROBE in its page
+#                               (its console in $PF_TMP/app.out, pid in PF_PID): waits for its
+#                               window, the welcome screen and the probe's first "pf-probe WORD" line
 #   pf_connect_new_user NAME    from the welcome screen with its connect button focused: signs in,
 #                               takes the first kind of shop, opens the shop and waits until the
 #                               reloaded page shows it (screenshots NAME-connected, NAME-shop)
@@ -164,6 +167,19 @@ pf_shop_shows() {
     local shot
     shot=$(pf_screenshot "$1") || return 1
     [ "$(identify -format %k "$shot")" -gt 20000 ]
+}
+
+pf_start_probed_new_user() {
+    local probe=$1 word=$2 pid
+    pf_start app env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$probe" "$APP"
+    pid=$PF_PID
+    pf_wait_for "$PF_LOG" "pid=$pid started$" 60 || pf_fail "no started line"
+    # a function, so that each try looks for the window again
+    main_window_shows() { [ -n "$(pf_main_window)" ]; }
+    pf_until 60 main_window_shows || pf_fail "the main window never showed"
+    pf_until 90 pf_welcome_button_shows || pf_fail "the welcome screen never showed its connect button"
+    grep -q "pf-probe $word " "$PF_TMP/app.out" || pf_fail "the probe never reported"
+    PF_PID=$pid
 }
 
 pf_connect_new_user() {

@@ -13,13 +13,9 @@ source "$(dirname "$0")/app_lib.sh"
 pf_e2e_init
 pf_new_user_setup
 
-pf_start app env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$PF_SOURCE_DIR/tests/e2e/main_keys_probe.js" "$APP"
+pf_start_probed_new_user "$PF_SOURCE_DIR/tests/e2e/main_keys_probe.js" keys
 app=$PF_PID
 out=$PF_TMP/app.out
-pf_wait_for "$PF_LOG" "pid=$app started$" 60 || pf_fail "no started line"
-pf_until 60 test -n "$(pf_main_window)" || pf_fail "the main window never showed"
-pf_until 90 pf_welcome_button_shows || pf_fail "the welcome screen never showed its connect button"
-grep -q 'pf-probe keys ' "$out" || pf_fail "the probe never reported"
 
 # The last thing the probe saw, as the values of the fields named, in one read.
 seen() {

@@ -6,7 +6,7 @@
 import type { Disposable } from '../base/lifecycle';
 import { storeDayKey } from './clock';
 import { isObject } from './json';
-import { formatCount, saneQuantity } from './quantities';
+import { countedNoun, saneQuantity } from './quantities';
 import { seams } from './seams';
 import type { DayCounts, FindingKind } from './summary';
 import type { ActivityEvent } from './types';
@@ -156,7 +156,7 @@ export function shortPath(path: string): string {
 
 /** The words of a finding: its title, its explanation and what fixes it. */
 export function findingText(_id: string, kind: string, subject: string, count: number): FindingTexts {
-  const shoppers = `${formatCount(count)} shopper${count === 1 ? '' : 's'}`;
+  const shoppers = countedNoun(count, 'shopper');
   const s = subject || 'something';
   switch (kind) {
     case 'no_results':

@@ -75,6 +75,25 @@ const SOCIAL_DOMAINS = [
 /** Host labels of mail web clients ("mail.google.com", "gmail.com", "webmail.example.org"). */
 const MAIL_LABELS = ['mail', 'webmail', 'gmail', 'googlemail', 'hotmail', 'ymail'];
 
+const SEARCH_LABELS = ['google', 'bing', 'duckduckgo', 'yahoo', 'ecosia', 'baidu', 'yandex'];
+const VIDEO_LABELS = ['youtube', 'youtu', 'tiktok', 'vimeo'];
+const PINBOARD_LABELS = ['pinterest'];
+
+/** Android apps whose package does not name their site the way a host would. */
+const APP_SOURCES: Readonly<Record<string, TrafficSource>> = {
+  'com.google.android.gm': 'email',
+  'com.google.android.youtube': 'video',
+  'com.google.android.googlequicksearchbox': 'search',
+  'com.zhiliaoapp.musically': 'video',
+  'com.ss.android.ugc.trill': 'video',
+};
+
+/** The Android app a referrer of the form "android-app://com.facebook.katana/" names, or null. */
+function androidPackage(referrer: string): string | null {
+  const m = /^android-app:\/\/([a-z0-9_.]+)/.exec(referrer);
+  return m ? m[1] : null;
+}
+
 function isOnDomain(host: string, domains: readonly string[]): boolean {
   return domains.some((d) => host === d || host.endsWith(`.${d}`));
 }
@@ -132,18 +151,24 @@ export function lookFromId(id: string): VisitorLook {
 
 /** The traffic source of a visit from its referrer and campaign tags. */
 export function trafficSource(referrer: unknown, utm: unknown): TrafficSource {
-  const r = typeof referrer === 'string' ? referrer.toLowerCase() : '';
+  const r = typeof referrer === 'string' ? referrer.trim().toLowerCase() : '';
   const medium = isObject(utm) ? utm.medium : undefined;
   const m = typeof medium === 'string' ? medium.toLowerCase() : '';
-  const host = (referrerHost(r) ?? '').toLowerCase();
   const any = (s: string, names: string[]) => names.some((n) => s.includes(n));
-  // Hosts are matched by whole labels, so "microsoft.com" is not X's and "blackmail.example" is no mail client.
-  const mailClient = host.split('.').some((label) => MAIL_LABELS.includes(label));
-  if (any(m, ['email', 'newsletter', 'klaviyo']) || mailClient) return 'email';
+  // an app stands where a site would: its package is its domain read backwards
+  const app = androidPackage(r);
+  const host = app ? app.split('.').reverse().join('.') : (referrerHost(r) ?? '').toLowerCase();
+  // Hosts are matched by whole labels and never the path or query, so "bingo.com",
+  // "microsoft.com" and "example.com/?q=google" are no search, X or mail client.
+  const labels = host.split('.');
+  const named = (names: readonly string[]) => labels.some((label) => names.includes(label));
+  const appSource = app && Object.prototype.hasOwnProperty.call(APP_SOURCES, app) ? APP_SOURCES[app] : null;
+  if (any(m, ['email', 'newsletter', 'klaviyo']) || appSource === 'email' || named(MAIL_LABELS)) return 'email';
   if (any(m, ['cpc', 'ppc', 'paid']) || m.endsWith('ad') || m.endsWith('ads')) return 'ad';
-  if (any(r, ['google', 'bing', 'duckduckgo', 'yahoo', 'ecosia', 'baidu', 'yandex'])) return 'search';
-  if (any(r, ['youtube', 'tiktok', 'vimeo'])) return 'video';
-  if (r.includes('pinterest')) return 'pinboard';
+  if (appSource) return appSource;
+  if (named(SEARCH_LABELS)) return 'search';
+  if (named(VIDEO_LABELS)) return 'video';
+  if (named(PINBOARD_LABELS)) return 'pinboard';
   if (isOnDomain(host, SOCIAL_DOMAINS)) return 'social';
   return r !== '' ? 'referral' : 'direct';
 }

@@ -31,3 +31,21 @@ export function formatCount(n: unknown): string {
   const x = shownQuantity(n);
   return x === null ? UNKNOWN_QUANTITY : grouping.format(x);
 }
+
+/** A count and its noun, which takes an "s" unless the count is one: "1 order", "12 orders". */
+export function countedNoun(n: unknown, noun: string): string {
+  return `${formatCount(n)} ${noun}${n === 1 ? '' : 's'}`;
+}
+
+const compact = new Intl.NumberFormat('en-US', { notation: 'compact', maximumFractionDigits: 1 });
+
+/**
+ * A count for a small face: whole, grouped below a million ("12,345"), short from
+ * there ("1.2M"); null for a count a store cannot have (negative, endless, absurd).
+ */
+export function formatShortCount(n: unknown): string | null {
+  const x = saneQuantity(n);
+  if (x === undefined) return null;
+  const whole = Math.round(x);
+  return whole < 1e6 ? grouping.format(whole) : compact.format(whole);
+}

@@ -48,7 +48,8 @@ export function makePageEvents() {
     /** A selected shopper's profile shown again (details hidden or shown). */
     profileRefresh: new Emitter(),
     // ---- the assistant and its jobs
-    assistantNote: new Emitter<[event: ActivityEvent, agent: ShopperAgent]>(),
+    /** An event that reached the shop, shown or not: the assistant counts it into its day. */
+    assistantNote: new Emitter<[event: ActivityEvent]>(),
     /** The assistant's findings or the stamps changed (the start-up's answer to the request of that name). */
     refreshJobs: new Emitter(),
     // ---- pictures, carts and orders, notifications

@@ -1,5 +1,6 @@
 // What the village pieces' screens and printed cards show: the broken-link
 // kiosk, the search desk, the offer banner and the "New in" card.
+import { formatShortCount } from '../data/quantities';
 import { FONT_STACK } from '../data/vocabulary';
 import { PALETTE } from '../toolkit/palette';
 import { wrapText } from './wrap-text';
@@ -141,13 +142,15 @@ export function drawSearch(c: Ctx, W: number, H: number, words: string | null, r
   c.textBaseline = 'middle';
   c.fillText(wrapText(c, words, W - 92, 1)[0] ?? '', 66, 45);
   c.font = font(700, 23);
-  if (results === 0) {
+  // a count no search can find (endless, negative, absurd) shows as no count
+  const count = results === null ? null : formatShortCount(results);
+  if (count === '0') {
     c.fillStyle = '#d2604a';
     c.fillText('No results', 22, 104);
     bars(c, 128, [W - 120]);
-  } else if (results !== null) {
+  } else if (count !== null) {
     c.fillStyle = PALETTE.tealDark;
-    c.fillText(`${results} ${results === 1 ? 'result' : 'results'}`, 22, 104);
+    c.fillText(`${count} ${count === '1' ? 'result' : 'results'}`, 22, 104);
     bars(c, 126, [W - 70, W - 130]);
   } else {
     bars(c, 96, [W - 60, W - 110, W - 150]);

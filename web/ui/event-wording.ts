@@ -1,6 +1,7 @@
 // How the feed words one event for a person: a title and a detail line,
 // helped by what it has seen of the visit so far (`Progress`). The visitor
 // profile's timeline words its entries the same way.
+import { MOST_A_STORE_HOLDS } from '../data/quantities';
 import type { ActivityEvent, Visitor } from '../data/types';
 import { activityInfo } from '../data/vocabulary';
 import { formatCount, formatMoneyCents } from './text';
@@ -42,6 +43,16 @@ function plain(value: unknown): string {
 function numberOr(value: unknown, fallback: number): number {
   const n = typeof value === 'number' ? value : Number(plain(value));
   return Number.isFinite(n) && plain(value) !== '' ? n : fallback;
+}
+
+/** A list's page as a person reads it: whole, from 1, grouped ("Page 1,204"); 2 when it is no number. */
+function pageNumber(value: unknown): string {
+  return formatCount(Math.min(MOST_A_STORE_HOLDS, Math.max(1, Math.round(numberOr(value, 2)))));
+}
+
+/** How far down a page is: a whole percent from 0 to 100; 0 when it is no number. */
+function scrolledPercent(value: unknown): number {
+  return Math.min(100, Math.max(0, Math.round(numberOr(value, 0))));
 }
 
 function has(event: ActivityEvent, key: keyof ActivityEvent): boolean {
@@ -107,10 +118,10 @@ export function feedLine(event: ActivityEvent, progress: Progress | null = null)
       detail = sort || own;
       break;
     case 'next_page':
-      detail = has(event, 'page') ? `Page ${numberOr(event.page, 2)}` : own;
+      detail = has(event, 'page') ? `Page ${pageNumber(event.page)}` : own;
       break;
     case 'scroll':
-      detail = has(event, 'percent') ? `${numberOr(event.percent, 0)}%` : own;
+      detail = has(event, 'percent') ? `${scrolledPercent(event.percent)}%` : own;
       break;
     case 'search':
     case 'instant_search':

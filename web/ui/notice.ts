@@ -38,6 +38,20 @@ function iconBox(icon: string): Markup {
   return html`<div class="notice-ic" aria-hidden="true">${iconMarkup(icon, 28)}</div>`;
 }
 
+/**
+ * Nothing had the focus before the notice: the keyboard starts again from the
+ * top of the page. Left alone, WebKit goes on from the closed dialog at the
+ * page's end, and the next Tab leaves the page (the one after comes back).
+ */
+function focusPageStart(doc: Document): void {
+  const body = doc.body;
+  const had = body.getAttribute('tabindex');
+  body.tabIndex = -1;
+  body.focus({ preventScroll: true });
+  if (had === null) body.removeAttribute('tabindex');
+  else body.setAttribute('tabindex', had);
+}
+
 export function openNotice(dialog: HTMLDialogElement): NoticeControl {
   let current: Notice | null = null;
   let answers: NoticeAction[] = [];
@@ -58,7 +72,9 @@ export function openNotice(dialog: HTMLDialogElement): NoticeControl {
     if (giveFocusBack) {
       const el = returnTo;
       returnTo = null;
-      if (el && el.isConnected) el.focus();
+      const doc = dialog.ownerDocument;
+      if (el && el.isConnected && el !== doc.body) el.focus();
+      else focusPageStart(doc);
     }
   }
 

@@ -144,6 +144,17 @@ describe('the list', () => {
     expect(root().querySelector('[data-job-clear]')).toBeNull();
   });
 
+  it.each([
+    ['one of each', { visitors: 1, carts: 1, orders: 1 }, 'So far: 1 visitor, 1 added to cart, 1 order.'],
+    ['none yet', { visitors: 0, carts: 0, orders: 0 }, 'So far: 0 visitors, 0 added to cart, 0 orders.'],
+    ['many', { visitors: 12_345, carts: 2, orders: 1_001 }, 'So far: 12,345 visitors, 2 added to cart, 1,001 orders.'],
+  ])('words the day so far by its counts: %s', (_case, today, words) => {
+    open([]);
+    assistant.today = () => today;
+    drawer.refresh();
+    expect($('#jobs .acc-lead').textContent).toBe(`Things your assistant noticed are costing you sales today. ${words}`);
+  });
+
   it('no jobs while on: nothing is in the way', () => {
     open([]);
     expect(text()).toContain('No jobs right now. Nothing is getting in your shoppers’ way.');

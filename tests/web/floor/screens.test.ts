@@ -105,6 +105,23 @@ describe('screens', () => {
     expect(said()).toEqual([]);
   });
 
+  it.each([
+    ['one', 1, ['socks', '1 result']],
+    ['grouped', 12_345, ['socks', '12,345 results']],
+    ['a fraction, rounded', 2.6, ['socks', '3 results']],
+    ['millions, short', 1_234_567, ['socks', '1.2M results']],
+    ['absurdly many: no count', 1e308, ['socks']],
+    ['endless: no count', Infinity, ['socks']],
+    ['not a number: no count', NaN, ['socks']],
+    ['negative: no count', -4, ['socks']],
+  ])('words the search desk’s count sanely: %s', (_case, results, want) => {
+    const s = new Screens();
+    s.add('kiosk', []);
+    const drawn = recordTexts(s.search!.c);
+    s.setSearch('socks', results);
+    expect(drawn.map((t) => t.text)).toEqual(want);
+  });
+
   it('draws a 40-character one-word offer at 22, cut', () => {
     const { ctx } = newDrawing(512, 448);
     ctx.scale(2, 2);

@@ -2,7 +2,8 @@ import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { CylinderGeometry, InstancedMesh, Matrix4, MeshBasicMaterial, Object3D, Vector3 } from 'three';
 import { setStoreTimeZone } from '../../../web/data/clock';
 import { liveStats } from '../../../web/data/live-stats';
-import { installSeams } from '../../../web/data/seams';
+import { openAssistant } from '../../../web/data/assistant';
+import { installSeams, StorageHub } from '../../../web/data/seams';
 import type { ActivityEvent, Visitor } from '../../../web/data/types';
 import { resetAgentPlaces } from '../../../web/scene/agent-places';
 import { COIN_COUNT } from '../../../web/scene/coins';
@@ -14,6 +15,7 @@ import { makePageRequests } from '../../../web/features/page-requests';
 import { freshCounts } from '../../../web/main/counters';
 import { sceneEvents } from '../../../web/main/scene-events';
 import { freshShop, restoreSeams } from '../floor/support';
+import { FakeScheduler } from '../support/fake-scheduler';
 import { event, FakeFigure, visitor } from './support';
 
 interface Shop extends IntakeHost, CelebrationHost {
@@ -153,6 +155,67 @@ describe('event intake', () => {
       { carts: 2, orders: 2, revenue: 65.5 },
       { carts: 2, orders: 2, revenue: 65.5 },
     ]);
+  });
+
+  it.each([
+    ['the main window full, the small one with room', 2, 30],
+    ['both with room', 30, 30],
+    ['the small window full', 30, 1],
+  ])('the store’s day counts what the session counts, in both windows and across the store’s midnight: %s', (_case, mainRoom, miniRoom) => {
+    setStoreTimeZone('America/New_York');
+    // 23:40 in New York; the page loaded this store day
+    let clock = Date.UTC(2025, 2, 4, 4, 40);
+    const hub = new StorageHub();
+    const scheduler = new FakeScheduler();
+    const undo = installSeams({
+      random: () => 0.5, storage: hub.storage, onStorage: hub.onStorage,
+      clock: { now: () => clock, perf: () => clock }, schedule: scheduler, onPageHide: () => () => {},
+    });
+    const day = openAssistant('day-and-session', () => {}, () => 5, false);
+    try {
+      const windows = [mainRoom, miniRoom].map((room, i) => {
+        const s = shop();
+        s.maxPeople = room;
+        const counts = freshCounts();
+        const page = makePageEvents();
+        if (i === 0) page.assistantNote.listen((e) => day.note(e));
+        const ports = { isMini: i === 1, sessionCounts: counts, stationCounts: new Map(), page, requests: makePageRequests(), activeStore: null, refreshCounters: () => {} };
+        const calls = sceneEvents(ports, ports.isMini);
+        s.onActivity = (e, a) => calls.onActivity(e, a);
+        s.onUnshown = (e) => calls.onUnshown?.(e);
+        return { s, counts };
+      });
+      const visits = (n: number, t: number) => Array.from({ length: n }, () => visitor()).flatMap((v) => [
+        event(v, 'enter', { t }), event(v, 'add_to_cart', { t: t + 1 }), event(v, 'order', { t: t + 2, amount: 10 }),
+      ]);
+      const play = (story: ActivityEvent[]) => {
+        for (const { s } of windows) for (const e of story) intake.ingest(s, e);
+        for (let now = 0; now < 120; now += 0.1) {
+          for (const { s } of windows) for (const a of s.people.values()) a.update(0.1, now, (ag, e) => intake.started(s, ag, e));
+        }
+      };
+      const session = () => windows.map(({ counts }) => ({ carts: counts.carts, orders: counts.orders, revenue: counts.revenue }));
+      const today = () => {
+        const r = day.today();
+        return { visitors: r.visitors, carts: r.carts, orders: r.orders, revenue: r.revenue };
+      };
+
+      play(visits(6, clock));
+      const before = { visitors: 6, carts: 6, orders: 6, revenue: 60 };
+      expect(today()).toEqual(before);
+      expect(session()).toEqual([0, 1].map(() => ({ carts: 6, orders: 6, revenue: 60 })));
+
+      // 00:10 the next store day: the day starts again, the session goes on
+      clock = Date.UTC(2025, 2, 4, 5, 10);
+      play(visits(4, clock));
+      expect(today()).toEqual({ visitors: 4, carts: 4, orders: 4, revenue: 40 });
+      const yesterday = day.takeReport();
+      expect(yesterday).toMatchObject({ day: '2025-03-03', ...before });
+      expect(session()).toEqual([0, 1].map(() => ({ carts: 10, orders: 10, revenue: 100 })));
+    } finally {
+      day.dispose();
+      undo();
+    }
   });
 
   it('drops a leave of a visitor without a shopper', () => {

@@ -66,4 +66,45 @@ describe('notice kinds on the page', () => {
     await page.keyboard.press('Escape');
     expect(await page.evaluate(() => (document.getElementById('notice') as HTMLDialogElement).open)).toBe(true);
   });
+
+  it.each([
+    ['10,000 characters in words', 'Bramble & Button '.repeat(600).slice(0, 10_000), 1100, 720],
+    ['10,000 characters in one word', 'B'.repeat(10_000), 1100, 720],
+    ['a long word in a small window', 'Bramble&Button'.repeat(40), 420, 560],
+  ])('the read-access reminder keeps a store name of %s inside its card', async (_case, name, width, height) => {
+    const page = await openView(browser, { width, height, body: 'main', reducedMotion: 'reduce' });
+    await page.addScriptTag({ content: script });
+    await page.evaluate((n) => (window as unknown as { pfWriteReminder: (n: string) => void }).pfWriteReminder(n), name);
+    await page.evaluate(async () => {
+      await document.fonts.ready;
+      document.getAnimations().forEach((a) => a.finish());
+    });
+    await page.screenshot({ path: join(out, `notice-write-reminder-${name.length}-${width}.png`) });
+    expect(await problemsShown(page, { visible: ['.notice-card', '#notice-title', '#notice-text', '.acts .primary', '.acts .btn:last-child'], apart: [['#notice-title', '#notice-text', '.acts']] })).toEqual([]);
+    const text = await page.evaluate(() => {
+      const card = document.querySelector('.notice-card')!.getBoundingClientRect();
+      const p = document.getElementById('notice-text')!;
+      return { inCard: p.getBoundingClientRect().right <= card.right + 0.5 && p.scrollWidth <= p.clientWidth + 1 };
+    });
+    expect(text).toEqual({ inCard: true });
+  });
+
+  it.each([
+    ['answered with its main button', ['Enter']],
+    ['answered with its other button', ['Tab', 'Enter']],
+  ])('a notice shown over a page with nothing focused, %s: the next Tab rings the top bar\u2019s first control', async (_case, keys) => {
+    const page = await openView(browser, { width: 1024, height: 700, body: 'main', reducedMotion: 'reduce' });
+    await page.addScriptTag({ content: script });
+    await page.evaluate(() => (window as unknown as { pfNotice: (k: string) => void }).pfNotice('info'));
+    for (const key of keys) await page.keyboard.press(key);
+    expect(await page.evaluate(() => (document.getElementById('notice') as HTMLDialogElement).open)).toBe(false);
+    await page.keyboard.press('Tab');
+    const focus = await page.evaluate(() => {
+      const a = document.activeElement as HTMLElement;
+      const st = getComputedStyle(a);
+      return { id: a.id, ring: a.matches(':focus-visible') && st.outlineStyle !== 'none' && parseFloat(st.outlineWidth) > 0 };
+    });
+    await page.screenshot({ path: join(out, `notice-then-tab-${keys.length}.png`), clip: { x: 0, y: 0, width: 1024, height: 90 } });
+    expect(focus).toEqual({ id: 'store', ring: true });
+  });
 });

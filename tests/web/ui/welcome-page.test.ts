@@ -101,4 +101,22 @@ describe('the welcome screen on the page', () => {
     });
     expect(shown).toEqual({ scrolls: false, ratio: 1.78, muted: true, focused: 'Connect a store' });
   });
+
+  // after connecting, the choice of shop and its answers fit a laptop's window whole: no scroll to reach them
+  it.each([
+    ['first', 'general', 1024, 700], ['first', 'general', 1440, 900],
+    ['add', 'general', 1024, 700], ['add', 'general', 1440, 900],
+    ['first', 'connected', 1024, 700], ['add', 'connected', 1024, 700],
+  ] as const)('%s mode, %s: the card and its buttons fit a %ix%i window without scrolling', async (mode, step, width, height) => {
+    const page = await show(mode, step, width, height);
+    await page.screenshot({ path: join(out, `welcome-fits-${mode}-${step}-${width}.png`) });
+    const scrolls = await page.evaluate(() => {
+      const w = document.getElementById('welcome')!;
+      return w.scrollHeight > w.clientHeight + 1;
+    });
+    expect(scrolls).toBe(false);
+    const answers = step === 'general' ? ['[data-act="choose"]', '[data-act="open"]'] : ['[data-act="open"]'];
+    expect(await problemsShown(page, { visible: ['.wl-card', '.wl-store', ...answers].map((s) => `#welcome ${s}`) })).toEqual([]);
+    if (step === 'general') expect(await page.evaluate(() => document.querySelector('#welcome [data-act="choose"]')!.textContent)).toBe('Use this shop');
+  });
 });

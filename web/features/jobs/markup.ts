@@ -2,6 +2,7 @@
 // Every outside text goes through html``; clicks act by the data-* attributes.
 import { html, joinMarkup, type Markup } from '../../base/markup';
 import { formatStoreTime } from '../../data/clock';
+import { countedNoun } from '../../data/quantities';
 import { formatStamps, STAMP_REWARDS } from '../../data/stamps';
 import { iconMarkup, stampMark } from '../../ui/icons';
 import { formatCount } from '../../ui/text';
@@ -73,7 +74,7 @@ export function listMarkup(view: ListView): Markup {
   const count = jobs.length > 0 ? `${formatCount(done)} of ${formatCount(jobs.length)} done` : '';
   const lead =
     'Things your assistant noticed are costing you sales today. ' +
-    `So far: ${formatCount(today.visitors)} visitors, ${formatCount(today.carts)} added to cart, ${formatCount(today.orders)} orders.`;
+    `So far: ${countedNoun(today.visitors, 'visitor')}, ${formatCount(today.carts)} added to cart, ${countedNoun(today.orders, 'order')}.`;
   const none = view.enabled
     ? 'No jobs right now. Nothing is getting in your shoppers’ way.'
     : 'The assistant is switched off.';

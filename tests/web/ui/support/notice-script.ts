@@ -6,6 +6,7 @@ export async function noticeScript(): Promise<string> {
   return bundlePageScript(`
         import { fillIcons, openNotice } from './web/ui';
         import { KINDS } from './tests/web/ui/support/notice-kinds';
+        import { writeReminderNotice } from './web/main/write-reminder';
         fillIcons();
         const notices = openNotice(document.getElementById('notice'));
         const answered = [];
@@ -13,5 +14,6 @@ export async function noticeScript(): Promise<string> {
           const n = KINDS.find((k) => k.name === kind).notice;
           notices.show({ ...n, actions: n.actions.map((a) => ({ ...a, run: () => answered.push(a.label) })) });
         };
-        window.pfAnswered = answered;`);
+        window.pfAnswered = answered;
+        window.pfWriteReminder = (name) => notices.show(writeReminderNotice([{ name }], () => answered.push('settings')));`);
 }
