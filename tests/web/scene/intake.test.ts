@@ -183,15 +183,21 @@ describe('event intake', () => {
         const calls = sceneEvents(ports, ports.isMini);
         s.onActivity = (e, a) => calls.onActivity(e, a);
         s.onUnshown = (e) => calls.onUnshown?.(e);
-        return { s, counts };
+        return { s, counts, intake: new EventIntake() };
       });
       const visits = (n: number, t: number) => Array.from({ length: n }, () => visitor()).flatMap((v) => [
         event(v, 'enter', { t }), event(v, 'add_to_cart', { t: t + 1 }), event(v, 'order', { t: t + 2, amount: 10 }),
       ]);
+      // scene time runs on across plays, so newcomers keep filing in one by one
+      let now = 0;
       const play = (story: ActivityEvent[]) => {
-        for (const { s } of windows) for (const e of story) intake.ingest(s, e);
-        for (let now = 0; now < 120; now += 0.1) {
-          for (const { s } of windows) for (const a of s.people.values()) a.update(0.1, now, (ag, e) => intake.started(s, ag, e));
+        for (const { s, intake } of windows) for (const e of story) intake.ingest(s, e);
+        for (const end = now + 120; now < end; now += 0.1) {
+          for (const { s, intake } of windows) {
+            s.now = now;
+            intake.letIn(s);
+            for (const a of s.people.values()) a.update(0.1, now, (ag, e) => intake.started(s, ag, e));
+          }
         }
       };
       const session = () => windows.map(({ counts }) => ({ carts: counts.carts, orders: counts.orders, revenue: counts.revenue }));
