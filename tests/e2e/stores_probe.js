@@ -29,7 +29,7 @@ async function road(p) {
     rate.dispatchEvent(new Event('change'));
   }
   // every click the page gets, for a road that waits on one in vain; "blocked" when it fell on
-  // the modal notice's backdrop (a reminder that came up just then), so nothing under it had it
+  // the modal notice's backdrop (a notice that came up just then), so nothing under it had it
   addEventListener('click', (e) => {
     const t = e.target instanceof Element ? e.target : null;
     const notice = p.$('#notice');
