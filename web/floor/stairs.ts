@@ -5,7 +5,7 @@ import { isVillage } from '../toolkit/looks';
 import { makeBox, makeSphere } from '../toolkit/makers';
 import { brassMaterial } from '../toolkit/materials';
 import { makeSoftShadow } from '../toolkit/shadow';
-import { type Trash, owned } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { mergeBuilt } from './merge-static';
 import { floorW, UPSTAIRS_Y } from './plan';
 import { adder } from './walls';
@@ -16,7 +16,7 @@ const IRON = '#4a3f3c';
 const STRINGER = '#8a6a58';
 const STEPS = 16;
 
-export function buildStairs(list: Trash): Group {
+export function buildStairs(list: DisposableStore): Group {
   const group = new Group();
   group.name = 'stairs';
   const add = adder(group);
@@ -42,7 +42,7 @@ export function buildStairs(list: Trash): Group {
   if (isVillage()) knob.material = brassMaterial();
   add(knob, c - 0.47, 1.14, 5.06);
   const shadow = makeSoftShadow(1.5, 4.8);
-  owned(list, shadow.geometry);
+  list.add(shadow.geometry);
   shadow.position.set(c, 0.022, 3);
   group.add(shadow);
   mergeBuilt(group, list);
@@ -50,7 +50,7 @@ export function buildStairs(list: Trash): Group {
 }
 
 /** The landing between the back wall and the top of the stairs. */
-export function buildStairBay(list: Trash): Group {
+export function buildStairBay(list: DisposableStore): Group {
   const W = floorW;
   const U = UPSTAIRS_Y;
   const group = new Group();
