@@ -28,7 +28,8 @@ function shop(look: LookId, merge: boolean): Group {
   startBuildLists();
   const scheme = colourScheme(look, 'toys');
   const root = new Group();
-  root.add(buildShell(scheme, STORE, new DisposableStore()), buildInterior(scheme, STORE, null, new DisposableStore()), buildStairs(new DisposableStore()), buildStairBay(new DisposableStore()), buildUpperFloor(scheme, new DisposableStore()));
+  const own = new DisposableStore();
+  root.add(buildShell(scheme, STORE, own), buildInterior(scheme, STORE, null, own), buildStairs(own), buildStairBay(own), buildUpperFloor(scheme, own));
   return root;
 }
 
