@@ -4,7 +4,7 @@
 import type { Object3D } from 'three';
 import type { LookId } from '../data/types';
 import type { StoreIdentity } from '../toolkit/identity';
-import type { Trash } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 
 export type AccessoryKind = 'floor' | 'left' | 'back' | 'street';
 
@@ -40,7 +40,7 @@ export interface AccessoryBuild {
   /** Whether that store is one the user connected (false: a stand-in that keeps no records). */
   readonly stored: boolean;
   /** What the piece makes for this build alone goes here, freed when the build is replaced. */
-  readonly own: Trash;
+  readonly own: DisposableStore;
 }
 
 export interface AccessoryRow {

@@ -4,7 +4,7 @@
 // Pieces built while it is closed (a sheet thumbnail) leave nothing behind.
 import type { Object3D } from 'three';
 import type { LiveStatsData } from '../data/live-stats';
-import type { Disposable } from '../toolkit/trash';
+import type { Disposable } from '../base/lifecycle';
 
 /** A piece that redraws or re-poses itself from the day's statistics. */
 export interface LiveDisplay {

@@ -5,7 +5,7 @@ import { Group, type Object3D } from 'three';
 import { brandPalette } from '../toolkit/brand';
 import type { StoreIdentity } from '../toolkit/identity';
 import { loadLogoCanvas } from '../toolkit/logos';
-import type { Trash } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { type BoardCanvas, boardPlace, clearBoard, fitFont, makeBoardCanvas, makeBoardPanel } from './board-kit';
 
 /** Where the van parks: at x 9.5, `dz` metres in front of the floor's front edge. */
@@ -52,10 +52,11 @@ export class Van {
   calmNext = false;
   parked = false;
 
-  constructor(model: Object3D, store: StoreIdentity, trash: Trash) {
+  constructor(model: Object3D, store: StoreIdentity, trash: DisposableStore) {
     this.body.add(model.clone(true));
     this.panel = makeBoardCanvas(boardPlace('van'));
-    trash.push(this.panel.tex, this.panel.mat);
+    trash.add(this.panel.tex);
+    trash.add(this.panel.mat);
     drawVanPanel(this.panel, store, null);
     if (store.logo) loadLogoCanvas(store.logo, (logo) => drawVanPanel(this.panel, store, logo));
     this.body.add(makeBoardPanel(this.panel));

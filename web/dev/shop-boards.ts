@@ -10,6 +10,7 @@ import { buildCartRack } from '../boards/cart-rack';
 import { Van, VAN_SPOT } from '../boards/van';
 import type { StoreIdentity } from '../toolkit/identity';
 import type { ModelSet } from '../toolkit/models';
+import { DisposableStore } from '../base/lifecycle';
 
 const SAMPLE = {
   visits: 47,
@@ -59,7 +60,7 @@ export function addBoards(shop: Group, set: ModelSet | null, store: StoreIdentit
   }
   const vanModel = props?.get('van');
   if (vanModel) {
-    const van = new Van(vanModel, store, []);
+    const van = new Van(vanModel, store, new DisposableStore());
     const spot = new Group();
     spot.position.set(VAN_SPOT.x, ROAD_Y, floorD + VAN_SPOT.dz);
     spot.add(van.body);

@@ -23,7 +23,7 @@ import { PicSlot } from '../toolkit/pic-slot';
 import { makeSoftShadow } from '../toolkit/shadow';
 import { BASE_PLANKS_HSL } from '../toolkit/textures';
 import type { Till } from '../toolkit/till';
-import { disposeAll, owned, type Trash } from '../toolkit/trash';
+import { DisposableStore } from '../base/lifecycle';
 import type { TrophyShelf } from '../toolkit/trophies';
 import { addedThings, hasUpstairs, isPieceRemoved, pieceFloor, piecePose } from './arrangement';
 import { addArrangeHints, buildHints } from './arrange-marks';
@@ -97,9 +97,9 @@ const LAMP_Y = 2.55;
 const DEFAULT_STREET_SPOT = Object.freeze({ x: 2.4, z: 10.2, fromRight: 1 });
 
 // A flat contact shadow of its own geometry, lying 0.024 above the ground at (x, y, z).
-function contactShadow(w: number, d: number, x: number, y: number, z: number, trash: Trash): Mesh {
+function contactShadow(w: number, d: number, x: number, y: number, z: number, trash: DisposableStore): Mesh {
   const shadow = makeSoftShadow(w, d);
-  owned(trash, shadow.geometry);
+  trash.add(shadow.geometry);
   shadow.position.set(x, y, z);
   return shadow;
 }
@@ -128,7 +128,7 @@ interface PieceParts {
 
 function buildPieces(
   root: Group, scheme: Readonly<ColourScheme>, models: ShopModels | null, store: StoreIdentity,
-  screens: Screens, trash: Trash,
+  screens: Screens, trash: DisposableStore,
 ): PieceParts {
   const parts: PieceParts = { holders: [], till: null, podium: null, changing: [] };
   PIECES.forEach((row, i) => {
@@ -178,7 +178,7 @@ function buildPieces(
   return parts;
 }
 
-function buildStreet(root: Group, models: ShopModels | null, trash: Trash): void {
+function buildStreet(root: Group, models: ShopModels | null, trash: DisposableStore): void {
   for (const prop of buildStreetProps(models)) {
     mergeStaticParts(prop.obj, trash);
     root.add(registerMovable(prop.obj, prop.id, 'street', prop.name, true, false, { base: prop.base, outdoor: true }));
@@ -247,7 +247,7 @@ function buildDecorations(root: Group, models: ShopModels | null, build: Accesso
   return van;
 }
 
-function buildWallLamps(root: Group, models: ShopModels | null, trash: Trash): void {
+function buildWallLamps(root: Group, models: ShopModels | null, trash: DisposableStore): void {
   const model = isVillage() ? models?.props.get('wall-lamp') : undefined;
   const lamps: [string, number, number, 'x' | 'z', string][] = [
     ...BACK_LAMPS_X.map((x, k): [string, number, number, 'x' | 'z', string] => [`lamp-back-${k}`, x, 0, 'z', 'back']),
@@ -293,7 +293,7 @@ export function buildShop(
   store: Readonly<StoreIdentity> = DEFAULT_IDENTITY,
   stored = false,
 ): BuiltShop {
-  const trash: Trash = [];
+  const trash = new DisposableStore();
   const village = isVillage();
   startBuildLists();
   clearThingTiles();
@@ -363,7 +363,7 @@ export function buildShop(
   if (village) wearShellTint(root, { plaster: scheme.plaster ?? '#ffffff', planks: scheme.planks ?? BASE_PLANKS_HSL });
   for (const t of things) t.holder.userData.loose = t;
   // each turn mark fades on its own material
-  for (const hint of buildHints) if (hint.userData.turnMark) trash.push((hint as Sprite).material);
+  for (const hint of buildHints) if (hint.userData.turnMark) trash.add((hint as Sprite).material);
   van?.park(false);
   const holders = pieces.holders.filter((h) => h !== undefined);
   const moving = new Set<Object3D>([bell, ...door, ...holders, ...things.map((t) => t.holder)]);
@@ -389,14 +389,14 @@ export function buildShop(
     till: pieces.till,
     shelf: wall.shelf,
     dispose() {
-      disposeAll(ended.trash);
+      for (const d of ended.trash) d.dispose();
       for (const slot of [...wall.board, ...wall.window, ...frames]) slot.dispose();
       pieces.podium?.dispose();
       pieces.till?.slot.dispose();
       batch.dispose();
       outlines.dispose();
       billboards.dispose();
-      disposeAll(trash);
+      trash.dispose();
     },
   };
   return {

@@ -12,7 +12,7 @@ import { newDrawing } from '../toolkit/canvas';
 import { PALETTE } from '../toolkit/palette';
 import { unitPlane } from '../toolkit/unit-plane';
 import { addedThings, isRemoved, thingFloor } from './arrangement';
-import { type Trash, owned, whileOwned } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { DOOR_Z, floorD, floorW } from './plan';
 import type { ColourScheme } from './schemes';
 import { drawSign, SIGN_SIZE, type SignFace } from './sign';
@@ -144,15 +144,15 @@ function flowerBoxes(group: Group, models: FittingModels | null | undefined): vo
   }
 }
 
-function storeSign(scheme: ColourScheme, store: ShopStore, list: Trash): Group {
+function storeSign(scheme: ColourScheme, store: ShopStore, list: DisposableStore): Group {
   const village = isVillage();
   const { l } = fittingColours();
   const border = storeBrand(store)?.base ?? scheme.accent;
   const { canvas, ctx } = newDrawing(SIGN_SIZE.width, SIGN_SIZE.height);
   lastSignFace = drawSign(ctx, store.name, border);
-  const texture = owned(list, new CanvasTexture(canvas));
+  const texture = list.add(new CanvasTexture(canvas));
   texture.colorSpace = SRGBColorSpace;
-  const live = whileOwned(list);
+  const live = () => !list.isDisposed;
   if (store.logo) {
     loadLogoCanvas(store.logo, (logo) => {
       if (!live()) return;
@@ -163,7 +163,7 @@ function storeSign(scheme: ColourScheme, store: ShopStore, list: Trash): Group {
   const sign = new Group();
   const add = adder(sign);
   add(makeWoodBox(3.5, 1.3, 0.14, l), 0, 0, 0);
-  const face = new Mesh(unitPlane(), owned(list, new MeshStandardMaterial({ map: texture, roughness: 0.9, metalness: 0 })));
+  const face = new Mesh(unitPlane(), list.add(new MeshStandardMaterial({ map: texture, roughness: 0.9, metalness: 0 })));
   face.scale.set(3.3, 1.1, 1);
   add(face, 0, 0, 0.075, false);
   for (const x of [-1.4, 1.4]) add(makeBox(0.1, 0.34, 0.1, village ? '#8a6a58' : l, 0.02), x, -0.8, 0);
@@ -184,7 +184,7 @@ function storeSign(scheme: ColourScheme, store: ShopStore, list: Trash): Group {
 
 /** Every fitting of the shop; the movable ones inside their holders. The pictures go to `builtPictures`. */
 export function buildInterior(
-  scheme: ColourScheme, store: ShopStore, models: FittingModels | null, list: Trash,
+  scheme: ColourScheme, store: ShopStore, models: FittingModels | null, list: DisposableStore,
 ): Group {
   builtPictures.length = 0;
   const group = new Group();

@@ -11,7 +11,7 @@ import {
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import { vertexColoured } from '../toolkit/mesh-builder';
 import { baseEmissiveOf } from '../toolkit/night';
-import { type Trash, owned } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 
 const plainOnBeforeCompile = Material.prototype.onBeforeCompile;
 const plainOnBeforeRender = Mesh.prototype.onBeforeRender;
@@ -139,7 +139,7 @@ export function setStaticMerging(on: boolean): void {
 }
 
 /** Merges the plain static parts of a builder's group and of each movable thing's model inside it. */
-export function mergeBuilt(root: Object3D, list: Trash): void {
+export function mergeBuilt(root: Object3D, list: DisposableStore): void {
   if (!merging) return;
   mergeStaticParts(root, list);
   root.traverse((o) => {
@@ -149,7 +149,7 @@ export function mergeBuilt(root: Object3D, list: Trash): void {
 }
 
 /** Merges the group's plain static parts in place; answers how many meshes it took in. */
-export function mergeStaticParts(root: Object3D, list: Trash): number {
+export function mergeStaticParts(root: Object3D, list: DisposableStore): number {
   const leaves: Mesh[] = [];
   collect(root, leaves);
   // a material on one mesh only is that mesh's own (a sign, a rug, a tinted face): it stays
@@ -181,7 +181,7 @@ export function mergeStaticParts(root: Object3D, list: Trash): number {
     const merged = mergeGeometries(entry.geometries, false);
     for (const g of entry.geometries) g.dispose();
     if (!merged) continue;
-    owned(list, merged);
+    list.add(merged);
     for (const mesh of entry.meshes) mesh.removeFromParent();
     const mesh = new Mesh(merged, entry.material);
     mesh.castShadow = entry.cast;

@@ -4,7 +4,7 @@ import { CanvasTexture, Mesh, MeshStandardMaterial, PlaneGeometry, RepeatWrappin
 import { newDrawing } from '../toolkit/canvas';
 import { grazingTexture } from '../toolkit/filtering';
 import { seededRandom } from '../toolkit/random';
-import { type Trash, owned } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { floorD, floorW } from './plan';
 import { colourHsl } from './schemes';
 
@@ -74,15 +74,15 @@ export function plankTexture(colour: string): CanvasTexture {
 }
 
 /** A matte board material with the colour's planks repeated every 5.6 m. */
-export function plankMaterial(colour: string, repeatX: number, repeatY: number, list: Trash): MeshStandardMaterial {
-  const texture = owned(list, plankTexture(colour));
+export function plankMaterial(colour: string, repeatX: number, repeatY: number, list: DisposableStore): MeshStandardMaterial {
+  const texture = list.add(plankTexture(colour));
   texture.repeat.set(repeatX, repeatY);
-  return owned(list, new MeshStandardMaterial({ map: texture, roughness: 0.5, metalness: 0 }));
+  return list.add(new MeshStandardMaterial({ map: texture, roughness: 0.5, metalness: 0 }));
 }
 
 /** The ground floor's plank plane, just above the slab. */
-export function makePlankFloor(colour: string, list: Trash): Mesh {
-  const geometry = owned(list, new PlaneGeometry(floorW - 0.1, floorD - 0.1));
+export function makePlankFloor(colour: string, list: DisposableStore): Mesh {
+  const geometry = list.add(new PlaneGeometry(floorW - 0.1, floorD - 0.1));
   const mesh = new Mesh(geometry, plankMaterial(colour, floorW / 5.6, floorD / 5.6, list));
   mesh.rotation.x = -Math.PI / 2;
   mesh.position.set(floorW / 2, 0.012, floorD / 2);

@@ -5,7 +5,7 @@ import { FONT_STACK } from '../data/vocabulary';
 import { newDrawing } from '../toolkit/canvas';
 import { grazingTexture } from '../toolkit/filtering';
 import { seededRandom } from '../toolkit/random';
-import { type Trash, owned } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 
 /** The largest font size (from `start`, down by 1, not below 12) at which the text fits `room`. */
 export function fitText(ctx: CanvasRenderingContext2D, text: string, start: number, room: number, font: (px: number) => string): number {
@@ -76,13 +76,13 @@ export function drawRug(w: number, d: number, round: boolean, colours: readonly 
 
 /** A w × d rug lying flat, its canvas top towards the back wall. */
 export function makeRug(
-  w: number, d: number, round: boolean, colours: readonly string[], text: string | undefined, vertical: boolean, list: Trash,
+  w: number, d: number, round: boolean, colours: readonly string[], text: string | undefined, vertical: boolean, list: DisposableStore,
 ): Mesh {
-  const texture = owned(list, new CanvasTexture(drawRug(w, d, round, colours, text, vertical)));
+  const texture = list.add(new CanvasTexture(drawRug(w, d, round, colours, text, vertical)));
   texture.colorSpace = SRGBColorSpace;
   grazingTexture(texture);
-  const material = owned(list, new MeshStandardMaterial({ map: texture, transparent: true, roughness: 1, metalness: 0 }));
-  const mesh = new Mesh(owned(list, new PlaneGeometry(w, d)), material);
+  const material = list.add(new MeshStandardMaterial({ map: texture, transparent: true, roughness: 1, metalness: 0 }));
+  const mesh = new Mesh(list.add(new PlaneGeometry(w, d)), material);
   mesh.rotation.x = -Math.PI / 2;
   mesh.receiveShadow = true;
   return mesh;

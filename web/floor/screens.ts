@@ -6,7 +6,7 @@ import {
 import { tickDisplays } from '../boards/displays';
 import { newDrawing } from '../toolkit/canvas';
 import { liveTexture } from '../toolkit/live-texture';
-import type { Trash } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { unitPlane } from '../toolkit/unit-plane';
 import { draw404, drawNewIn, drawOffer, drawSearch } from './screen-faces';
 
@@ -64,7 +64,7 @@ export class Screens {
   shown = '';
 
   /** The screen of a piece, or null when the kind has none or already has its one. */
-  add(kind: string, trash: Trash): Mesh | null {
+  add(kind: string, trash: DisposableStore): Mesh | null {
     const spot = SCREEN_SPOTS[kind];
     if (!spot) return null;
     if ((kind === 'cone' && this.kiosk) || (kind === 'kiosk' && this.search) || (kind === 'banner' && this.offer)) return null;
@@ -80,7 +80,8 @@ export class Screens {
           map: tex, transparent: true, depthWrite: false, roughness: 1, metalness: 0,
           polygonOffset: true, polygonOffsetFactor: -2, polygonOffsetUnits: -2,
         });
-    trash.push(tex, material);
+    trash.add(tex);
+    trash.add(material);
     const mesh = new Mesh(unitPlane(), material);
     const n = new Vector3(-spot.dzdx, -spot.dzdy, 1).normalize();
     const xAxis = new Vector3().crossVectors(UP, n).normalize();

@@ -5,7 +5,7 @@ import { isVillage } from '../toolkit/looks';
 import { makeBox } from '../toolkit/makers';
 import { makeTexturedBox } from '../toolkit/materials';
 import { PALETTE } from '../toolkit/palette';
-import type { Trash } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { DOOR_Z, floorD, floorW } from './plan';
 import { makePlankFloor, VILLAGE_PLANK_COLOUR } from './planks';
 import { makeRug } from './rugs';
@@ -22,7 +22,7 @@ export function plankColour(scheme: ColourScheme): string {
   return isVillage() ? VILLAGE_PLANK_COLOUR : scheme.boards ?? '#f0dab4';
 }
 
-function addRugs(group: Group, store: ShopStore, list: Trash): void {
+function addRugs(group: Group, store: ShopStore, list: DisposableStore): void {
   const village = isVillage();
   const brand = storeBrand(store);
   const c = village ? PALETTE.cream : '#f0dcc0';
@@ -46,7 +46,7 @@ function addRugs(group: Group, store: ShopStore, list: Trash): void {
 }
 
 /** Block, pavements, floor, rugs and the ground-floor walls for the current floor size and look. */
-export function buildShell(scheme: ColourScheme, store: ShopStore, list: Trash): Group {
+export function buildShell(scheme: ColourScheme, store: ShopStore, list: DisposableStore): Group {
   const W = floorW;
   const D = floorD;
   const group = new Group();

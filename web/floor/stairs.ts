@@ -5,7 +5,7 @@ import { isVillage } from '../toolkit/looks';
 import { makeBox, makeSphere } from '../toolkit/makers';
 import { brassMaterial } from '../toolkit/materials';
 import { makeSoftShadow } from '../toolkit/shadow';
-import { type Trash, owned } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { mergeBuilt } from './merge-static';
 import { floorW, UPSTAIRS_Y } from './plan';
 import { adder } from './walls';
@@ -18,7 +18,7 @@ const STEPS = 16;
 /** The hand rail's side of the flight's centre line: the floor's open right edge. */
 const RAIL_SIDE = 0.47;
 
-export function buildStairs(list: Trash): Group {
+export function buildStairs(list: DisposableStore): Group {
   const group = new Group();
   group.name = 'stairs';
   const add = adder(group);
@@ -46,7 +46,7 @@ export function buildStairs(list: Trash): Group {
   if (isVillage()) knob.material = brassMaterial();
   add(knob, railX, 1.14, 5.06);
   const shadow = makeSoftShadow(1.5, 4.8);
-  owned(list, shadow.geometry);
+  list.add(shadow.geometry);
   shadow.position.set(c, 0.022, 3);
   group.add(shadow);
   mergeBuilt(group, list);
@@ -54,7 +54,7 @@ export function buildStairs(list: Trash): Group {
 }
 
 /** The landing between the back wall and the top of the stairs. */
-export function buildStairBay(list: Trash): Group {
+export function buildStairBay(list: DisposableStore): Group {
   const W = floorW;
   const U = UPSTAIRS_Y;
   const group = new Group();

@@ -7,7 +7,7 @@ import { isVillage } from '../toolkit/looks';
 import { makeBox } from '../toolkit/makers';
 import { PALETTE } from '../toolkit/palette';
 import { makeSoftShadow } from '../toolkit/shadow';
-import { type Trash, owned } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { floorD, floorW, UPSTAIRS_Y } from './plan';
 import { mergeBuilt } from './merge-static';
 import { plankMaterial } from './planks';
@@ -76,7 +76,7 @@ function addRailing(parent: Object3D, r: Railing, pane: MeshStandardMaterial): v
   }
 }
 
-export function buildUpperFloor(scheme: ColourScheme, list: Trash): Group {
+export function buildUpperFloor(scheme: ColourScheme, list: DisposableStore): Group {
   const W = floorW;
   const D = floorD;
   const U = UPSTAIRS_Y;
@@ -86,13 +86,13 @@ export function buildUpperFloor(scheme: ColourScheme, list: Trash): Group {
   const add = adder(group);
 
   const slabShape = shapeOf(floorOutline(-0.3, -0.3, W, D, 0), false);
-  const slabGeometry = owned(list, new ExtrudeGeometry(slabShape, { depth: 0.22, bevelEnabled: false }));
+  const slabGeometry = list.add(new ExtrudeGeometry(slabShape, { depth: 0.22, bevelEnabled: false }));
   // the outline's second axis becomes z and the extrusion runs downwards
   slabGeometry.rotateX(Math.PI / 2);
-  const slabMaterial = owned(list, new MeshStandardMaterial({ color: village ? PALETTE.woodDark : TRIM, roughness: 0.9 }));
+  const slabMaterial = list.add(new MeshStandardMaterial({ color: village ? PALETTE.woodDark : TRIM, roughness: 0.9 }));
   add(new Mesh(slabGeometry, slabMaterial), 0, U - 0.012, 0);
 
-  const topGeometry = owned(list, new ShapeGeometry(shapeOf(floorOutline(0.05, 0.05, W - 0.05, D - 0.05, 0.05), true)));
+  const topGeometry = list.add(new ShapeGeometry(shapeOf(floorOutline(0.05, 0.05, W - 0.05, D - 0.05, 0.05), true)));
   topGeometry.rotateX(-Math.PI / 2);
   const top = new Mesh(topGeometry, plankMaterial(plankColour(scheme), 1 / 5.6, 1 / 5.6, list));
   add(top, 0, U, 0, false);
@@ -114,10 +114,10 @@ export function buildUpperFloor(scheme: ColourScheme, list: Trash): Group {
   }
 
   const frameColour = village ? PALETTE.wood : TRIM;
-  const frameMaterial = owned(list, new MeshStandardMaterial({ color: frameColour, roughness: 0.8 }));
-  const glassMaterial = owned(list, new MeshStandardMaterial({ color: '#dff0f4', roughness: 0.15 }));
-  const ring = owned(list, new TorusGeometry(0.62, 0.07, 12, 40));
-  const disc = owned(list, new CircleGeometry(0.6, 40));
+  const frameMaterial = list.add(new MeshStandardMaterial({ color: frameColour, roughness: 0.8 }));
+  const glassMaterial = list.add(new MeshStandardMaterial({ color: '#dff0f4', roughness: 0.15 }));
+  const ring = list.add(new TorusGeometry(0.62, 0.07, 12, 40));
+  const disc = list.add(new CircleGeometry(0.6, 40));
   for (const z of [3.2, 7.6]) {
     const win = new Group();
     const frame = new Mesh(ring, frameMaterial);
@@ -130,15 +130,15 @@ export function buildUpperFloor(scheme: ColourScheme, list: Trash): Group {
     add(win, 0.03, U + 1.75, z, false);
   }
 
-  const pane = owned(list, new MeshStandardMaterial({
+  const pane = list.add(new MeshStandardMaterial({
     color: '#e6f2f3', roughness: 0.1, transparent: true, opacity: 0.26, depthWrite: false,
   }));
   for (const r of railings()) addRailing(group, r, pane);
 
   const backShadow = makeSoftShadow(W + 1.2, 1.5);
   const leftShadow = makeSoftShadow(1.5, D + 1.2);
-  owned(list, backShadow.geometry);
-  owned(list, leftShadow.geometry);
+  list.add(backShadow.geometry);
+  list.add(leftShadow.geometry);
   backShadow.position.set(W / 2, U + 0.02, 0.1);
   leftShadow.position.set(0.1, U + 0.02, D / 2);
   group.add(backShadow, leftShadow);

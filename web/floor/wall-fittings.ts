@@ -7,7 +7,7 @@ import { brassMaterial, namedMaterial, recolouredMaterial } from '../toolkit/mat
 import { PALETTE } from '../toolkit/palette';
 import { makePictureCard } from '../toolkit/pic-slot';
 import { unitPlane } from '../toolkit/unit-plane';
-import { type Trash, owned } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import type { ColourScheme } from './schemes';
 import { makeWoodBox } from './wood';
 
@@ -51,7 +51,7 @@ export const PICTURES: readonly PictureRecipe[] = Object.freeze([
 ]);
 
 /** A framed picture on the back wall, and the record of its picture. */
-export function buildPicture(framed: PictureRecipe, list: Trash): { group: Group; record: PictureRecord } {
+export function buildPicture(framed: PictureRecipe, list: DisposableStore): { group: Group; record: PictureRecord } {
   const { c, l, u } = fittingColours();
   const w = framed.w ?? 0.86;
   const h = framed.h ?? 0.72;
@@ -62,8 +62,8 @@ export function buildPicture(framed: PictureRecipe, list: Trash): { group: Group
   mount.position.z = 0.035;
   const card = makePictureCard(w - 0.14, h - 0.14);
   card.position.z = 0.042;
-  const drawing = owned(list, iconTexture(framed.icon));
-  const material = owned(list, new MeshStandardMaterial({ map: drawing, transparent: true, roughness: 1, metalness: 0 }));
+  const drawing = list.add(iconTexture(framed.icon));
+  const material = list.add(new MeshStandardMaterial({ map: drawing, transparent: true, roughness: 1, metalness: 0 }));
   const picture = new Mesh(unitPlane(), material);
   picture.scale.set(side, side, 1);
   picture.position.z = 0.045;
@@ -91,13 +91,13 @@ export function onLeftWall(model: Object3D, y: number, z: number): Object3D {
   return model;
 }
 
-export function buildClock(scheme: ColourScheme, list: Trash): Group {
+export function buildClock(scheme: ColourScheme, list: DisposableStore): Group {
   const { c, l, u, d } = fittingColours();
   const village = isVillage();
   const clock = new Group();
   const face = makeCylinder(0.34, 0.34, 0.06, l);
   if (village) {
-    face.material = owned(list, recolouredMaterial('timber', PALETTE.tealDark));
+    face.material = list.add(recolouredMaterial('timber', PALETTE.tealDark));
   }
   face.rotation.x = Math.PI / 2;
   const dial = makeCylinder(0.29, 0.29, 0.012, c);

@@ -7,7 +7,7 @@ import { Group, Mesh, MeshStandardMaterial, PlaneGeometry, type Material, type O
 import { birdSpots, FRONT_WALK_Y, ROAD_Y } from '../floor/outdoors';
 import { floorD, floorW } from '../floor/plan';
 import { isVillage } from '../toolkit/looks';
-import { owned, type Trash } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import type { ModelSet } from '../toolkit/models';
 import { dimWithNight } from '../toolkit/night';
 import { PALETTE } from '../toolkit/palette';
@@ -43,21 +43,21 @@ export function shopGroundTextures(size: number, village: boolean): GroundTextur
   return t;
 }
 
-function makeGround(village: boolean, own: Trash): Mesh {
+function makeGround(village: boolean, own: DisposableStore): Mesh {
   const cx = floorW / 2 + GROUND_SHIFT;
   const cz = floorD / 2 + GROUND_SHIFT;
   const { map, bump } = shopGroundTextures(GROUND_SIZE, village);
-  const material = owned(own, new MeshStandardMaterial({
+  const material = own.add(new MeshStandardMaterial({
     map,
     bumpMap: bump,
     bumpScale: 2.2,
-    alphaMap: owned(own, makeGroundFade(cx, cz, GROUND_SIZE)),
+    alphaMap: own.add(makeGroundFade(cx, cz, GROUND_SIZE)),
     transparent: true,
     roughness: 0.92,
     metalness: 0,
   }));
   if (village) dimWithNight(material);
-  const ground = new Mesh(owned(own, new PlaneGeometry(GROUND_SIZE, GROUND_SIZE)), material);
+  const ground = new Mesh(own.add(new PlaneGeometry(GROUND_SIZE, GROUND_SIZE)), material);
   ground.rotation.x = -Math.PI / 2;
   ground.position.set(cx, ROAD_Y, cz);
   ground.receiveShadow = true;
@@ -90,17 +90,18 @@ function makeBirds(models: ModelSet | null | undefined, village: boolean): Objec
  * spot order. What is made for this build alone goes into `own`, for the
  * owner to free when the outside is replaced (the paving pictures are shared).
  */
-export function buildOutside(models: ModelSet | null, own: Trash): Group {
+export function buildOutside(models: ModelSet | null, own: DisposableStore): Group {
   const village = isVillage();
   const group = new Group();
   group.name = 'outside';
   const pavement = makePavement(floorW, floorD, village);
-  own.push(pavement.geometry);
-  if (!village) own.push(pavement.material as Material);
+  own.add(pavement.geometry);
+  if (!village) own.add(pavement.material as Material);
   group.add(makeGround(village, own), pavement);
   if (!village) {
     const joints = makeKerbJoints(floorW, floorD);
-    own.push(joints.geometry, joints.material as Material);
+    own.add(joints.geometry);
+    own.add(joints.material as Material);
     group.add(joints);
   }
   const birds = makeBirds(models, village);

@@ -10,7 +10,7 @@ import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js
 import type { LookId } from '../data/types';
 import { addGlassGlow } from '../toolkit/glow';
 import { makeGlow, makeOutdoorGlow } from '../toolkit/lamps';
-import type { Trash } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { shadowsOn } from './street-houses';
 import { lightMaterials } from './street-lights';
 import { GeometryMerger } from './street-merger';
@@ -26,7 +26,7 @@ const LAMP = '#4a3f3c';
 
 export interface FurnishKit {
   look: LookId;
-  trash: Trash;
+  trash: DisposableStore;
   solid: Material;
   lantern: Material;
   pitch: number;
@@ -243,7 +243,7 @@ export function furnish(kit: FurnishKit, n: number, H: number, shadows: readonly
     const merged = Array.isArray(g) ? mergeSquares(g) : g.empty ? null : g.done();
     if (!merged) return;
     const m = new Mesh(merged, material);
-    kit.trash.push(m.geometry);
+    kit.trash.add(m.geometry);
     m.castShadow = cast;
     m.receiveShadow = receive;
     m.renderOrder = order;

@@ -9,7 +9,7 @@ import { RoundedBoxGeometry } from 'three/examples/jsm/geometries/RoundedBoxGeom
 import type { LookId } from '../data/types';
 import { brandPalette } from '../toolkit/brand';
 import { lightMaterials } from './street-lights';
-import type { Trash } from '../toolkit/trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { GeometryMerger } from './street-merger';
 import { FRONT_SLOTS as S, frontPalette, paintTexels } from './street-palette';
 import { type SignLayout, plateGeometry } from './street-sign';
@@ -100,7 +100,7 @@ export function plotGeometry(): BufferGeometry {
 
 /** What the house makers share during one build of the street. */
 export interface HouseKit {
-  trash: Trash;
+  trash: DisposableStore;
   look: LookId;
   sign: { material: Material; layout: SignLayout };
   solid: Material;
@@ -112,7 +112,7 @@ export interface HouseKit {
 }
 
 function own<T extends { dispose(): void }>(kit: HouseKit, thing: T): T {
-  kit.trash.push(thing);
+  kit.trash.add(thing);
   return thing;
 }
 

@@ -10,7 +10,7 @@ import type { LookId } from '../data/types';
 import { FONT_STACK } from '../data/vocabulary';
 import { loadLogoCanvas } from '../toolkit/logos';
 import type { ModelSet, PersonModel } from '../toolkit/models';
-import { disposeAll, type Trash } from '../toolkit/trash';
+import { DisposableStore } from '../base/lifecycle';
 import { type IconMarkup, makeCard, refreshCard } from './street-cards';
 import { type Furnished, furnish } from './street-furnish';
 import { type HouseKit, front, house, lot, makeWardrobe, paint, roundedRectShape } from './street-houses';
@@ -44,7 +44,7 @@ export class Street {
   reach = 12;
   built = new Group();
   slots: StreetSlot[] = [];
-  trash: Trash = [];
+  trash = new DisposableStore();
   key = NO_KEY;
   turn = 0;
   overRay = -1;
@@ -168,7 +168,8 @@ export class Street {
     this.tall = 3.4;
     const sign = makeSignCanvas(n, this.signPy);
     this.sign = sign;
-    this.trash.push(sign.texture, sign.material);
+    this.trash.add(sign.texture);
+    this.trash.add(sign.material);
     const assigned = this.houses.length > 0 ? assignHouseModels(stores.map((s) => s.id), this.houses.length) : [];
     const shadows: ShadowSquare[] = [];
     const kit: HouseKit = {
@@ -244,7 +245,8 @@ export class Street {
     ring.holes.push(roundedRectShape(p - 0.49, 3.75, 0.35));
     const lineGeo = new ShapeGeometry(ring, 5).rotateX(-Math.PI / 2).translate(0, 0, 0.38);
     const fillGeo = new ShapeGeometry(roundedRectShape(p - 0.49, 3.75, 0.35), 5).rotateX(-Math.PI / 2).translate(0, 0, 0.38);
-    this.trash.push(lineGeo, fillGeo);
+    this.trash.add(lineGeo);
+    this.trash.add(fillGeo);
     const mark = new Group();
     for (const [g, m] of [[lineGeo, this.markLine], [fillGeo, this.markFill]] as const) {
       const mesh = new Mesh(g, m);
@@ -380,8 +382,8 @@ export class Street {
   private clear(): void {
     this.turn += 1;
     this.built.clear();
-    disposeAll(this.trash);
-    this.trash = [];
+    this.trash.dispose();
+    this.trash = new DisposableStore();
     for (const slot of this.slots) slot.el.remove();
     this.slots = [];
     this.sign = null;

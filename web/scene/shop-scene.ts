@@ -24,7 +24,8 @@ import { LOOKS, setLook } from '../toolkit/looks';
 import { emptyMakerCaches } from '../toolkit/caches';
 import { setGrazingAnisotropy } from '../toolkit/filtering';
 import { makeLights } from '../toolkit/lighting';
-import { disposeAll, disposeMesh, type Trash } from '../toolkit/trash';
+import { DisposableStore } from '../base/lifecycle';
+import { disposeMesh } from '../toolkit/dispose-mesh';
 import { type ModelSet, keepOnlyModelSet, loadModelSet } from '../toolkit/models';
 import { type ModelLoadWatcher, watchModelLoads } from '../toolkit/gltf';
 import { CAMERA_AIM, CAMERA_OFFSET, VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
@@ -156,9 +157,9 @@ export class ShopScene {
       old.root.removeFromParent();
       old.own.dispose();
     }),
-    outside: new Holder<{ root: Object3D; own: Trash }>((old) => {
+    outside: new Holder<{ root: Object3D; own: DisposableStore }>((old) => {
       old.root.removeFromParent();
-      disposeAll(old.own);
+      old.own.dispose();
     }),
     backdrop: new Holder<Backdrop>(),
     staff: new Holder<readonly ShopperAgent[]>((old) => {
@@ -435,7 +436,7 @@ export class ShopScene {
     took('shop');
 
     // 6. the ground outside and its birds, in place of the old
-    const ownOutside: Trash = [];
+    const ownOutside = new DisposableStore();
     const outside = this.parts.buildOutside(models, ownOutside);
     this.held.outside.value = { root: outside, own: ownOutside };
     this.birds = ((outside.userData.birds as Object3D[] | undefined) ?? []).map((b) => new PokeAnimation(b));

@@ -8,6 +8,7 @@ import {
   ArrayCamera, Box3, Color, DirectionalLight, HemisphereLight, NoToneMapping, type Object3D, OrthographicCamera,
   Scene, type ToneMapping, Vector3, Vector4, WebGLRenderTarget,
 } from 'three';
+import { DisposableStore } from '../base/lifecycle';
 import { accessoryById } from '../boards/accessories';
 import { BUILDING_WORKS } from '../boards/building-works';
 import { buildPreview, type Disposable } from '../boards/displays';
@@ -88,7 +89,7 @@ interface Piece {
   wanted: Wanted;
   model: Object3D;
   wall: boolean;
-  trash: Disposable[];
+  trash: DisposableStore;
 }
 
 export class Thumbnails {
@@ -206,11 +207,12 @@ export class Thumbnails {
     const row = work ? undefined : accessoryById(wanted.id)!;
     const models = this.s.assets ? { props: this.s.assets.props } : null;
     // a picture keeps no records of the store: what the piece makes for itself goes with the picture
-    const own: Disposable[] = [];
+    const own = new DisposableStore();
     const build = { look: this.s.built.look, identity: this.s.built.identity, stored: false, own };
     const { value: model, trash } = buildPreview(() => (work ? work.build() : row!.build(models, build)));
     const wall = !work && (row!.kind === 'back' || row!.kind === 'left');
-    return { wanted, model, wall, trash: [...trash, ...own] };
+    for (const d of trash) own.add(d);
+    return { wanted, model, wall, trash: own };
   }
 
   /** Every piece into its square of one target, drawn and read back once. */
@@ -274,7 +276,7 @@ export class Thumbnails {
       // the models' own geometry and materials are the toolkit's shared caches: only what the preview made goes
       for (const piece of pieces) {
         small.remove(piece.model);
-        for (const item of piece.trash) item.dispose();
+        piece.trash.dispose();
       }
       sun.dispose();
       sky.dispose();

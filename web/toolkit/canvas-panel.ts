@@ -3,7 +3,7 @@
 import { CanvasTexture, type Material, Mesh, MeshBasicMaterial, MeshStandardMaterial, SRGBColorSpace } from 'three';
 import { FONT_STACK } from '../data/vocabulary';
 import { newDrawing } from './canvas';
-import type { Trash } from './trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { unitPlane } from './unit-plane';
 
 export interface CanvasPanel {
@@ -17,14 +17,15 @@ export interface CanvasPanel {
   h: number;
 }
 
-export function makeCanvasPanel(w: number, h: number, trash: Trash, alphaTest = false): CanvasPanel {
+export function makeCanvasPanel(w: number, h: number, trash: DisposableStore, alphaTest = false): CanvasPanel {
   const { canvas, ctx } = newDrawing(2 * w, 2 * h);
   ctx.scale(2, 2);
   const tex = new CanvasTexture(canvas);
   tex.colorSpace = SRGBColorSpace;
   const mat = new MeshStandardMaterial({ map: tex, roughness: 1, metalness: 0 });
   if (alphaTest) mat.alphaTest = 0.5;
-  trash.push(tex, mat);
+  trash.add(tex);
+  trash.add(mat);
   return { cv: canvas, c: ctx, tex, mat, w, h };
 }
 

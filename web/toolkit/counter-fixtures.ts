@@ -13,7 +13,7 @@ import { PicSlot } from './pic-slot';
 import { inOwnFrame, surfaceHeight } from './surface';
 import { Till } from './till';
 import { accentTone, CARD_LINE, metalTone, woodTone } from './tones';
-import { type Trash, whileOwned } from './trash';
+import type { DisposableStore } from '../base/lifecycle';
 
 const TILL_BODY = '#efe2c8';
 /** Where the till stands on the village counter model. */
@@ -66,7 +66,7 @@ function measureCounter(counter: Object3D): CounterTop {
 }
 
 /** The plaque and till, in the counter's own frame: the root goes into the counter. */
-export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, trash: Trash): CounterPlaque {
+export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, trash: DisposableStore): CounterPlaque {
   const { box, centre, hl, hr, spot } = inOwnFrame(counter, () => measureCounter(counter));
 
   const root = new Group();
@@ -77,7 +77,7 @@ export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, tras
   drawPlaque(plaque.c, store, null);
   plaque.tex.needsUpdate = true;
   if (store.logo) {
-    const live = whileOwned(trash);
+    const live = () => !trash.isDisposed;
     loadLogoCanvas(store.logo, (logo) => {
       // a shop rebuilt meanwhile has freed this plaque's canvas
       if (!live()) return;
@@ -109,7 +109,7 @@ export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, tras
   const picture = makePictureMesh(-0.25 * S, hs, 0.024);
   group.add(makePanelMesh(screen.mat, S, C, 0, hs, 0.0215), picture);
   const till = new Till(screen, picture, 0.4 * S, 0.8 * C);
-  trash.push(till.slot);
+  trash.add(till.slot);
   root.add(group, b.mesh(trash));
   return { root, till };
 }
@@ -135,7 +135,7 @@ export interface BestSellerFrame {
 }
 
 /** A framed picture at the front of the podium, in its own frame, shown only while it has a picture. */
-export function buildBestSellerFrame(podium: Object3D, trash: Trash): BestSellerFrame {
+export function buildBestSellerFrame(podium: Object3D, trash: DisposableStore): BestSellerFrame {
   const [x, y, a] = inOwnFrame(podium, () => {
     const box = new Box3().setFromObject(podium);
     const centre = box.getCenter(new Vector3());
@@ -156,7 +156,7 @@ export function buildBestSellerFrame(podium: Object3D, trash: Trash): BestSeller
   drawMedal(medalFace.c);
   medalFace.tex.needsUpdate = true;
   const disc = new CircleGeometry(0.075, 20);
-  trash.push(disc);
+  trash.add(disc);
   const medal = new Mesh(disc, medalFace.mat);
   medal.position.set(-0.17, 0.46, 0.014);
   frame.add(picture, medal);
@@ -166,6 +166,6 @@ export function buildBestSellerFrame(podium: Object3D, trash: Trash): BestSeller
   const slot = new PicSlot(picture, 0.31, 0.39, 1, null, 0.31, 0.39, null, (shown) => {
     root.visible = shown;
   });
-  trash.push(slot);
+  trash.add(slot);
   return { root, slot };
 }

@@ -12,7 +12,7 @@ import { isVillage } from './looks';
 import { MeshBuilder } from './mesh-builder';
 import { PicSlot } from './pic-slot';
 import { accentTone, CARD_FILL, CARD_LINE, darkTone, LABEL_INK, metalTone, woodTone } from './tones';
-import type { Trash } from './trash';
+import type { DisposableStore } from '../base/lifecycle';
 import { makeTrophies, TROPHIES, TrophyShelf } from './trophies';
 
 export interface FrontWall {
@@ -29,7 +29,7 @@ const SIGN_COLOUR = '#f7ead8';
 
 const font = (weight: number, size: number) => `${weight} ${size}px ${FONT_STACK}`;
 
-function buildBoard(root: Group, b: MeshBuilder, brand: string, trash: Trash): PicSlot[] {
+function buildBoard(root: Group, b: MeshBuilder, brand: string, trash: DisposableStore): PicSlot[] {
   b.round(1.6, 1, 0.05, 0.02, woodTone(), BOARD_X, BOARD_Y, 0.03);
   const face = makeCanvasPanel(512, 307, trash);
   const k = 1.5 / 512;
@@ -81,7 +81,7 @@ export function placeDisplayModel(model: Object3D, sill: number): Object3D {
   return copy;
 }
 
-function buildWindow(root: Group, b: MeshBuilder, trash: Trash, displayModel: Object3D | null): PicSlot[] {
+function buildWindow(root: Group, b: MeshBuilder, trash: DisposableStore, displayModel: Object3D | null): PicSlot[] {
   const g = isVillage() ? 0.82 : 0.805;
   b.round(0.5, 0.05, 0.98, 0.015, woodTone(), 0.14, g - 0.02, 6.2)
     .box(0.26, 0.14, 0.05, darkTone(), 0.13, g - 0.12, 5.86)
@@ -101,7 +101,7 @@ function buildWindow(root: Group, b: MeshBuilder, trash: Trash, displayModel: Ob
   });
 }
 
-function buildShelf(root: Group, b: MeshBuilder, trash: Trash, props: ReadonlyMap<string, Object3D> | null): TrophyShelf {
+function buildShelf(root: Group, b: MeshBuilder, trash: DisposableStore, props: ReadonlyMap<string, Object3D> | null): TrophyShelf {
   b.round(1.5, 0.05, 0.24, 0.015, woodTone(), 1.1, 1.975, 0.12)
     .box(0.04, 0.14, 0.16, darkTone(), 0.55, 1.88, 0.08)
     .box(0.04, 0.14, 0.16, darkTone(), 1.65, 1.88, 0.08);
@@ -121,14 +121,14 @@ function buildShelf(root: Group, b: MeshBuilder, trash: Trash, props: ReadonlyMa
   });
   const strip = mergeGeometries(planes) ?? new PlaneGeometry(0, 0);
   for (const p of planes) p.dispose();
-  trash.push(strip);
+  trash.add(strip);
   const stripMesh = new Mesh(strip, labels.mat);
   stripMesh.receiveShadow = true;
   root.add(stripMesh);
   return new TrophyShelf(labels, new Map(TROPHIES.map((id, i) => [id, trophies[i] as Object3D])));
 }
 
-function buildOpenSign(root: Group, b: MeshBuilder, doorZ: number, brand: string, trash: Trash): void {
+function buildOpenSign(root: Group, b: MeshBuilder, doorZ: number, brand: string, trash: DisposableStore): void {
   const z = doorZ + 1.07;
   b.box(0.03, 0.23, 0.4, SIGN_COLOUR, 0.03, 1.72, z)
     .box(0.03, 0.03, 0.03, metalTone(), 0.02, 1.955, z)
@@ -154,7 +154,7 @@ function buildOpenSign(root: Group, b: MeshBuilder, doorZ: number, brand: string
 export function buildFrontWall(
   store: StoreIdentity,
   doorZ: number,
-  trash: Trash,
+  trash: DisposableStore,
   props: ReadonlyMap<string, Object3D> | null,
   displayModel: Object3D | null,
 ): FrontWall {
@@ -166,6 +166,6 @@ export function buildFrontWall(
   const shelf = buildShelf(root, b, trash, props);
   buildOpenSign(root, b, doorZ, brand, trash);
   root.add(b.mesh(trash));
-  trash.push(...board, ...window);
+  for (const slot of [...board, ...window]) trash.add(slot);
   return { root, board, window, shelf };
 }

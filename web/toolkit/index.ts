@@ -32,7 +32,7 @@ export * from './figure';
 export * from './figure-parts';
 export * from './block-figure';
 export * from './skinned-figure';
-export * from './trash';
+export * from './dispose-mesh';
 export * from './tones';
 export * from './mesh-builder';
 export * from './canvas-panel';

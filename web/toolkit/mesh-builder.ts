@@ -6,7 +6,7 @@ import {
 } from 'three';
 import { RoundedBoxGeometry } from 'three/examples/jsm/geometries/RoundedBoxGeometry.js';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
-import type { Trash } from './trash';
+import type { DisposableStore } from '../base/lifecycle';
 
 const vertexColouredMaterials = new Map<string, MeshStandardMaterial>();
 
@@ -56,12 +56,12 @@ export class MeshBuilder {
   }
 
   /** The merged mesh; its geometry joins the trash and the parts are let go. */
-  mesh(trash: Trash): Mesh {
+  mesh(trash: DisposableStore): Mesh {
     const merged = this.parts.length ? mergeGeometries(this.parts) : null;
     for (const p of this.parts) p.dispose();
     this.parts = [];
     const geometry = merged ?? new BoxGeometry(0, 0, 0);
-    trash.push(geometry);
+    trash.add(geometry);
     const mesh = new Mesh(geometry, vertexColoured());
     mesh.receiveShadow = true;
     mesh.castShadow = false;

@@ -8,7 +8,7 @@ import { isVillage } from './looks';
 import { MeshBuilder } from './mesh-builder';
 import { starShape } from './shapes';
 import { CARD_FILL, CARD_LINE, darkTone, LABEL_INK } from './tones';
-import type { Trash } from './trash';
+import type { DisposableStore } from '../base/lifecycle';
 
 export const TROPHIES = ['first_order', 'record_day', 'orders_100'] as const;
 export type TrophyId = (typeof TROPHIES)[number];
@@ -27,7 +27,7 @@ const TROPHY_MODELS: Record<TrophyId, string> = {
 const GOLD = '#e8b93a';
 const PALE_GOLD = '#f4d576';
 
-function builtTrophy(id: TrophyId, trash: Trash): Object3D {
+function builtTrophy(id: TrophyId, trash: DisposableStore): Object3D {
   const b = new MeshBuilder().box(0.16, 0.035, 0.12, darkTone(), 0, 0.0175, 0);
   if (id === 'first_order') {
     b.cyl(0.018, 0.032, 0.07, GOLD, 0, 0.07, 0)
@@ -48,7 +48,7 @@ function builtTrophy(id: TrophyId, trash: Trash): Object3D {
 }
 
 /** The three trophies in shelf order, all hidden. */
-export function makeTrophies(trash: Trash, props: ReadonlyMap<string, Object3D> | null | undefined): Object3D[] {
+export function makeTrophies(trash: DisposableStore, props: ReadonlyMap<string, Object3D> | null | undefined): Object3D[] {
   const models = TROPHIES.map((id) => props?.get(TROPHY_MODELS[id]));
   const modelled = isVillage() && models.every((m) => !!m);
   return TROPHIES.map((id, i) => {

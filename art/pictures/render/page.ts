@@ -15,6 +15,7 @@ import {
   loadModelSet, loadPerson, makeEnvironment, makeLights, setLook, setNight, setLampGlow, setToneMapping, LOOKS,
   SkinnedFigure,
 } from '../../../web/toolkit';
+import { DisposableStore } from '../../../web/base/lifecycle';
 
 export type RenderJob =
   | { kind: 'face'; look: LookId; model: string }
@@ -127,7 +128,7 @@ function frame(camera: PerspectiveCamera, target: Object3D | Box3, centre: Vecto
 
 async function lookPicture(look: LookId, w: number, h: number): Promise<string> {
   const { scene, r } = await shop(look, 'fashion');
-  scene.add(buildOutside(null, []));
+  scene.add(buildOutside(null, new DisposableStore()));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(30, w / h, 0.5, 300);
   const centre = new Vector3(floorW / 2, 0.8, floorD / 2);
@@ -139,7 +140,7 @@ async function lookPicture(look: LookId, w: number, h: number): Promise<string> 
 
 async function streetPicture(look: LookId, w: number, h: number): Promise<string> {
   const { scene, r } = await shop(look, 'fashion');
-  scene.add(buildOutside(null, []));
+  scene.add(buildOutside(null, new DisposableStore()));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(26, w / h, 0.5, 400);
   // the shop front (the wall with the door, on the street side, x = 0), with a stretch of the street

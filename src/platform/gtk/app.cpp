@@ -253,11 +253,13 @@ private:
             handler = self->assets_;
         }
         bool own = asset.uri.rfind(self->origin_, 0) == 0;
-        // Held until the answer is sent on the main thread (a request the
-        // closed queue drops is never answered or released).
-        g_object_ref(request);
+        // Held until the answer is sent on the main thread; a request the
+        // closed queue drops is released unanswered, with the dropped work.
+        // The worker hands its hold on to the posted work, so the last
+        // release is always on the main thread.
+        auto held = std::make_shared<Ref<WebKitURISchemeRequest>>(gtk::share(request));
         auto queue = self->queue_;
-        self->workers_->submit([request, asset, handler, own, queue] {
+        self->workers_->submit([held, asset, handler, own, queue]() mutable {
             AssetResponse response;
             if (!own || !handler || !*handler) {
                 response = {404, "text/plain", {}, "not found"};
@@ -268,9 +270,8 @@ private:
                     response = {500, "text/plain", {}, e.what()};
                 }
             }
-            queue->post([request, response = std::move(response)] {
-                Ref<WebKitURISchemeRequest> held(request);
-                finish_request(held.get(), response);
+            queue->post([held = std::move(held), response = std::move(response)] {
+                finish_request(held->get(), response);
             });
         });
     }

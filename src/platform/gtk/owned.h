@@ -1,7 +1,9 @@
 // Owners for what GLib and GObject hand out: a reference or an allocation
 // held by one of these is released once, when the owner goes, on every path
 // out. adopt() takes a reference the caller already holds (a constructor's or
-// a "transfer full" result); share() adds one of its own.
+// a "transfer full" result); share() adds one of its own, sinking a floating
+// one (a fresh GtkWidget or other GInitiallyUnowned) so the owner holds it
+// outright and the object's later parent cannot take it away.
 #pragma once
 #include <glib-object.h>
 
@@ -34,9 +36,10 @@ Ref<T> adopt(T* p) {
     return Ref<T>(p);
 }
 
+// For an object that was never floating this is g_object_ref.
 template <class T>
 Ref<T> share(T* p) {
-    return Ref<T>(p ? static_cast<T*>(g_object_ref(p)) : nullptr);
+    return Ref<T>(p ? static_cast<T*>(g_object_ref_sink(p)) : nullptr);
 }
 
 // A GError** out-parameter whose error, if the call set one, is freed with it.

@@ -4,9 +4,9 @@ import { accessoryById } from '../../../web/boards/accessories';
 import { drawVanPanel, Van, VAN_SPOT } from '../../../web/boards/van';
 import { makeBoardCanvas } from '../../../web/boards/board-kit';
 import { BOARD_PLACES } from '../../../web/boards/places';
-import type { Trash } from '../../../web/toolkit/trash';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
+import { DisposableStore } from '../../../web/base/lifecycle';
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
@@ -16,12 +16,12 @@ const vanModel = () => new Group().add(new Mesh(new BoxGeometry(4, 2, 1.8), new 
 
 describe('van', () => {
   it('holds a copy of the model and a side panel whose resources the shop owns', () => {
-    const trash: Trash = [];
+    const trash = new DisposableStore();
     const model = vanModel();
     const van = new Van(model, { name: 'Fern & Co' }, trash);
     expect(van.body.children).toHaveLength(2);
     expect(van.body.children[0]).not.toBe(model);
-    expect(trash).toHaveLength(2);
+    expect(trash.size).toBe(2);
     van.park(true);
     expect([van.parked, van.body.visible, van.body.position.x]).toEqual([true, true, 0]);
     expect(VAN_SPOT).toEqual({ x: 9.5, dz: 4.1 });
@@ -46,7 +46,7 @@ describe('van', () => {
 
 describe("the van's trips", () => {
   const vanAt = (steps: number) => {
-    const van = new Van(vanModel(), { name: 'Fern' }, []);
+    const van = new Van(vanModel(), { name: 'Fern' }, new DisposableStore());
     van.call(false);
     if (steps > 0) van.step(steps);
     return van;
@@ -83,7 +83,7 @@ describe("the van's trips", () => {
   });
 
   it('vanishes for 5 s with reduced motion, and a calm call mid-trip makes the next trip calm', () => {
-    const calm = new Van(vanModel(), { name: 'Fern' }, []);
+    const calm = new Van(vanModel(), { name: 'Fern' }, new DisposableStore());
     calm.call(true);
     calm.step(0.5);
     expect([calm.trip, calm.body.visible, calm.body.position.x]).toEqual([5, false, 0]);
@@ -107,7 +107,7 @@ describe("the van's trips", () => {
   });
 
   it('lays its panel by the van row of the look', () => {
-    const van = new Van(vanModel(), { name: 'Fern' }, []);
+    const van = new Van(vanModel(), { name: 'Fern' }, new DisposableStore());
     expect(van.panel.place).toBe(BOARD_PLACES['soft-clay'].van);
     expect(van.panel.tex.generateMipmaps).toBe(false);
   });

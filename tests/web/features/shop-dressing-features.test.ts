@@ -12,6 +12,7 @@ import { listeners, makePageEvents } from '../../../web/features/page-events';
 import { vanFeature } from '../../../web/features/van';
 import { makeScenePhases, registrations } from '../../../web/scene/phases';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
+import { DisposableStore } from '../../../web/base/lifecycle';
 
 let restore: () => void;
 let restoreHidden: () => void;
@@ -27,7 +28,7 @@ afterAll(() => {
 function context() {
   const phases = makeScenePhases();
   const page = makePageEvents();
-  const van = new Van(new Group().add(new Mesh(new BoxGeometry())), { name: 'Fern' }, []);
+  const van = new Van(new Group().add(new Mesh(new BoxGeometry())), { name: 'Fern' }, new DisposableStore());
   let arranging = false;
   phases.arranging.add(() => arranging);
   const scene = {

@@ -12,6 +12,7 @@ import type { LookId } from '../../../web/data/types';
 import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
+import { DisposableStore } from '../../../web/base/lifecycle';
 
 const restoreCanvas = useNodeCanvas();
 // the parts are read one by one here; merging has tests of its own
@@ -29,7 +30,7 @@ function build(look: LookId = 'soft-clay', models?: { props: Map<string, Object3
   setLook(look);
   freshShop({ look });
   startBuildLists();
-  return buildInterior(colourScheme(look, 'fashion'), STORE, models ?? null, []);
+  return buildInterior(colourScheme(look, 'fashion'), STORE, models ?? null, new DisposableStore());
 }
 
 const ids = () => buildThings.map((t) => t.id);
@@ -47,7 +48,7 @@ describe('interior fittings', () => {
   it('a removed picture is neither built nor recorded', () => {
     removeThing('picture-2');
     startBuildLists();
-    buildInterior(colourScheme('soft-clay', 'fashion'), STORE, null, []);
+    buildInterior(colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
     expect(ids()).not.toContain('picture-2');
     expect(builtPictures.map((p) => p.id)).toEqual(['picture-1', 'picture-3']);
   });
@@ -56,7 +57,7 @@ describe('interior fittings', () => {
     const n = addThing('rush-clock');
     const rebuild = () => {
       startBuildLists();
-      buildInterior(colourScheme('soft-clay', 'fashion'), STORE, null, []);
+      buildInterior(colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
       return ids().includes('clock');
     };
     expect(rebuild()).toBe(false);

@@ -10,7 +10,7 @@ import { buildClock } from '../../../web/floor/wall-fittings';
 import { setLook } from '../../../web/toolkit/looks';
 import { namedMaterial } from '../../../web/toolkit/materials';
 import { setNight } from '../../../web/toolkit/night';
-import { disposeAll, type Trash } from '../../../web/toolkit/trash';
+import { ListedStore } from '../support/listed-store';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 
 let restore: () => void;
@@ -35,9 +35,9 @@ describe('lit pieces', () => {
   it('the village clock face glows by its own wood by day and dims with the night, as the timber does', () => {
     setLook('village');
     setNight(0);
-    const trash: Trash = [];
+    const trash = new ListedStore();
     const clock = buildClock(SCHEME_VILLAGE, trash);
-    const face = meshes(clock).find((m) => trash.includes(m.material as MeshStandardMaterial))!;
+    const face = meshes(clock).find((m) => trash.items.includes(m.material as MeshStandardMaterial))!;
     const material = face.material as MeshStandardMaterial;
     const timber = namedMaterial('timber');
     expect(material.defines).toHaveProperty('GLOW_FROM_MAP');
@@ -48,7 +48,7 @@ describe('lit pieces', () => {
     expect(material.emissiveIntensity).toBe(timber.emissiveIntensity);
     setNight(0);
     expect(material.emissiveIntensity).toBe(day);
-    disposeAll(trash);
+    trash.dispose();
   });
 
   it('the soft-clay street lamp\'s glass is drawn unlit in its colour, outside tone mapping, at noon', () => {

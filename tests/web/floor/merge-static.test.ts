@@ -14,6 +14,7 @@ import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
+import { DisposableStore } from '../../../web/base/lifecycle';
 
 const restoreCanvas = useNodeCanvas();
 afterAll(() => { setStaticMerging(true); setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
@@ -27,7 +28,8 @@ function shop(look: LookId, merge: boolean): Group {
   startBuildLists();
   const scheme = colourScheme(look, 'toys');
   const root = new Group();
-  root.add(buildShell(scheme, STORE, []), buildInterior(scheme, STORE, null, []), buildStairs([]), buildStairBay([]), buildUpperFloor(scheme, []));
+  const own = new DisposableStore();
+  root.add(buildShell(scheme, STORE, own), buildInterior(scheme, STORE, null, own), buildStairs(own), buildStairBay(own), buildUpperFloor(scheme, own));
   return root;
 }
 
@@ -91,7 +93,7 @@ describe('merging parts that share one material', () => {
     const shared = textured();
     const root = new Group();
     root.add(box(shared, 0), box(shared, 2), box(shared, 4));
-    expect(mergeStaticParts(root, [])).toBe(3);
+    expect(mergeStaticParts(root, new DisposableStore())).toBe(3);
     const [merged] = meshes(root);
     expect(meshes(root)).toHaveLength(1);
     expect(merged!.material).toBe(shared);
@@ -109,7 +111,7 @@ describe('merging parts that share one material', () => {
   ] as const)('keeps %s apart', (_, materials, count) => {
     const root = new Group();
     materials.forEach((m, i) => root.add(box(m, i * 2)));
-    mergeStaticParts(root, []);
+    mergeStaticParts(root, new DisposableStore());
     expect(meshes(root)).toHaveLength(count);
     expect(meshes(root).map((m) => m.material)).toEqual(materials);
   });
@@ -121,7 +123,7 @@ describe('merging parts that share one material', () => {
     const parts = [0, 2, 4, 6].map((x) => box(brass, x));
     parts[0]!.castShadow = parts[1]!.castShadow = true;
     root.add(...parts);
-    mergeStaticParts(root, []);
+    mergeStaticParts(root, new DisposableStore());
     expect(meshes(root).map((m) => [m.material === brass, m.castShadow]).sort()).toEqual([[true, false], [true, true]]);
   });
 
@@ -131,7 +133,7 @@ describe('merging parts that share one material', () => {
     const mirrored = box(shared, 2);
     mirrored.scale.x = -1;
     root.add(box(shared, 0), mirrored);
-    mergeStaticParts(root, []);
+    mergeStaticParts(root, new DisposableStore());
     const g = meshes(root)[0]!.geometry;
     const p = g.getAttribute('position');
     const n = g.getAttribute('normal');

@@ -4,9 +4,9 @@ import { onFrame, beginDisplays, endDisplays, resetDisplays } from '../../../web
 import { drawOffer } from '../../../web/floor/screen-faces';
 import { Screens, wrapText } from '../../../web/floor/screens';
 import { newDrawing } from '../../../web/toolkit/canvas';
-import type { Trash } from '../../../web/toolkit/trash';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
+import { DisposableStore } from '../../../web/base/lifecycle';
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
@@ -35,17 +35,17 @@ describe('wrapText', () => {
 describe('screens', () => {
   it('gives a second cone no screen but every feature table its card', () => {
     const s = new Screens();
-    const trash: Trash = [];
+    const trash = new DisposableStore();
     expect(s.add('cone', trash)).not.toBeNull();
     expect(s.add('cone', trash)).toBeNull();
     expect(s.add('feature-table', trash)).not.toBeNull();
     expect(s.add('feature-table', trash)).not.toBeNull();
     expect(s.add('shelf', trash)).toBeNull();
-    expect(trash).toHaveLength(6);
+    expect(trash.size).toBe(6);
   });
 
   it('faces the screen out of its sloped surface, standing off it', () => {
-    const mesh = new Screens().add('cone', [])!;
+    const mesh = new Screens().add('cone', new DisposableStore())!;
     const normal = new Vector3(0, 0, 1).applyQuaternion(mesh.quaternion);
     const want = new Vector3(0, 0.394, 1).normalize();
     expect(normal.distanceTo(want)).toBeLessThan(1e-6);
@@ -55,7 +55,7 @@ describe('screens', () => {
 
   it('alternates face and path every 4.6 s once a path is known', () => {
     const s = new Screens();
-    s.add('cone', []);
+    s.add('cone', new DisposableStore());
     const modes = (times: number[]) => times.map((t) => (s.tick(t, true), s.shown.split('|')[0]));
     expect(modes([1, 5, 10])).toEqual(['0', '0', '0']);
     s.setBroken('/old-page', 3);
@@ -65,7 +65,7 @@ describe('screens', () => {
 
   it('glitches at each cycle start and once more inside it, never with reduced motion', () => {
     const s = new Screens();
-    s.add('cone', []);
+    s.add('cone', new DisposableStore());
     const seed = (t: number, calm = false) => (s.tick(t, calm), Number(s.shown.split('|')[1]));
     expect(seed(0.1)).toBe(Math.floor(0.1 * 14));
     expect(seed(4.6 + 0.1)).toBe(Math.floor(4.7 * 14));
@@ -92,7 +92,7 @@ describe('screens', () => {
 
   it('says "No results" for a search that found nothing, and no count line without a count', () => {
     const s = new Screens();
-    s.add('kiosk', []);
+    s.add('kiosk', new DisposableStore());
     const drawn = recordTexts(s.search!.c);
     const said = () => drawn.splice(0).map((t) => t.text);
     s.setSearch('blue teapot', 0);

@@ -15,6 +15,7 @@ import type { LookId } from '../../../web/data/types';
 import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas, pixels } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
+import { DisposableStore } from '../../../web/base/lifecycle';
 
 const restoreCanvas = useNodeCanvas();
 // the parts are read one by one here; merging has tests of its own
@@ -44,7 +45,7 @@ function build(look: LookId, w = 14, d = 11): Group {
   freshShop({ look });
   setFloorSize(w, d);
   startBuildLists();
-  return buildShell(colourScheme(look, 'fashion'), STORE, []);
+  return buildShell(colourScheme(look, 'fashion'), STORE, new DisposableStore());
 }
 
 describe('shop shell', () => {
@@ -86,7 +87,7 @@ describe('shop shell', () => {
     ]);
     startBuildLists();
     removeThing('rug-counter');
-    buildShell(colourScheme('soft-clay', 'fashion'), STORE, []);
+    buildShell(colourScheme('soft-clay', 'fashion'), STORE, new DisposableStore());
     expect(buildThings.map((t) => t.id)).toEqual(['rug-round', 'mat-hello']);
   });
 
@@ -120,7 +121,7 @@ describe('stairs and upper floor', () => {
   it.each(['soft-clay', 'village'] as const)('%s: the stairwell stays open and railed', (look) => {
     setLook(look);
     freshShop({ look });
-    const upper = buildUpperFloor(colourScheme(look, 'fashion'), []);
+    const upper = buildUpperFloor(colourScheme(look, 'fashion'), new DisposableStore());
     const slab = meshes(upper).filter((m) => m.geometry.type === 'ExtrudeGeometry' || m.geometry.type === 'ShapeGeometry');
     expect(slab.length).toBe(2);
     for (const m of slab) m.name = 'floor';
@@ -136,11 +137,11 @@ describe('stairs and upper floor', () => {
 
   it('sixteen treads climb to the upper floor', () => {
     setLook('soft-clay');
-    const stairs = buildStairs([]);
+    const stairs = buildStairs(new DisposableStore());
     const treads = [...byColour(stairs, '#ecd3aa'), ...byColour(stairs, '#f0dab4')];
     expect(treads.length).toBe(16);
     const top = Math.max(...treads.map((t) => new Box3().setFromObject(t).max.y));
     expect(top).toBeCloseTo(3.5);
-    expect(meshes(buildStairBay([])).length).toBe(10);
+    expect(meshes(buildStairBay(new DisposableStore())).length).toBe(10);
   });
 });

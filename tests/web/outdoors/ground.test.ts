@@ -8,6 +8,7 @@ import { GRAZING_ANISOTROPY } from '../../../web/toolkit/filtering';
 import { setLook } from '../../../web/toolkit/looks';
 import type { ModelSet } from '../../../web/toolkit/models';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
+import { DisposableStore } from '../../../web/base/lifecycle';
 
 let restore: () => void = () => {};
 beforeAll(() => {
@@ -47,7 +48,7 @@ describe('outside group', () => {
     ['village', modelsWith('van', 'bluetit', 'robin'), { joints: false, vans: 2 }],
   ] as const)('%s look with models %#: ground, pavement, two birds', (look, models, want) => {
     setLook(look);
-    const g = buildOutside(models, []);
+    const g = buildOutside(models, new DisposableStore());
     expect(g.userData.birds).toHaveLength(2);
     expect(g.children.length).toBe(2 + (want.joints ? 1 : 0) + 2 + want.vans);
     const vans = named(g, 'van');
@@ -60,7 +61,7 @@ describe('outside group', () => {
   });
 
   it('lays the kerb joints as one unlit mesh across all four bands', () => {
-    const g = buildOutside(null, []);
+    const g = buildOutside(null, new DisposableStore());
     const joints = g.children[2] as Mesh;
     expect(joints.material).toBeInstanceOf(MeshBasicMaterial);
     const perBox = 24;
@@ -71,7 +72,7 @@ describe('outside group', () => {
 
   it('follows the floor size: ground centre, fade lines and pavement edge', () => {
     setFloorSize(18, 11);
-    const g = buildOutside(null, []);
+    const g = buildOutside(null, new DisposableStore());
     expect(ground(g).position.toArray()).toEqual([15, ROAD_Y, 11.5]);
     const box = new Box3().setFromObject(pavement(g));
     expect(box.max.x).toBeCloseTo(18 + 5.1 + 0.06, 6);
@@ -92,12 +93,12 @@ describe('outside group', () => {
   });
 
   it('keeps the paving pictures per size and look across builds', () => {
-    const a = buildOutside(null, []);
-    const b = buildOutside(null, []);
+    const a = buildOutside(null, new DisposableStore());
+    const b = buildOutside(null, new DisposableStore());
     const map = (g: Group) => (ground(g).material as MeshStandardMaterial).map;
     expect(map(b)).toBe(map(a));
     setLook('village');
-    expect(map(buildOutside(null, []))).not.toBe(map(a));
+    expect(map(buildOutside(null, new DisposableStore()))).not.toBe(map(a));
   });
 });
 

@@ -5,10 +5,10 @@ import { buildFrontWall, placeDisplayModel } from '../../../web/toolkit/front-wa
 import { setLook } from '../../../web/toolkit/looks';
 import { vertexColoured } from '../../../web/toolkit/mesh-builder';
 import { heldPictures } from '../../../web/toolkit/picture-cache';
-import type { Trash } from '../../../web/toolkit/trash';
 import { fakePictures, picture, settle, type FakePictures } from './support/images';
 import { useNodeCanvas } from './support/node-canvas';
 import { recordTexts } from './support/texts';
+import { DisposableStore } from '../../../web/base/lifecycle';
 
 let restoreCanvas: () => void;
 let pics: FakePictures;
@@ -42,7 +42,7 @@ function counter(left: number, right: number): Group {
 
 describe('till', () => {
   it('centres the text without a picture and moves it to 0.72 when one arrives', async () => {
-    const { till } = buildCounterPlaque(counter(1, 1), { name: 'Fern' }, []);
+    const { till } = buildCounterPlaque(counter(1, 1), { name: 'Fern' }, new DisposableStore());
     const drawn = recordTexts(till.face.c);
     const xs = () => drawn.map((t) => t.x);
     till.show({ amount: '£24.00' });
@@ -58,7 +58,7 @@ describe('till', () => {
   });
 
   it('shrinks a long amount until it fits, but not below 8 pixels', () => {
-    const { till } = buildCounterPlaque(counter(1, 1), { name: 'Fern' }, []);
+    const { till } = buildCounterPlaque(counter(1, 1), { name: 'Fern' }, new DisposableStore());
     till.show({ amount: '£1,234.56' });
     expect(till.face.c.font).toMatch(/ (3\d|4\d)px /);
     till.show({ amount: '£'.padEnd(80, '9') });
@@ -71,7 +71,7 @@ describe('till', () => {
     ['level ends', 1, 1, -0.7],
   ])('stands at the lower end for %s', (_what, left, right, x) => {
     const c = counter(left, right);
-    const { root } = buildCounterPlaque(c, { name: 'Fern' }, []);
+    const { root } = buildCounterPlaque(c, { name: 'Fern' }, new DisposableStore());
     const tillGroup = root.children.find((o) => o instanceof Group) as Group;
     expect(tillGroup.position.x).toBeCloseTo(x);
     expect(tillGroup.position.y).toBeCloseTo(x < 0 ? left : right);
@@ -88,12 +88,12 @@ describe('plaque', () => {
   ])('draws a logo that loads late %s', async (_when, freed, drawn) => {
     pics.restore();
     pics = fakePictures((u) => (u.includes('logo') ? picture(64, 64) : undefined), true);
-    const trash: Trash = [];
+    const trash = new DisposableStore();
     const { root } = buildCounterPlaque(counter(1, 1), { name: 'Fern', logo: `https://pictures.example/logo-${freed}.png` }, trash);
     const face = root.children.find((o): o is Mesh => o instanceof Mesh && (o.material as MeshStandardMaterial).map !== null)!;
     const texture = (face.material as MeshStandardMaterial).map!;
     const before = texture.version;
-    if (freed) for (const r of trash.splice(0)) r.dispose();
+    if (freed) trash.dispose();
     pics.release();
     await settle();
     expect(texture.version > before).toBe(drawn);
@@ -121,7 +121,7 @@ describe('front wall', () => {
   });
 
   it('hides the window stands until they show a picture', async () => {
-    const trash: Trash = [];
+    const trash = new DisposableStore();
     const wall = buildFrontWall({ name: 'Fern', color: '#aa3355' }, 9.5, trash, null, null);
     expect(wall.board).toHaveLength(3);
     // the merged fixtures: two stands, three built trophies, then the wall's own parts
@@ -133,7 +133,7 @@ describe('front wall', () => {
     await settle();
     expect(shown()).toEqual([true, false, true]);
     expect(wall.window[0]?.mesh.visible).toBe(true);
-    for (const t of trash) t.dispose();
+    trash.dispose();
     expect(heldPictures()).toBe(0);
   });
 });
@@ -142,7 +142,7 @@ describe('best-seller frame', () => {
   it('stays hidden until its slot shows a picture, and hides again without one', async () => {
     const podium = new Group().add(block(1, 0.9, 0.8));
     podium.updateMatrixWorld(true);
-    const frame = buildBestSellerFrame(podium, []);
+    const frame = buildBestSellerFrame(podium, new DisposableStore());
     expect(frame.root.visible).toBe(false);
     frame.slot.show(PIC);
     await settle();

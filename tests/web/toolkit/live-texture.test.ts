@@ -8,6 +8,7 @@ import { makeCanvasPanel, makePictureMesh } from '../../../web/toolkit/canvas-pa
 import { liveTexture, Redraw } from '../../../web/toolkit/live-texture';
 import { Till } from '../../../web/toolkit/till';
 import { useNodeCanvas } from './support/node-canvas';
+import { DisposableStore } from '../../../web/base/lifecycle';
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
@@ -19,7 +20,7 @@ afterAll(() => {
 const unmipmapped = (t: Texture) => [t.generateMipmaps, t.minFilter, t.anisotropy];
 
 function tillOnCounter(): Till {
-  const face = makeCanvasPanel(256, 154, []);
+  const face = makeCanvasPanel(256, 154, new DisposableStore());
   liveTexture(face.tex);
   return new Till(face, makePictureMesh(0, 0, 0), 0.2, 0.3);
 }
@@ -27,9 +28,9 @@ function tillOnCounter(): Till {
 describe('live canvas textures', () => {
   it('screens that change have no mipmaps; the printed card keeps them', () => {
     const s = new Screens();
-    for (const kind of ['cone', 'kiosk', 'banner']) s.add(kind, []);
+    for (const kind of ['cone', 'kiosk', 'banner']) s.add(kind, new DisposableStore());
     for (const screen of [s.kiosk!, s.search!, s.offer!]) expect(unmipmapped(screen.tex)).toEqual([false, LinearFilter, 1]);
-    const card = new Screens().add('feature-table', [])!;
+    const card = new Screens().add('feature-table', new DisposableStore())!;
     expect((card.material as unknown as { map: Texture }).map.generateMipmaps).toBe(true);
     expect(unmipmapped(tillOnCounter().face.tex)).toEqual([false, LinearFilter, 1]);
   });
@@ -56,7 +57,7 @@ describe('live canvas textures', () => {
     }, 2],
   ])('%s', (_, run, uploads) => {
     const s = new Screens();
-    for (const kind of ['cone', 'kiosk', 'banner']) s.add(kind, []);
+    for (const kind of ['cone', 'kiosk', 'banner']) s.add(kind, new DisposableStore());
     s.tick(0.5, true); // the first face, drawn on the first frame
     const before = new Map([s.kiosk!, s.search!, s.offer!].map((screen) => [screen.tex, screen.tex.version]));
     const tex = run(s);
@@ -75,7 +76,7 @@ describe('live canvas textures', () => {
   });
 
   it('a redraw with a new key draws and flags; the same key does neither; forgetting draws again', () => {
-    const tex = liveTexture(makeCanvasPanel(8, 8, []).tex);
+    const tex = liveTexture(makeCanvasPanel(8, 8, new DisposableStore()).tex);
     const r = new Redraw(tex);
     let drawn = 0;
     const v0 = tex.version;

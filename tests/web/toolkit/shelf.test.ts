@@ -4,15 +4,16 @@ import { makeCanvasPanel } from '../../../web/toolkit/canvas-panel';
 import { setLook } from '../../../web/toolkit/looks';
 import { MeshBuilder, vertexColoured } from '../../../web/toolkit/mesh-builder';
 import { makeTrophies, TROPHIES, TrophyShelf } from '../../../web/toolkit/trophies';
-import type { Trash } from '../../../web/toolkit/trash';
+import { ListedStore } from '../support/listed-store';
 import { pixels, useNodeCanvas } from './support/node-canvas';
+import { DisposableStore } from '../../../web/base/lifecycle';
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => restore());
 beforeEach(() => setLook('soft-clay'));
 
-function shelf(trash: Trash = []) {
+function shelf(trash = new DisposableStore()) {
   const labels = makeCanvasPanel(540, 40, trash, true);
   const trophies = makeTrophies(trash, null);
   return new TrophyShelf(labels, new Map(TROPHIES.map((id, i) => [id, trophies[i]])));
@@ -31,9 +32,9 @@ function inkByColumn(canvas: HTMLCanvasElement): number[] {
 
 describe('mesh builder', () => {
   it('merges coloured parts into one mesh whose geometry alone joins the trash', () => {
-    const trash: Trash = [];
+    const trash = new ListedStore();
     const mesh = new MeshBuilder().box(1, 1, 1, '#ff0000', 2, 0, 0).cyl(0.1, 0.1, 1, '#00ff00').mesh(trash);
-    expect(trash).toEqual([mesh.geometry]);
+    expect(trash.items).toEqual([mesh.geometry]);
     expect(mesh.material).toBe(vertexColoured());
     expect(Object.keys(mesh.geometry.attributes).sort()).toEqual(['color', 'normal', 'position']);
     mesh.geometry.computeBoundingBox();
@@ -44,7 +45,7 @@ describe('mesh builder', () => {
   it('applies its base transform to every part added', () => {
     const b = new MeshBuilder();
     b.base.makeTranslation(0, 10, 0);
-    const mesh = b.box(1, 1, 1, '#ffffff', 0, 1, 0).mesh([]);
+    const mesh = b.box(1, 1, 1, '#ffffff', 0, 1, 0).mesh(new DisposableStore());
     mesh.geometry.computeBoundingBox();
     expect(mesh.geometry.boundingBox?.min.y).toBeCloseTo(10.5);
   });
@@ -78,13 +79,13 @@ describe('trophy shelf', () => {
     setLook('village');
     const model = (name: string) => Object.assign(new Group(), { name }).add(new Mesh(new BoxGeometry()));
     const all = new Map<string, Object3D>(['trophy-cup', 'trophy-star', 'trophy-medal'].map((n) => [n, model(n)]));
-    const modelled = makeTrophies([], all);
+    const modelled = makeTrophies(new DisposableStore(), all);
     expect(modelled.map((t) => t.children[0]?.name)).toEqual(['trophy-cup', 'trophy-star', 'trophy-medal']);
     expect(modelled.every((t) => !t.visible)).toBe(true);
     all.delete('trophy-star');
-    const trash: Trash = [];
+    const trash = new DisposableStore();
     const built = makeTrophies(trash, all);
     expect(built.every((t) => t instanceof Mesh && t.material === vertexColoured())).toBe(true);
-    expect(trash).toHaveLength(3);
+    expect(trash.size).toBe(3);
   });
 });

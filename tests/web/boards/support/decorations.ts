@@ -10,6 +10,7 @@ import type { StoreIdentity } from '../../../../web/toolkit/identity';
 import { currentLook } from '../../../../web/toolkit/looks';
 import { beginDisplays, endDisplays, type EndedDisplays } from '../../../../web/boards/displays';
 import type { DrawnText } from '../../toolkit/support/texts';
+import { DisposableStore } from '../../../../web/base/lifecycle';
 
 export interface DrawnFaceText extends DrawnText {
   font: string;
@@ -61,5 +62,5 @@ export function modelSet(entries: Record<string, Object3D | null>): AccessoryMod
 
 /** A build for a row's builder: a stand-in store in the look, with a list of its own. */
 export function aBuild(look: LookId = currentLook(), identity: StoreIdentity = { name: 'Shop' }, stored = false): AccessoryBuild {
-  return { look, identity, stored, own: [] };
+  return { look, identity, stored, own: new DisposableStore() };
 }
