@@ -116,7 +116,7 @@ describe('screens', () => {
     ['negative: no count', -4, ['socks']],
   ])('words the search desk’s count sanely: %s', (_case, results, want) => {
     const s = new Screens();
-    s.add('kiosk', []);
+    s.add('kiosk', new DisposableStore());
     const drawn = recordTexts(s.search!.c);
     s.setSearch('socks', results);
     expect(drawn.map((t) => t.text)).toEqual(want);

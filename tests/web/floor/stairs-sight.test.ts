@@ -5,6 +5,7 @@
 // counter's top, the till or the assistant behind it, in either look.
 import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, Mesh, Raycaster, Vector3, type Object3D } from 'three';
+import { DisposableStore } from '../../../web/base/lifecycle';
 import { addUpstairs } from '../../../web/floor/layout';
 import { PIECES, STAFF_POSTS, floorW } from '../../../web/floor/plan';
 import { counterQueue } from '../../../web/floor/spots';
@@ -51,7 +52,7 @@ describe('the stairs and the till', () => {
   it('the flight stands in the stair bay, off the counter, its line and the assistant\'s post', () => {
     // the flight's solid parts; its soft shadow on the floor hides nothing
     const box = new Box3();
-    for (const m of meshes(buildStairs([]))) {
+    for (const m of meshes(buildStairs(new DisposableStore()))) {
       const b = new Box3().setFromObject(m);
       if (b.max.y - b.min.y > 0.05) box.union(b);
     }
@@ -67,7 +68,7 @@ describe('the stairs and the till', () => {
 
   it.each(['soft-clay', 'village'] as const)('%s: from the camera nothing of the flight hides the counter, the till or the assistant', (look) => {
     setLook(look);
-    const stairs = meshes(buildStairs([])).filter((m) => new Box3().setFromObject(m).max.y > 0.05);
+    const stairs = meshes(buildStairs(new DisposableStore())).filter((m) => new Box3().setFromObject(m).max.y > 0.05);
     // the orthographic camera looks along one direction wherever it is aimed on the floor
     const toCamera = new Vector3(CAMERA_OFFSET.x - CAMERA_AIM.x, CAMERA_OFFSET.y - CAMERA_AIM.y, CAMERA_OFFSET.z - CAMERA_AIM.z).normalize();
     const ray = new Raycaster();
