@@ -3,7 +3,6 @@
 // to build again (a town of its own, so the scene's is left alone).
 import { InstancedMesh, type BufferGeometry } from 'three';
 import { Town } from '../outdoors/town';
-import { DEPTH_ONLY_MATERIAL } from '../scene/layers';
 import type { ShopScene } from '../scene/shop-scene';
 import { LOOKS } from '../toolkit/looks';
 
@@ -30,7 +29,7 @@ export function townFigures(scene: ShopScene): TownFigures {
       out.otherTriangles += trianglesOf((o as unknown as { geometry: BufferGeometry }).geometry);
     }
   });
-  const town = new Town(DEPTH_ONLY_MATERIAL);
+  const town = new Town();
   const build = () => {
     const t = performance.now();
     town.build('#b7aba2', LOOKS[scene.look].bg, scene.assets, scene.assets?.shoppers ?? null);

@@ -5,7 +5,7 @@
 // and the houses both hide them. One tint follows the time of day.
 import {
   Color, DirectionalLight, Fog, Group, HemisphereLight, Mesh, MeshStandardMaterial, PlaneGeometry, Scene, SkinnedMesh,
-  type Camera, type Material, type Object3D,
+  type Camera, type Object3D,
 } from 'three';
 import type { Visitor } from '../data/types';
 import { floorD, floorW } from '../floor/plan';
@@ -135,7 +135,7 @@ export class Town {
   /** What the standing town was built from. */
   private builtFrom: readonly unknown[] | null = null;
 
-  constructor(private readonly depthOnly: Material) {
+  constructor() {
     this.scene.name = 'town';
     this.folkRoot.name = 'townsfolk';
     this.sun.position.set(16, 17, 6);
@@ -272,19 +272,6 @@ export class Town {
     if (this.scene.background instanceof Color) renderer.setClearColor(this.scene.background, 1);
     renderer.clear(true, true, true);
     renderer.render(this.scene, camera);
-    renderer.shadowMap.autoUpdate = auto;
-  }
-
-  /** Writes the town's depth and no colour. */
-  depth(renderer: TownRenderer, camera: Camera): void {
-    const auto = renderer.shadowMap.autoUpdate;
-    renderer.shadowMap.autoUpdate = false;
-    const background = this.scene.background;
-    this.scene.background = null;
-    this.scene.overrideMaterial = this.depthOnly;
-    renderer.render(this.scene, camera);
-    this.scene.overrideMaterial = null;
-    this.scene.background = background;
     renderer.shadowMap.autoUpdate = auto;
   }
 

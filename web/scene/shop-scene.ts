@@ -614,7 +614,12 @@ export class ShopScene {
     p.placeBubbles.run();
   }
 
-  /** The town (or the look's background), then the shop over it, then the folk behind both. */
+  /**
+   * The town (or the look's background) with its folk, then the shop over
+   * both: the folk test against the town's depth while it still stands, so
+   * the town needs no second, depth-only pass. They draw with the last
+   * frame's shadow maps; the shop's pass brings them up to date.
+   */
   private passes(dt: number): void {
     const r = this.renderer;
     const layers = this.camera.layers;
@@ -627,18 +632,17 @@ export class ShopScene {
       r.setClearColor(new Color(LOOKS[this.look].bg), 1);
       r.clear();
     }
-    r.clearDepth();
-    layers.enableAll();
-    layers.disable(LAYER_FOLK);
-    count.pass(() => r.render(this.scene, this.camera));
     if (town?.folk) {
-      count.pass(() => town.drawDepth());
       layers.set(LAYER_FOLK);
       const auto = r.shadowMap.autoUpdate;
       r.shadowMap.autoUpdate = false;
       count.pass(() => r.render(this.scene, this.camera));
       r.shadowMap.autoUpdate = auto;
     }
+    r.clearDepth();
+    layers.enableAll();
+    layers.disable(LAYER_FOLK);
+    count.pass(() => r.render(this.scene, this.camera));
     layers.enableAll();
   }
 

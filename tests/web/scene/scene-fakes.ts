@@ -21,8 +21,7 @@ export type Call =
   | { kind: 'clear'; colour: string }
   | { kind: 'clearDepth' }
   | { kind: 'render'; mask: number; shadows: boolean; scene: string }
-  | { kind: 'town' }
-  | { kind: 'town-depth' };
+  | { kind: 'town' };
 
 export class FakeRenderer {
   readonly domElement: HTMLCanvasElement;
