@@ -23,7 +23,12 @@ export function townFigures(scene: ShopScene): TownFigures {
   const root = scene.backdrop?.roots[0];
   root?.traverse((o) => {
     if (o instanceof InstancedMesh) {
-      if (o.visible) out.batches.push([o.name, o.count, o.count * trianglesOf(o.geometry)]);
+      // a batch is drawn as one mesh per square of ground: its squares together
+      const row = out.batches.find(([name]) => name === o.name);
+      if (row) {
+        row[1] += o.count;
+        row[2] += o.count * trianglesOf(o.geometry);
+      } else out.batches.push([o.name, o.count, o.count * trianglesOf(o.geometry)]);
     } else if ((o as { isMesh?: boolean }).isMesh && o.visible) {
       out.otherMeshes += 1;
       out.otherTriangles += trianglesOf((o as unknown as { geometry: BufferGeometry }).geometry);

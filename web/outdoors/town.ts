@@ -53,6 +53,11 @@ export interface TownFolk {
   yaw?: number;
 }
 
+/** The side in metres of the squares of ground the town's pieces are drawn by, those out of view left out. */
+const TOWN_SQUARE = 12;
+/** A batch of fewer triangles than this costs less drawn whole than in more calls. */
+const SQUARES_ABOVE = 20_000;
+
 /** The rows of houses: from, to, line, depth, lowest and highest, along x. */
 const ROWS: readonly [number, number, number, number, number, number, boolean][] = [
   [-18, 34, -8.2, 6, 5.6, 8.6, true],
@@ -185,18 +190,18 @@ export class Town {
       if (e + 9.7 < 26) buildBunting(kit, -7.4, e + 3.2, -7.4, e + 9.7);
     }
     if (kit.copies.length > 0) group.add(...kit.copies);
+    // an empty batch has no squares, so costs no call
     for (const name of BATCH_ORDER) {
-      const mesh = kit.batches[name].mesh();
-      mesh.name = name;
-      if (name === 'shadows') mesh.renderOrder = 1;
-      // an empty batch draws nothing but would still cost a call
-      mesh.visible = mesh.count > 0;
-      group.add(mesh);
+      const batch = kit.batches[name];
+      for (const mesh of batch.meshes(batch.triangles() > SQUARES_ABOVE ? TOWN_SQUARE : Infinity)) {
+        mesh.name = name;
+        if (name === 'shadows') mesh.renderOrder = 1;
+        group.add(mesh);
+      }
     }
     group.traverse((o) => {
       o.updateMatrix();
       o.matrixAutoUpdate = false;
-      o.frustumCulled = false;
     });
     this.town = group;
     this.scene.add(group);

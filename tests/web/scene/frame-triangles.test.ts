@@ -1,7 +1,8 @@
 // What a whole frame of the busy shop draws, over every pass (the town with
 // its folk, the shop with its shadow maps), counted on the development page in
 // headless Chromium's WebGL2 as the self-test line counts it: the town is
-// drawn once a frame, and each look stays within its aim of triangles.
+// drawn once a frame, only its squares in view, and each look stays within
+// its aim of triangles and calls.
 import { describe, expect, it } from 'vitest';
 import type { ShopScene } from '../../../web/scene/shop-scene';
 import { devBrowser, openDevPage } from '../support/dev-page';
@@ -10,10 +11,11 @@ const dev = devBrowser();
 
 type SceneWindow = Window & { sceneReport?: unknown; scene: ShopScene };
 
-// Soft clay's town alone is about 384 k triangles in one pass, the village's 51 k.
+// Soft clay's whole town is about 384 k triangles, the village's 51 k and its house models 43 k;
+// the squares of it out of view are left out. The calls leave room for a fuller shop (about two a shopper).
 const AIMS: [look: string, triangles: number, calls: number][] = [
-  ['soft-clay', 520_000, 205],
-  ['village', 140_000, 300],
+  ['soft-clay', 400_000, 280],
+  ['village', 120_000, 260],
 ];
 
 describe('a frame over all its passes', () => {
