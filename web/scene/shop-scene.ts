@@ -633,11 +633,15 @@ export class ShopScene {
       r.clear();
     }
     if (town?.folk) {
+      // a redraw asked of the shadow maps is the shop pass's, with every caster in it
+      const shadows = r.shadowMap;
+      const { autoUpdate, needsUpdate } = shadows;
       layers.set(LAYER_FOLK);
-      const auto = r.shadowMap.autoUpdate;
-      r.shadowMap.autoUpdate = false;
+      shadows.autoUpdate = false;
+      shadows.needsUpdate = false;
       count.pass(() => r.render(this.scene, this.camera));
-      r.shadowMap.autoUpdate = auto;
+      shadows.autoUpdate = autoUpdate;
+      shadows.needsUpdate = needsUpdate;
     }
     r.clearDepth();
     layers.enableAll();

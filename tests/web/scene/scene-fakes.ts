@@ -71,7 +71,8 @@ export class FakeRenderer {
         for (const v of Object.values(mat)) if ((v as Texture | null)?.isTexture) this.track(v as Texture, 'textures');
       }
     });
-    this.calls.push({ kind: 'render', mask: camera.layers.mask, shadows: this.shadowMap.autoUpdate, scene: scene.name });
+    // as a WebGL renderer does, the shadow maps are drawn in a pass when kept up or asked for
+    this.calls.push({ kind: 'render', mask: camera.layers.mask, shadows: this.shadowMap.autoUpdate || this.shadowMap.needsUpdate, scene: scene.name });
   }
   initTexture(t: Texture): void {
     this.uploads.push(t);

@@ -172,7 +172,10 @@ describe('drawing', () => {
     expect(folk.parent).toBe(s.scene);
     r.renderer.take();
     perf += 40;
+    // a redraw of the shadow maps asked for: the shop pass draws them, not the folk's
+    r.renderer.shadowMap.needsUpdate = true;
     s.draw();
+    expect(r.renderer.shadowMap.needsUpdate).toBe(true);
     expect(r.renderer.take()).toEqual([
       { kind: 'town' },
       { kind: 'render', mask: mask(4), shadows: false, scene: '' },
