@@ -98,7 +98,7 @@ def floor_for(n, q):
 def ratio(a, b):
     return f"{a / b:.2f}" if a and b else "-"
 print(f"{'run':7} {'look':9} {'full':>4} {'q':>2} {'n':>3} {'draws/s':>8} {'work ms':>8} {'watch q':>7} {'draws/s':>8} | "
-      f"{'floor fps':>9} {'ms':>5} | {'draws':>5} {'work':>5}")
+      f"{'floor fps':>9} {'ms':>5} | {'draws':>5} {'work':>5} | {'frame tris':>10} {'calls':>5}")
 rows = [l.split(None, 3) for l in open(sys.argv[1])]
 for (who, look, full, line), (_, _, _, watch) in zip(rows[::2], rows[1::2]):
     kv = dict(w.split("=", 1) for w in line.split() if "=" in w)
@@ -108,5 +108,6 @@ for (who, look, full, line), (_, _, _, watch) in zip(rows[::2], rows[1::2]):
     f = floor_for(n, q)
     ffps, fms = (float(f["fps"]), float(f["render_ms"])) if f else (0, 0)
     print(f"{who:7} {look:9} {full:>4} {q:>2} {n:>3} {rate:>8.1f} {work:>8.1f} {wv.get('quality', '-'):>7} {wv.get('draws_per_sec', '-'):>8} | "
-          f"{ffps:>9.1f} {fms:>5.1f} | {ratio(rate, min(ffps, 30)):>5} {ratio(fms, work):>5}")
+          f"{ffps:>9.1f} {fms:>5.1f} | {ratio(rate, min(ffps, 30)):>5} {ratio(fms, work):>5} | "
+          f"{kv.get('frame_triangles', '-'):>10} {kv.get('frame_calls', '-'):>5}")
 PY

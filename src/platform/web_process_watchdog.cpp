@@ -5,7 +5,9 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -70,6 +72,14 @@ bool is_web_process_name(std::string_view name) {
 
 bool still_noted_process(const NotedProcess& noted, const ProcStat& now) {
     return noted.start_time == now.start_time && is_web_process_name(now.name);
+}
+
+int next_wait_ms(int& looks_left, bool blind) {
+    if (looks_left > 0) {
+        --looks_left;
+        return kLookMs;
+    }
+    return blind ? kLookMs : kRestMs;
 }
 
 bool orphaned_with_watcher(const ProcStat& now, const ShellMark& shell, pid_t new_parent) {
@@ -211,7 +221,48 @@ bool shell_ends(pid_t shell, Noted& noted) {
     return getppid() != shell;
 }
 
-[[noreturn]] void watch(pid_t shell) {
+// A pidfd for each noted web process, readable once it ends, so the watcher
+// sleeps until one does instead of looking every second.
+struct Endings {
+    int fds[kMostNoted];
+    int count = 0;
+    // The kernel gives no pidfds: the watcher looks every second, as it must.
+    bool blind = false;
+    // A noted one had gone, its pid free or another's, when its pidfd was asked for.
+    bool missed = false;
+};
+
+void forget_endings(Endings& endings) {
+    for (int i = 0; i < endings.count; ++i) close(endings.fds[i]);
+    endings.count = 0;
+}
+
+void watch_endings(const Noted& noted, Endings& endings) {
+    forget_endings(endings);
+    endings.missed = false;
+    char line[1024];
+    for (int i = 0; i < noted.count && !endings.blind; ++i) {
+        int fd = static_cast<int>(syscall(SYS_pidfd_open, noted.list[i].pid, 0));
+        if (fd < 0) {
+            if (errno == ENOSYS || errno == EPERM) endings.blind = true;
+            else endings.missed = true;
+            continue;
+        }
+        // the pid may have been given to another process since it was noted
+        std::optional<detail::ProcStat> stat = read_stat(noted.list[i].pid, line);
+        pollfd ended{fd, POLLIN, 0};
+        if (stat && detail::still_noted_process(noted.list[i], *stat)) {
+            // an ended one not yet reaped by the shell would wake the watcher at once, again and again
+            if (poll(&ended, 1, 0) == 0) endings.fds[endings.count++] = fd;
+            else close(fd);
+        } else {
+            close(fd);
+            endings.missed = true;
+        }
+    }
+}
+
+[[noreturn]] void watch(pid_t shell, int looks) {
     // Hold none of the shell's files (its end of a web process's connection
     // would keep that process from ever seeing the shell go).
     if (syscall(SYS_close_range, 3U, ~0U, 0) != 0)
@@ -237,19 +288,48 @@ bool shell_ends(pid_t shell, Noted& noted) {
     char line[1024];
     if (std::optional<detail::ProcStat> stat = read_stat(shell, line)) mark.start_time = stat->start_time;
     Noted noted;
+    Endings endings;
+    // The death signal as a file, to sleep on it beside the pidfds.
+    int signals = signalfd(-1, &death, SFD_CLOEXEC);
+    endings.blind = signals < 0;
+    int looks_left = looks;
     // Checked after the death signal is set, in case the shell is already gone.
     while (getppid() == shell) {
         note_web_processes(shell, noted);
-        timespec second{1, 0};
-        siginfo_t info{};
-        if (sigtimedwait(&death, &info, &second) != kDeathSignal) continue;
+        watch_endings(noted, endings);
+        // one ended between the look and its pidfd: the engine may be starting another
+        if (endings.missed) looks_left = looks;
+        int wait_ms = detail::next_wait_ms(looks_left, endings.blind);
+        bool ended = false;
+        pid_t sender = 0;
+        if (signals < 0) {
+            timespec wait{wait_ms / 1000, (wait_ms % 1000) * 1'000'000L};
+            siginfo_t info{};
+            if (sigtimedwait(&death, &info, &wait) != kDeathSignal) continue;
+            sender = info.si_pid;
+        } else {
+            pollfd fds[kMostNoted + 1];
+            fds[0] = {signals, POLLIN, 0};
+            for (int i = 0; i < endings.count; ++i) fds[i + 1] = {endings.fds[i], POLLIN, 0};
+            int ready = poll(fds, static_cast<nfds_t>(endings.count + 1), wait_ms);
+            if (ready <= 0) continue;
+            for (int i = 0; i < endings.count; ++i)
+                if (fds[i + 1].revents) ended = true;
+            // a noted web process ended: the engine starts another for its page, so look again a while
+            if (ended) looks_left = looks;
+            if (!(fds[0].revents & POLLIN)) continue;
+            signalfd_siginfo info{};
+            if (read(signals, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
+            sender = static_cast<pid_t>(info.ssi_pid);
+        }
         // Anyone but the shell asking: end, killing nothing.
-        if (info.si_pid != shell) _exit(0);
+        if (sender != shell) _exit(0);
         // The signal comes as each of the dying shell's threads ends, while
         // this watcher still counts as its child; it is reparented only once
         // the last one is gone.
         if (shell_ends(shell, noted)) break;
     }
+    forget_endings(endings);
     if (pid_t new_parent = getppid(); new_parent != shell) {
         if (mark.start_time)
             note_processes(noted, [&mark, new_parent](const detail::ProcStat& stat) {
@@ -262,10 +342,15 @@ bool shell_ends(pid_t shell, Noted& noted) {
 
 }  // namespace
 
-void start_web_process_watchdog() {
+pid_t detail::start_watchdog(int looks) {
     pid_t shell = getpid();
     pid_t child = fork();
-    if (child == 0) watch(shell);
+    if (child == 0) watch(shell, looks);
+    return child;
+}
+
+void start_web_process_watchdog() {
+    detail::start_watchdog(detail::kStartLooks);
 }
 
 }  // namespace pf::platform

@@ -3,6 +3,10 @@
 // main thread notices the shell's connection closed, which a busy page can
 // delay for seconds after the shell is killed. A small forked watcher notes
 // the shell's web processes and ends them as soon as the shell is gone.
+// It looks for them once a second only while they start (the shell's first
+// half minute, and after one ended, when the engine starts another); then it
+// sleeps until the kernel wakes it: the shell's death signal, or a noted web
+// process's end through its pidfd (and once a minute, for one started later).
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +20,19 @@ namespace pf::platform {
 void start_web_process_watchdog();
 
 namespace detail {
+
+// Looks a second apart while web processes start; the rest between looks once they stand.
+constexpr int kLookMs = 1000;
+constexpr int kRestMs = 60'000;
+constexpr int kStartLooks = 30;
+
+// How long the watcher sleeps before its next look: a second while looks are
+// left (taking one), or when it has no pidfds to be woken by; else the rest.
+int next_wait_ms(int& looks_left, bool blind);
+
+// Forks the watcher with `looks` looks a second apart at its start and after
+// each web process's end; answers its pid (-1 when the fork failed).
+pid_t start_watchdog(int looks);
 
 // What the watcher needs from one /proc/<pid>/stat line.
 struct ProcStat {

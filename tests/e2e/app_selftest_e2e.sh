@@ -20,6 +20,10 @@ line=$(grep -m1 ' selftest draws_per_sec=' "$LOG")
 echo "$line"
 shoppers=$(sed -n 's/.* shoppers=\([0-9]*\) .*/\1/p' <<<"$line")
 (( ${shoppers:-0} > 0 )) || pf_fail "no shoppers in the shop: $line"
+# the frame's figures hold every pass, so at least the last pass's
+frame_calls=$(sed -n 's/.* frame_calls=\([0-9]*\) .*/\1/p' <<<"$line")
+last_calls=$(sed -n 's/.* last_pass_calls=\([0-9]*\) .*/\1/p' <<<"$line")
+(( ${frame_calls:-0} > ${last_calls:-0} )) || pf_fail "the frame's calls are not over all its passes: $line"
 grep -q "look=${PF_SELFTEST_LOOK:-soft-clay} type=${PF_SELFTEST_TYPE:-fashion} " <<<"$line" || pf_fail "not the asked shop: $line"
 shot=$(pf_screenshot "app-selftest-${PF_SELFTEST_LOOK:-soft-clay}")
 pf_not_blank "$shot"

@@ -3,7 +3,6 @@
 // to build again (a town of its own, so the scene's is left alone).
 import { InstancedMesh, type BufferGeometry } from 'three';
 import { Town } from '../outdoors/town';
-import { DEPTH_ONLY_MATERIAL } from '../scene/layers';
 import type { ShopScene } from '../scene/shop-scene';
 import { LOOKS } from '../toolkit/looks';
 
@@ -24,13 +23,18 @@ export function townFigures(scene: ShopScene): TownFigures {
   const root = scene.backdrop?.roots[0];
   root?.traverse((o) => {
     if (o instanceof InstancedMesh) {
-      if (o.visible) out.batches.push([o.name, o.count, o.count * trianglesOf(o.geometry)]);
+      // a batch is drawn as one mesh per square of ground: its squares together
+      const row = out.batches.find(([name]) => name === o.name);
+      if (row) {
+        row[1] += o.count;
+        row[2] += o.count * trianglesOf(o.geometry);
+      } else out.batches.push([o.name, o.count, o.count * trianglesOf(o.geometry)]);
     } else if ((o as { isMesh?: boolean }).isMesh && o.visible) {
       out.otherMeshes += 1;
       out.otherTriangles += trianglesOf((o as unknown as { geometry: BufferGeometry }).geometry);
     }
   });
-  const town = new Town(DEPTH_ONLY_MATERIAL);
+  const town = new Town();
   const build = () => {
     const t = performance.now();
     town.build('#b7aba2', LOOKS[scene.look].bg, scene.assets, scene.assets?.shoppers ?? null);

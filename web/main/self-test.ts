@@ -51,8 +51,12 @@ export interface SelfTestFigures {
   visible: boolean;
   look: string;
   type: string;
+  /** The last pass of the last frame (the folk's, when the town has any). */
   triangles: number;
   calls: number;
+  /** The last frame over all its passes, shadow maps included. */
+  frameTriangles: number;
+  frameCalls: number;
   textures: number;
   geometries: number;
 }
@@ -62,7 +66,7 @@ export function selfTestLine(f: SelfTestFigures): string {
     `draws_per_sec=${f.rate.toFixed(1)} (aim 30) work_per_frame_ms=${f.work.toFixed(1)} (budget 33) ` +
     `latest_1pct_tick_ms=${Math.round(f.p99)} worst_tick_ms=${Math.round(f.worst)} quality=${f.quality} ` +
     `shoppers=${f.shoppers} window=${f.width}x${f.height} dpr=${f.dpr} visible=${f.visible} look=${f.look} ` +
-    `type=${f.type} last_pass_triangles=${f.triangles} last_pass_calls=${f.calls} textures=${f.textures} geometries=${f.geometries}`
+    `type=${f.type} last_pass_triangles=${f.triangles} last_pass_calls=${f.calls} frame_triangles=${f.frameTriangles} frame_calls=${f.frameCalls} textures=${f.textures} geometries=${f.geometries}`
   );
 }
 
@@ -169,7 +173,7 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
     const seconds = (seams().clock.perf() - start) / 1000;
     const uploadRate = seconds > 0 ? (liveUploads() - uploads) / seconds : 0;
     const { p99, worst } = tickFigures(intervals);
-    const info = scene.renderer.info as { render: { triangles: number; calls: number }; memory?: { textures: number; geometries: number } };
+    const info = scene.renderer.info as { memory?: { textures: number; geometries: number } };
     const s = settingsStore.get();
     const line = selfTestLine({
       rate: seconds > 0 ? (scene.frames - before) / seconds : 0,
@@ -184,8 +188,10 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
       visible: !seams().isHidden(),
       look: look ?? s.look,
       type: type ?? s.storeType,
-      triangles: info.render.triangles,
-      calls: info.render.calls,
+      triangles: scene.counts.lastPass.triangles,
+      calls: scene.counts.lastPass.calls,
+      frameTriangles: scene.counts.frame.triangles,
+      frameCalls: scene.counts.frame.calls,
       textures: info.memory?.textures ?? 0,
       geometries: info.memory?.geometries ?? 0,
     });

@@ -1,6 +1,7 @@
-// Many copies of one unit piece in one draw call: each copy is a placement
-// matrix and a colour, collected while a build adds pieces and turned into a
-// single instanced mesh at its end.
+// Many copies of one unit piece in few draw calls: each copy is a placement
+// matrix and a colour, collected while a build adds pieces and turned at its
+// end into one instanced mesh per square of ground, so the renderer leaves
+// out the squares the camera does not see.
 import { Box3, Color, InstancedMesh, Matrix4, type BufferGeometry, type Material } from 'three';
 
 export class InstancedBatch {
@@ -36,11 +37,37 @@ export class InstancedBatch {
     return this.at.map((m) => unit.clone().applyMatrix4(m));
   }
 
-  mesh(): InstancedMesh {
-    const mesh = new InstancedMesh(this.geometry, this.material, this.at.length);
+  /** The triangles of all its copies. */
+  triangles(): number {
+    const g = this.geometry;
+    return (this.count * (g.index ? g.index.count : g.attributes.position.count)) / 3;
+  }
+
+  /**
+   * One mesh per `cell` × `cell` metres of ground its copies stand on (by
+   * their placement's x and z), each bounded by its copies, for the
+   * renderer's view test; an endless cell gives one mesh of them all.
+   */
+  meshes(cell: number): InstancedMesh[] {
+    const squares = new Map<string, number[]>();
     this.at.forEach((m, i) => {
-      mesh.setMatrixAt(i, m);
-      mesh.setColorAt(i, this.tint[i]);
+      const key = Number.isFinite(cell) ? `${Math.floor(m.elements[12] / cell)},${Math.floor(m.elements[14] / cell)}` : 'all';
+      const square = squares.get(key);
+      if (square) square.push(i);
+      else squares.set(key, [i]);
+    });
+    return [...squares.values()].map((square) => {
+      const mesh = this.meshOf(square);
+      mesh.computeBoundingSphere();
+      return mesh;
+    });
+  }
+
+  private meshOf(copies: readonly number[]): InstancedMesh {
+    const mesh = new InstancedMesh(this.geometry, this.material, copies.length);
+    copies.forEach((c, i) => {
+      mesh.setMatrixAt(i, this.at[c]);
+      mesh.setColorAt(i, this.tint[c]);
     });
     mesh.instanceMatrix.needsUpdate = true;
     if (mesh.instanceColor) mesh.instanceColor.needsUpdate = true;

@@ -5,7 +5,7 @@
 // and the houses both hide them. One tint follows the time of day.
 import {
   Color, DirectionalLight, Fog, Group, HemisphereLight, Mesh, MeshStandardMaterial, PlaneGeometry, Scene, SkinnedMesh,
-  type Camera, type Material, type Object3D,
+  type Camera, type Object3D,
 } from 'three';
 import type { Visitor } from '../data/types';
 import { floorD, floorW } from '../floor/plan';
@@ -52,6 +52,11 @@ export interface TownFolk {
   y?: number;
   yaw?: number;
 }
+
+/** The side in metres of the squares of ground the town's pieces are drawn by, those out of view left out. */
+const TOWN_SQUARE = 12;
+/** A batch of fewer triangles than this costs less drawn whole than in more calls. */
+const SQUARES_ABOVE = 20_000;
 
 /** The rows of houses: from, to, line, depth, lowest and highest, along x. */
 const ROWS: readonly [number, number, number, number, number, number, boolean][] = [
@@ -135,7 +140,7 @@ export class Town {
   /** What the standing town was built from. */
   private builtFrom: readonly unknown[] | null = null;
 
-  constructor(private readonly depthOnly: Material) {
+  constructor() {
     this.scene.name = 'town';
     this.folkRoot.name = 'townsfolk';
     this.sun.position.set(16, 17, 6);
@@ -185,18 +190,18 @@ export class Town {
       if (e + 9.7 < 26) buildBunting(kit, -7.4, e + 3.2, -7.4, e + 9.7);
     }
     if (kit.copies.length > 0) group.add(...kit.copies);
+    // an empty batch has no squares, so costs no call
     for (const name of BATCH_ORDER) {
-      const mesh = kit.batches[name].mesh();
-      mesh.name = name;
-      if (name === 'shadows') mesh.renderOrder = 1;
-      // an empty batch draws nothing but would still cost a call
-      mesh.visible = mesh.count > 0;
-      group.add(mesh);
+      const batch = kit.batches[name];
+      for (const mesh of batch.meshes(batch.triangles() > SQUARES_ABOVE ? TOWN_SQUARE : Infinity)) {
+        mesh.name = name;
+        if (name === 'shadows') mesh.renderOrder = 1;
+        group.add(mesh);
+      }
     }
     group.traverse((o) => {
       o.updateMatrix();
       o.matrixAutoUpdate = false;
-      o.frustumCulled = false;
     });
     this.town = group;
     this.scene.add(group);
@@ -272,19 +277,6 @@ export class Town {
     if (this.scene.background instanceof Color) renderer.setClearColor(this.scene.background, 1);
     renderer.clear(true, true, true);
     renderer.render(this.scene, camera);
-    renderer.shadowMap.autoUpdate = auto;
-  }
-
-  /** Writes the town's depth and no colour. */
-  depth(renderer: TownRenderer, camera: Camera): void {
-    const auto = renderer.shadowMap.autoUpdate;
-    renderer.shadowMap.autoUpdate = false;
-    const background = this.scene.background;
-    this.scene.background = null;
-    this.scene.overrideMaterial = this.depthOnly;
-    renderer.render(this.scene, camera);
-    this.scene.overrideMaterial = null;
-    this.scene.background = background;
     renderer.shadowMap.autoUpdate = auto;
   }
 

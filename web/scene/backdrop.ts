@@ -1,13 +1,11 @@
 // The town behind the shop, as the scene draws it: first (it clears the
-// frame), and its walking folk last.
+// frame), with its walking folk, before the shop.
 import type { Color, Object3D } from 'three';
 import type { Disposable } from '../base/lifecycle';
 
 export interface Backdrop extends Disposable {
   /** Draws the town with its own camera; clears colour and depth first. */
   draw(): void;
-  /** Writes the town's depth only, so folk behind its houses stay hidden. */
-  drawDepth(): void;
   /** The walking folk's group, which lives in the shop scene (layer 4). */
   readonly folk: Object3D | null;
   stepFolk(dt: number): void;

@@ -74,15 +74,19 @@ export class FrameLoop {
     this.lastWork = work;
   };
 
-  /** Brings the simulation up to the page clock. */
+  /**
+   * Brings the simulation up to the page clock. Hidden, nothing is drawn, so
+   * no slice poses the figures: the first frame back poses them again.
+   */
   advance(): void {
     const t = seams().clock.perf();
     let left = Math.min(MAX_CATCH_UP, Math.max(0, (t - this.last) / 1000));
     this.last = t;
+    const hidden = seams().isHidden();
     while (left > 0.0005) {
       const dt = Math.min(left, MAX_SLICE);
       left -= dt;
-      this.step(dt, left > MAX_SLICE + 0.0005);
+      this.step(dt, hidden || left > MAX_SLICE + 0.0005);
     }
   }
 

@@ -1,7 +1,7 @@
 // The scene's render layers and the depth-only material. Passes pick what
 // they draw by layer: the shop's body, figures, transparent parts, and the
 // town's folk, which must be hidden by both the shop and the town's houses.
-import { Light, Mesh, MeshBasicMaterial, Sprite, type Material, type Object3D } from 'three';
+import { Light, Mesh, Sprite, type Material, type Object3D } from 'three';
 
 export const LAYER_LIGHTS = 0;
 export const LAYER_BODY = 1;
@@ -24,5 +24,3 @@ export function setLayers(object: Object3D, layer: number): void {
   });
 }
 
-/** Drawn as the override material, a scene writes only depth. */
-export const DEPTH_ONLY_MATERIAL = new MeshBasicMaterial({ colorWrite: false });

@@ -41,6 +41,7 @@ import { makeFigure } from './make-person';
 import { stepShoppers } from './people-slice';
 import { posing } from './pose-gate';
 import { type QualityHost, type QualityRow, RenderQuality, pixelRatioFor, plainShadow } from './quality';
+import { FrameCount } from './frame-count';
 import { type SceneRenderer, type RendererFactory, WEBGL_RENDERER } from './scene-renderer';
 import { showCannotDraw } from './cannot-draw';
 import { setShadowMaps } from './shadow-switch';
@@ -108,6 +109,8 @@ export class ShopScene {
   /** The shopper limit. */
   maxPeople = 30;
   readonly renderer: SceneRenderer;
+  /** The last drawn frame's calls and triangles over all its passes. */
+  readonly counts: FrameCount;
   readonly scene = new Scene();
   readonly camera: OrthographicCamera;
   readonly controls: OrbitControls;
@@ -188,6 +191,7 @@ export class ShopScene {
     let since = momentNow();
     this.renderer = this.parts.renderer.make((reason) => showCannotDraw(stage, reason));
     noteSpan('scene:renderer', since);
+    this.counts = new FrameCount(this.renderer.info);
 
     // 3. a saved render quality
     this.qualityControl = new RenderQuality(this.qualityHost);
@@ -569,6 +573,12 @@ export class ShopScene {
 
   draw(): void {
     if (this.warming) return;
+    this.counts.begin();
+    this.drawFrame();
+    this.counts.end();
+  }
+
+  private drawFrame(): void {
     if (this.street && this.phases.drawStreet.some()) return;
     if (!this.ready) return;
     const clock = seams().clock.perf();
@@ -603,30 +613,39 @@ export class ShopScene {
     p.placeBubbles.run();
   }
 
-  /** The town (or the look's background), then the shop over it, then the folk behind both. */
+  /**
+   * The town (or the look's background) with its folk, then the shop over
+   * both: the folk test against the town's depth while it still stands, so
+   * the town needs no second, depth-only pass. They draw with the last
+   * frame's shadow maps; the shop's pass brings them up to date.
+   */
   private passes(dt: number): void {
     const r = this.renderer;
     const layers = this.camera.layers;
+    const count = this.counts;
     const town = this.backdrop;
     town?.stepFolk(dt);
     layers.enableAll();
-    if (town) town.draw();
+    if (town) count.pass(() => town.draw());
     else {
       r.setClearColor(new Color(LOOKS[this.look].bg), 1);
       r.clear();
     }
+    if (town?.folk) {
+      // a redraw asked of the shadow maps is the shop pass's, with every caster in it
+      const shadows = r.shadowMap;
+      const { autoUpdate, needsUpdate } = shadows;
+      layers.set(LAYER_FOLK);
+      shadows.autoUpdate = false;
+      shadows.needsUpdate = false;
+      count.pass(() => r.render(this.scene, this.camera));
+      shadows.autoUpdate = autoUpdate;
+      shadows.needsUpdate = needsUpdate;
+    }
     r.clearDepth();
     layers.enableAll();
     layers.disable(LAYER_FOLK);
-    r.render(this.scene, this.camera);
-    if (town?.folk) {
-      town.drawDepth();
-      layers.set(LAYER_FOLK);
-      const auto = r.shadowMap.autoUpdate;
-      r.shadowMap.autoUpdate = false;
-      r.render(this.scene, this.camera);
-      r.shadowMap.autoUpdate = auto;
-    }
+    count.pass(() => r.render(this.scene, this.camera));
     layers.enableAll();
   }
 

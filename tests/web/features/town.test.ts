@@ -54,9 +54,8 @@ async function townScene(look: LookId, models: ModelSet, before?: (s: ShopScene)
 
 describe('the town in the frame', () => {
   it.each([
-    ['without models: no depth pass, no folk pass', 'soft-clay', NO_MODELS, [] as unknown[]],
-    ['with townsfolk: the town\'s depth, then the folk alone', 'village', villageSet(3), [
-      { kind: 'render', mask: NOT_FOLK, shadows: false, scene: 'town' },
+    ['without models: the town, then the shop', 'soft-clay', NO_MODELS, [] as unknown[]],
+    ['with townsfolk: the folk alone over the town\'s depth, once, before the shop', 'village', villageSet(3), [
       { kind: 'render', mask: FOLK, shadows: false, scene: '' },
     ]],
   ] as const)('%s', async (_n, look, models, folkPasses) => {
@@ -66,9 +65,9 @@ describe('the town in the frame', () => {
     expect(r.renderer.take()).toEqual([
       { kind: 'clear', colour: '#b7aba2' },
       { kind: 'render', mask: ALL, shadows: false, scene: 'town' },
+      ...folkPasses,
       { kind: 'clearDepth' },
       { kind: 'render', mask: NOT_FOLK, shadows: true, scene: '' },
-      ...folkPasses,
     ]);
     expect(r.renderer.shadowMap.autoUpdate).toBe(true);
     expect(s.backdrop?.roots[0].name).toBe('town');

@@ -9,7 +9,6 @@ import { Town } from '../../../web/outdoors/town';
 import { buildHouse, buildRow } from '../../../web/outdoors/town-house';
 import { buildLampPost, buildTree } from '../../../web/outdoors/town-furniture';
 import { BATCH_ORDER, makeTownKit, type TownKit } from '../../../web/outdoors/town-kit';
-import { DEPTH_ONLY_MATERIAL } from '../../../web/scene/layers';
 import { setLook } from '../../../web/toolkit/looks';
 import type { ModelSet } from '../../../web/toolkit/models';
 import { FakeRenderer } from '../scene/scene-fakes';
@@ -39,7 +38,7 @@ const ROWS: [number, number, number, number, number, number, boolean][] = [
 
 function built(look: LookName, models: ModelSet | null): Town {
   setLook(look);
-  const town = new Town(DEPTH_ONLY_MATERIAL);
+  const town = new Town();
   town.build('#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
   return town;
 }
@@ -251,7 +250,7 @@ describe('rebuilds', () => {
   it('keep the last tint, free old skeletons and leave model copies to their templates', () => {
     setLook('village');
     const models = villageSet(3);
-    const town = new Town(DEPTH_ONLY_MATERIAL);
+    const town = new Town();
     const dusk = new Color(0.5, 0.4, 0.8);
     town.tint(dusk);
     town.build('#b7aba2', '#ecdccb', models, models.shoppers);
@@ -275,7 +274,7 @@ describe('rebuilds', () => {
       setLook(look);
       const renderer = new FakeRenderer({ createElement: () => ({}) } as unknown as Document);
       const camera = new OrthographicCamera();
-      const town = new Town(DEPTH_ONLY_MATERIAL);
+      const town = new Town();
       const counts: string[] = [];
       for (let i = 0; i < 21; i++) {
         // each build on a shop of another width, so each makes the town again

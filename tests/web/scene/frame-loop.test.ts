@@ -113,17 +113,30 @@ describe('frame loop', () => {
     expect(s.quiet).toEqual([false]);
   });
 
-  it('keeps advancing every 500 ms while hidden and draws nothing', () => {
+  it('keeps advancing every 500 ms while hidden, drawing nothing and posing nobody', () => {
     const s = scene();
     s.loop.start();
+    hidden = true;
     visibility?.(true);
     expect(s.loop.raf).toBe(0);
     perf += 2000;
     vi.advanceTimersByTime(500);
-    expect(s.loop.now).toBeCloseTo(2, 6);
+    for (let i = 0; i < 4; i++) {
+      perf += 500;
+      vi.advanceTimersByTime(500);
+    }
+    expect(s.loop.now).toBeCloseTo(4, 6);
     expect(s.draws()).toBe(0);
+    expect(s.quiet.length).toBeGreaterThan(0);
+    expect(s.quiet.every((q) => q)).toBe(true);
+    // shown again: the next advance poses its last slice before the frame draws
+    hidden = false;
     visibility?.(false);
     expect(s.loop.raf).not.toBe(0);
+    s.quiet.length = 0;
+    perf += 40;
+    s.loop.advance();
+    expect(s.quiet).toEqual([false]);
   });
 
   it('takes no slices until the shop is ready', () => {

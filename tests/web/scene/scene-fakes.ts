@@ -22,8 +22,7 @@ export type Call =
   | { kind: 'clear'; colour: string }
   | { kind: 'clearDepth' }
   | { kind: 'render'; mask: number; shadows: boolean; scene: string }
-  | { kind: 'town' }
-  | { kind: 'town-depth' };
+  | { kind: 'town' };
 
 export class FakeRenderer {
   readonly domElement: HTMLCanvasElement;
@@ -73,7 +72,8 @@ export class FakeRenderer {
         for (const v of Object.values(mat)) if ((v as Texture | null)?.isTexture) this.track(v as Texture, 'textures');
       }
     });
-    this.calls.push({ kind: 'render', mask: camera.layers.mask, shadows: this.shadowMap.autoUpdate, scene: scene.name });
+    // as a WebGL renderer does, the shadow maps are drawn in a pass when kept up or asked for
+    this.calls.push({ kind: 'render', mask: camera.layers.mask, shadows: this.shadowMap.autoUpdate || this.shadowMap.needsUpdate, scene: scene.name });
   }
   initTexture(t: Texture): void {
     this.uploads.push(t);

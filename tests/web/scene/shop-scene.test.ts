@@ -11,7 +11,7 @@ import { stairEnd } from '../../../web/floor/occupancy';
 import { fitCamera, squaredAngles } from '../../../web/scene/camera-fit';
 import { COIN_COUNT } from '../../../web/scene/coins';
 import type { Backdrop } from '../../../web/scene/backdrop';
-import { DEPTH_ONLY_MATERIAL, LAYER_FOLK, setLayers } from '../../../web/scene/layers';
+import { LAYER_FOLK, setLayers } from '../../../web/scene/layers';
 import { personModel } from '../../../web/scene/make-person';
 import { QUALITY_KEY } from '../../../web/scene/quality';
 import { ShopScene, storeKey, type SceneEvents } from '../../../web/scene/shop-scene';
@@ -119,7 +119,6 @@ describe('layers', () => {
     setLayers(root, 2);
     expect(s.root.children.map((c) => c.layers.mask).slice(0, 3)).toEqual([mask(1), mask(3), mask(3)]);
     expect([solid.layers.mask, light.layers.mask]).toEqual([mask(2), mask(0)]);
-    expect(DEPTH_ONLY_MATERIAL.colorWrite).toBe(false);
   });
 
   it('builds the shop on layer 1 with its door leaves on layer 2 and finds the sign', async () => {
@@ -155,11 +154,10 @@ describe('drawing', () => {
     expect(r.shops[0].screens.tick).toHaveBeenCalledWith(perf / 1000, false);
   });
 
-  it('with a town: the town first, the shop, the town depth, then the folk alone without shadow updates', async () => {
+  it('with a town: the town first, its folk alone without shadow updates, then the shop over both', async () => {
     const folk = new Group().add(new Mesh());
     const town: Backdrop = {
       draw: () => void r.renderer.calls.push({ kind: 'town' }),
-      drawDepth: () => void r.renderer.calls.push({ kind: 'town-depth' }),
       folk,
       stepFolk: vi.fn(),
       setSize: vi.fn(),
@@ -174,13 +172,15 @@ describe('drawing', () => {
     expect(folk.parent).toBe(s.scene);
     r.renderer.take();
     perf += 40;
+    // a redraw of the shadow maps asked for: the shop pass draws them, not the folk's
+    r.renderer.shadowMap.needsUpdate = true;
     s.draw();
+    expect(r.renderer.shadowMap.needsUpdate).toBe(true);
     expect(r.renderer.take()).toEqual([
       { kind: 'town' },
+      { kind: 'render', mask: mask(4), shadows: false, scene: '' },
       { kind: 'clearDepth' },
       { kind: 'render', mask: NOT_FOLK, shadows: true, scene: '' },
-      { kind: 'town-depth' },
-      { kind: 'render', mask: mask(4), shadows: false, scene: '' },
     ]);
     expect(town.stepFolk).toHaveBeenCalledWith(0.04);
     expect(r.renderer.shadowMap.autoUpdate).toBe(true);

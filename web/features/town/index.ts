@@ -5,16 +5,14 @@
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
 import { Town } from '../../outdoors/town';
 import type { Backdrop } from '../../scene/backdrop';
-import { DEPTH_ONLY_MATERIAL } from '../../scene/layers';
 import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
 
 function installTown({ scene }: FeatureContext) {
   const own = new DisposableStore();
   const p = scene.phases;
-  const town = new Town(DEPTH_ONLY_MATERIAL);
+  const town = new Town();
   const backdrop: Backdrop = {
     draw: () => town.render(scene.renderer, scene.camera),
-    drawDepth: () => town.depth(scene.renderer, scene.camera),
     // the scene draws the folk's passes whenever this is set, so only while there are figures
     get folk() {
       return town.folk.length > 0 ? town.folkRoot : null;
