@@ -26,6 +26,8 @@ const PASS_SECS = 1.5;
 const GIVE_WAY_STEP = 0.25;
 /** How fast a shopper pushed off its place edges back once the place is clear (m/s). */
 const BACK_SPEED = 0.6;
+/** On its way back it may pass a neighbour this close; the pushes part them again. */
+const BACK_BRUSH = 0.5;
 /** Further off than this it stays where it was pushed: the place is no longer its own. */
 const BACK_REACH = 2;
 /** Straight away, then 60° to either side (cosine and sine of the turn). */
@@ -310,7 +312,8 @@ export class Crowd {
    * A standing shopper pushed off its place by passers-by edges back onto it
    * once nobody else stands there, so a busy station keeps one shopper to a
    * spot and its extra shoppers on their own places instead of drifting into
-   * one another's.
+   * one another's. One pushed round a piece of furniture, or whose place
+   * someone else now stands on, stays and takes where it stands as its place.
    */
   private backToPlaces(shoppers: readonly ShopperAgent[], figures: readonly ShopperAgent[], dt: number): void {
     for (const a of shoppers) {
@@ -324,15 +327,27 @@ export class Crowd {
       const step = Math.min(off, BACK_SPEED * dt);
       const x = p.x + ((place.x - p.x) / off) * step;
       const z = p.z + ((place.z - p.z) / off) * step;
-      // the place and the way there are clear: it never edges into anyone
-      const inWay = figures.some((o) => {
-        if (o === a || o.gone || o.floor !== a.floor) return false;
+      const others = figures.filter((o) => o !== a && !o.gone && o.floor === a.floor);
+      const onPlace = others.filter((o) => dist(o.root.position.x, o.root.position.z, place.x, place.z) < SEPARATION);
+      if (onPlace.some((o) => !o.walking)) {
+        // someone has come to stand there: where it was pushed to becomes its place
+        heldPlaces.set(a.spotKey, { x: p.x, z: p.z, floor: a.floor });
+        continue;
+      }
+      // the place is clear and it never edges into anyone; brushing a neighbour is left to the pushes
+      const inWay = onPlace.length > 0 || others.some((o) => {
         const q = o.root.position;
         const next = dist(q.x, q.z, x, z);
-        return dist(q.x, q.z, place.x, place.z) < SEPARATION || (next < SEPARATION && next <= dist(q.x, q.z, p.x, p.z));
+        return next < BACK_BRUSH && next <= dist(q.x, q.z, p.x, p.z);
       });
       if (inWay) continue;
-      if (!isFreeSpot(x, z, a.floor) && isFreeSpot(p.x, p.z, a.floor)) continue;
+      // a station's spot may lie on its piece's tile: only the way there must be open floor
+      const onPlaceTile = Math.floor(x) === Math.floor(place.x) && Math.floor(z) === Math.floor(place.z);
+      if (!onPlaceTile && !isFreeSpot(x, z, a.floor) && isFreeSpot(p.x, p.z, a.floor)) {
+        // furniture stands between: where it was pushed to becomes its place, so nobody is handed one beside it
+        heldPlaces.set(a.spotKey, { x: p.x, z: p.z, floor: a.floor });
+        continue;
+      }
       p.x = x;
       p.z = z;
     }

@@ -229,6 +229,8 @@ describe('keeping apart', () => {
       crowd.keepApart(0.1);
     }
     expect(pushed.root.position.z).toBeCloseTo(back ? 6.6 : 6, 1);
+    // one that stays makes where it stands its place only when someone stands on its old one
+    expect(heldPlaces.get('table:4')?.z).toBeCloseTo(back || other?.kind === 'walking' ? 6.6 : 6, 6);
   });
 
   it('keeps shoppers on the floor and the doorway on the door', () => {

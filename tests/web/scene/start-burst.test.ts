@@ -88,20 +88,18 @@ const apart = (a: ShopperAgent, b: ShopperAgent) => Math.hypot(a.root.position.x
 const SEPARATION = 0.64;
 /** What the separation's easing push may still leave after the burst has settled. */
 const SETTLE_SLACK = 0.01;
-/** A standing shopper this far from its place has not been pushed aside, it stands elsewhere. */
+/** A standing shopper this far from its place has been pushed off it ... */
 const OFF_PLACE = 0.4;
+/** ... and one still off it after this long stands elsewhere, not just out of a passer's way. */
+const AWAY_SECS = 3;
 
-/** Standing shoppers further than OFF_PLACE from the place they hold, with where they stand. */
-function placedAway(s: ShopScene): [string, string][] {
-  const out: [string, string][] = [];
-  for (const a of s.people.values()) {
-    if (a.gone || a.leaving || a.walking || a.onStairs || !a.spotKey || a.spotKey.startsWith('window:') || a.spotKey.startsWith('outside:')) continue;
+/** Standing shoppers further than OFF_PLACE from the place they hold. */
+function placedAway(s: ShopScene): ShopperAgent[] {
+  return [...s.people.values()].filter((a) => {
+    if (a.gone || a.leaving || a.walking || a.onStairs || !a.spotKey || a.spotKey.startsWith('window:') || a.spotKey.startsWith('outside:')) return false;
     const held = heldPlaces.get(a.spotKey);
-    const at = `${a.root.position.x.toFixed(2)},${a.root.position.z.toFixed(2)}`;
-    if (!held) out.push([a.spotKey, `${at} no place`]);
-    else if (Math.hypot(held.x - a.root.position.x, held.z - a.root.position.z) > OFF_PLACE) out.push([a.spotKey, `${at} place ${held.x.toFixed(2)},${held.z.toFixed(2)}`]);
-  }
-  return out;
+    return !held || Math.hypot(held.x - a.root.position.x, held.z - a.root.position.z) > OFF_PLACE;
+  });
 }
 
 /** The stations' spots with two or more standing figures within half the separation. */
@@ -185,14 +183,26 @@ describe('a start burst of arrivals', () => {
     expect(longestClose).toBeLessThanOrEqual(1);
     expect(longestInside).toBeLessThanOrEqual(0.5);
     // once the burst is in and has settled, everyone stands the separation apart
-    for (let i = 0; i < 300; i++) s.step(0.1);
+    const awaySince = new Map<ShopperAgent, number>();
+    const longAway = new Set<string>();
+    for (let i = 0; i < 300; i++) {
+      s.step(0.1);
+      const now = SECS + i / 10;
+      const away = placedAway(s);
+      for (const a of awaySince.keys()) if (!away.includes(a)) awaySince.delete(a);
+      for (const a of away) {
+        const since = awaySince.get(a) ?? now;
+        awaySince.set(a, since);
+        if (now - since > AWAY_SECS) longAway.add(`${a.spotKey} at ${a.root.position.x.toFixed(2)},${a.root.position.z.toFixed(2)}`);
+      }
+    }
     const still = [...[...s.people.values()].filter((a) => !a.gone && !a.leaving && !a.walking), ...s.staff];
     const pairs = still.flatMap((a, x) =>
       still.filter((b, y) => x < y && a.floor === b.floor && apart(a, b) < SEPARATION - SETTLE_SLACK).map((b) => `${a.spotKey} ${b.spotKey} ${apart(a, b).toFixed(2)}`),
     );
     expect(pairs).toEqual([]);
     // a shopper stands at one of its station's spots or at the waiting place it was handed, each spot holds one
-    expect(placedAway(s)).toEqual([]);
+    expect([...longAway]).toEqual([]);
     expect(doubledSpots(still)).toEqual([]);
     // no bubble ever covers another's
     expect(covered.map(([a, b]) => JSON.stringify([a, b]))).toEqual([]);
