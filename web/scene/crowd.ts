@@ -9,7 +9,7 @@ import { hasUpstairs } from '../floor/arrangement';
 import { isFreeSpot, stairEnd } from '../floor/occupancy';
 import { DOOR_Z, floorD, floorW, type Point } from '../floor/plan';
 import { counterQueue } from '../floor/spots';
-import { isSeatFree, type Seat } from './agent-places';
+import { heldPlaces, isSeatFree, type Seat } from './agent-places';
 import type { ShopperAgent } from './shopper-agent';
 import { StaffAgent } from './staff';
 
@@ -24,6 +24,12 @@ const JAM_SECS = 3;
 const PASS_SECS = 1.5;
 /** How far a shopper standing in the way of one passing through steps aside in a slice. */
 const GIVE_WAY_STEP = 0.25;
+/** How fast a shopper pushed off its place edges back once the place is clear (m/s). */
+const BACK_SPEED = 0.6;
+/** On its way back it may pass a neighbour this close; the pushes part them again. */
+const BACK_BRUSH = 0.5;
+/** Further off than this it stays where it was pushed: the place is no longer its own. */
+const BACK_REACH = 2;
 /** Straight away, then 60° to either side (cosine and sine of the turn). */
 export const SIDE_STEPS: readonly (readonly [number, number])[] = Object.freeze([[1, 0], [0.5, 0.866], [0.5, -0.866]]);
 
@@ -124,6 +130,7 @@ export class Crowd {
     }
     if (upstairs) this.stairQueue(figures);
     this.pairs(figures, exempt, passing, now);
+    this.backToPlaces(shoppers, figures, dt);
     this.roundCats(figures, exempt, now, upstairs);
     this.unstick(shoppers, now);
     this.unjam(shoppers, now);
@@ -298,6 +305,51 @@ export class Crowd {
           p.z = oldZ;
         }
       }
+    }
+  }
+
+  /**
+   * A standing shopper pushed off its place by passers-by edges back onto it
+   * once nobody else stands there, so a busy station keeps one shopper to a
+   * spot and its extra shoppers on their own places instead of drifting into
+   * one another's. One pushed round a piece of furniture, or whose place
+   * someone else now stands on, stays and takes where it stands as its place.
+   */
+  private backToPlaces(shoppers: readonly ShopperAgent[], figures: readonly ShopperAgent[], dt: number): void {
+    for (const a of shoppers) {
+      if (a.walking || a.leaving || a.gone || a.onStairs || a.seated || a.bench || a.shuffle || !a.spotKey) continue;
+      if (this.room?.who.includes(a)) continue;
+      const place = heldPlaces.get(a.spotKey);
+      if (!place || place.floor !== a.floor) continue;
+      const p = a.root.position;
+      const off = dist(p.x, p.z, place.x, place.z);
+      if (off < 0.02 || off > BACK_REACH) continue;
+      const step = Math.min(off, BACK_SPEED * dt);
+      const x = p.x + ((place.x - p.x) / off) * step;
+      const z = p.z + ((place.z - p.z) / off) * step;
+      const others = figures.filter((o) => o !== a && !o.gone && o.floor === a.floor);
+      const onPlace = others.filter((o) => dist(o.root.position.x, o.root.position.z, place.x, place.z) < SEPARATION);
+      if (onPlace.some((o) => !o.walking)) {
+        // someone has come to stand there: where it was pushed to becomes its place
+        heldPlaces.set(a.spotKey, { x: p.x, z: p.z, floor: a.floor });
+        continue;
+      }
+      // the place is clear and it never edges into anyone; brushing a neighbour is left to the pushes
+      const inWay = onPlace.length > 0 || others.some((o) => {
+        const q = o.root.position;
+        const next = dist(q.x, q.z, x, z);
+        return next < BACK_BRUSH && next <= dist(q.x, q.z, p.x, p.z);
+      });
+      if (inWay) continue;
+      // a station's spot may lie on its piece's tile: only the way there must be open floor
+      const onPlaceTile = Math.floor(x) === Math.floor(place.x) && Math.floor(z) === Math.floor(place.z);
+      if (!onPlaceTile && !isFreeSpot(x, z, a.floor) && isFreeSpot(p.x, p.z, a.floor)) {
+        // furniture stands between: where it was pushed to becomes its place, so nobody is handed one beside it
+        heldPlaces.set(a.spotKey, { x: p.x, z: p.z, floor: a.floor });
+        continue;
+      }
+      p.x = x;
+      p.z = z;
     }
   }
 

@@ -226,6 +226,8 @@ export class ShopperAgent {
     if (this.stopHere) {
       this.path = [{ x: pos.x, z: pos.z, floor: this.floor }];
       this.stopHere = false;
+      // the place it stops at is now its place: a newcomer is not handed one beside it
+      if (this.spotKey && heldPlaces.has(this.spotKey)) heldPlaces.set(this.spotKey, { x: pos.x, z: pos.z, floor: this.floor });
     }
     const next = this.path[0];
     this.onStairs = next.floor !== this.floor;

@@ -6,7 +6,7 @@ import { Group, Mesh, BoxGeometry } from 'three';
 import { installSeams } from '../../../web/data/seams';
 import { isFreeSpot } from '../../../web/floor/occupancy';
 import { counterQueue } from '../../../web/floor/spots';
-import { resetAgentPlaces, takenSeats } from '../../../web/scene/agent-places';
+import { heldPlaces, resetAgentPlaces, takenSeats } from '../../../web/scene/agent-places';
 import { ENTRY_GAP, EventIntake, type IntakeHost } from '../../../web/scene/intake';
 import { type Armchair, Crowd, type CrowdHost } from '../../../web/scene/crowd';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
@@ -211,6 +211,26 @@ describe('keeping apart', () => {
     clock.now = 1.3;
     crowd.keepApart(0.1);
     expect(crowd.room).toBeNull();
+  });
+
+  it.each([
+    { what: 'its place clear', other: null, back: true },
+    { what: 'another shopper standing on its place', other: { kind: 'standing' as Kind, at: { x: 6, z: 7.1 } }, back: false },
+    { what: 'a walker between it and its place', other: { kind: 'walking' as Kind, at: { x: 6, z: 6.5 } }, back: false },
+  ])('a standing shopper pushed 0.6 m off its place, with $what, edges back onto it: $back', ({ other, back }) => {
+    const pushed = figure('standing', { x: 6, z: 6 });
+    pushed.spotKey = 'table:4';
+    heldPlaces.set('table:4', { x: 6, z: 6.6, floor: 0 });
+    const by = other ? figure(other.kind, other.at, other.kind === 'walking' ? { x: 6, z: 6.5 } : undefined) : null;
+    const { crowd, clock } = crowdOf(by ? [pushed, by] : [pushed]);
+    for (let i = 0; i < 15; i++) {
+      clock.now = i / 10;
+      if (by?.walking) by.root.position.set(6, 0, 6.5); // still passing
+      crowd.keepApart(0.1);
+    }
+    expect(pushed.root.position.z).toBeCloseTo(back ? 6.6 : 6, 1);
+    // one that stays makes where it stands its place only when someone stands on its old one
+    expect(heldPlaces.get('table:4')?.z).toBeCloseTo(back || other?.kind === 'walking' ? 6.6 : 6, 6);
   });
 
   it('keeps shoppers on the floor and the doorway on the door', () => {

@@ -9,6 +9,8 @@ import { DemoFeed, demoVisitor, fillDemoCatalogue, sessionScript } from '../../.
 import type { ActivityEvent } from '../../../web/data/types';
 import { ShopScene } from '../../../web/scene/shop-scene';
 import type { ShopperAgent } from '../../../web/scene/shopper-agent';
+import { heldPlaces } from '../../../web/scene/agent-places';
+import { stationSpec } from '../../../web/floor/arrangement';
 import { ingestIntoScene } from '../../../web/scene/scene-operations';
 import { cardBox, type CardBox } from '../../../web/scene/bubbles';
 import { ENTRY_GAP } from '../../../web/scene/intake';
@@ -17,6 +19,7 @@ import { installIntake } from '../../../web/features/intake';
 import { installStaff } from '../../../web/features/staff';
 import { installCrowd } from '../../../web/features/crowd';
 import { seededRandom } from '../../../web/toolkit/random';
+import { STATIONS } from '../../../web/floor/plan';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, withCounter, type Rig } from './scene-fakes';
 
@@ -80,6 +83,39 @@ function shownCards(els: Iterable<HTMLElement>): CardBox[] {
 const covers = (a: CardBox, b: CardBox) =>
   Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.2 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.2;
 const apart = (a: ShopperAgent, b: ShopperAgent) => Math.hypot(a.root.position.x - b.root.position.x, a.root.position.z - b.root.position.z);
+
+/** The crowd keeps figures this far apart. */
+const SEPARATION = 0.64;
+/** What the separation's easing push may still leave after the burst has settled. */
+const SETTLE_SLACK = 0.01;
+/** A standing shopper this far from its place has been pushed off it ... */
+const OFF_PLACE = 0.4;
+/** ... and one still off it after this long stands elsewhere, not just out of a passer's way. */
+const AWAY_SECS = 3;
+
+/** Standing shoppers further than OFF_PLACE from the place they hold. */
+function placedAway(s: ShopScene): ShopperAgent[] {
+  return [...s.people.values()].filter((a) => {
+    if (a.gone || a.leaving || a.walking || a.onStairs || !a.spotKey || a.spotKey.startsWith('window:') || a.spotKey.startsWith('outside:')) return false;
+    const held = heldPlaces.get(a.spotKey);
+    return !held || Math.hypot(held.x - a.root.position.x, held.z - a.root.position.z) > OFF_PLACE;
+  });
+}
+
+/** The stations' spots with two or more standing figures within half the separation. */
+function doubledSpots(figures: readonly ShopperAgent[]): string[] {
+  const standing = figures.filter((a) => !a.walking && !a.onStairs);
+  const out: string[] = [];
+  for (const station of Object.keys(STATIONS)) {
+    const spec = stationSpec(station);
+    if (!spec || station === 'outside') continue;
+    spec.spots.forEach((p, n) => {
+      const on = standing.filter((a) => a.floor === (spec.floor ?? 0) && Math.hypot(a.root.position.x - p.x, a.root.position.z - p.z) < SEPARATION / 2);
+      if (on.length > 1) out.push(`${station}:${n} ${on.map((a) => a.spotKey).join(' ')}`);
+    });
+  }
+  return out;
+}
 
 const CASES = [
   { what: "a second store's first check", n: 15, events: () => firstCheck(15), whileBuilding: false },
@@ -146,11 +182,28 @@ describe('a start burst of arrivals', () => {
     // two figures standing within 0.6 m of each other move apart within a second; walkers only brush past
     expect(longestClose).toBeLessThanOrEqual(1);
     expect(longestInside).toBeLessThanOrEqual(0.5);
-    // once the burst is in and has settled, everyone stands 0.6 m apart
-    for (let i = 0; i < 300; i++) s.step(0.1);
+    // once the burst is in and has settled, everyone stands the separation apart
+    const awaySince = new Map<ShopperAgent, number>();
+    const longAway = new Set<string>();
+    for (let i = 0; i < 300; i++) {
+      s.step(0.1);
+      const now = SECS + i / 10;
+      const away = placedAway(s);
+      for (const a of awaySince.keys()) if (!away.includes(a)) awaySince.delete(a);
+      for (const a of away) {
+        const since = awaySince.get(a) ?? now;
+        awaySince.set(a, since);
+        if (now - since > AWAY_SECS) longAway.add(`${a.spotKey} at ${a.root.position.x.toFixed(2)},${a.root.position.z.toFixed(2)}`);
+      }
+    }
     const still = [...[...s.people.values()].filter((a) => !a.gone && !a.leaving && !a.walking), ...s.staff];
-    const pairs = still.flatMap((a, x) => still.filter((b, y) => x < y && a.floor === b.floor && apart(a, b) < 0.6));
+    const pairs = still.flatMap((a, x) =>
+      still.filter((b, y) => x < y && a.floor === b.floor && apart(a, b) < SEPARATION - SETTLE_SLACK).map((b) => `${a.spotKey} ${b.spotKey} ${apart(a, b).toFixed(2)}`),
+    );
     expect(pairs).toEqual([]);
+    // a shopper stands at one of its station's spots or at the waiting place it was handed, each spot holds one
+    expect([...longAway]).toEqual([]);
+    expect(doubledSpots(still)).toEqual([]);
     // no bubble ever covers another's
     expect(covered.map(([a, b]) => JSON.stringify([a, b]))).toEqual([]);
     crowd.dispose();
