@@ -94,8 +94,8 @@ export interface FeatureContext<N extends string = ListenerOnly> {
   readonly notices: NoticeControl | null;
   /** The active store's stamps wallet (null without a store and in the small window). */
   readonly stamps: StampsWallet | null;
-  /** The main window's panels that Escape closes: a panel joins its slot (missing or null elsewhere). */
-  readonly panels?: OpenPanels | null;
+  /** The main window's side panels (`PANELS` in open-panels.ts): a panel joins its slot; in the small window no panel joins. */
+  readonly panels: OpenPanels;
   /** The main window's shared handles (missing or null elsewhere). */
   readonly mainWindow?: MainWindowPort | null;
 }

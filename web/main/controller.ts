@@ -248,7 +248,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
       : null,
     notices,
     stamps: stampsWallet,
-    panels: main ? panels : null,
+    panels,
     mainWindow: main ? { assistant, stationCounts: c.stationCounts, ownedPieces, seasons, reload: () => c.reload() } : null,
   }));
   markMoment('features-installed');

@@ -7,6 +7,7 @@ import { settingsStore } from '../data/settings';
 import { START_STEPS, type AnyFeature, type Installed, type SceneView, type StartStep, type StartUpContext, type WindowKind } from '../features/contract';
 import { makePageEvents, pageViewFor } from '../features/page-events';
 import { makePageRequests, requestsViewFor } from '../features/page-requests';
+import { OpenPanels } from '../ui/open-panels';
 import { SCENE_FEATURES } from './features';
 
 /** The installed features: one disposable for all, and their start-up steps to run. */
@@ -62,5 +63,6 @@ export function installSceneFeatures(scene: SceneView, window: WindowKind = 'mai
     smallWindow: null,
     notices: null,
     stamps: null,
+    panels: new OpenPanels(),
   });
 }

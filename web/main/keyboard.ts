@@ -4,10 +4,7 @@
 // and a key a dialog already took (the notice's or the settings' Escape) is
 // not the page's: it would close the panel behind the dialog as well.
 import { toDisposable, type Disposable } from '../base/lifecycle';
-import type { OpenPanels, PanelSlot } from '../ui/open-panels';
-
-/** The button each panel gives the focus back to when Escape closes it. */
-const FOCUS_BACK: Partial<Record<PanelSlot, string>> = { floorMenu: 'floor', stores: 'store' };
+import { panelRow, type OpenPanels } from '../ui/open-panels';
 
 export interface KeyboardDeps {
   doc: Document;
@@ -30,7 +27,7 @@ export function wireKeyboard(d: KeyboardDeps): Disposable {
     const closed = d.panels.closeFirst();
     if (!closed) return;
     e.preventDefault();
-    const back = FOCUS_BACK[closed];
+    const back = panelRow(closed).focusBack;
     // the focus comes back by the keyboard: its ring shows
     if (back) d.doc.getElementById(back)?.focus({ focusVisible: true });
   };

@@ -4,27 +4,58 @@
 // asks for room before it opens; the panels that share its side of the
 // window, or would hide it, close first. Escape closes the first open one in
 // a fixed order that does not depend on which panel was built first. A slot
-// nobody joined counts as closed.
+// nobody joined counts as closed. Which panels exist, their side and where
+// the focus goes back is the one table `PANELS`: a new side panel is a row
+// here, its feature (which joins the slot) and its markup.
 import { toDisposable, type Disposable } from '../base/lifecycle';
 
-/** The order Escape closes them in: the floor menu first, the selection last. */
-export const ESCAPE_ORDER = Object.freeze(['floorMenu', 'stores', 'jobs', 'shopSheet', 'selection'] as const);
+/**
+ * The main window's side panels, one row each, in the order Escape closes
+ * them: the floor menu first, the selection last. `side` is where the panel
+ * lies: the left one is the street's edge (its `reach`), an open right one
+ * makes the window busy (the feed folds, the stage shifts); the floor menu is
+ * a small menu of the top bar, on no side. `focusBack` is the button that
+ * takes the focus when Escape closes the panel (null: none).
+ */
+export const PANELS = Object.freeze([
+  { slot: 'floorMenu', side: null, focusBack: 'floor' },
+  { slot: 'stores', side: 'left', focusBack: 'store' },
+  { slot: 'jobs', side: 'right', focusBack: null },
+  { slot: 'shopSheet', side: 'right', focusBack: null },
+  { slot: 'selection', side: 'right', focusBack: null },
+] as const satisfies readonly PanelRow[]);
 
-export type PanelSlot = (typeof ESCAPE_ORDER)[number];
+export type PanelSide = 'left' | 'right';
+
+export interface PanelRow {
+  readonly slot: string;
+  readonly side: PanelSide | null;
+  readonly focusBack: string | null;
+}
+
+export type PanelSlot = (typeof PANELS)[number]['slot'];
+
+/** The order Escape closes them in. */
+export const ESCAPE_ORDER: readonly PanelSlot[] = Object.freeze(PANELS.map((row) => row.slot));
+
+/** The row of the slot. */
+export function panelRow(slot: PanelSlot): PanelRow {
+  return PANELS.find((row) => row.slot === slot) as PanelRow;
+}
 
 /**
- * What closes when a panel opens. Selecting a shopper (in the shop or through
- * a feed row) closes the three sheets so the profile shows; each sheet or
- * drawer selects nothing and closes the other two. The floor menu is a small
- * menu of the top bar: opening it closes nothing (the store button closes it).
+ * What closes when a panel opens: a side panel closes every other side panel,
+ * the nearest to Escape's end first (selecting a shopper, in the shop or
+ * through a feed row, closes the three sheets so the profile shows; each sheet
+ * or drawer selects nothing and closes the other two). The floor menu closes
+ * nothing (the store button closes it).
  */
-export const GIVES_WAY: Readonly<Record<PanelSlot, readonly PanelSlot[]>> = Object.freeze({
-  floorMenu: [],
-  stores: ['selection', 'shopSheet', 'jobs'],
-  jobs: ['selection', 'shopSheet', 'stores'],
-  shopSheet: ['selection', 'jobs', 'stores'],
-  selection: ['shopSheet', 'jobs', 'stores'],
-});
+export const GIVES_WAY: Readonly<Record<PanelSlot, readonly PanelSlot[]>> = Object.freeze(
+  Object.fromEntries(PANELS.map(({ slot, side }) => [
+    slot,
+    Object.freeze(side ? PANELS.filter((other) => other.side && other.slot !== slot).map((other) => other.slot).reverse() : []),
+  ])) as Record<PanelSlot, readonly PanelSlot[]>,
+);
 
 export interface ClosablePanel {
   isOpen(): boolean;
@@ -52,6 +83,16 @@ export class OpenPanels {
   reach(slot: PanelSlot): number {
     const panel = this.slots.get(slot);
     return panel?.isOpen() ? panel.reach?.() ?? 0 : 0;
+  }
+
+  /** Whether any panel on the side is open. */
+  isOpenOn(side: PanelSide): boolean {
+    return PANELS.some((row) => row.side === side && this.isOpen(row.slot));
+  }
+
+  /** How far the open panels on the side reach from the window's left edge (0 when all are closed). */
+  reachOn(side: PanelSide): number {
+    return Math.max(0, ...PANELS.filter((row) => row.side === side).map((row) => this.reach(row.slot)));
   }
 
   /** The panel in the slot is about to open: the panels that give way to it close. */

@@ -252,7 +252,7 @@ describe('the arrange bar, the floor menu and the flight', () => {
   let upstairsOn: boolean;
   let target: { x: number; y: number } | null;
 
-  function start(panels?: OpenPanels): void {
+  function start(panels = new OpenPanels()): void {
     page = makePageEvents();
     const phases = makeScenePhases();
     let arranging = false;

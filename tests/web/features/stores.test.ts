@@ -70,7 +70,7 @@ function fakeScene(shoppers: number) {
 
 let lastScene: ReturnType<typeof fakeScene> | null = null;
 
-function start(account: Account, shoppers = 12, panels: OpenPanels | null = null): StoresPart {
+function start(account: Account, shoppers = 12, panels = new OpenPanels()): StoresPart {
   const scene = fakeScene(shoppers);
   lastScene = scene;
   const context = {

@@ -2,7 +2,7 @@
 // again whenever the assistant's findings, its settings or the stamps change,
 // opened on a job by the calling shop assistant, the settings or a notice.
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
-import { callStaff, select } from '../../scene/scene-operations';
+import { callStaff } from '../../scene/scene-operations';
 import { openAdminPage } from '../../ui/links';
 import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
 import { openJobsDrawer, type JobsAssistant } from './drawer';
@@ -29,10 +29,7 @@ export function installJobs(context: FeatureContext<'jobs'>, assistant: JobsAssi
     schedule: context.schedule,
     enabled: () => settings.get().assistant,
     call: (icon) => callStaff(scene, icon),
-    makeRoom: () => {
-      if (context.panels) context.panels.makeRoom('jobs');
-      else select(scene, null);
-    },
+    makeRoom: () => context.panels.makeRoom('jobs'),
     layout: () => context.requests.layout(),
     openAssistantSettings: () => context.requests.openSettings('assistant'),
     openAdminPage: (key) => openAdminPage(key),
@@ -43,8 +40,7 @@ export function installJobs(context: FeatureContext<'jobs'>, assistant: JobsAssi
   own.add(context.requests.serve('openJob', (id) => drawer.openJob(id)));
   if (context.stamps) own.defer(context.stamps.subscribe(() => drawer.refresh()));
   // the main window's panels close it when another takes its place, and Escape in its turn
-  const slot = context.panels?.join('jobs', { isOpen: () => drawer.isOpen(), close: () => drawer.setOpen(false) });
-  if (slot) own.add(slot);
+  own.add(context.panels.join('jobs', { isOpen: () => drawer.isOpen(), close: () => drawer.setOpen(false) }));
   own.add(toDisposable(() => {
     root.classList.remove('open');
     root.inert = true;

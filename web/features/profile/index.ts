@@ -65,7 +65,7 @@ export function installProfile(context: FeatureContext<'profile'>, doc: Document
   // profile shows, then the window's layout and the service's facts
   const panels = context.panels;
   own.add(page.onSelect.listen((agent) => {
-    if (agent) panels?.makeRoom('selection');
+    if (agent) panels.makeRoom('selection');
     profile.show(agent);
     refreshButtons();
     context.requests.layout();
@@ -102,7 +102,7 @@ export function installProfile(context: FeatureContext<'profile'>, doc: Document
   root.addEventListener('click', onClick);
   own.add(toDisposable(() => root.removeEventListener('click', onClick)));
   // the profile is the selection: a panel taking its place, or Escape last of all, selects nothing
-  if (panels) own.add(panels.join('selection', { isOpen: () => scene.selected != null, close: () => select(scene, null) }));
+  own.add(panels.join('selection', { isOpen: () => scene.selected != null, close: () => select(scene, null) }));
   return own;
 }
 

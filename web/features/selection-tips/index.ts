@@ -7,7 +7,6 @@ import { setCardHandler, type ScreenRect } from '../../boards/inspect';
 import { ACTIVITIES } from '../../data/vocabulary';
 import { streetRoom } from '../../scene/scene-operations';
 import type { ShopperAgent } from '../../scene/shopper-agent';
-import { OpenPanels } from '../../ui/open-panels';
 import { MAIN_WINDOW, type Feature, type FeatureContext, type Installed } from '../contract';
 import type { ScreenPoint } from '../page-events';
 import { cardPlace, followPillMarkup, hoverTagMarkup, inspectCardMarkup, stationCardMarkup, tagPlace } from './cards';
@@ -26,14 +25,14 @@ export function installSelectionTips(context: FeatureContext<'selection-tips'>, 
   const size = () => ({ width: win?.innerWidth ?? 0, height: win?.innerHeight ?? 0 });
   const el = (id: string) => doc.getElementById(id);
 
-  const panels = context.panels ?? new OpenPanels();
+  const panels = context.panels;
   /** Keeps the stage centred in the room the open panels leave, and folds the feed when it lacks room. */
   function updateLayout(): void {
-    const busy = panels.isOpen('selection') || panels.isOpen('shopSheet') || panels.isOpen('jobs');
+    const busy = panels.isOpenOn('right');
     const { collapsed, shift, streetLeft } = layoutOf({
       busy,
-      storesOpen: panels.isOpen('stores'),
-      storesReach: panels.reach('stores'),
+      storesOpen: panels.isOpenOn('left'),
+      storesReach: panels.reachOn('left'),
       onStreet: Boolean(scene.street),
       feedOpen: settings.get().feedOpen,
       windowWidth: size().width,

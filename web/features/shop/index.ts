@@ -134,19 +134,14 @@ export function installShop(context: FeatureContext<'shop'>, doc: Document = doc
   on($('open-shop'), 'click', () => {
     if (!opened) return;
     // the sheet takes the side the drawers use: they give way, and so does the selection
-    if (!opened.open) {
-      if (panels) panels.makeRoom('shopSheet');
-      else select(scene, null);
-    }
+    if (!opened.open) panels.makeRoom('shopSheet');
     opened.setOpen(!opened.open);
   });
   own.add(requests.serve('refreshShopSheet', () => opened?.refresh()));
   own.add(page.refreshCredits.listen(() => opened?.refresh()));
   // the main window's panels close the floor menu and the sheet when another takes their place, and Escape in its turn
-  if (panels) {
-    own.add(panels.join('floorMenu', { isOpen: () => menuOpen(), close: () => showMenu(false) }));
-    if (opened) own.add(panels.join('shopSheet', { isOpen: () => opened.open, close: () => opened.setOpen(false) }));
-  }
+  own.add(panels.join('floorMenu', { isOpen: () => menuOpen(), close: () => showMenu(false) }));
+  if (opened) own.add(panels.join('shopSheet', { isOpen: () => opened.open, close: () => opened.setOpen(false) }));
   return own;
 }
 

@@ -4,7 +4,6 @@
 import { DisposableStore, toDisposable, type Disposable } from '../../base/lifecycle';
 import { cachedBrandColour, deriveBrandColour } from '../../data/brand-colour';
 import { saveStreetCount } from '../../data/street-counts';
-import { select } from '../../scene/scene-operations';
 import { brandPalette } from '../../toolkit/brand';
 import type { ClosablePanel } from '../../ui/open-panels';
 import { openStoresDrawer, type StoresDrawer } from '../../ui/stores-drawer';
@@ -60,10 +59,7 @@ export function installStores(context: FeatureContext<'stores'>, doc: Document =
     const drawer = part.drawer;
     if (!drawer || drawer.open() === open) return;
     // the drawer takes the left side: the selection and the other sheets give way
-    if (open) {
-      if (context.panels) context.panels.makeRoom('stores');
-      else select(scene, null);
-    }
+    if (open) context.panels.makeRoom('stores');
     drawer.setOpen(open);
   }
 
@@ -110,8 +106,7 @@ export function installStores(context: FeatureContext<'stores'>, doc: Document =
       reach: () => element.offsetLeft + element.offsetWidth,
     };
     // the main window's panels close the drawer when another takes its place, and Escape in its turn
-    const slot = context.panels?.join('stores', part.panel);
-    if (slot) own.add(slot);
+    own.add(context.panels.join('stores', part.panel));
     own.add(drawer);
     own.add(toDisposable(() => {
       part.drawer = null;
@@ -120,7 +115,7 @@ export function installStores(context: FeatureContext<'stores'>, doc: Document =
     }));
 
     const onButton = () => {
-      context.panels?.close('floorMenu');
+      context.panels.close('floorMenu');
       setStoresOpen(!drawer.open());
     };
     button?.addEventListener('click', onButton);
