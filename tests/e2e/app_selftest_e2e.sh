@@ -24,6 +24,10 @@ shoppers=$(sed -n 's/.* shoppers=\([0-9]*\) .*/\1/p' <<<"$line")
 frame_calls=$(sed -n 's/.* frame_calls=\([0-9]*\) .*/\1/p' <<<"$line")
 last_calls=$(sed -n 's/.* last_pass_calls=\([0-9]*\) .*/\1/p' <<<"$line")
 (( ${frame_calls:-0} > ${last_calls:-0} )) || pf_fail "the frame's calls are not over all its passes: $line"
+# the loop's pacing: one frame time, held back only at the lowest quality
+draw_gap=$(sed -n 's/.* draw_gap_ms=\([0-9]*\) .*/\1/p' <<<"$line")
+quality=$(sed -n 's/.* quality=\([0-9]*\) .*/\1/p' <<<"$line")
+(( ${draw_gap:-0} == 33 || (${draw_gap:-0} > 33 && ${quality:-0} == 4) )) || pf_fail "drawing held back with quality to give, or no pacing: $line"
 grep -q "look=${PF_SELFTEST_LOOK:-soft-clay} type=${PF_SELFTEST_TYPE:-fashion} " <<<"$line" || pf_fail "not the asked shop: $line"
 shot=$(pf_screenshot "app-selftest-${PF_SELFTEST_LOOK:-soft-clay}")
 pf_not_blank "$shot"

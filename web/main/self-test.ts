@@ -41,6 +41,8 @@ export function tickFigures(intervals: readonly number[]): { p99: number; worst:
 export interface SelfTestFigures {
   rate: number;
   work: number;
+  /** The least ms the loop leaves between drawn frames: 33, or more while it holds drawing back. */
+  drawGap: number;
   p99: number;
   worst: number;
   quality: number;
@@ -63,7 +65,7 @@ export interface SelfTestFigures {
 
 export function selfTestLine(f: SelfTestFigures): string {
   return (
-    `draws_per_sec=${f.rate.toFixed(1)} (aim 30) work_per_frame_ms=${f.work.toFixed(1)} (budget 33) ` +
+    `draws_per_sec=${f.rate.toFixed(1)} (aim 30) work_per_frame_ms=${f.work.toFixed(1)} (budget 33) draw_gap_ms=${Math.round(f.drawGap)} ` +
     `latest_1pct_tick_ms=${Math.round(f.p99)} worst_tick_ms=${Math.round(f.worst)} quality=${f.quality} ` +
     `shoppers=${f.shoppers} window=${f.width}x${f.height} dpr=${f.dpr} visible=${f.visible} look=${f.look} ` +
     `type=${f.type} last_pass_triangles=${f.triangles} last_pass_calls=${f.calls} frame_triangles=${f.frameTriangles} frame_calls=${f.frameCalls} textures=${f.textures} geometries=${f.geometries}`
@@ -178,6 +180,7 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
     const line = selfTestLine({
       rate: seconds > 0 ? (scene.frames - before) / seconds : 0,
       work: scene.drawMs,
+      drawGap: scene.drawGap,
       p99,
       worst,
       quality: scene.quality,

@@ -2,16 +2,38 @@
 // caught up to the page clock (at most 300 s at once), and drawing at most
 // 30 times a second while the page is visible. A 500 ms timer keeps the
 // simulation going while hidden, so shoppers still walk, leave and go.
+//
+// When even the lowest quality leaves frames far over their budget (a
+// software renderer keeps every core it can get busy for several hundred ms
+// a frame), the loop rests between drawn frames in proportion to their work,
+// bounded so the picture stays alive; a frame back under that mark ends the
+// rest at once, and cheap frames (hardware GL) are never held back.
 import type { Disposable } from '../base/lifecycle';
 import { seams } from '../data/seams';
-import type { RenderQuality } from './quality';
+import { QUALITY_LEVELS, type RenderQuality } from './quality';
 
 export const FRAME_TIME = 1 / 30;
+const FRAME_MS = FRAME_TIME * 1000;
 /** A frame may come 5 % early. */
-const MIN_GAP_MS = 0.95 * FRAME_TIME * 1000;
+const EARLY = 0.95;
 export const MAX_SLICE = 0.1;
 export const MAX_CATCH_UP = 300;
 const ADVANCE_EVERY_MS = 500;
+/** Frames costing more than this (the last one and the average) are far over the budget. */
+export const FAR_OVER_MS = 3 * FRAME_MS;
+/** Held back, a drawn frame starts this many times its work after the last one... */
+export const GAP_PER_WORK = 2.5;
+/** ...but never leaves the picture still for longer than this after its work. */
+export const MAX_REST_MS = 750;
+
+/**
+ * The least ms from one drawn frame's start to the next: one frame time, or
+ * longer while the lowest quality still costs far more than the budget.
+ */
+export function drawGapFor(lowest: boolean, work: number, average: number): number {
+  if (!lowest || !(Math.min(work, average) > FAR_OVER_MS)) return FRAME_MS;
+  return Math.max(FRAME_MS, Math.min(average * GAP_PER_WORK, average + MAX_REST_MS));
+}
 
 export interface FrameHost {
   /** Slices are skipped until the first shop is built. */
@@ -34,6 +56,8 @@ export class FrameLoop {
   drawMs = 0;
   /** The last drawn frame's own advance and draw, in ms. */
   lastWork = 0;
+  /** The least ms between two drawn frames' starts, longer while held back. */
+  drawGap = FRAME_MS;
   private readonly host: FrameHost;
   private readonly quality: RenderQuality;
   private readonly timer: Disposable;
@@ -61,7 +85,7 @@ export class FrameLoop {
     this.raf = seams().requestFrame(this.frame);
     const clock = seams().clock;
     const t = clock.perf();
-    if (t - this.lastDraw < MIN_GAP_MS) return;
+    if (t - this.lastDraw < EARLY * this.drawGap) return;
     const gap = t - this.lastDraw;
     this.lastDraw = t;
     this.advance();
@@ -72,6 +96,7 @@ export class FrameLoop {
     // the work before the gap tells a slow machine from a held-back one
     this.quality.watchSpeed(gap, this.lastWork);
     this.lastWork = work;
+    this.drawGap = drawGapFor(this.quality.quality >= QUALITY_LEVELS.length - 1, work, this.drawMs);
   };
 
   /**

@@ -309,6 +309,9 @@ export class ShopScene {
   get drawMs(): number {
     return this.loop.drawMs;
   }
+  get drawGap(): number {
+    return this.loop.drawGap;
+  }
   get now(): number {
     return this.loop.now;
   }

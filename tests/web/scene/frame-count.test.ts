@@ -54,9 +54,10 @@ describe('frame count', () => {
 
   it('the self-test line names the frame figures beside the last pass', () => {
     const f: SelfTestFigures = {
-      rate: 2, work: 300, p99: 500, worst: 900, quality: 0, shoppers: 24, width: 1440, height: 900, dpr: 1, visible: true,
+      rate: 2, work: 300, drawGap: 750, p99: 500, worst: 900, quality: 0, shoppers: 24, width: 1440, height: 900, dpr: 1, visible: true,
       look: 'soft-clay', type: 'fashion', triangles: 4096, calls: 10, frameTriangles: 879272, frameCalls: 203, textures: 40, geometries: 300,
     };
+    expect(selfTestLine(f)).toContain('(budget 33) draw_gap_ms=750 ');
     expect(selfTestLine(f)).toContain('last_pass_triangles=4096 last_pass_calls=10 frame_triangles=879272 frame_calls=203 textures=40');
   });
 });

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
-import { FrameLoop } from '../../../web/scene/frame-loop';
+import { drawGapFor, FRAME_TIME, FrameLoop } from '../../../web/scene/frame-loop';
 import { Group, Mesh } from 'three';
 import { pixelRatioFor, plainShadow, QUALITY_KEY, RenderQuality, type QualityRow } from '../../../web/scene/quality';
 
@@ -147,6 +147,64 @@ describe('frame loop', () => {
     loop.advance();
     expect(slices).toEqual([]);
     expect(loop.now).toBe(0);
+  });
+});
+
+describe('drawing held back when the lowest quality is still far too dear', () => {
+  const FRAME_MS = FRAME_TIME * 1000;
+
+  it.each([
+    // at the lowest level, last frame's work, average work, least gap between drawn frames' starts
+    ['400 ms frames: 2.5 times their work', true, 400, 400, 1000],
+    ['120 ms frames: 2.5 times their work', true, 120, 120, 300],
+    ['2 s frames: the picture still for at most 750 ms', true, 2000, 2000, 2750],
+    ['a cheap frame after dear ones: back at once', true, 90, 400, FRAME_MS],
+    ['one dear frame after cheap ones: not yet', true, 400, 90, FRAME_MS],
+    ['a level still to give: never', false, 400, 400, FRAME_MS],
+    ['cheap frames: never', true, 5, 5, FRAME_MS],
+  ])('%s', (_, lowest, work, average, want) => {
+    expect(drawGapFor(lowest, work, average)).toBeCloseTo(want, 6);
+  });
+
+  it('400 ms frames at the lowest level draw about once a second, the shop keeping time, and cheap frames bring 30 a second back', () => {
+    const opts = { work: 400 };
+    const s = scene(opts);
+    s.quality.quality = 4;
+    s.loop.start();
+    refresh(600, 16); // held back within a few frames
+    const before = s.draws();
+    const since = perf;
+    while (perf - since < 20_000) refresh(1, 16);
+    const drawn = s.draws() - before;
+    expect(drawn).toBeGreaterThanOrEqual(19);
+    expect(drawn).toBeLessThanOrEqual(21); // back to back it would be 48
+    expect(s.loop.drawGap).toBeGreaterThan(990);
+    // every drawn frame advanced the shop by all the time since the last, in slices of at most 0.1 s
+    expect(s.loop.now).toBeCloseTo((s.loop.lastDraw - 1000) / 1000, 6);
+    expect(Math.max(...s.slices)).toBeLessThanOrEqual(0.1 + 1e-9);
+
+    opts.work = 5;
+    refresh(70, 16); // the rest left after the last dear frame, then cheap ones
+    expect(s.loop.drawGap).toBeCloseTo(FRAME_MS, 6);
+    const cheap = s.draws();
+    refresh(60, 16);
+    expect(s.draws() - cheap).toBe(30);
+    expect(s.loop.now).toBeCloseTo((s.loop.lastDraw - 1000) / 1000, 6);
+  });
+
+  it.each([
+    // level, work ms per frame, draws over 60 refreshes 16 ms apart (dear frames: every one)
+    ['level 4, 5 ms frames (hardware GL)', 4, 5, 30],
+    ['level 4, 90 ms frames', 4, 90, 60],
+    ['level 3, 400 ms frames', 3, 400, 60],
+  ])('%s are never held back', (_, level, work, drawn) => {
+    const s = scene({ work });
+    s.quality.quality = level;
+    s.quality.holdQuality = true;
+    s.loop.start();
+    refresh(60, 16);
+    expect(s.loop.drawGap).toBeCloseTo(FRAME_MS, 6);
+    expect(s.draws()).toBe(drawn);
   });
 });
 
