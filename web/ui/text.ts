@@ -10,6 +10,15 @@ export function byId<T extends HTMLElement = HTMLElement>(id: string): T | null 
   return document.getElementById(id) as T | null;
 }
 
+/**
+ * Puts the text into the element unless it shows it already. Writing the same
+ * text again replaces its text node, and WebKit gives no click to a press that
+ * began on a text node gone by its release: a steady redraw would swallow clicks.
+ */
+export function setText(el: Element | null | undefined, text: string): void {
+  if (el && el.textContent !== text) el.textContent = text;
+}
+
 let wholeMoney: Intl.NumberFormat | null = null;
 let centsMoney: Intl.NumberFormat | null = null;
 const grouping = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });

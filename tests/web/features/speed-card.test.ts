@@ -132,6 +132,17 @@ describe('the credits badge and the speed card', () => {
     expect($('credits').getAttribute('data-tip')).toMatch(/^Credits last about .* at this speed$/);
   });
 
+  it('a refresh that changes nothing keeps the words’ text in place, so a press on the badge between checks still ends in a click', () => {
+    report(500, { resetsOn: Date.UTC(2026, 2, 1) });
+    badge.refresh();
+    const shown = ['c-word', 'c-reset'].map((id) => $(id).firstChild);
+    // WebKit drops the click of a press whose text node was replaced before its release
+    badge.refresh();
+    // the very nodes, not look-alikes
+    expect(['c-word', 'c-reset'].map((id, i) => $(id).firstChild === shown[i])).toEqual([true, true]);
+    expect(shown.every((t) => t !== null)).toBe(true);
+  });
+
   it('the small window writes only the count and emits nothing; outside the shell nothing is emitted', () => {
     undo();
     undo = onSkeleton('mini');

@@ -278,6 +278,19 @@ describe('the drawer', () => {
     expect(byId('store').getAttribute('aria-expanded')).toBe('false');
     expect(document.body.classList.contains('has-stores')).toBe(false);
   });
+
+  it('a store change that keeps the name keeps its text in place, so a press on it between checks still ends in a click', () => {
+    const account = memoryWith(2);
+    start(account);
+    const name = byId('store-name');
+    const text = name.firstChild;
+    expect(text?.textContent).toBe('Bramble and Button');
+    // every check's reads tell the page the store changed; WebKit drops the click of a press whose text node went
+    page.storeChanged.fire(account.active());
+    page.storeChanged.fire(account.active());
+    expect(name.firstChild).toBe(text);
+    expect(name.childNodes.length).toBe(1);
+  });
 });
 
 describe('the street', () => {

@@ -1,6 +1,6 @@
 // The credits badge in the header (credits left, a meter, the reset date)
 // and, in the small window, the credits number alone.
-import { formatCount } from '../../ui/text';
+import { formatCount, setText } from '../../ui/text';
 import type { DisplayPorts } from '../watch-state';
 
 export interface CreditsBadgePorts extends DisplayPorts {
@@ -40,15 +40,13 @@ export function creditsBadge(ports: CreditsBadgePorts): { refresh(): void } {
             : `Credits last ${w.creditsLastText(ports.settings.get().rateOpen)} at this speed`,
       );
     }
-    const word = byId('c-word');
-    if (word) word.textContent = out ? 'credits left' : low ? 'running low' : 'credits';
+    setText(byId('c-word'), out ? 'credits left' : low ? 'running low' : 'credits');
     const balance = ports.balance();
     const total = balance.allowance + balance.extra;
     const share = reported && total > 0 ? Math.min(100, (Math.max(0, w.knownCredits) / total) * 100) : 0;
     byId('c-meter')?.style.setProperty('--p', `${share}%`);
-    const reset = byId('c-reset');
     // the reset day is a calendar date (00:00 UTC of it): shown as that date in every zone
-    if (reset) reset.textContent = reported && balance.resetsOn ? `Resets ${RESET_DATE.format(balance.resetsOn)}` : '';
+    setText(byId('c-reset'), reported && balance.resetsOn ? `Resets ${RESET_DATE.format(balance.resetsOn)}` : '');
     ports.after();
   }
 

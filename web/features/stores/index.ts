@@ -7,6 +7,7 @@ import { saveStreetCount } from '../../data/street-counts';
 import { brandPalette } from '../../toolkit/brand';
 import type { ClosablePanel } from '../../ui/open-panels';
 import { openStoresDrawer, type StoresDrawer } from '../../ui/stores-drawer';
+import { setText } from '../../ui/text';
 import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
 import { disconnectNotice } from './disconnect';
 import { storeColour, streetSwitch } from './street-switch';
@@ -128,7 +129,7 @@ export function installStores(context: FeatureContext<'stores'>, doc: Document =
     const showName = () => {
       const name = doc.getElementById('store-name');
       const shown = account.active()?.name ?? '';
-      if (name) name.textContent = shown;
+      setText(name, shown);
       // the full name, for when a long one ends in an ellipsis
       if (shown !== '') button?.setAttribute('data-tip', shown);
       else button?.removeAttribute('data-tip');

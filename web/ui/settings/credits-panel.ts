@@ -7,7 +7,7 @@ import { STAMP_REWARD_ORDER, STAMP_REWARDS } from '../../data/stamps';
 import type { Settings } from '../../data/types';
 import { formatEvery, SPEED_STEPS, STEP_HIDDEN_DEFAULT, STEP_OPEN_DEFAULT } from '../../data/vocabulary';
 import { iconMarkup, stampMark } from '../icons';
-import { formatCount, formatDuration } from '../text';
+import { formatCount, formatDuration, setText } from '../text';
 import { lead, panelMarkup, rangeMarkup } from './controls';
 import type { SettingsHooks } from './hooks';
 
@@ -74,9 +74,8 @@ const SHORT_DATE: Intl.DateTimeFormatOptions = { month: 'short', day: 'numeric',
 const RESET_DATE = new Intl.DateTimeFormat('en-US', { ...SHORT_DATE, timeZone: 'UTC' });
 const DAY_MONTH: Intl.DateTimeFormatOptions = { month: 'short', day: 'numeric' };
 
-function setText(root: ParentNode, selector: string, text: string): void {
-  const el = root.querySelector(selector);
-  if (el && el.textContent !== text) el.textContent = text;
+function setTextAt(root: ParentNode, selector: string, text: string): void {
+  setText(root.querySelector(selector), text);
 }
 
 /** Redraws the Credits panel from the hooks and the settings. */
@@ -87,7 +86,7 @@ export function drawCredits(panel: ParentNode, hooks: SettingsHooks, s: Settings
   const allowance = hooks.allowance();
   const low = known && c <= s.lowCredits;
 
-  setText(panel, '[data-credits]', known ? formatCount(c) : '–');
+  setTextAt(panel, '[data-credits]', known ? formatCount(c) : '–');
   const tag = panel.querySelector('[data-credit-state]');
   if (tag) {
     const [text, cls] = !known ? ['Not reported yet', 'tag'] : c <= 0 ? ['Out of credits', 'tag bad'] : low ? ['Running low', 'tag warn'] : ['Healthy', 'tag ok'];
@@ -103,9 +102,9 @@ export function drawCredits(panel: ParentNode, hooks: SettingsHooks, s: Settings
     meter.style.setProperty('--mark', `${mark}%`);
   }
 
-  setText(panel, '[data-plan]', known ? `${formatCount(Math.min(b.used, b.allowance))} of ${formatCount(b.allowance)} requests used` : 'Orvane reports it with the next check.');
-  setText(panel, '[data-plan-reset]', known && b.resetsOn ? `Resets on ${RESET_DATE.format(b.resetsOn)}` : '');
-  setText(
+  setTextAt(panel, '[data-plan]', known ? `${formatCount(Math.min(b.used, b.allowance))} of ${formatCount(b.allowance)} requests used` : 'Orvane reports it with the next check.');
+  setTextAt(panel, '[data-plan-reset]', known && b.resetsOn ? `Resets on ${RESET_DATE.format(b.resetsOn)}` : '');
+  setTextAt(
     panel,
     '[data-extra]',
     !known
@@ -114,7 +113,7 @@ export function drawCredits(panel: ParentNode, hooks: SettingsHooks, s: Settings
         ? `${formatCount(b.extra)} left. Used only after this month's plan runs out.`
         : 'None yet. Bought on top of your plan and used only after it runs out.',
   );
-  setText(
+  setTextAt(
     panel,
     '[data-resets-tx]',
     b.freeResets < 0
@@ -130,12 +129,12 @@ export function drawCredits(panel: ParentNode, hooks: SettingsHooks, s: Settings
     if (resets.textContent !== label) resets.textContent = label;
   }
   const lasts = (rate: number) => formatDuration(hoursOfCredits(c, SPEED_STEPS[rate] ?? SPEED_STEPS[STEP_OPEN_DEFAULT]));
-  setText(panel, '[data-est-open]', known ? lasts(s.rateOpen) : '–');
-  setText(panel, '[data-est-hidden]', known ? lasts(s.rateHidden) : '–');
+  setTextAt(panel, '[data-est-open]', known ? lasts(s.rateOpen) : '–');
+  setTextAt(panel, '[data-est-hidden]', known ? lasts(s.rateHidden) : '–');
 
   const stamps = hooks.stamps();
-  setText(panel, '[data-stamps]', formatCount(stamps.balance));
-  setText(panel, '[data-stamps-unit]', stamps.balance === 1 ? 'stamp to spend' : 'stamps to spend');
+  setTextAt(panel, '[data-stamps]', formatCount(stamps.balance));
+  setTextAt(panel, '[data-stamps-unit]', stamps.balance === 1 ? 'stamp to spend' : 'stamps to spend');
   const earned = panel.querySelector('[data-earned]');
   if (earned) {
     const shown = stamps.recent.slice(0, RECENT_STAMPS_SHOWN);
