@@ -107,10 +107,10 @@ function doubledSpots(figures: readonly ShopperAgent[]): string[] {
   const standing = figures.filter((a) => !a.walking && !a.onStairs);
   const out: string[] = [];
   for (const station of Object.keys(STATIONS)) {
-    const spec = stationSpec(station);
-    if (!spec || station === 'outside') continue;
-    spec.spots.forEach((p, n) => {
-      const on = standing.filter((a) => a.floor === (spec.floor ?? 0) && Math.hypot(a.root.position.x - p.x, a.root.position.z - p.z) < SEPARATION / 2);
+    const layout = stationSpec(station);
+    if (!layout || station === 'outside') continue;
+    layout.spots.forEach((p, n) => {
+      const on = standing.filter((a) => a.floor === (layout.floor ?? 0) && Math.hypot(a.root.position.x - p.x, a.root.position.z - p.z) < SEPARATION / 2);
       if (on.length > 1) out.push(`${station}:${n} ${on.map((a) => a.spotKey).join(' ')}`);
     });
   }
