@@ -2,23 +2,10 @@
 // its walls, the village look tints its plaster and floor planks instead.
 import { Color, SRGBColorSpace } from 'three';
 import type { LookId } from '../data/types';
+import type { ColourScheme } from '../toolkit/build-context';
 import { BASE_PLANKS_HSL, type Hsl } from '../toolkit/textures';
 
-export interface ColourScheme {
-  floor: string;
-  wallLeft: string;
-  wallBack: string;
-  base: string;
-  wood: string;
-  accent: string;
-  boards?: string;
-  dadoBack?: string;
-  battenBack?: string;
-  dadoLeft?: string;
-  battenLeft?: string;
-  plaster?: string;
-  planks?: Hsl;
-}
+export type { ColourScheme } from '../toolkit/build-context';
 
 export const SCHEME_SOFT_CLAY: Readonly<ColourScheme> = Object.freeze({
   floor: '#f6e8cf',

@@ -1,6 +1,6 @@
 // What the user reads about a piece when picking it: its name and what brings
 // shoppers to it, in the words of the look and the store type.
-import type { BuildContext } from './build-context';
+import type { BuildContext } from '../toolkit/build-context';
 
 export interface StationInfo {
   name: string;

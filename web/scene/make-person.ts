@@ -3,7 +3,7 @@
 // at the cheaper quality levels; the ground shadow is drawn with the others
 // in one batch.
 import type { LookId, Visitor } from '../data/types';
-import type { BuildContext } from '../floor/build-context';
+import type { BuildContext } from '../toolkit/build-context';
 import { BlockFigure } from '../toolkit/block-figure';
 import type { BagKind } from '../toolkit/identity';
 import type { Figure } from '../toolkit/figure';

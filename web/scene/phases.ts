@@ -6,7 +6,7 @@
 import type { Color } from 'three';
 import type { ActivityEvent } from '../data/types';
 import type { StreetStore } from '../outdoors/street-slot';
-import type { BuildContext } from '../floor/build-context';
+import type { BuildContext } from '../toolkit/build-context';
 import type { Point } from '../floor/plan';
 import type { ModelSet } from '../toolkit/models';
 import type { Backdrop } from './backdrop';

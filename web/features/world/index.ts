@@ -3,7 +3,7 @@
 // page-wide record, and the live displays redraw. Both windows run it.
 import { DisposableStore } from '../../base/lifecycle';
 import { setWorldState } from '../../boards/world-state';
-import type { BuildContext } from '../../floor/build-context';
+import type { BuildContext } from '../../toolkit/build-context';
 import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
 
 export function installWorld(context: Pick<FeatureContext<'world'>, 'requests' | 'scene'>): DisposableStore {
