@@ -52,5 +52,5 @@ export interface AccessoryRow {
   spot?: AccessorySpot;
   solid?: boolean;
   /** The decoration's object, built around its own origin; `models` is null before any model set has loaded. */
-  build(models: AccessoryModels | null, build: AccessoryBuild): Object3D;
+  build(look: LookId, models: AccessoryModels | null, build: AccessoryBuild): Object3D;
 }

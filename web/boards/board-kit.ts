@@ -5,7 +5,7 @@ import { CanvasTexture, Mesh, MeshStandardMaterial, SRGBColorSpace, Vector3, Mat
 import { FONT_STACK } from '../data/vocabulary';
 import { newDrawing } from '../toolkit/canvas';
 import { liveTexture } from '../toolkit/live-texture';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { unitPlane } from '../toolkit/unit-plane';
 import { BOARD_PLACES, type BoardName, type BoardPlace, type PlaceLook } from './places';
 
@@ -31,18 +31,13 @@ const PALETTES: Readonly<Record<PlaceLook, Readonly<BoardPalette>>> = Object.fre
   }),
 });
 
-/** The row key of the board tables: every look but the village draws as soft-clay. */
-export function boardLook(): PlaceLook {
-  return isVillage() ? 'village' : 'soft-clay';
-}
-
-export function boardPalette(look: PlaceLook = boardLook()): Readonly<BoardPalette> {
+export function boardPalette(look: PlaceLook): Readonly<BoardPalette> {
   return PALETTES[look];
 }
 
-/** The board's place for the current look. */
-export function boardPlace(name: BoardName): BoardPlace {
-  return BOARD_PLACES[boardLook()][name];
+/** The board's place in a look. */
+export function boardPlace(look: LookId, name: BoardName): BoardPlace {
+  return BOARD_PLACES[look][name];
 }
 
 export interface BoardCanvas {
@@ -55,6 +50,8 @@ export interface BoardCanvas {
   place: BoardPlace;
   /** The content key of the last drawing; NUL at first so the first drawing always happens. */
   said: string;
+  /** The look of the build the board was made for. */
+  look: LookId;
 }
 
 /**
@@ -76,13 +73,13 @@ export function boardMaterial(tex: CanvasTexture, glow: number): MeshStandardMat
   });
 }
 
-export function makeBoardCanvas(place: BoardPlace): BoardCanvas {
+export function makeBoardCanvas(look: LookId, place: BoardPlace): BoardCanvas {
   const [w, h] = place.px;
   const { canvas, ctx } = newDrawing(2 * w, 2 * h);
   ctx.scale(2, 2);
   const tex = changingCanvasTexture(canvas);
-  const mat = boardMaterial(tex, isVillage() ? 0.34 : 0.18);
-  return { cv: canvas, c: ctx, tex, mat, place, said: '\0' };
+  const mat = boardMaterial(tex, look === 'village' ? 0.34 : 0.18);
+  return { cv: canvas, c: ctx, tex, mat, place, said: '\0', look };
 }
 
 /** The board's face on its model: on the (possibly sloping) face, 6 mm proud of it. */
@@ -109,7 +106,7 @@ export interface ClearedBoard {
 export function clearBoard(board: BoardCanvas): ClearedBoard {
   const [W, H] = board.place.px;
   const c = board.c;
-  const pal = boardPalette();
+  const pal = boardPalette(board.look);
   c.clearRect(0, 0, W, H);
   c.fillStyle = pal.paper;
   c.fillRect(0, 0, W, H);

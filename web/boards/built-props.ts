@@ -4,7 +4,7 @@
 import { ConeGeometry, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, CircleGeometry } from 'three';
 import { cachedGeometry, cachedMaterial, cacheKey } from '../toolkit/caches';
 import { makeGlow } from '../toolkit/lamps';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { makeBox, makeCylinder, makeSphere, placeAt } from '../toolkit/makers';
 import { PALETTE } from '../toolkit/palette';
 import type { AccessoryKind, AccessoryModels } from './accessory-row';
@@ -71,9 +71,9 @@ const PENNANTS_VILLAGE = [PALETTE.terracotta, PALETTE.teal, PALETTE.mustard, PAL
 const PENNANTS_CLAY = ['#c9573f', '#3f8f8a', '#e0a63a', '#7a9a6a', '#d07a8f', '#f7ead8'] as const;
 
 /** Nine pennants sagging along a 2.4 m cord on the wall. */
-export function makePennants(): Group {
+export function makePennants(look: LookId): Group {
   const g = new Group();
-  const village = isVillage();
+  const village = look === 'village';
   const cone = cachedGeometry(cacheKey('pennant'), () => new ConeGeometry(0.13, 0.26, 3));
   for (let i = 0; i < 9; i++) {
     const f = (i + 0.5) / 9;
@@ -88,11 +88,11 @@ export function makePennants(): Group {
   return g;
 }
 
-export function makeCheckedRug(): Group {
-  const village = isVillage();
+export function makeCheckedRug(look: LookId): Group {
+  const village = look === 'village';
   const cream = village ? PALETTE.cream : '#f3e7cf';
   const teal = village ? PALETTE.teal : '#7fa39a';
-  return new Group().add(makeFlatRug(2.6, 2.6, (c, S) => {
+  return new Group().add(makeFlatRug(look, 2.6, 2.6, (c, S) => {
     const cell = S / 6;
     for (let row = 0; row < 6; row++) {
       for (let col = 0; col < 6; col++) {
@@ -106,9 +106,9 @@ export function makeCheckedRug(): Group {
   }));
 }
 
-export function makeHeartRug(): Group {
-  const village = isVillage();
-  return new Group().add(makeFlatRug(2.4, 2.4, (c, S) => {
+export function makeHeartRug(look: LookId): Group {
+  const village = look === 'village';
+  return new Group().add(makeFlatRug(look, 2.4, 2.4, (c, S) => {
     c.fillStyle = village ? PALETTE.cream : '#f6dfd2';
     c.fillRect(0, 0, S, S);
     c.fillStyle = village ? PALETTE.terracotta : '#d9715f';

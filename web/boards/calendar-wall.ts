@@ -4,7 +4,7 @@ import type { Group } from 'three';
 import { storeClockParts } from '../data/clock';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { formatCount } from '../data/quantities';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import type { AccessoryBuild, AccessoryModels } from './accessory-row';
 import { boardPalette, fillRounded, roundedPath, useFont } from './board-kit';
 import {
@@ -53,11 +53,11 @@ export function calendarMonth(days: LiveStatsData['days'], now = storeClockParts
 }
 
 /** Draws the month under a header in the colour (the store's brand base); unchanged faces are left alone. */
-export function drawCalendar(face: DecoFace, month: CalendarMonth, header: string = brandBase()): void {
+export function drawCalendar(face: DecoFace, month: CalendarMonth, header: string = brandBase(face.look)): void {
   const days = [...month.visits].sort((a, b) => a[0] - b[0]).map(([d, v]) => `${d}:${v}`).join(',');
-  if (!faceChanged(face, `${month.y}-${month.m}|${days}|${month.today}|${isVillage()}|${header}`)) return;
+  if (!faceChanged(face, `${month.y}-${month.m}|${days}|${month.today}|${header}`)) return;
   const c = beginFaceDraw(face);
-  const pal = boardPalette();
+  const pal = boardPalette(face.look);
   const { W, H } = face;
   c.fillStyle = header;
   c.fillRect(0, 0, W, 0.16 * H);
@@ -94,10 +94,10 @@ export function drawCalendar(face: DecoFace, month: CalendarMonth, header: strin
   faceDrawn(face);
 }
 
-export function makeCalendarWall(_models: AccessoryModels | null, build?: Pick<AccessoryBuild, 'identity'>): Group {
-  const { group, face } = makeFramedFace(0.62, 0.74, 300, 1.4, 0.04);
-  group.add(put(makeFitting(0.04, 0.04, 0.03), 0, 1.85, 0.02));
-  const header = brandBase(build ? build.identity.color : undefined);
+export function makeCalendarWall(look: LookId, _models: AccessoryModels | null, build?: Pick<AccessoryBuild, 'identity'>): Group {
+  const { group, face } = makeFramedFace(look, 0.62, 0.74, 300, 1.4, 0.04);
+  group.add(put(makeFitting(look, 0.04, 0.04, 0.03), 0, 1.85, 0.02));
+  const header = brandBase(look, build ? build.identity.color : undefined);
   let month = calendarMonth(liveStats.data().days);
   drawCalendar(face, month, header);
   if (isBuilding()) {

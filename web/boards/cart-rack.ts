@@ -1,11 +1,12 @@
 // The cart rack: today's abandoned carts as baskets on its hooks, with a tag
 // for the carts the hooks cannot hold.
 import { Box3, CanvasTexture, Group, Mesh, MeshStandardMaterial, type Object3D, Vector3 } from 'three';
+import type { LookId } from '../data/types';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { newDrawing } from '../toolkit/canvas';
 import { unitPlane } from '../toolkit/unit-plane';
 import type { AccessoryModels } from './accessory-row';
-import { boardLook, boardPalette, changingCanvasTexture, fitFont } from './board-kit';
+import { boardPalette, changingCanvasTexture, fitFont } from './board-kit';
 import { isBuilding, onStatsChange } from './displays';
 import { CART_RACK_SLOTS } from './places';
 
@@ -32,11 +33,11 @@ function overflowTag(): OverflowTag {
   return tag;
 }
 
-function drawTag(t: OverflowTag, extra: number): void {
-  const key = `${extra}|${boardLook()}`;
+function drawTag(look: LookId, t: OverflowTag, extra: number): void {
+  const key = `${extra}|${look}`;
   if (key === t.drawn) return;
   t.drawn = key;
-  const pal = boardPalette();
+  const pal = boardPalette(look);
   const c = t.c;
   c.fillStyle = pal.paper;
   c.fillRect(0, 0, 96, 64);
@@ -60,12 +61,12 @@ export interface CartRack {
 }
 
 /** The rack and its parts; nothing without a `cart-rack` model. */
-export function buildCartRack(models: AccessoryModels | null): CartRack | null {
+export function buildCartRack(look: LookId, models: AccessoryModels | null): CartRack | null {
   const rackModel = models?.props.get('cart-rack');
   if (!rackModel) return null;
   const root = new Group();
   root.add(rackModel.clone(true));
-  const hooks = CART_RACK_SLOTS[boardLook()];
+  const hooks = CART_RACK_SLOTS[look];
   const baskets: Object3D[] = [];
   const basket = models?.props.get('basket-full');
   if (basket) {
@@ -98,14 +99,14 @@ export function buildCartRack(models: AccessoryModels | null): CartRack | null {
     });
     const extra = a - baskets.length;
     tagMesh.visible = baskets.length > 0 && extra > 0;
-    if (extra > 0) drawTag(t, extra);
+    if (extra > 0) drawTag(look, t, extra);
   };
   return { root, baskets, tag: tagMesh, update };
 }
 
 /** The cart rack as the catalogue builds it: drawn now, and fed the statistics while in a shop. */
-export function makeCartRack(models: AccessoryModels | null): Group | null {
-  const rack = buildCartRack(models);
+export function makeCartRack(look: LookId, models: AccessoryModels | null): Group | null {
+  const rack = buildCartRack(look, models);
   if (!rack) return null;
   rack.update(liveStats.data());
   if (isBuilding()) onStatsChange((data) => rack.update(data));

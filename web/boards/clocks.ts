@@ -13,7 +13,7 @@ import {
 } from './deco-face';
 import { isBuilding, onFrame, onStatsChange } from './displays';
 import { registerInspectable } from './inspect';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { worldHour } from './world-state';
 
 /** The three busiest hours with visits, busiest first; equal counts keep the earlier hour first. */
@@ -39,10 +39,10 @@ function everySeconds(every: number, check: () => void): void {
 // ---- rush-hour clock
 
 export function drawRushClock(face: DecoFace, hours: readonly number[], hour: number, force = false): boolean {
-  const key = `${hours.join(',')}|${Math.floor(12 * hour)}|${isVillage()}`;
+  const key = `${hours.join(',')}|${Math.floor(12 * hour)}`;
   if (!faceChanged(face, key) && !force) return false;
   const c = beginFaceDraw(face, true);
-  const pal = boardPalette();
+  const pal = boardPalette(face.look);
   const cx = 160;
   const cy = 160;
   const R = 157;
@@ -96,8 +96,8 @@ export function drawRushClock(face: DecoFace, hours: readonly number[], hour: nu
 
 const RUSH_LABELS = ['Busiest', 'Next', 'Then'];
 
-export function makeRushClock(_models: AccessoryModels | null): Group {
-  const { group, face } = makeRoundFace(0.32, 2.62, 320);
+export function makeRushClock(look: LookId, _models: AccessoryModels | null): Group {
+  const { group, face } = makeRoundFace(look, 0.32, 2.62, 320);
   let hours: number[] = liveStats.data().hours;
   drawRushClock(face, hours, worldHour(), true);
   if (isBuilding()) {
@@ -129,7 +129,7 @@ export function drawWorldClocks(face: DecoFace, zones: readonly Zone[], force = 
   const key = times.map((z) => `${z.zone}${z.h}:${Math.floor(z.m / 5)}`).join('|');
   if (!faceChanged(face, key) && !force) return false;
   const c = beginFaceDraw(face);
-  const pal = boardPalette();
+  const pal = boardPalette(face.look);
   const { W, H } = face;
   const r = 0.3 * H;
   for (let e = 0; e < 3; e++) {
@@ -166,8 +166,8 @@ export function drawWorldClocks(face: DecoFace, zones: readonly Zone[], force = 
 
 const two = (v: number): string => String(v).padStart(2, '0');
 
-export function makeWorldClocks(_models: AccessoryModels | null): Group {
-  const { group, face } = makeFramedFace(1.36, 0.6, 480, 2.66, 0.05);
+export function makeWorldClocks(look: LookId, _models: AccessoryModels | null): Group {
+  const { group, face } = makeFramedFace(look, 1.36, 0.6, 480, 2.66, 0.05);
   let zones: Zone[] = liveStats.data().zones;
   drawWorldClocks(face, zones, true);
   if (isBuilding()) {

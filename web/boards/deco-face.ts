@@ -8,7 +8,7 @@ import { brandPalette } from '../toolkit/brand';
 import { newDrawing } from '../toolkit/canvas';
 import { clampRadius, makeBox, makeCylinder, makeSphere } from '../toolkit/makers';
 import { brassMaterial, makeTexturedBox, namedMaterial, roundedBoxGeometry } from '../toolkit/materials';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { PALETTE } from '../toolkit/palette';
 import { unitPlane } from '../toolkit/unit-plane';
 import { boardMaterial, boardPalette, changingCanvasTexture, fitFont } from './board-kit';
@@ -26,6 +26,8 @@ export interface DecoFace {
   said: string;
   W: number;
   H: number;
+  /** The look of the build the face was made for, which its drawings keep. */
+  look: LookId;
 }
 
 export interface FaceOptions {
@@ -40,7 +42,7 @@ export function faceSize(w: number, h: number, px: number): [number, number] {
   return [px, Math.max(8, Math.round((px * h) / w))];
 }
 
-export function makeFace(w: number, h: number, px: number, options: FaceOptions = {}): DecoFace {
+export function makeFace(look: LookId, w: number, h: number, px: number, options: FaceOptions = {}): DecoFace {
   const [W, H] = faceSize(w, h, px);
   const { canvas, ctx } = newDrawing(2 * W, 2 * H);
   ctx.scale(2, 2);
@@ -49,7 +51,7 @@ export function makeFace(w: number, h: number, px: number, options: FaceOptions 
   if (options.lit) {
     material = new MeshBasicMaterial({ map: tex, toneMapped: false });
   } else {
-    material = boardMaterial(tex, isVillage() ? 0.34 : 0.18);
+    material = boardMaterial(tex, look === 'village' ? 0.34 : 0.18);
   }
   material.transparent = !!options.clear;
   const mesh = new Mesh(unitPlane(), material);
@@ -58,7 +60,7 @@ export function makeFace(w: number, h: number, px: number, options: FaceOptions 
   mesh.userData.keep = true;
   mesh.updateMatrix();
   trackDisposable(tex, material);
-  return { cv: canvas, c: ctx, tex, mesh, said: '\0', W, H };
+  return { cv: canvas, c: ctx, tex, mesh, said: '\0', W, H, look };
 }
 
 // ---- the page font: a face drawn before it arrived is drawn again once it is in
@@ -104,7 +106,7 @@ export function beginFaceDraw(face: DecoFace, clear = false): CanvasRenderingCon
   const c = face.c;
   c.clearRect(0, 0, face.W, face.H);
   if (!clear) {
-    c.fillStyle = boardPalette().paper;
+    c.fillStyle = boardPalette(face.look).paper;
     c.fillRect(0, 0, face.W, face.H);
   }
   c.textAlign = 'center';
@@ -133,24 +135,24 @@ export function put<T extends Mesh | Group>(part: T, x: number, y: number, z: nu
   return part;
 }
 
-export function makeFrameBox(w: number, h: number, d: number, r = 0.03): Mesh {
-  return isVillage() ? makeTexturedBox(w, h, d, 'timber', r) : makeBox(w, h, d, '#c79a6b', r);
+export function makeFrameBox(look: LookId, w: number, h: number, d: number, r = 0.03): Mesh {
+  return look === 'village' ? makeTexturedBox(w, h, d, 'timber', r) : makeBox(w, h, d, '#c79a6b', r);
 }
 
-export function makePostBox(w: number, h: number, d: number, r = 0.03): Mesh {
-  return isVillage() ? makeTexturedBox(w, h, d, 'timberDark', r) : makeBox(w, h, d, '#8a6a58', r);
+export function makePostBox(look: LookId, w: number, h: number, d: number, r = 0.03): Mesh {
+  return look === 'village' ? makeTexturedBox(w, h, d, 'timberDark', r) : makeBox(w, h, d, '#8a6a58', r);
 }
 
 /** A small metal part: a nail, hook, cap or wire. */
-export function makeFitting(w: number, h: number, d: number, r = 0.01): Mesh {
-  return isVillage() ? roundedBoxGeometry(w, h, d, clampRadius(w, h, d, r)) : makeBox(w, h, d, '#8d8f96', r);
+export function makeFitting(look: LookId, w: number, h: number, d: number, r = 0.01): Mesh {
+  return look === 'village' ? roundedBoxGeometry(w, h, d, clampRadius(w, h, d, r)) : makeBox(w, h, d, '#8d8f96', r);
 }
 
 /** A face of w × h in a wooden frame hung with its centre at y. */
-export function makeFramedFace(w: number, h: number, px: number, y: number, border = 0.06): { group: Group; face: DecoFace } {
+export function makeFramedFace(look: LookId, w: number, h: number, px: number, y: number, border = 0.06): { group: Group; face: DecoFace } {
   const group = new Group();
-  const face = makeFace(w, h, px);
-  group.add(put(makeFrameBox(w + 2 * border, h + 2 * border, 0.06, 0.025), 0, y, 0.03));
+  const face = makeFace(look, w, h, px);
+  group.add(put(makeFrameBox(look, w + 2 * border, h + 2 * border, 0.06, 0.025), 0, y, 0.03));
   face.mesh.position.set(0, y, 0.062);
   face.mesh.updateMatrix();
   group.add(face.mesh);
@@ -158,14 +160,14 @@ export function makeFramedFace(w: number, h: number, px: number, y: number, bord
 }
 
 /** A see-through round face of radius r in a wooden rim, with a cap at its centre. */
-export function makeRoundFace(r: number, y: number, px: number): { group: Group; face: DecoFace } {
+export function makeRoundFace(look: LookId, r: number, y: number, px: number): { group: Group; face: DecoFace } {
   const group = new Group();
-  const village = isVillage();
+  const village = look === 'village';
   const rim = makeCylinder(r + 0.05, r + 0.05, 0.07, '#c79a6b');
   if (village) rim.material = namedMaterial('timber');
   rim.rotation.x = Math.PI / 2;
   group.add(put(rim, 0, y, 0.035));
-  const face = makeFace(2 * r, 2 * r, px, { clear: true });
+  const face = makeFace(look, 2 * r, 2 * r, px, { clear: true });
   face.mesh.position.set(0, y, 0.072);
   face.mesh.updateMatrix();
   group.add(face.mesh);
@@ -189,8 +191,8 @@ export function drawHand(c: CanvasRenderingContext2D, x: number, y: number, leng
 }
 
 /** A quiet placeholder line, centred. */
-export function drawSoftNote(c: CanvasRenderingContext2D, W: number, y: number, text: string, size: number): void {
-  c.fillStyle = boardPalette().soft;
+export function drawSoftNote(look: LookId, c: CanvasRenderingContext2D, W: number, y: number, text: string, size: number): void {
+  c.fillStyle = boardPalette(look).soft;
   c.textAlign = 'center';
   fitFont(c, text, size, 0.86 * W, 600);
   c.fillText(text, W / 2, y);
@@ -204,10 +206,10 @@ export function fitText(c: CanvasRenderingContext2D, text: string, x: number, y:
 }
 
 /** The store's muted brand colour (the shown store's unless given), else the look's teal. */
-export function brandBase(colour: string | null | undefined = worldState.store?.color): string {
-  const base = brandPalette(colour)?.base;
+export function brandBase(look: LookId, colour: string | null | undefined = worldState.store?.color): string {
+  const base = brandPalette(colour, look)?.base;
   if (base) return base;
-  return isVillage() ? PALETTE.tealDark : '#3f8f8a';
+  return look === 'village' ? PALETTE.tealDark : '#3f8f8a';
 }
 
 export const MONTH_NAMES: readonly string[] = Object.freeze([

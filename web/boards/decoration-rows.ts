@@ -1,5 +1,6 @@
 // The catalogue's rows of the decorations that show the store's day: its
 // products, the clocks, calendar and map, and the goal and tally boards.
+import type { LookId } from '../data/types';
 import type { Object3D } from 'three';
 import type { AccessoryModels, AccessoryRow } from './accessory-row';
 import { makeCalendarWall } from './calendar-wall';
@@ -13,8 +14,8 @@ import { makeFixPlaques, makeParcelPile, makeRegularsBench, makeReviewWall } fro
 import { makeWorldMap } from './world-map';
 
 /** The builder, else a plain board of w × h in the colour when the look lacks its model. */
-function orBoard(build: (models: AccessoryModels | null) => Object3D | null, w: number, h: number, colour: string) {
-  return (models: AccessoryModels | null): Object3D => build(models) ?? makePlaceholderBoard(w, h, colour);
+function orBoard(build: (look: LookId, models: AccessoryModels | null) => Object3D | null, w: number, h: number, colour: string) {
+  return (look: LookId, models: AccessoryModels | null): Object3D => build(look, models) ?? makePlaceholderBoard(w, h, colour);
 }
 
 export const DECORATION_ROWS: readonly AccessoryRow[] = Object.freeze([
@@ -25,7 +26,7 @@ export const DECORATION_ROWS: readonly AccessoryRow[] = Object.freeze([
   },
   {
     id: 'mannequin', name: 'Hero display', group: 'Your products', kind: 'floor', spot: { x: 2.25, z: 7.4, yaw: 0.5 }, solid: true,
-    build: (models) => makeHeroDisplay(models, makeFallbackMannequin),
+    build: (look, models) => makeHeroDisplay(look, models, makeFallbackMannequin),
   },
   { id: 'world-map', name: 'World map wall', group: 'Live boards', kind: 'back', spot: { x: 2.6 }, build: makeWorldMap },
   { id: 'rush-clock', name: 'Rush-hour clock', group: 'Live boards', kind: 'left', spot: { z: 0.85 }, build: makeRushClock },
@@ -34,7 +35,7 @@ export const DECORATION_ROWS: readonly AccessoryRow[] = Object.freeze([
   { id: 'goal', name: 'Goal thermometer', group: 'Live boards', kind: 'back', spot: { x: 13.45 }, build: makeGoalThermometer },
   {
     id: 'stock-shelves', name: 'Stock room shelves', group: 'Live boards', kind: 'floor', spot: { x: 12.2, z: 0.42, yaw: 0 }, solid: true,
-    build: orBoard(makeStockShelves, 1, 1.5, '#c9a26a'),
+    build: orBoard((_look, m) => makeStockShelves(m), 1, 1.5, '#c9a26a'),
   },
   { id: 'review-wall', name: 'Review wall', group: 'Live boards', kind: 'back', spot: { x: 10.68 }, build: makeReviewWall },
   {

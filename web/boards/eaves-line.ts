@@ -1,7 +1,7 @@
 // Where pieces hung along the top of the back wall sit: the wall top, the
 // offset in front of the wall and the line just under the eaves.
 import type { Object3D } from 'three';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 
 export const WALL_HEIGHT = 3.2;
 export const WALL_THICKNESS = 0.3;
@@ -16,9 +16,9 @@ export interface EavesLine {
 }
 
 /** The line for the top storey, whose floor lies at `storeyFloor`. */
-export function eavesLine(storeyFloor = 0): EavesLine {
+export function eavesLine(look: LookId, storeyFloor = 0): EavesLine {
   const top = storeyFloor + WALL_HEIGHT;
-  return isVillage()
+  return look === 'village'
     ? { y: top + 0.18, front: 0.09, under: top - 0.02 }
     : { y: top + 0.08, front: 0.06, under: top - 0.02 };
 }

@@ -2,7 +2,7 @@
 // by the caller, with a felt finish in the village look.
 import { CanvasTexture, Mesh, MeshStandardMaterial, PlaneGeometry, SRGBColorSpace } from 'three';
 import { newDrawing } from '../toolkit/canvas';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { seededRandom } from '../toolkit/random';
 import { trackDisposable } from './displays';
 
@@ -13,7 +13,7 @@ function roundedSquare(c: CanvasRenderingContext2D, inset: number, across: numbe
   c.roundRect(inset, inset, across, across, corner);
 }
 
-export function makeFlatRug(w: number, d: number, draw: (c: CanvasRenderingContext2D, side: number) => void, round = false): Mesh {
+export function makeFlatRug(look: LookId, w: number, d: number, draw: (c: CanvasRenderingContext2D, side: number) => void, round = false): Mesh {
   const { canvas, ctx: c } = newDrawing(SIDE, SIDE);
   c.save();
   if (round) {
@@ -24,7 +24,7 @@ export function makeFlatRug(w: number, d: number, draw: (c: CanvasRenderingConte
   }
   c.clip();
   draw(c, SIDE);
-  if (isVillage()) {
+  if (look === 'village') {
     const r = seededRandom(9);
     for (let k = 0; k < 2600; k++) {
       const x = r() * SIDE;

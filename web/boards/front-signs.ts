@@ -5,7 +5,7 @@ import { Group, type Object3D } from 'three';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { makeGlow } from '../toolkit/lamps';
 import { brassMaterial } from '../toolkit/materials';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { makeBox, makeSphere, placeAt } from '../toolkit/makers';
 import type { AccessoryModels } from './accessory-row';
 import { fillRounded, fitFont, roundedPath } from './board-kit';
@@ -34,19 +34,19 @@ function shownWhile(child: Object3D): Group {
 
 // ---- the open sign
 
-export function makeOpenSign(): Group {
+export function makeOpenSign(look: LookId): Group {
   const root = new Group();
-  const backing = isVillage() ? makePostBox(0.92, 0.42, 0.05) : makeBox(0.92, 0.42, 0.05, '#3a3338', 0.03);
+  const backing = look === 'village' ? makePostBox(look, 0.92, 0.42, 0.05) : makeBox(0.92, 0.42, 0.05, '#3a3338', 0.03);
   backing.position.set(0, 2.95, 0.025);
-  root.add(backing, placeAt(makeFitting(0.02, 0.2, 0.02), -0.3, 3.26, 0.03), placeAt(makeFitting(0.02, 0.2, 0.02), 0.3, 3.26, 0.03));
-  const face = makeFace(0.86, 0.36, 300, { lit: true, clear: true });
+  root.add(backing, placeAt(makeFitting(look, 0.02, 0.2, 0.02), -0.3, 3.26, 0.03), placeAt(makeFitting(look, 0.02, 0.2, 0.02), 0.3, 3.26, 0.03));
+  const face = makeFace(look, 0.86, 0.36, 300, { lit: true, clear: true });
   face.mesh.position.set(0, 2.95, 0.053);
   face.mesh.userData.keep = true;
   const glow = placeAt(makeGlow(1), 0, 2.95, 0.12);
   glow.userData.keep = true;
   root.add(face.mesh, glow);
   let lit = false;
-  const neon = isVillage() ? '#ffb45e' : '#ff8fa8';
+  const neon = look === 'village' ? '#ffb45e' : '#ff8fa8';
   const update = (data: LiveStatsData): void => {
     lit = data.present > 0;
     const word = DOOR_WORDS[doorWordIndex(decoPrefs())];
@@ -87,13 +87,13 @@ export function makeOpenSign(): Group {
 
 // ---- the campaign banner
 
-export function makeCampaignBanner(): Group {
+export function makeCampaignBanner(look: LookId): Group {
   const root = new Group();
   const banner = shownWhile(new Group());
   for (const x of [-1.35, 1.35]) {
-    banner.add(placeAt(makePostBox(0.07, 1.1, 0.07, 0.02), x, 3.75, -0.15), placeAt(makeFitting(0.1, 0.06, 0.1), x, 4.32, -0.15));
+    banner.add(placeAt(makePostBox(look, 0.07, 1.1, 0.07, 0.02), x, 3.75, -0.15), placeAt(makeFitting(look, 0.1, 0.06, 0.1), x, 4.32, -0.15));
   }
-  const face = makeFace(2.6, 0.56, 640, { clear: true });
+  const face = makeFace(look, 2.6, 0.56, 640, { clear: true });
   face.mesh.position.set(0, 3.88, -0.11);
   banner.add(face.mesh);
   root.add(banner);
@@ -101,8 +101,8 @@ export function makeCampaignBanner(): Group {
   const update = (data: LiveStatsData): void => {
     promo = activePromotion(data);
     banner.visible = promo !== null || worldState.arranging;
-    const colour = brandBase();
-    redraw(face, `${promo ?? ''}|${colour}|${isVillage()}`, () => {
+    const colour = brandBase(look);
+    redraw(face, `${promo ?? ''}|${colour}`, () => {
       const c = beginFaceDraw(face, true);
       const { W, H } = face;
       c.fillStyle = colour;
@@ -189,26 +189,26 @@ export function weatherVaneTurn(seconds: number, reducedMotion: boolean): number
   return reducedMotion ? 0.6 : 0.6 + 0.5 * Math.sin(0.23 * seconds) + 0.12 * Math.sin(0.71 * seconds);
 }
 
-export function makeWeatherVane(): Group {
+export function makeWeatherVane(look: LookId): Group {
   const root = new Group();
   const vane = new Group();
   vane.position.set(0, 4.35, -0.15);
   vane.userData.keep = true;
-  vane.add(makeFitting(0.7, 0.04, 0.04), placeAt(makeFitting(0.1, 0.16, 0.02), 0.32, 0, 0), placeAt(makeFitting(0.14, 0.2, 0.02), -0.32, 0.03, 0));
+  vane.add(makeFitting(look, 0.7, 0.04, 0.04), placeAt(makeFitting(look, 0.1, 0.16, 0.02), 0.32, 0, 0), placeAt(makeFitting(look, 0.14, 0.2, 0.02), -0.32, 0.03, 0));
   const ball = makeSphere(0.05, '#8d8f96');
-  if (isVillage()) ball.material = brassMaterial();
-  root.add(placeAt(makePostBox(0.05, 1, 0.05, 0.015), 0, 3.8, -0.15), vane, placeAt(ball, 0, 4.42, -0.15));
+  if (look === 'village') ball.material = brassMaterial();
+  root.add(placeAt(makePostBox(look, 0.05, 1, 0.05, 0.015), 0, 3.8, -0.15), vane, placeAt(ball, 0, 4.42, -0.15));
   for (const [dx, dz] of [[0.26, 0], [-0.26, 0], [0, 0.26], [0, -0.26]] as const) {
-    root.add(placeAt(makeFitting(0.03, 0.03, 0.03), dx, 4.16, -0.15 + dz));
+    root.add(placeAt(makeFitting(look, 0.03, 0.03, 0.03), dx, 4.16, -0.15 + dz));
   }
-  const face = makeFace(0.62, 0.3, 250);
+  const face = makeFace(look, 0.62, 0.3, 250);
   face.mesh.position.set(0, 3.62, -0.103);
-  root.add(placeAt(makeFrameBox(0.68, 0.36, 0.05, 0.02), 0, 3.62, -0.13), face.mesh);
+  root.add(placeAt(makeFrameBox(look, 0.68, 0.36, 0.05, 0.02), 0, 3.62, -0.13), face.mesh);
   // nothing tells the store's weather yet: the board says so
   const update = (): void => {
-    redraw(face, `unknown|${isVillage()}`, () => {
+    redraw(face, `unknown`, () => {
       const c = beginFaceDraw(face);
-      drawSoftNote(c, face.W, face.H / 2, 'Weather not known', Math.round(0.2 * face.H));
+      drawSoftNote(look, c, face.W, face.H / 2, 'Weather not known', Math.round(0.2 * face.H));
     });
   };
   update();

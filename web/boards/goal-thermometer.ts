@@ -6,7 +6,7 @@ import { seams } from '../data/seams';
 import { formatCount } from '../data/quantities';
 import { brandPalette } from '../toolkit/brand';
 import { makeSphere } from '../toolkit/makers';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import type { AccessoryBuild, AccessoryModels } from './accessory-row';
 import { boardPalette, useFont } from './board-kit';
 import { beginFaceDraw, type DecoFace, faceChanged, faceDrawn, fitText, makeFace, makeFrameBox, MONTH_NAMES, put } from './deco-face';
@@ -29,9 +29,9 @@ export function goalText(orders: number, goal: number): string {
 }
 
 export function drawGoalFace(face: DecoFace, orders: number, goal: number): void {
-  if (!faceChanged(face, `${orders}|${goal}|${isVillage()}`)) return;
+  if (!faceChanged(face, `${orders}|${goal}`)) return;
   const c = beginFaceDraw(face);
-  const pal = boardPalette();
+  const pal = boardPalette(face.look);
   const { W, H } = face;
   fitText(c, 'Goal', W / 2, 0.05 * H, 0.2 * W, 0.9 * W, 800, pal.ink);
   // the month by the computer's own clock
@@ -71,14 +71,14 @@ export interface GoalThermometer {
 }
 
 /** The thermometer with its liquid in the brand colour (the shown store's unless given). */
-export function buildGoalThermometer(colour: string | null | undefined = worldState.store?.color): GoalThermometer {
+export function buildGoalThermometer(look: LookId, colour: string | null | undefined = worldState.store?.color): GoalThermometer {
   const root = new Group();
-  root.add(put(makeFrameBox(0.44, 1.5, 0.05, 0.03), 0, 2.05, 0.025));
-  const face = makeFace(0.36, BOARD_H, 150);
+  root.add(put(makeFrameBox(look, 0.44, 1.5, 0.05, 0.03), 0, 2.05, 0.025));
+  const face = makeFace(look, 0.36, BOARD_H, 150);
   root.add(put(face.mesh, 0, 2.05, 0.052));
 
   const liquid = new MeshStandardMaterial({
-    color: brandPalette(colour)?.base ?? '#d2604a',
+    color: brandPalette(colour, look)?.base ?? '#d2604a',
     roughness: 0.45, metalness: 0, emissive: '#5a1a10', emissiveIntensity: 0.15,
   });
   const glass = new MeshStandardMaterial({ color: '#ffffff', roughness: 0.1, metalness: 0, transparent: true, opacity: 0.28, depthWrite: false });
@@ -113,8 +113,8 @@ export function buildGoalThermometer(colour: string | null | undefined = worldSt
   return { root, column, face, update, ease };
 }
 
-export function makeGoalThermometer(_models: AccessoryModels | null, build?: Pick<AccessoryBuild, 'identity'>): Group {
-  const goal = build ? buildGoalThermometer(build.identity.color) : buildGoalThermometer();
+export function makeGoalThermometer(look: LookId, _models: AccessoryModels | null, build?: Pick<AccessoryBuild, 'identity'>): Group {
+  const goal = build ? buildGoalThermometer(look, build.identity.color) : buildGoalThermometer(look);
   let orders = liveStats.data().monthOrders;
   if (isBuilding()) {
     onStatsChange((data) => {

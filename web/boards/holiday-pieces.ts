@@ -12,7 +12,7 @@ import { isHolidaySeason, seasonState } from '../data/season-calendar';
 import { formatCount } from '../data/quantities';
 import { newDrawing } from '../toolkit/canvas';
 import { glowingInstances } from '../toolkit/instance-glow';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { makeBox, makeSphere } from '../toolkit/makers';
 import { PALETTE } from '../toolkit/palette';
 import type { AccessoryModels } from './accessory-row';
@@ -38,8 +38,8 @@ export const SNOWMAN_SIGN = Object.freeze({
   'soft-clay': Object.freeze({ x: 0, y: 0.415, z: 0.5, w: 0.32, h: 0.19, turn: 0, tilt: 0 }),
 });
 
-function holidayColours() {
-  return isVillage()
+function holidayColours(look: LookId) {
+  return look === 'village'
     ? {
         baubles: [PALETTE.terracotta, PALETTE.mustard, '#f4ead6', PALETTE.rose, '#c9573f'],
         presents: ['#e07a5c', '#5fa59b', '#f2c25a', '#e89aa8', '#a9c48e'],
@@ -48,7 +48,7 @@ function holidayColours() {
     : {
         baubles: ['#d9715f', '#e8b54a', '#f6ead8', '#d07a8f', '#7fb8b0'],
         presents: ['#ee8f7a', '#93cfc6', '#f3c96a', '#e79bb0', '#b6cf9e'],
-        rope: '#7fa88a', sprigs: '#8fb79a', bows: '#d9715f', stand: '#d6a878', signText: boardPalette().ink,
+        rope: '#7fa88a', sprigs: '#8fb79a', bows: '#d9715f', stand: '#d6a878', signText: boardPalette(look).ink,
       };
 }
 
@@ -64,9 +64,9 @@ function ownedList() {
 
 const frac = (v: number): number => v - Math.floor(v);
 
-export function buildHolidayTree(models: AccessoryModels | null): Group {
+export function buildHolidayTree(look: LookId, models: AccessoryModels | null): Group {
   const { own, done } = ownedList();
-  const colours = holidayColours();
+  const colours = holidayColours(look);
   const group = new Group();
   group.name = 'xmas-tree';
   const model = models?.props.get('xmas-tree');
@@ -83,7 +83,7 @@ export function buildHolidayTree(models: AccessoryModels | null): Group {
   const size = box.getSize(new Vector3());
   const centre = box.getCenter(new Vector3());
   const H = size.y;
-  const low = H * (isVillage() ? 0.4 : 0.36);
+  const low = H * (look === 'village' ? 0.4 : 0.36);
   const high = H * 0.8;
   const R = 0.46 * Math.min(size.x, size.z);
   const material = own(new MeshStandardMaterial({ color: '#ffffff', roughness: 0.28, metalness: 0.25 }));
@@ -152,10 +152,10 @@ export function buildWreath(models: AccessoryModels | null): Group {
   return group;
 }
 
-export function buildGarland(): Group {
+export function buildGarland(look: LookId): Group {
   const { own, done } = ownedList();
-  const colours = holidayColours();
-  const eaves = eavesLine();
+  const colours = holidayColours(look);
+  const eaves = eavesLine(look);
   const Y = eaves.y + (isHolidaySeason() ? SNOW_HOLD : 0) + 0.055;
   const Z = eaves.front - 0.08;
   const point = (u: number) => new Vector3(-1.3 + 2.6 * u, Y + 0.012 * Math.sin(6 * Math.PI * u), Z);
@@ -253,9 +253,9 @@ export function ribbonTexture(): CanvasTexture {
   return ribbon;
 }
 
-export function buildGiftStack(): Group {
+export function buildGiftStack(look: LookId): Group {
   const { own, done } = ownedList();
-  const colours = holidayColours();
+  const colours = holidayColours(look);
   const group = new Group();
   group.name = 'gift-stack';
   const standMat = own(new MeshStandardMaterial({ color: colours.stand, roughness: 0.9 }));
@@ -312,9 +312,9 @@ export function buildGiftStack(): Group {
   return group;
 }
 
-export function buildSnowman(models: AccessoryModels | null): Group {
+export function buildSnowman(look: LookId, models: AccessoryModels | null): Group {
   const { own, done } = ownedList();
-  const colours = holidayColours();
+  const colours = holidayColours(look);
   const body = new Group();
   const model = models?.props.get('snowman');
   if (model) {
@@ -331,8 +331,8 @@ export function buildSnowman(models: AccessoryModels | null): Group {
   const box = new Box3().setFromObject(body);
   const m = box.min;
   const S = box.getSize(new Vector3());
-  const spot = SNOWMAN_SIGN[isVillage() ? 'village' : 'soft-clay'];
-  const sign = makeSignPanel(S.x * spot.w, S.y * spot.h, 256);
+  const spot = SNOWMAN_SIGN[look];
+  const sign = makeSignPanel(look, S.x * spot.w, S.y * spot.h, 256);
   own(sign.mesh.geometry);
   own(sign.mesh.material as MeshStandardMaterial);
   own(sign.texture);

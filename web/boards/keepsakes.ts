@@ -8,7 +8,7 @@ import { connectedSince } from '../data/summary';
 import { brandPalette } from '../toolkit/brand';
 import { makeGlow, makeGlowPool } from '../toolkit/lamps';
 import { makeTexturedBox } from '../toolkit/materials';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { makeBox, makeCylinder, makeSphere, placeAt } from '../toolkit/makers';
 import { PALETTE } from '../toolkit/palette';
 import type { AccessoryBuild, AccessoryModels } from './accessory-row';
@@ -71,12 +71,12 @@ export function treePlate(since: number | undefined, years: number): string {
   return `Since ${shortMonth(d.getMonth() + 1)} ${d.getFullYear()} \u00b7 year ${years + 1}`;
 }
 
-export function makeAnniversaryTree(models: AccessoryModels | null, build?: Pick<AccessoryBuild, 'identity' | 'stored'>): Group {
+export function makeAnniversaryTree(look: LookId, models: AccessoryModels | null, build?: Pick<AccessoryBuild, 'identity' | 'stored'>): Group {
   const root = new Group();
   // a stand-in store has no connection date and keeps none
   const since = connectedSince(build ? decoStoreKey(build.stored ? build.identity : null) : decoStoreKey());
   const years = yearsConnected(since, seams().clock.now());
-  const model = models?.props.get(isVillage() ? 'tree' : 'street-tree');
+  const model = models?.props.get(look === 'village' ? 'tree' : 'street-tree');
   const tree = model
     ? model.clone(true)
     : new Group().add(
@@ -85,11 +85,11 @@ export function makeAnniversaryTree(models: AccessoryModels | null, build?: Pick
       );
   tree.scale.multiplyScalar(treeScale(years));
   tree.position.y = 0.44;
-  const planter = isVillage() ? makeTexturedBox(1, 0.42, 1, 'timber', 0.05) : makeBox(1, 0.42, 1, '#c9705a', 0.08);
-  const soil = makeBox(0.86, 0.05, 0.86, isVillage() ? '#7a5a40' : '#8a6a58', 0.01);
-  const face = makeFace(0.5, 0.17, 220);
+  const planter = look === 'village' ? makeTexturedBox(1, 0.42, 1, 'timber', 0.05) : makeBox(1, 0.42, 1, '#c9705a', 0.08);
+  const soil = makeBox(0.86, 0.05, 0.86, look === 'village' ? '#7a5a40' : '#8a6a58', 0.01);
+  const face = makeFace(look, 0.5, 0.17, 220);
   face.mesh.position.set(0, 0.22, 0.523);
-  root.add(tree, placeAt(planter, 0, 0.21, 0), placeAt(soil, 0, 0.43, 0), placeAt(makeFitting(0.56, 0.21, 0.02), 0, 0.22, 0.51), face.mesh);
+  root.add(tree, placeAt(planter, 0, 0.21, 0), placeAt(soil, 0, 0.43, 0), placeAt(makeFitting(look, 0.56, 0.21, 0.02), 0, 0.22, 0.51), face.mesh);
   const c = beginFaceDraw(face, true);
   const g = c.createLinearGradient(0, 0, 0, face.H);
   g.addColorStop(0, '#f1d48a');
@@ -115,9 +115,9 @@ export function makeAnniversaryTree(models: AccessoryModels | null, build?: Pick
 // ---- the brand rug
 
 /** The five rings from the outside in: the store's colours, else the look's own. */
-export function brandRugColours(colour: string | null | undefined): string[] {
-  const village = isVillage();
-  const brand = brandPalette(colour);
+export function brandRugColours(look: LookId, colour: string | null | undefined): string[] {
+  const village = look === 'village';
+  const brand = brandPalette(colour, look);
   if (brand) {
     const cream = village ? PALETTE.cream : '#f3e7cf';
     return [brand.base, cream, brand.light, cream, brand.dark];
@@ -127,9 +127,9 @@ export function brandRugColours(colour: string | null | undefined): string[] {
     : ['#c9705a', '#f0dcc0', '#7fa39a', '#f0dcc0', '#d9a25a'];
 }
 
-export function makeBrandRug(_models: AccessoryModels | null = null, build?: Pick<AccessoryBuild, 'identity'>): Group {
-  const colours = brandRugColours(build ? build.identity.color : worldState.store?.color);
-  const rug = makeFlatRug(2.8, 2.8, (c, S) => {
+export function makeBrandRug(look: LookId, _models: AccessoryModels | null = null, build?: Pick<AccessoryBuild, 'identity'>): Group {
+  const colours = brandRugColours(look, build ? build.identity.color : worldState.store?.color);
+  const rug = makeFlatRug(look, 2.8, 2.8, (c, S) => {
     colours.forEach((colour, k) => {
       c.fillStyle = colour;
       c.beginPath();

@@ -2,6 +2,7 @@
 // whose slot shows a picture fitted to its box, or a resting picture, or
 // nothing. Both change after the build, so the still-parts batch skips them.
 import { type Material, Mesh, MeshStandardMaterial } from 'three';
+import type { LookId } from '../data/types';
 import { iconTexture } from '../toolkit/icon-texture';
 import { makePictureCard, PicSlot } from '../toolkit/pic-slot';
 import { unitPlane } from '../toolkit/unit-plane';
@@ -32,8 +33,8 @@ export function makePicturePlane(cardW: number, cardH: number, fitW: number, fit
 }
 
 /** The look's icon of that name as a resting picture (loaded from the page's folder). */
-export function iconPicture(name: string, w: number, h: number): RestingPicture {
-  const texture = iconTexture(name);
+export function iconPicture(look: LookId, name: string, w: number, h: number): RestingPicture {
+  const texture = iconTexture(look, name);
   const material = new MeshStandardMaterial({ map: texture, transparent: true, roughness: 1, metalness: 0 });
   trackDisposable(texture, material);
   return { material, w, h };

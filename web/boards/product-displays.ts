@@ -6,10 +6,10 @@ import { liveStats, type LiveProduct, type LiveStatsData } from '../data/live-st
 import { newProducts } from '../data/summary';
 import { makeBox, makeCylinder } from '../toolkit/makers';
 import { makeTexturedBox } from '../toolkit/materials';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { PALETTE } from '../toolkit/palette';
 import type { AccessoryModels } from './accessory-row';
-import { boardLook, boardPalette, useFont } from './board-kit';
+import { boardPalette, useFont } from './board-kit';
 import {
   beginFaceDraw, type DecoFace, drawSoftNote, faceChanged, faceDrawn, fitMiddle, fitText, layFace, makeFace, makeFitting, makeFrameBox,
   makePostBox, plural, put, shortenMiddle,
@@ -41,14 +41,14 @@ function onSlope(pair: PicturePlane, x: number, y: number, z: number, dzdy: numb
 
 // ---- framed product
 
-export function makeFramedProduct(_models: AccessoryModels | null): Group {
+export function makeFramedProduct(look: LookId, _models: AccessoryModels | null): Group {
   const root = new Group();
   const frame = new Group();
-  frame.add(makeFrameBox(0.86, 0.72, 0.06, 0.03));
-  frame.add(put(makeBox(0.72, 0.58, 0.02, isVillage() ? PALETTE.cream : '#fbeee0', 0.005), 0, 0, 0.03));
-  const pair = makePicturePlane(0.72, 0.58, 0.64, 0.5, iconPicture('best_sellers', 0.42, 0.42));
+  frame.add(makeFrameBox(look, 0.86, 0.72, 0.06, 0.03));
+  frame.add(put(makeBox(0.72, 0.58, 0.02, look === 'village' ? PALETTE.cream : '#fbeee0', 0.005), 0, 0, 0.03));
+  const pair = makePicturePlane(0.72, 0.58, 0.64, 0.5, iconPicture(look, 'best_sellers', 0.42, 0.42));
   frame.add(put(pair.card, 0, 0, 0.042), put(pair.plane, 0, 0, 0.045));
-  frame.add(put(makeFitting(0.05, 0.05, 0.03), 0, 0.48, 0));
+  frame.add(put(makeFitting(look, 0.05, 0.05, 0.03), 0, 0.48, 0));
   put(frame, 0, 2.28, 0.05);
   root.add(frame);
 
@@ -84,14 +84,14 @@ export function makeFramedProduct(_models: AccessoryModels | null): Group {
 
 // ---- new arrivals rail
 
-export function makeNewArrivalsRail(models: AccessoryModels | null): Group | null {
+export function makeNewArrivalsRail(look: LookId, models: AccessoryModels | null): Group | null {
   const model = models?.props.get('new-arrivals');
   if (!model) return null;
-  const layout = NEW_ARRIVALS_LAYOUT[boardLook()];
+  const layout = NEW_ARRIVALS_LAYOUT[look];
   const root = new Group();
   root.add(model.clone(true));
   const { header, cards } = layout;
-  const face = makeFace(header.w, header.h, 320);
+  const face = makeFace(look, header.w, header.h, 320);
   root.add(layFace(face, header.at, header.w, header.h, 0));
   const pairs = cards.x.map((x) => {
     const pair = makePicturePlane(cards.w, cards.h, cards.w - 0.03, cards.h - 0.03);
@@ -107,7 +107,7 @@ export function makeNewArrivalsRail(models: AccessoryModels | null): Group | nul
     pairs.forEach((pair, i) => pair.slot.show(products[i]?.image ?? null));
     if (!faceChanged(face, String(products.length))) return;
     const c = beginFaceDraw(face);
-    const pal = boardPalette();
+    const pal = boardPalette(look);
     const { W, H } = face;
     if (products.length > 0) fitText(c, 'New in', W / 2, H / 2 + 2, 0.6 * H, 0.8 * W, 800, pal.ink);
     else fitText(c, 'Nothing new this fortnight', W / 2, H / 2 + 2, 0.34 * H, 0.86 * W, 700, pal.soft);
@@ -129,11 +129,11 @@ export function makeNewArrivalsRail(models: AccessoryModels | null): Group | nul
 
 const LIGHT_WOOD = '#c79a6b';
 
-function heroFigure(models: AccessoryModels | null, fallback: () => Object3D | null): Object3D {
+function heroFigure(look: LookId, models: AccessoryModels | null, fallback: () => Object3D | null): Object3D {
   const hero = models?.props.get('hero');
   if (hero) {
     const group = new Group();
-    if (isVillage()) {
+    if (look === 'village') {
       group.add(put(makeTexturedBox(0.7, 0.62, 0.7, 'timber', 0.06), 0, 0.31, 0));
       group.add(put(makeBox(0.74, 0.05, 0.74, PALETTE.cream, 0.02), 0, 0.645, 0));
     } else {
@@ -151,15 +151,15 @@ function heroFigure(models: AccessoryModels | null, fallback: () => Object3D | n
   return fallback() ?? new Group();
 }
 
-export function makeHeroDisplay(models: AccessoryModels | null, fallback: () => Object3D | null): Group {
+export function makeHeroDisplay(look: LookId, models: AccessoryModels | null, fallback: () => Object3D | null): Group {
   const root = new Group();
-  root.add(heroFigure(models, fallback));
+  root.add(heroFigure(look, models, fallback));
   const stand = new Group();
-  stand.add(put(makePostBox(0.05, 0.95, 0.05, 0.015), 0, 0.475, 0));
+  stand.add(put(makePostBox(look, 0.05, 0.95, 0.05, 0.015), 0, 0.475, 0));
   stand.add(put(makeBox(0.26, 0.04, 0.22, LIGHT_WOOD, 0.01), 0, 0.02, 0));
   const top = new Group();
-  top.add(makeFrameBox(0.46, 0.56, 0.04, 0.02));
-  const face = makeFace(0.4, 0.5, 200);
+  top.add(makeFrameBox(look, 0.46, 0.56, 0.04, 0.02));
+  const face = makeFace(look, 0.4, 0.5, 200);
   top.add(put(face.mesh, 0, 0, 0.022));
   const pair = makePicturePlane(0.34, 0.34, 0.32, 0.32);
   top.add(put(pair.card, 0, -0.04, 0.026), put(pair.plane, 0, -0.04, 0.03));
@@ -177,8 +177,8 @@ export function makeHeroDisplay(models: AccessoryModels | null, fallback: () => 
     if (!faceChanged(face, best ? '1' : '0')) return;
     const c = beginFaceDraw(face);
     const { W, H } = face;
-    fitText(c, 'Best seller', W / 2, 0.09 * H, 30, 0.86 * W, 800, boardPalette().ink);
-    if (!best) drawSoftNote(c, W, 0.55 * H, 'shows here', 24);
+    fitText(c, 'Best seller', W / 2, 0.09 * H, 30, 0.86 * W, 800, boardPalette(look).ink);
+    if (!best) drawSoftNote(look, c, W, 0.55 * H, 'shows here', 24);
     faceDrawn(face);
   };
   update(liveStats.data());
@@ -197,10 +197,10 @@ type SoldOut = LiveStatsData['soldOut'][number];
 
 export function drawSoldOutFace(face: DecoFace, list: readonly SoldOut[]): void {
   const shown = list.slice(0, 4);
-  const key = `${shown.map((p) => `${p.title}${p.n}`).join('|')}|${isVillage()}`;
+  const key = `${shown.map((p) => `${p.title}${p.n}`).join('|')}`;
   if (!faceChanged(face, key)) return;
   const c = beginFaceDraw(face);
-  const pal = boardPalette();
+  const pal = boardPalette(face.look);
   const { W, H } = face;
   const m = 0.07 * W;
   fitText(c, 'Wanted, sold out', W / 2, 0.08 * H, 0.07 * H, W - 2 * m, 800, pal.red);
@@ -217,7 +217,7 @@ export function drawSoldOutFace(face: DecoFace, list: readonly SoldOut[]): void 
     c.lineTo(0.64 * W, 0.36 * H);
     c.stroke();
     c.lineCap = 'butt';
-    drawSoftNote(c, W, 0.7 * H, 'Nothing sold out today', Math.round(0.06 * H));
+    drawSoftNote(face.look, c, W, 0.7 * H, 'Nothing sold out today', Math.round(0.06 * H));
   } else {
     c.textAlign = 'left';
     shown.forEach((p, t) => {
@@ -233,13 +233,13 @@ export function drawSoldOutFace(face: DecoFace, list: readonly SoldOut[]): void 
   faceDrawn(face);
 }
 
-export function makeSoldOutStand(models: AccessoryModels | null): Group | null {
+export function makeSoldOutStand(look: LookId, models: AccessoryModels | null): Group | null {
   const model = models?.props.get('sold-out-stand');
   if (!model) return null;
-  const place = SOLD_OUT_LAYOUT[boardLook()];
+  const place = SOLD_OUT_LAYOUT[look];
   const root = new Group();
   root.add(model.clone(true));
-  const face = makeFace(place.w, place.h, 300);
+  const face = makeFace(look, place.w, place.h, 300);
   root.add(layFace(face, place.at, place.w, place.h, place.dzdy));
   let list: SoldOut[] = [];
   const update = (data: Pick<LiveStatsData, 'soldOut'>) => {

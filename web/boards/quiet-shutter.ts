@@ -8,7 +8,7 @@ import { seams } from '../data/seams';
 import { FONT_STACK } from '../data/vocabulary';
 import { makeBox } from '../toolkit/makers';
 import { makeTexturedBox } from '../toolkit/materials';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { boardPalette, fillRounded } from './board-kit';
 import { isBuilding, onFrame, onStatsChange } from './displays';
 import { type DecoFace, beginFaceDraw, makeFace } from './deco-face';
@@ -63,32 +63,32 @@ const CURTAIN: Readonly<Record<'village' | 'soft-clay', CurtainLook>> = Object.f
 function drawCurtain(face: DecoFace): void {
   const c = beginFaceDraw(face, true);
   const { W, H } = face;
-  const look = CURTAIN[isVillage() ? 'village' : 'soft-clay'];
+  const curtain = CURTAIN[face.look];
   for (let y = 0; y < H; y += 14) {
     const g = c.createLinearGradient(0, y, 0, y + 14);
-    g.addColorStop(0, look.slats[0]);
-    g.addColorStop(0.7, look.slats[1]);
-    g.addColorStop(1, look.slats[2]);
+    g.addColorStop(0, curtain.slats[0]);
+    g.addColorStop(0.7, curtain.slats[1]);
+    g.addColorStop(1, curtain.slats[2]);
     c.fillStyle = g;
     c.fillRect(0, y, W, Math.min(14, H - y));
   }
-  c.fillStyle = look.bar;
+  c.fillStyle = curtain.bar;
   c.fillRect(0, H - 22, W, 22);
   c.fillStyle = '#fffaf2';
   fillRounded(c, (W - 240) / 2, H - 92, 240, 56, 8);
-  c.fillStyle = boardPalette().ink;
+  c.fillStyle = boardPalette(face.look).ink;
   c.font = `700 28px ${FONT_STACK}`;
   c.fillText('Quiet for now', W / 2, H - 63);
   face.tex.needsUpdate = true;
 }
 
-export function makeQuietShutter(): Group {
+export function makeQuietShutter(look: LookId): Group {
   const root = new Group();
-  const housing = isVillage()
+  const housing = look === 'village'
     ? makeTexturedBox(2.72, 0.18, 0.16, 'timberDark', 0.03)
     : makeBox(2.72, 0.18, 0.16, '#a9adb3', 0.04);
   housing.position.set(0, 2.65, 0.1);
-  const face = makeFace(2.62, 1, 512, { clear: true });
+  const face = makeFace(look, 2.62, 1, 512, { clear: true });
   drawCurtain(face);
   face.mesh.position.y = -0.5;
   face.mesh.userData.keep = true;

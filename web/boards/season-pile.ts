@@ -6,7 +6,7 @@ import {
 } from 'three';
 import { liveStats } from '../data/live-stats';
 import { formatCount } from '../data/quantities';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { PALETTE } from '../toolkit/palette';
 import { isBuilding, onStatsChange, trackDisposable } from './displays';
 import { registerInspectable } from './inspect';
@@ -88,7 +88,7 @@ function fitted(g: BufferGeometry, w: number, h: number, d: number): BufferGeome
   return g;
 }
 
-function pileParts(kind: PileKind): Part[] {
+function pileParts(look: LookId, kind: PileKind): Part[] {
   switch (kind) {
     case 'bags':
       return [
@@ -106,7 +106,7 @@ function pileParts(kind: PileKind): Part[] {
       return [{ geometry: new BoxGeometry(1, 1, 1), colour: null, at: () => [0, 0.035, 0], scale: (s) => [s, 0.07, 0.72 * s] }];
     case 'pots':
       return [
-        { geometry: new CylinderGeometry(0.5, 0.38, 1, 12), colour: isVillage() ? PALETTE.terracotta : '#c9705a',
+        { geometry: new CylinderGeometry(0.5, 0.38, 1, 12), colour: look === 'village' ? PALETTE.terracotta : '#c9705a',
           at: (s) => [0, 0.35 * s, 0], scale: (s) => [0.8 * s, 0.7 * s, 0.8 * s] },
         { geometry: new CylinderGeometry(0.05, 0.05, 1, 5), colour: '#6f9a5e', at: (s) => [0, 0.95 * s, 0], scale: (s) => [s, 0.6 * s, s] },
         { geometry: new SphereGeometry(0.5, 10, 7).scale(1, 1.3, 1), colour: null, at: (s) => [0, 1.32 * s, 0],
@@ -121,13 +121,13 @@ function pileParts(kind: PileKind): Part[] {
   }
 }
 
-export function buildSeasonPile(kind: PileKind, id: string): Group {
+export function buildSeasonPile(look: LookId, kind: PileKind, id: string): Group {
   const kindOf = PILE_KINDS[kind];
   const group = new Group();
   group.name = id;
   const own: { dispose(): void }[] = [];
   const baseGeo = new CylinderGeometry(0.46, 0.48, 0.035, 28);
-  const baseMat = new MeshStandardMaterial({ color: isVillage() ? '#e9dcc4' : '#f3e7cf', roughness: 1 });
+  const baseMat = new MeshStandardMaterial({ color: look === 'village' ? '#e9dcc4' : '#f3e7cf', roughness: 1 });
   own.push(baseGeo, baseMat);
   const base = new Mesh(baseGeo, baseMat);
   base.position.y = 0.0175;
@@ -137,7 +137,7 @@ export function buildSeasonPile(kind: PileKind, id: string): Group {
   const slots = pileLayout(kind);
   const roughness = kind === 'hearts' ? 0.45 : 0.85;
   const itemColours = kindOf.colours.map((c) => new Color(c));
-  const meshes = pileParts(kind).map((part) => {
+  const meshes = pileParts(look, kind).map((part) => {
     const material = new MeshStandardMaterial({ color: part.colour ?? '#ffffff', roughness });
     const mesh = new InstancedMesh(part.geometry, material, STRAND_ELEMENTS);
     own.push(part.geometry, material, mesh);

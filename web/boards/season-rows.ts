@@ -22,23 +22,23 @@ const seasonal = (
 ): AccessoryRow => ({ id, name, group: 'Seasonal', kind, spot, ...(solid ? { solid } : {}), build });
 
 const modelled = (id: string, name: string, card: CardName): AccessoryRow =>
-  seasonal(id, name, 'floor', FLOOR_SPOT, (m: AccessoryModels | null) => buildSeasonModel(m, id, SEASON_CARDS[card]), true);
+  seasonal(id, name, 'floor', FLOOR_SPOT, (_look, m) => buildSeasonModel(m, id, SEASON_CARDS[card]), true);
 const street = (id: string, name: string, card: CardName): AccessoryRow =>
-  seasonal(id, name, 'street', STREET_SPOT, (m: AccessoryModels | null) => buildSeasonModel(m, id, SEASON_CARDS[card], STREET_TURN));
+  seasonal(id, name, 'street', STREET_SPOT, (_look, m) => buildSeasonModel(m, id, SEASON_CARDS[card], STREET_TURN));
 const hung = (id: string, name: string, of: string): AccessoryRow =>
-  seasonal(id, name, 'left', LEFT_SPOT, (m: AccessoryModels | null) => buildSeasonWallPiece(m, id, {
+  seasonal(id, name, 'left', LEFT_SPOT, (_look, m) => buildSeasonWallPiece(m, id, {
     title: name, sub: `Hung in the window for ${of}. It comes back by itself each year.`, rows: [],
   }));
 const strand = (id: string, name: string, kind: StrandKind): AccessoryRow =>
-  seasonal(id, name, 'back', BACK_SPOT, () => buildSeasonStrand(kind, id));
+  seasonal(id, name, 'back', BACK_SPOT, (look) => buildSeasonStrand(look, kind, id));
 const pile = (id: string, name: string, kind: PileKind): AccessoryRow =>
-  seasonal(id, name, 'floor', PILE_SPOT, () => buildSeasonPile(kind, id), true);
+  seasonal(id, name, 'floor', PILE_SPOT, (look) => buildSeasonPile(look, kind, id), true);
 
 export const SEASON_ROWS: readonly AccessoryRow[] = Object.freeze([
   seasonal('xmas-tree', 'Holiday tree', 'floor', FLOOR_SPOT, buildHolidayTree, true),
-  seasonal('wreath', 'Holiday wreath', 'left', LEFT_SPOT, buildWreath),
-  seasonal('garland', 'Garland of lights', 'back', BACK_SPOT, () => buildGarland()),
-  seasonal('gift-stack', 'Gift stack', 'floor', PILE_SPOT, () => buildGiftStack(), true),
+  seasonal('wreath', 'Holiday wreath', 'left', LEFT_SPOT, (_look, m) => buildWreath(m)),
+  seasonal('garland', 'Garland of lights', 'back', BACK_SPOT, (look) => buildGarland(look)),
+  seasonal('gift-stack', 'Gift stack', 'floor', PILE_SPOT, (look) => buildGiftStack(look), true),
   seasonal('snowman', 'Snowman', 'street', STREET_SPOT, buildSnowman),
   modelled('sale-bin', 'Sale bin', 'saleBin'),
   hung('party-star', 'Gold star', 'the new year sales'),

@@ -9,7 +9,7 @@ import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js
 import { isHolidaySeason } from '../data/season-calendar';
 import { liveStats } from '../data/live-stats';
 import { glowingInstances } from '../toolkit/instance-glow';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { PALETTE } from '../toolkit/palette';
 import { isBuilding, onStatsChange, trackDisposable } from './displays';
 import { eavesLine, markHungAtEaves } from './eaves-line';
@@ -94,10 +94,10 @@ function crayonShape(size: number): BufferGeometry {
   return g;
 }
 
-export function buildSeasonStrand(kind: StrandKind, id: string): Group {
+export function buildSeasonStrand(look: LookId, kind: StrandKind, id: string): Group {
   const kindOf = STRAND_KINDS[kind];
-  const village = isVillage();
-  const eaves = eavesLine();
+  const village = look === 'village';
+  const eaves = eavesLine(look);
   const hold = isHolidaySeason() ? SNOW_HOLD : 0;
   const swagged = village && kind !== 'crayons';
   const group = new Group();

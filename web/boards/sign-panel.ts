@@ -2,7 +2,7 @@
 // again whenever what it says changes.
 import { CanvasTexture, LinearFilter, Mesh, MeshStandardMaterial, PlaneGeometry, SRGBColorSpace } from 'three';
 import { newDrawing } from '../toolkit/canvas';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 
 export interface SignPanel {
   mesh: Mesh;
@@ -11,7 +11,7 @@ export interface SignPanel {
   texture: CanvasTexture;
 }
 
-export function makeSignPanel(w: number, h: number, px: number): SignPanel {
+export function makeSignPanel(look: LookId, w: number, h: number, px: number): SignPanel {
   const { canvas, ctx: c } = newDrawing(px, Math.max(1, Math.round((px * h) / w)));
   const texture = new CanvasTexture(canvas);
   texture.colorSpace = SRGBColorSpace;
@@ -19,7 +19,7 @@ export function makeSignPanel(w: number, h: number, px: number): SignPanel {
   texture.generateMipmaps = false;
   texture.minFilter = LinearFilter;
   const material = new MeshStandardMaterial({
-    map: texture, emissiveMap: texture, emissive: '#ffffff', emissiveIntensity: isVillage() ? 0.3 : 0.18,
+    map: texture, emissiveMap: texture, emissive: '#ffffff', emissiveIntensity: look === 'village' ? 0.3 : 0.18,
     transparent: true, roughness: 1,
     // laid on the surface behind it: never flickers against it
     polygonOffset: true, polygonOffsetFactor: -2, polygonOffsetUnits: -2,

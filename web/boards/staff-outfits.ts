@@ -3,6 +3,7 @@
 // put on by a frame callback for the page's life, so they follow every build
 // and every new staff figure.
 import { CanvasTexture, Group, Mesh, MeshStandardMaterial, type Object3D, SRGBColorSpace } from 'three';
+import type { LookId } from '../data/types';
 import { newDrawing } from '../toolkit/canvas';
 import { makeBox } from '../toolkit/makers';
 import { unitPlane } from '../toolkit/unit-plane';
@@ -76,8 +77,8 @@ export function makeStaffOutfits(models: AccessoryModels | null): Group | null {
   return root;
 }
 
-export function drawNameBadge(c: CanvasRenderingContext2D, W: number, H: number, name: string): void {
-  const pal = boardPalette();
+export function drawNameBadge(look: LookId, c: CanvasRenderingContext2D, W: number, H: number, name: string): void {
+  const pal = boardPalette(look);
   c.clearRect(0, 0, W, H);
   c.fillStyle = pal.paper;
   c.fillRect(0, 0, W, H);
@@ -95,13 +96,13 @@ function apronMaterial(): MeshStandardMaterial {
   return outfits.apron;
 }
 
-function redrawBadge(badge: Badge, n: number): void {
-  drawNameBadge(badge.c, BADGE_W, BADGE_H, staffName(n));
+function redrawBadge(look: LookId, badge: Badge, n: number): void {
+  drawNameBadge(look, badge.c, BADGE_W, BADGE_H, staffName(n));
   badge.tex.needsUpdate = true;
 }
 
 // Badges are made outside any build, so no build's trash frees them: each goes with its apron.
-function makeBadge(n: number): { badge: Badge; mesh: Mesh } {
+function makeBadge(look: LookId, n: number): { badge: Badge; mesh: Mesh } {
   const { canvas, ctx } = newDrawing(2 * BADGE_W, 2 * BADGE_H);
   ctx.scale(2, 2);
   const tex = new CanvasTexture(canvas);
@@ -109,7 +110,7 @@ function makeBadge(n: number): { badge: Badge; mesh: Mesh } {
   tex.generateMipmaps = false;
   const material = new MeshStandardMaterial({ map: tex, roughness: 1, metalness: 0, polygonOffset: true, polygonOffsetFactor: -2, polygonOffsetUnits: -2 });
   const badge = { c: ctx, tex, material };
-  redrawBadge(badge, n);
+  redrawBadge(look, badge, n);
   const mesh = new Mesh(unitPlane(), material);
   mesh.scale.set(0.12, 0.05, 1);
   return { badge, mesh };
@@ -122,12 +123,12 @@ function takeOff(root: Object3D, dressed: Dressed): void {
   outfits.dressed.delete(root);
 }
 
-function dress(root: Object3D, n: number): void {
+function dress(look: LookId, root: Object3D, n: number): void {
   const apron = new Group();
   const cloth = new Mesh(makeBox(0.26, 0.36, 0.02, '#ffffff', 0.01).geometry, apronMaterial());
   cloth.position.set(0, 0.6, 0.2);
   cloth.rotation.x = -0.08;
-  const { badge, mesh } = makeBadge(n);
+  const { badge, mesh } = makeBadge(look, n);
   mesh.position.set(0.06, 0.72, 0.218);
   mesh.rotation.x = -0.12;
   apron.add(cloth, mesh);
@@ -141,7 +142,7 @@ interface PersonLike {
 }
 
 /** Each frame: aprons on the assistants of the scene last drawn while a stand exists, off otherwise. */
-export function dressStaff(): void {
+export function dressStaff(look: LookId): void {
   const view = drawnView();
   if (!view) return;
   if (outfits.stands === 0) {
@@ -149,17 +150,17 @@ export function dressStaff(): void {
     return;
   }
   const outfit = currentOutfit();
-  const colour = outfit.colour ?? brandBase();
+  const colour = outfit.colour ?? brandBase(look);
   const key = `${outfit.name}|${colour}`;
   if (key !== outfits.colouredFor) {
     outfits.colouredFor = key;
     apronMaterial().color.set(colour);
-    for (const dressed of outfits.dressed.values()) redrawBadge(dressed.badge, dressed.n);
+    for (const dressed of outfits.dressed.values()) redrawBadge(look, dressed.badge, dressed.n);
   }
   for (const child of view.scene.children) {
     const person = child.userData.person as PersonLike | undefined;
     if (!person?.staff || outfits.dressed.has(child)) continue;
-    dress(child, staffIndex(person));
+    dress(look, child, staffIndex(person));
   }
   for (const [root, dressed] of [...outfits.dressed]) if (!root.parent) takeOff(root, dressed);
 }

@@ -10,9 +10,9 @@ import { liveStats, type LiveStatsData } from '../data/live-stats';
 import { reviewsInfo } from '../data/summary';
 import { formatCount } from '../data/quantities';
 import { newDrawing } from '../toolkit/canvas';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import type { AccessoryModels } from './accessory-row';
-import { boardLook, boardPalette, drawStar, ellipsize, roundedPath, useFont } from './board-kit';
+import { boardPalette, drawStar, ellipsize, roundedPath, useFont } from './board-kit';
 import {
   beginFaceDraw, type DecoFace, drawSoftNote, faceChanged, faceDrawn, fitText, layFace, makeFace, makeFrameBox,
   makeFramedFace, put, shortenMiddle, shortMonth,
@@ -34,7 +34,7 @@ export function starFill(average: number, k: number): number {
 export function drawReviewWall(face: DecoFace, reviews: Reviews): void {
   if (!faceChanged(face, reviews ? `${reviews.average}|${reviews.count}` : 'none')) return;
   const c = beginFaceDraw(face);
-  const pal = boardPalette();
+  const pal = boardPalette(face.look);
   const { W, H } = face;
   const r = 0.15 * H;
   for (let k = 0; k < 5; k++) {
@@ -54,13 +54,13 @@ export function drawReviewWall(face: DecoFace, reviews: Reviews): void {
     fitText(c, `${reviews.average.toFixed(1)} out of 5`, W / 2, 0.64 * H, 0.17 * H, 0.9 * W, 800, pal.ink);
     fitText(c, `from ${formatCount(reviews.count)} reviews`, W / 2, 0.84 * H, 0.11 * H, 0.9 * W, 600, pal.soft);
   } else {
-    drawSoftNote(c, W, 0.7 * H, 'No reviews yet', Math.round(0.13 * H));
+    drawSoftNote(face.look, c, W, 0.7 * H, 'No reviews yet', Math.round(0.13 * H));
   }
   faceDrawn(face);
 }
 
-export function makeReviewWall(_models: AccessoryModels | null): Group {
-  const { group, face } = makeFramedFace(0.96, 0.56, 420, 2.58, 0.06);
+export function makeReviewWall(look: LookId, _models: AccessoryModels | null): Group {
+  const { group, face } = makeFramedFace(look, 0.96, 0.56, 420, 2.58, 0.06);
   let reviews = reviewsInfo();
   drawReviewWall(face, reviews);
   if (isBuilding()) {
@@ -91,9 +91,9 @@ export function plaqueTitle(title: string): string {
 
 export function drawFixPlaques(face: DecoFace, fixes: readonly EarnedFix[]): void {
   const shown = fixes.slice(0, 3);
-  if (!faceChanged(face, `${shown.map((f) => `${f.title}${f.t}`).join('|')}${isVillage()}`)) return;
+  if (!faceChanged(face, `${shown.map((f) => `${f.title}${f.t}`).join('|')}`)) return;
   const c = beginFaceDraw(face);
-  const pal = boardPalette();
+  const pal = boardPalette(face.look);
   const { W, H } = face;
   fitText(c, 'Fixed, and it worked', W / 2, 0.07 * H, 0.06 * H, 0.9 * W, 800, pal.ink);
   const p = 0.24 * H;
@@ -125,12 +125,12 @@ export function drawFixPlaques(face: DecoFace, fixes: readonly EarnedFix[]): voi
       c.setLineDash([]);
     }
   }
-  if (shown.length === 0) drawSoftNote(c, W, 0.15 * H + p / 2, 'Your first fix that works', Math.round(0.18 * p));
+  if (shown.length === 0) drawSoftNote(face.look, c, W, 0.15 * H + p / 2, 'Your first fix that works', Math.round(0.18 * p));
   faceDrawn(face);
 }
 
-export function makeFixPlaques(_models: AccessoryModels | null): Group {
-  const { group, face } = makeFramedFace(0.5, 0.66, 240, 1.95, 0.05);
+export function makeFixPlaques(look: LookId, _models: AccessoryModels | null): Group {
+  const { group, face } = makeFramedFace(look, 0.5, 0.66, 240, 1.95, 0.05);
   // the plaques follow the earned fixes, whatever statistics come with the call
   const update = () => drawFixPlaques(face, worldState.fixes);
   update();
@@ -167,13 +167,13 @@ export function drawBenchPlaque(face: DecoFace, text: string): void {
   faceDrawn(face);
 }
 
-export function makeRegularsBench(models: AccessoryModels | null): Group | null {
+export function makeRegularsBench(look: LookId, models: AccessoryModels | null): Group | null {
   const model = models?.props.get('regulars-bench');
   if (!model) return null;
-  const place = BENCH_PLAQUE_LAYOUT[boardLook()];
+  const place = BENCH_PLAQUE_LAYOUT[look];
   const root = new Group();
   root.add(model.clone(true));
-  const face = makeFace(place.w, place.h, 256);
+  const face = makeFace(look, place.w, place.h, 256);
   root.add(layFace(face, place.at, place.w, place.h, place.dzdy));
   let data: Pick<LiveStatsData, 'visits' | 'returning'> = liveStats.data();
   drawBenchPlaque(face, regularsText(data));
@@ -251,9 +251,9 @@ export interface ParcelPile {
   update(data: Pick<LiveStatsData, 'orders'>): void;
 }
 
-export function buildParcelPile(): ParcelPile {
+export function buildParcelPile(look: LookId): ParcelPile {
   const root = new Group();
-  root.add(put(makeFrameBox(0.8, 0.07, 0.62, 0.02), 0, 0.035, 0));
+  root.add(put(makeFrameBox(look, 0.8, 0.07, 0.62, 0.02), 0, 0.035, 0));
   const geometry = new BoxGeometry(0.24, 0.17, 0.2);
   const material = new MeshStandardMaterial({ map: parcelTexture(), roughness: 0.95, metalness: 0 });
   const parcels = new InstancedMesh(geometry, material, 24);
@@ -264,7 +264,7 @@ export function buildParcelPile(): ParcelPile {
   root.add(parcels);
   trackDisposable(geometry, material, parcels);
 
-  const badge = makeFace(0.24, 0.13, 96);
+  const badge = makeFace(look, 0.24, 0.13, 96);
   badge.mesh.visible = false;
   root.add(put(badge.mesh, 0.22, 0.85, 0.2));
 
@@ -294,15 +294,15 @@ export function buildParcelPile(): ParcelPile {
     badge.mesh.visible = rest > 0;
     if (rest > 0 && faceChanged(badge, String(rest))) {
       const c = beginFaceDraw(badge);
-      fitText(c, `+${formatCount(rest)}`, badge.W / 2, badge.H / 2 + 2, 40, 0.9 * badge.W, 800, boardPalette().red);
+      fitText(c, `+${formatCount(rest)}`, badge.W / 2, badge.H / 2 + 2, 40, 0.9 * badge.W, 800, boardPalette(look).red);
       faceDrawn(badge);
     }
   };
   return { root, parcels, badge, update };
 }
 
-export function makeParcelPile(_models: AccessoryModels | null): Group {
-  const pile = buildParcelPile();
+export function makeParcelPile(look: LookId, _models: AccessoryModels | null): Group {
+  const pile = buildParcelPile(look);
   let orders = liveStats.data().orders;
   pile.update(liveStats.data());
   if (isBuilding()) {

@@ -2,6 +2,7 @@
 // Each order sends it off along the street and back; orders during a trip
 // add one more trip. With reduced motion it only vanishes for a moment.
 import { Group, type Object3D } from 'three';
+import type { LookId } from '../data/types';
 import { brandPalette } from '../toolkit/brand';
 import type { StoreIdentity } from '../toolkit/identity';
 import { loadLogoCanvas } from '../toolkit/logos';
@@ -17,7 +18,7 @@ const CALM_TRIP = 5;
 /** The side panel: a brand strip along the bottom, the logo or else the name above it. */
 export function drawVanPanel(board: BoardCanvas, store: StoreIdentity, logo: HTMLCanvasElement | null): void {
   const { c, W, H, pal } = clearBoard(board);
-  const brand = brandPalette(store.color);
+  const brand = brandPalette(store.color, board.look);
   c.fillStyle = brand?.base ?? pal.teal;
   c.fillRect(0, 0.84 * H, W, H - 0.84 * H);
   if (logo) {
@@ -52,9 +53,9 @@ export class Van {
   calmNext = false;
   parked = false;
 
-  constructor(model: Object3D, store: StoreIdentity, trash: DisposableStore) {
+  constructor(look: LookId, model: Object3D, store: StoreIdentity, trash: DisposableStore) {
     this.body.add(model.clone(true));
-    this.panel = makeBoardCanvas(boardPlace('van'));
+    this.panel = makeBoardCanvas(look, boardPlace(look, 'van'));
     trash.add(this.panel.tex);
     trash.add(this.panel.mat);
     drawVanPanel(this.panel, store, null);

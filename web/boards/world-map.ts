@@ -5,7 +5,7 @@ import { liveStats } from '../data/live-stats';
 import { WORLD_OUTLINE } from '../data/places';
 import { formatCount } from '../data/quantities';
 import { newDrawing } from '../toolkit/canvas';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import type { AccessoryModels } from './accessory-row';
 import { boardPalette } from './board-kit';
 import { beginFaceDraw, type DecoFace, faceChanged, faceDrawn, fitText, makeFitting, makeFramedFace, plural, put } from './deco-face';
@@ -73,13 +73,13 @@ export function pinUnit(k: number): number {
   return 5 + Math.min(8, 3 * Math.sqrt(k));
 }
 
-export function drawWorldMap(face: DecoFace, here: readonly (readonly [number, number])[], hidden: boolean): void {
+export function drawWorldMap(look: LookId, face: DecoFace, here: readonly (readonly [number, number])[], hidden: boolean): void {
   const shown = hidden ? [] : here;
-  if (!faceChanged(face, `${hidden}|${shown.map((p) => p.join(',')).join(';')}|${isVillage()}`)) return;
+  if (!faceChanged(face, `${hidden}|${shown.map((p) => p.join(',')).join(';')}`)) return;
   const c = beginFaceDraw(face);
-  const pal = boardPalette();
+  const pal = boardPalette(face.look);
   const { W, H } = face;
-  const village = isVillage();
+  const village = look === 'village';
   const mh = 0.84 * H;
   c.fillStyle = village ? '#e7efe6' : '#eef3ef';
   c.fillRect(0, 0, W, mh);
@@ -117,15 +117,15 @@ export function drawWorldMap(face: DecoFace, here: readonly (readonly [number, n
   faceDrawn(face);
 }
 
-export function makeWorldMap(_models: AccessoryModels | null): Group {
-  const { group, face } = makeFramedFace(1.3, 0.8, 520, 2.45, 0.07);
-  for (const x of [-0.6, 0.6]) group.add(put(makeFitting(0.05, 0.05, 0.03), x, 2.83, 0.1));
+export function makeWorldMap(look: LookId, _models: AccessoryModels | null): Group {
+  const { group, face } = makeFramedFace(look, 1.3, 0.8, 520, 2.45, 0.07);
+  for (const x of [-0.6, 0.6]) group.add(put(makeFitting(look, 0.05, 0.05, 0.03), x, 2.83, 0.1));
   let here = liveStats.data().here;
-  drawWorldMap(face, here, worldState.hidden);
+  drawWorldMap(look, face, here, worldState.hidden);
   if (isBuilding()) {
     onStatsChange((data) => {
       here = data.here;
-      drawWorldMap(face, here, worldState.hidden);
+      drawWorldMap(look, face, here, worldState.hidden);
     });
   }
   registerInspectable(group, 'world-map', () => (worldState.hidden

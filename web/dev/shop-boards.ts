@@ -1,6 +1,7 @@
 // The dev shop's live boards, cart rack and van, drawn with sample figures
 // so their faces can be judged (and their cost counted) without a store.
 import { Group, type Mesh, type Object3D } from 'three';
+import type { LookId } from '../data/types';
 import type { LiveStatsData } from '../data/live-stats';
 import { ROAD_Y } from '../floor/outdoors';
 import { floorD, floorW } from '../floor/plan';
@@ -37,21 +38,21 @@ function triangles(root: Object3D): number {
 }
 
 /** Adds what the models allow; answers what was added. */
-export function addBoards(shop: Group, set: ModelSet | null, store: StoreIdentity, vanT: number) {
+export function addBoards(look: LookId, shop: Group, set: ModelSet | null, store: StoreIdentity, vanT: number) {
   const props = set?.props;
   const added: Object3D[] = [];
   const pieces: string[] = [];
   for (const [name, model, draw, x, z] of BOARDS) {
     const m = props?.get(model);
     if (!m) continue;
-    const board = makeBoardCanvas(boardPlace(name));
+    const board = makeBoardCanvas(look, boardPlace(look, name));
     draw(board, SAMPLE);
     const g = new Group().add(m.clone(true), makeBoardPanel(board));
     g.position.set(x, 0, z);
     added.push(g);
     pieces.push(name);
   }
-  const rack = buildCartRack(set);
+  const rack = buildCartRack(look, set);
   if (rack) {
     rack.update(SAMPLE);
     rack.root.position.set(floorW - 3, 0, 4.5);
@@ -60,7 +61,7 @@ export function addBoards(shop: Group, set: ModelSet | null, store: StoreIdentit
   }
   const vanModel = props?.get('van');
   if (vanModel) {
-    const van = new Van(vanModel, store, new DisposableStore());
+    const van = new Van(look, vanModel, store, new DisposableStore());
     const spot = new Group();
     spot.position.set(VAN_SPOT.x, ROAD_Y, floorD + VAN_SPOT.dz);
     spot.add(van.body);

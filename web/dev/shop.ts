@@ -22,12 +22,12 @@ import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
 import { NIGHT_KEEPS, nightStrength } from '../scene/daylight';
 import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
-import { colourScheme } from '../floor/schemes';
+import { makeBuildContext } from '../floor/build-context';
 import { addBoards } from './shop-boards';
 import { decorationIds, placeDecorations, seedStatistics } from './shop-decorations';
 import { dressForSeason, shopBox, showSampleFigures } from './shop-season';
 import {
-  loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setLook, setNight, setToneMapping,
+  loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setNight, setToneMapping,
   LOOKS, type ModelSet,
 } from '../toolkit';
 
@@ -131,12 +131,12 @@ async function models(o: ShopPageOptions): Promise<ModelSet | null> {
 }
 
 export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
-  setLook(o.look);
   setFloorSize(o.w, o.d);
   setStationLook(o.look);
-  const scheme = colourScheme(o.look, o.type);
   const set = await models(o);
   const store = { name: o.name, domain: o.domain };
+  const made = makeBuildContext(o.look, o.type, store, false);
+  const { look } = made;
   if (o.feed > 0) seedStatistics(o.feed, 7, '#2f6b4f');
   placeDecorations(o.acc);
   if (o.upstairs && !hasUpstairs()) addUpstairs();
@@ -146,11 +146,11 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     for (const row of ACCESSORIES) if (!placed.has(row.id)) addThing(row.id);
   }
   const started = performance.now();
-  let built = buildShop(scheme, set, store);
+  let built = buildShop(made, set);
   const buildMs = performance.now() - started;
   let shop = built.root;
   if (o.season) showSampleFigures(built.live);
-  const added = o.boards ? addBoards(shop, set, store, o.van) : null;
+  const added = o.boards ? addBoards(look, shop, set, store, o.van) : null;
   if (built.upper) built.upper.visible = true;
 
   const width = innerWidth;
@@ -211,14 +211,14 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   if (o.secs > 0) {
     // a rebuild as the scene does it: the new shop in, the old one out and freed
     const t0 = performance.now();
-    const next = buildShop(scheme, set, store);
+    const next = buildShop(made, set);
     scene.remove(shop);
     scene.add(next.root);
     built.own.dispose();
     const rebuildMs = performance.now() - t0;
     built = next;
     shop = next.root;
-    if (o.boards) addBoards(shop, set, store, o.van);
+    if (o.boards) addBoards(look, shop, set, store, o.van);
     if (o.season) showSampleFigures(built.live);
     timing = { buildMs, rebuildMs, ...(await timeFrames(renderer, scene, camera, o.secs)) };
   }

@@ -4,6 +4,7 @@
 // move sits in a holder tied to a Thing record; the scene rebuilds the shop on
 // every change of these and frees the last build's own resources afterwards.
 import { Box3, Group, type Material, type Mesh, type Object3D, type Sprite, Vector3 } from 'three';
+import type { LookId } from '../data/types';
 import { accessoryById, type AccessoryBuild, type AccessoryRow } from '../boards/accessories';
 import { beginDisplays, endDisplays, type LiveDisplay } from '../boards/displays';
 import { Van, VAN_SPOT } from '../boards/van';
@@ -14,9 +15,9 @@ import { buildStreetProps } from './street-props';
 import { setClothTint } from '../toolkit/cloth';
 import { buildBestSellerFrame, buildCounterPlaque } from '../toolkit/counter-fixtures';
 import { buildFrontWall } from '../toolkit/front-wall';
+import type { BuildContext } from '../toolkit/build-context';
 import { DEFAULT_IDENTITY, type StoreIdentity } from '../toolkit/identity';
 import { makeWallLamp } from '../toolkit/lamps';
-import { currentLook, isVillage } from '../toolkit/looks';
 import { wearShellTint } from '../toolkit/materials';
 import type { ModelSet } from '../toolkit/models';
 import { PicSlot } from '../toolkit/pic-slot';
@@ -33,7 +34,7 @@ import { mergeStaticParts } from './merge-static';
 import { clearOutdoorBoxes, clearThingTiles } from './occupancy';
 import { FLOOR_THING_SPOTS, PIECE_BUILDERS } from './piece-builders';
 import { DOOR_Z, floorD, floorW, PIECES, pieceInLook, UPSTAIRS_Y } from './plan';
-import { type ColourScheme, SCHEME_SOFT_CLAY } from './schemes';
+import type { ColourScheme } from './schemes';
 import { Screens } from './screens';
 import { batchOutlines } from './mark-batch';
 import { batchSprites } from './sprite-batch';
@@ -127,6 +128,7 @@ interface PieceParts {
 }
 
 function buildPieces(
+  look: LookId,
   root: Group, scheme: Readonly<ColourScheme>, models: ShopModels | null, store: StoreIdentity,
   screens: Screens, trash: DisposableStore,
 ): PieceParts {
@@ -155,17 +157,17 @@ function buildPieces(
       holder.add(contactShadow(w + 0.55, d + 0.55, c.x, 0.024, c.z, trash));
     }
     if (row.piece === 'counter' && !parts.till) {
-      const plaque = buildCounterPlaque(piece, store, trash);
+      const plaque = buildCounterPlaque(look, piece, store, trash);
       piece.add(plaque.root);
       parts.till = plaque.till;
       parts.changing.push(plaque.root);
     } else if (row.piece === 'podium' && !parts.podium) {
-      const frame = buildBestSellerFrame(piece, trash);
+      const frame = buildBestSellerFrame(look, piece, trash);
       piece.add(frame.root);
       parts.podium = frame.slot;
       parts.changing.push(frame.root);
     }
-    if (model && isVillage()) {
+    if (model && look === 'village') {
       const screen = screens.add(row.piece, trash);
       if (screen) {
         holder.add(screen);
@@ -193,7 +195,7 @@ function floorSpot(i: number): { x: number; z: number } {
 }
 
 function placeDecoration(row: AccessoryRow, i: number, first: boolean, models: ShopModels | null, build: AccessoryBuild): Object3D {
-  const obj = row.build(models, build);
+  const obj = row.build(build.look, models, build);
   const spot = first ? (row.spot as Record<string, number> | undefined) : undefined;
   if (row.kind === 'left') {
     obj.rotation.y = Math.PI / 2;
@@ -221,7 +223,7 @@ function buildDecorations(root: Group, models: ShopModels | null, build: Accesso
     if (accessory === 'van') {
       const model = models?.props.get('van');
       if (!first || !model) continue;
-      van = new Van(model, store, trash);
+      van = new Van(build.look, model, store, trash);
       // the van moves its body about this spot on its trips
       const spot = new Group();
       spot.position.set(VAN_SPOT.x, ROAD_Y, floorD + VAN_SPOT.dz);
@@ -234,7 +236,7 @@ function buildDecorations(root: Group, models: ShopModels | null, build: Accesso
       const spot = (row.spot as typeof DEFAULT_STREET_SPOT | undefined) ?? DEFAULT_STREET_SPOT;
       const x = spot.fromRight === 1 ? floorW + spot.x : spot.x;
       const y = x > floorW || spot.z < 0 ? 0.012 : ROAD_Y;
-      const obj = row.build(models, build);
+      const obj = row.build(build.look, models, build);
       obj.position.set(x, y, spot.z);
       shadeOpaque(obj);
       root.add(registerMovable(obj, id, 'street', row.name, true, false, { base: y, outdoor: true }));
@@ -247,14 +249,14 @@ function buildDecorations(root: Group, models: ShopModels | null, build: Accesso
   return van;
 }
 
-function buildWallLamps(root: Group, models: ShopModels | null, trash: DisposableStore): void {
-  const model = isVillage() ? models?.props.get('wall-lamp') : undefined;
+function buildWallLamps(look: LookId, root: Group, models: ShopModels | null, trash: DisposableStore): void {
+  const model = look === 'village' ? models?.props.get('wall-lamp') : undefined;
   const lamps: [string, number, number, 'x' | 'z', string][] = [
     ...BACK_LAMPS_X.map((x, k): [string, number, number, 'x' | 'z', string] => [`lamp-back-${k}`, x, 0, 'z', 'back']),
     ...LEFT_LAMPS_Z.map((z, k): [string, number, number, 'x' | 'z', string] => [`lamp-left-${k}`, 0, z, 'x', 'left']),
   ];
   for (const [id, x, z, axis, kind] of lamps) {
-    const lamp = makeWallLamp(x, LAMP_Y, z, axis, model);
+    const lamp = makeWallLamp(look, x, LAMP_Y, z, axis, model);
     mergeStaticParts(lamp, trash);
     root.add(registerMovable(lamp, id, kind, 'Wall lamp', true));
   }
@@ -284,39 +286,36 @@ function freezeStatic(root: Object3D, moving: ReadonlySet<Object3D>): void {
 }
 
 /**
- * Builds the whole shop; the previous build's `own.dispose` is the caller's to call once it is replaced.
- * `stored`: the store is one the user connected, whose records the decorations may keep.
+ * Builds the whole shop for one build's context; the previous build's `own.dispose` is the caller's
+ * to call once it is replaced. The context's `stored`: the store is one the user connected, whose
+ * records the decorations may keep.
  */
-export function buildShop(
-  scheme: Readonly<ColourScheme> = SCHEME_SOFT_CLAY,
-  models: ShopModels | null = null,
-  store: Readonly<StoreIdentity> = DEFAULT_IDENTITY,
-  stored = false,
-): BuiltShop {
+export function buildShop(built: BuildContext, models: ShopModels | null = null): BuiltShop {
+  const { look, scheme, identity: store, stored } = built;
   const trash = new DisposableStore();
-  const village = isVillage();
+  const village = look === 'village';
   startBuildLists();
   clearThingTiles();
   clearOutdoorBoxes();
   beginDisplays();
 
-  setClothTint(village ? storeBrand(store)?.base : null);
+  setClothTint(village ? storeBrand(look, store)?.base : null);
 
   const screens = new Screens();
-  if (village) screens.setBrand(storeBrand(store) ?? null);
+  if (village) screens.setBrand(storeBrand(look, store) ?? null);
 
-  const root = buildShell(scheme, store, trash);
+  const root = buildShell(look, scheme, store, trash);
   root.name = 'shop';
   // the bell and the leaves move only as wholes, so each may merge its own parts
-  const bell = buildDoorBell();
+  const bell = buildDoorBell(look);
   mergeStaticParts(bell, trash);
   bell.position.set(0.38, 2.6, DOOR_Z);
   root.add(bell);
 
-  const pieces = buildPieces(root, scheme, models, store, screens, trash);
+  const pieces = buildPieces(look, root, scheme, models, store, screens, trash);
   buildStreet(root, models, trash);
-  const van = buildDecorations(root, models, { look: currentLook(), identity: store, stored, own: trash });
-  buildWallLamps(root, models, trash);
+  const van = buildDecorations(root, models, { look, identity: store, stored, own: trash });
+  buildWallLamps(look, root, models, trash);
   const wallShadows = new Group();
   wallShadows.name = 'wall shadows';
   wallShadows.add(
@@ -324,15 +323,15 @@ export function buildShop(
     contactShadow(1.5, floorD + 1.2, 0.1, 0.02, floorD / 2, trash),
   );
   root.add(wallShadows);
-  root.add(buildInterior(scheme, store, models, trash));
+  root.add(buildInterior(look, scheme, store, models, trash));
   const props = models?.props ?? null;
   const hero = props?.get('hero') ?? props?.get('mannequin') ?? null;
-  const wall = buildFrontWall(store, DOOR_Z, trash, props, hero);
+  const wall = buildFrontWall(look, store, DOOR_Z, trash, props, hero);
   root.add(wall.root);
 
   const things = [...buildThings];
   root.add(buildSeasonDressing(
-    root,
+    look, root,
     [...things.map((t) => t.holder), ...wall.root.children],
     things.filter((t) => t.outdoor).map((t) => t.holder),
     van !== null,
@@ -344,13 +343,13 @@ export function buildShop(
   let upper: Group | null = null;
   let landing: Group | null = null;
   if (hasUpstairs()) {
-    landing = buildStairBay(trash);
-    upper = buildUpperFloor(scheme, trash);
+    landing = buildStairBay(look, trash);
+    upper = buildUpperFloor(look, scheme, trash);
     upper.visible = false;
-    root.add(buildStairs(trash), landing, upper);
+    root.add(buildStairs(look, trash), landing, upper);
   }
 
-  const door: [Group, Group] = [buildWindow(0.3), buildWindow(-0.3)];
+  const door: [Group, Group] = [buildWindow(look, 0.3), buildWindow(look, -0.3)];
   for (const leaf of door) mergeStaticParts(leaf, trash);
   root.add(...door);
   const openDoor = (amount: number) => {

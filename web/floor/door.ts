@@ -1,16 +1,16 @@
 // The sliding glass door (built as two leaves) and the bell above it.
 import { Group, type Mesh } from 'three';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { makeBox, makeCylinder, makeSphere } from '../toolkit/makers';
 import { brassMaterial, makeTexturedBox, roundedBoxGeometry, worldUvPlane } from '../toolkit/materials';
 import { adder } from './walls';
 
 /** One door leaf, 0.84 wide along z, standing on the floor; its handles at z = handleZ. */
-export function buildWindow(handleZ: number): Group {
+export function buildWindow(look: LookId, handleZ: number): Group {
   const leaf = new Group();
   leaf.name = 'door leaf';
   const add = adder(leaf);
-  if (!isVillage()) {
+  if (look !== 'village') {
     add(makeBox(0.05, 2.36, 0.78, '#e6f2f3', 0.01, 0.35), 0, 1.2, 0, false);
     for (const z of [-0.395, 0.395]) add(makeBox(0.07, 2.42, 0.05, '#a9adb3', 0.015), 0, 1.21, z);
     add(makeBox(0.07, 0.05, 0.84, '#a9adb3', 0.015), 0, 2.4, 0);
@@ -35,10 +35,10 @@ export function buildWindow(handleZ: number): Group {
 }
 
 /** The bell over the door, its pivot at the group's origin so it can swing. */
-export function buildDoorBell(): Group {
+export function buildDoorBell(look: LookId): Group {
   const bell = new Group();
   bell.name = 'door bell';
-  const village = isVillage();
+  const village = look === 'village';
   const brass = (m: Mesh) => {
     if (village) m.material = brassMaterial();
     return m;

@@ -5,7 +5,7 @@ import {
   SphereGeometry, TubeGeometry, Vector3, Mesh,
 } from 'three';
 import { onFrame, trackDisposable } from '../boards/displays';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { PALETTE } from '../toolkit/palette';
 import { floorD, floorW } from './plan';
 
@@ -56,10 +56,10 @@ export function stretchPoints(s: Stretch, y: number): Vector3[] {
   });
 }
 
-export function makeFairyLights(y: number, boxes: readonly Box3[]): Group {
+export function makeFairyLights(look: LookId, y: number, boxes: readonly Box3[]): Group {
   const group = new Group();
   group.name = 'fairy lights';
-  const cableMat = new MeshStandardMaterial({ color: isVillage() ? PALETTE.woodDark : '#5a4640', roughness: 1 });
+  const cableMat = new MeshStandardMaterial({ color: look === 'village' ? PALETTE.woodDark : '#5a4640', roughness: 1 });
   trackDisposable(cableMat);
   const bulbAt: Vector3[] = [];
   for (const s of lightStretches(y, boxes)) {

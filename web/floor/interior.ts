@@ -3,7 +3,7 @@
 // the mat outside and the store sign. In the village look a fitting uses its
 // model when the look's model set has one; soft clay always builds in code.
 import { Box3, CanvasTexture, Group, Mesh, MeshStandardMaterial, type Object3D, SRGBColorSpace, Vector3 } from 'three';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { makeGlow } from '../toolkit/lamps';
 import { makeBox, makeCylinder, makeSphere } from '../toolkit/makers';
 import { makeTexturedBox } from '../toolkit/materials';
@@ -37,8 +37,8 @@ export const builtPictures: PictureRecord[] = [];
 /** The sign's last drawing (the dev page and tests read it). */
 export let lastSignFace: SignFace | undefined;
 
-function fittingModel(models: FittingModels | null | undefined, name: string): Object3D | undefined {
-  if (!isVillage()) return undefined;
+function fittingModel(look: LookId, models: FittingModels | null | undefined, name: string): Object3D | undefined {
+  if (look !== 'village') return undefined;
   return models?.props.get(name)?.clone(true);
 }
 
@@ -50,9 +50,9 @@ export function rushClockDownstairs(): boolean {
   });
 }
 
-function panelling(group: Group, scheme: ColourScheme): void {
+function panelling(look: LookId, group: Group, scheme: ColourScheme): void {
   const add = adder(group);
-  const { c } = fittingColours();
+  const { c } = fittingColours(look);
   const W = floorW;
   const dadoBack = scheme.dadoBack ?? scheme.wallBack;
   const battenBack = scheme.battenBack ?? scheme.wallBack;
@@ -69,12 +69,12 @@ function panelling(group: Group, scheme: ColourScheme): void {
   }
 }
 
-function umbrellaStand(): Group {
-  const village = isVillage();
+function umbrellaStand(look: LookId): Group {
+  const village = look === 'village';
   const g = new Group();
   const add = adder(g);
   add(makeCylinder(0.17, 0.14, 0.5, village ? PALETTE.tealDark : '#8d8f96'), 0.55, 0.25, 10.55);
-  if (village) for (const y of [0.08, 0.44]) add(metal(makeCylinder(0.175, 0.175, 0.03, PALETTE.brass)), 0.55, y, 10.55, false);
+  if (village) for (const y of [0.08, 0.44]) add(metal(look, makeCylinder(0.175, 0.175, 0.03, PALETTE.brass)), 0.55, y, 10.55, false);
   const dark = village ? PALETTE.woodDark : '#5a4640';
   for (const [dx, dz, colour, tilt] of [[-0.04, 0, '#c9573f', 0.1], [0.05, 0.04, '#3f8f8a', -0.12], [0, -0.05, '#e0a63a', 0.05]] as const) {
     const u = new Group();
@@ -90,9 +90,9 @@ function umbrellaStand(): Group {
   return g;
 }
 
-function shoeBoxes(): Group {
-  const village = isVillage();
-  const { c } = fittingColours();
+function shoeBoxes(look: LookId): Group {
+  const village = look === 'village';
+  const { c } = fittingColours(look);
   const g = new Group();
   const rows: [number, string, number][] = [
     [0.11, village ? PALETTE.cream : '#e9d8c0', 0],
@@ -113,17 +113,17 @@ function shoeBoxes(): Group {
   return g;
 }
 
-function trims(group: Group): void {
+function trims(look: LookId, group: Group): void {
   const add = adder(group);
-  const { l } = fittingColours();
+  const { l } = fittingColours(look);
   add(makeBox(0.16, 0.025, 1.7, '#d9b25a', 0.01), -0.12, 0.012, DOOR_Z, false);
-  add(makeWoodBox(floorW + 0.1, 0.07, 0.12, l), floorW / 2, 0.015, floorD + 0.02, false);
-  add(makeWoodBox(0.12, 0.07, floorD + 0.1, l), floorW + 0.02, 0.015, floorD / 2, false);
+  add(makeWoodBox(look, floorW + 0.1, 0.07, 0.12, l), floorW / 2, 0.015, floorD + 0.02, false);
+  add(makeWoodBox(look, 0.12, 0.07, floorD + 0.1, l), floorW + 0.02, 0.015, floorD / 2, false);
 }
 
-function flowerBoxes(group: Group, models: FittingModels | null | undefined): void {
+function flowerBoxes(look: LookId, group: Group, models: FittingModels | null | undefined): void {
   const add = adder(group);
-  const model = fittingModel(models, 'flower-box');
+  const model = fittingModel(look, models, 'flower-box');
   if (model) {
     for (const z of [5.6, 6.8]) {
       const copy = z === 5.6 ? model : model.clone(true);
@@ -136,7 +136,7 @@ function flowerBoxes(group: Group, models: FittingModels | null | undefined): vo
     }
     return;
   }
-  add(makeWoodBox(0.3, 0.22, 2.5, '#a8674c'), -0.48, 0.72, 6.2);
+  add(makeWoodBox(look, 0.3, 0.22, 2.5, '#a8674c'), -0.48, 0.72, 6.2);
   const colours = ['#7fa672', '#8db381', '#e08a9a', '#f0c26a'];
   for (let k = 0; k < 11; k++) {
     const flower = makeSphere(0.11, colours[k % 4], 1, 0.85, 1);
@@ -144,36 +144,36 @@ function flowerBoxes(group: Group, models: FittingModels | null | undefined): vo
   }
 }
 
-function storeSign(scheme: ColourScheme, store: ShopStore, list: DisposableStore): Group {
-  const village = isVillage();
-  const { l } = fittingColours();
-  const border = storeBrand(store)?.base ?? scheme.accent;
+function storeSign(look: LookId, scheme: ColourScheme, store: ShopStore, list: DisposableStore): Group {
+  const village = look === 'village';
+  const { l } = fittingColours(look);
+  const border = storeBrand(look, store)?.base ?? scheme.accent;
   const { canvas, ctx } = newDrawing(SIGN_SIZE.width, SIGN_SIZE.height);
-  lastSignFace = drawSign(ctx, store.name, border);
+  lastSignFace = drawSign(look, ctx, store.name, border);
   const texture = list.add(new CanvasTexture(canvas));
   texture.colorSpace = SRGBColorSpace;
   const live = () => !list.isDisposed;
   if (store.logo) {
     loadLogoCanvas(store.logo, (logo) => {
       if (!live()) return;
-      lastSignFace = drawSign(ctx, store.name, border, logo);
+      lastSignFace = drawSign(look, ctx, store.name, border, logo);
       texture.needsUpdate = true;
     });
   }
   const sign = new Group();
   const add = adder(sign);
-  add(makeWoodBox(3.5, 1.3, 0.14, l), 0, 0, 0);
+  add(makeWoodBox(look, 3.5, 1.3, 0.14, l), 0, 0, 0);
   const face = new Mesh(unitPlane(), list.add(new MeshStandardMaterial({ map: texture, roughness: 0.9, metalness: 0 })));
   face.scale.set(3.3, 1.1, 1);
   add(face, 0, 0, 0.075, false);
   for (const x of [-1.4, 1.4]) add(makeBox(0.1, 0.34, 0.1, village ? '#8a6a58' : l, 0.02), x, -0.8, 0);
   const arm = (w: number, h: number, d: number) =>
-    (village ? metal(makeBox(w, h, d, PALETTE.brass, 0.01)) : makeBox(w, h, d, '#4a3f3c', 0.01));
+    (village ? metal(look, makeBox(w, h, d, PALETTE.brass, 0.01)) : makeBox(w, h, d, '#4a3f3c', 0.01));
   for (const x of [-1.26, 1.26]) {
     add(arm(0.04, 0.3, 0.04), x, 0.79, 0.01, false);
     add(arm(0.04, 0.04, 0.26), x, 0.93, 0.01, false);
     const shade = makeCylinder(0.05, 0.11, 0.1, '#4a3f3c');
-    add(village ? metal(shade) : shade, x, 0.88, 0.27, false);
+    add(village ? metal(look, shade) : shade, x, 0.88, 0.27, false);
     const glow = makeGlow(0.7);
     glow.position.set(x, 0.81, 0.28);
     sign.add(glow);
@@ -184,6 +184,7 @@ function storeSign(scheme: ColourScheme, store: ShopStore, list: DisposableStore
 
 /** Every fitting of the shop; the movable ones inside their holders. The pictures go to `builtPictures`. */
 export function buildInterior(
+  look: LookId,
   scheme: ColourScheme, store: ShopStore, models: FittingModels | null, list: DisposableStore,
 ): Group {
   builtPictures.length = 0;
@@ -194,42 +195,42 @@ export function buildInterior(
     if (isRemoved(id)) return;
     group.add(registerMovable(build(), id, kind, name, removable, false));
   };
-  if (!isVillage()) panelling(group, scheme);
+  if (look !== 'village') panelling(look, group, scheme);
 
   for (const framed of PICTURES) {
     place(framed.id, 'back', 'Framed picture', () => {
-      const { group: picture, record } = buildPicture(framed, list);
+      const { group: picture, record } = buildPicture(look, framed, list);
       builtPictures.push(record);
       return picture;
     });
   }
   if (!rushClockDownstairs()) {
     place('clock', 'left', 'Clock', () => {
-      const model = fittingModel(models, 'clock');
-      return model ? onLeftWall(model, 2.06, 0.85) : buildClock(scheme, list);
+      const model = fittingModel(look, models, 'clock');
+      return model ? onLeftWall(model, 2.06, 0.85) : buildClock(look, scheme, list);
     });
   }
   place('shelf', 'left', 'Wall shelf', () => {
-    const model = fittingModel(models, 'wall-shelf');
-    return model ? onLeftWall(model, 1.32, 0.85) : buildWallShelf();
+    const model = fittingModel(look, models, 'wall-shelf');
+    return model ? onLeftWall(model, 1.32, 0.85) : buildWallShelf(look);
   });
   place('umbrellas', 'floor', 'Umbrella stand', () => {
-    const model = fittingModel(models, 'umbrella-tub');
-    if (!model) return umbrellaStand();
+    const model = fittingModel(look, models, 'umbrella-tub');
+    if (!model) return umbrellaStand(look);
     model.position.set(0.55, 0, 10.55);
     return model;
   });
   place('shoe-boxes', 'floor', 'Shoe boxes', () => {
-    const model = fittingModel(models, 'shoe-boxes');
-    if (!model) return shoeBoxes();
+    const model = fittingModel(look, models, 'shoe-boxes');
+    if (!model) return shoeBoxes(look);
     model.rotation.y = 0.35;
     model.position.set(0.66, 0, 0.74);
     return model;
   });
-  trims(group);
-  place('sign', 'back', 'Store sign', () => storeSign(scheme, store, list), false);
-  flowerBoxes(group, models);
-  const mat = makeBox(1, 0.04, 1.5, isVillage() ? '#b08f5f' : '#8a6a58', 0.015);
+  trims(look, group);
+  place('sign', 'back', 'Store sign', () => storeSign(look, scheme, store, list), false);
+  flowerBoxes(look, group, models);
+  const mat = makeBox(1, 0.04, 1.5, look === 'village' ? '#b08f5f' : '#8a6a58', 0.015);
   adder(group)(mat, -1, 0.03, DOOR_Z, false);
   for (const o of group.children) o.traverse((m) => { if ((m as Mesh).isMesh) m.receiveShadow = true; });
   mergeBuilt(group, list);

@@ -6,7 +6,7 @@ import { Box3, Group, Mesh, MeshStandardMaterial, type Object3D, Vector3 } from 
 import { trackDisposable } from '../boards/displays';
 import { eavesLine, SNOW_WHITE, WALL_HEIGHT } from '../boards/eaves-line';
 import { isHolidaySeason, seasonState } from '../data/season-calendar';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { boxGeometry } from '../toolkit/makers';
 import { TIMBER_POST, timberPostSpots } from '../toolkit/palette';
 import { hasUpstairs } from './arrangement';
@@ -57,6 +57,7 @@ function timberPosts(storey: number): Box3[] {
 }
 
 export function buildSeasonDressing(
+  look: LookId,
   root: Object3D,
   obstacles: readonly Object3D[] = [],
   outdoorThings: readonly Object3D[] = [],
@@ -70,7 +71,7 @@ export function buildSeasonDressing(
     return group;
   }
   const storey = topStoreyFloor();
-  const eaves = eavesLine(storey);
+  const eaves = eavesLine(look, storey);
   const back = snowRoll(floorW + 0.6, 0.15, 0.6);
   back.position.set(floorW / 2 - 0.15, eaves.y + 0.06, -0.15);
   const left = snowRoll(0.6, 0.15, floorD + 0.26);
@@ -85,7 +86,7 @@ export function buildSeasonDressing(
   root.updateMatrixWorld(true);
   addSnowCaps(outdoorThings);
   const boxes = obstacles.filter((o) => o.visible).map(shownBox).filter((b) => !b.isEmpty());
-  if (isVillage()) boxes.push(...timberPosts(storey));
-  group.add(makeFairyLights(eaves.under - 0.05, boxes));
+  if (look === 'village') boxes.push(...timberPosts(storey));
+  group.add(makeFairyLights(look, eaves.under - 0.05, boxes));
   return group;
 }

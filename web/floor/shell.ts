@@ -1,7 +1,7 @@
 // The shop's fixed architecture on the ground: the block it stands on, its
 // pavements, the plank floor, the rugs and the ground-floor walls.
 import { Group } from 'three';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { makeBox } from '../toolkit/makers';
 import { makeTexturedBox } from '../toolkit/materials';
 import { PALETTE } from '../toolkit/palette';
@@ -18,13 +18,13 @@ import { adder, addLeftPieces, buildUpperWalls, DOOR_SPAN, WINDOW_Z } from './wa
 const TRIM = '#f7ead8';
 
 /** The floor's plank colour in the current look. */
-export function plankColour(scheme: ColourScheme): string {
-  return isVillage() ? VILLAGE_PLANK_COLOUR : scheme.boards ?? '#f0dab4';
+export function plankColour(look: LookId, scheme: ColourScheme): string {
+  return look === 'village' ? VILLAGE_PLANK_COLOUR : scheme.boards ?? '#f0dab4';
 }
 
-function addRugs(group: Group, store: ShopStore, list: DisposableStore): void {
-  const village = isVillage();
-  const brand = storeBrand(store);
+function addRugs(look: LookId, group: Group, store: ShopStore, list: DisposableStore): void {
+  const village = look === 'village';
+  const brand = storeBrand(look, store);
   const c = village ? PALETTE.cream : '#f0dcc0';
   const rings = brand
     ? [brand.base, c, brand.light, c, brand.dark]
@@ -46,13 +46,13 @@ function addRugs(group: Group, store: ShopStore, list: DisposableStore): void {
 }
 
 /** Block, pavements, floor, rugs and the ground-floor walls for the current floor size and look. */
-export function buildShell(scheme: ColourScheme, store: ShopStore, list: DisposableStore): Group {
+export function buildShell(look: LookId, scheme: ColourScheme, store: ShopStore, list: DisposableStore): Group {
   const W = floorW;
   const D = floorD;
   const group = new Group();
   group.name = 'shell';
   const add = adder(group);
-  const village = isVillage();
+  const village = look === 'village';
   if (village) {
     add(makeTexturedBox(W + 8.3, 0.55, D + 0.9, 'stoneDark', 0.16), W / 2, -0.34, D / 2, false);
     add(makeTexturedBox(W + 0.1, 0.1, D + 0.1, 'timberDark', 0.04), W / 2, -0.04, D / 2, false);
@@ -62,8 +62,8 @@ export function buildShell(scheme: ColourScheme, store: ShopStore, list: Disposa
     add(makeBox(W + 0.1, 0.1, D + 0.1, scheme.floor, 0.04), W / 2, -0.04, D / 2, false);
     for (const x of [-2.05, W + 2.05]) add(makeBox(3.7, 0.1, D + 0.1, '#bdb8ba', 0.04), x, -0.04, D / 2, false);
   }
-  group.add(makePlankFloor(plankColour(scheme), list));
-  addRugs(group, store, list);
+  group.add(makePlankFloor(plankColour(look, scheme), list));
+  addRugs(look, group, store, list);
   if (village) {
     buildUpperWalls(add, 0, true);
     mergeBuilt(group, list);

@@ -1,5 +1,6 @@
 // What the shop's builders read of a store: its name, web address, brand
 // colour and logo.
+import type { LookId } from '../data/types';
 import { brandPalette, type BrandPalette } from '../toolkit/brand';
 
 export interface ShopStore {
@@ -9,9 +10,9 @@ export interface ShopStore {
   logo?: string | null;
 }
 
-/** The store's brand palette in the current look, when its colour is one. */
-export function storeBrand(store: ShopStore): BrandPalette | undefined {
-  return brandPalette(store.color);
+/** The store's brand palette in a look, when its colour is one. */
+export function storeBrand(look: LookId, store: ShopStore): BrandPalette | undefined {
+  return brandPalette(store.color, look);
 }
 
 /**

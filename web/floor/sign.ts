@@ -1,7 +1,7 @@
 // The store sign's face: the store's name, with its logo above it when the
 // logo is wide or beside it otherwise, on a bordered board.
 import { FONT_STACK } from '../data/vocabulary';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { PALETTE } from '../toolkit/palette';
 
 export const SIGN_SIZE = Object.freeze({ width: 768, height: 256 });
@@ -42,8 +42,8 @@ function stud(ctx: CanvasRenderingContext2D, x: number, y: number): void {
 }
 
 /** Draws the whole sign; `border` is the brand's base colour or the scheme's accent. */
-export function drawSign(ctx: CanvasRenderingContext2D, name: string, border: string, logo?: Logo | null): SignFace {
-  const village = isVillage();
+export function drawSign(look: LookId, ctx: CanvasRenderingContext2D, name: string, border: string, logo?: Logo | null): SignFace {
+  const village = look === 'village';
   const { width, height } = SIGN_SIZE;
   ctx.save();
   ctx.letterSpacing = '0px';

@@ -1,7 +1,7 @@
 // The stairs up the right-hand side and the landing at their top; built only
 // while the shop has its upper floor.
 import { Group } from 'three';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { makeBox, makeSphere } from '../toolkit/makers';
 import { brassMaterial } from '../toolkit/materials';
 import { makeSoftShadow } from '../toolkit/shadow';
@@ -18,7 +18,7 @@ const STEPS = 16;
 /** The hand rail's side of the flight's centre line: the floor's open right edge. */
 const RAIL_SIDE = 0.47;
 
-export function buildStairs(list: DisposableStore): Group {
+export function buildStairs(look: LookId, list: DisposableStore): Group {
   const group = new Group();
   group.name = 'stairs';
   const add = adder(group);
@@ -27,7 +27,7 @@ export function buildStairs(list: DisposableStore): Group {
   const slope = Math.atan2(3.5, 4);
   const flight = Math.hypot(3.5, 4);
   for (let k = 0; k < STEPS; k++) {
-    const tread = makeWoodBox(0.92, 0.06, 4 / STEPS + 0.05, k % 2 === 0 ? '#ecd3aa' : '#f0dab4', 0.02);
+    const tread = makeWoodBox(look, 0.92, 0.06, 4 / STEPS + 0.05, k % 2 === 0 ? '#ecd3aa' : '#f0dab4', 0.02);
     add(tread, c, ((k + 1) / STEPS) * rise - 0.03, 5 - (k + 0.5) * 0.25);
   }
   for (const dx of [-0.4, 0.4]) {
@@ -43,7 +43,7 @@ export function buildStairs(list: DisposableStore): Group {
   for (const t of [0, 0.25, 0.5, 0.75, 1]) add(makeBox(0.05, 0.95, 0.05, IRON), railX, 3.5 * t + 0.45, 5 - 4 * t);
   add(makeBox(0.12, 1.1, 0.12, RAIL), railX, 0.55, 5.06);
   const knob = makeSphere(0.085, RAIL);
-  if (isVillage()) knob.material = brassMaterial();
+  if (look === 'village') knob.material = brassMaterial();
   add(knob, railX, 1.14, 5.06);
   const shadow = makeSoftShadow(1.5, 4.8);
   list.add(shadow.geometry);
@@ -54,13 +54,13 @@ export function buildStairs(list: DisposableStore): Group {
 }
 
 /** The landing between the back wall and the top of the stairs. */
-export function buildStairBay(list: DisposableStore): Group {
+export function buildStairBay(look: LookId, list: DisposableStore): Group {
   const W = floorW;
   const U = UPSTAIRS_Y;
   const group = new Group();
   group.name = 'stair bay';
   const add = adder(group);
-  add(makeBox(1.16, 0.22, 1.3, isVillage() ? STRINGER : '#f7ead8'), W - 0.56, U - 0.122, 0.35);
+  add(makeBox(1.16, 0.22, 1.3, look === 'village' ? STRINGER : '#f7ead8'), W - 0.56, U - 0.122, 0.35);
   add(makeBox(1.04, 0.03, 0.94, '#ecd3aa'), W - 0.56, U + 0.004, 0.5);
   for (const x of [W - 1.1, W - 0.03]) {
     add(makeBox(0.07, 0.06, 1, RAIL), x, U + 0.97, 0.5);

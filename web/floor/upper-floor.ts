@@ -3,7 +3,7 @@
 import {
   CircleGeometry, ExtrudeGeometry, Group, Mesh, MeshStandardMaterial, type Object3D, Shape, ShapeGeometry, TorusGeometry,
 } from 'three';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { makeBox } from '../toolkit/makers';
 import { PALETTE } from '../toolkit/palette';
 import { makeSoftShadow } from '../toolkit/shadow';
@@ -76,11 +76,11 @@ function addRailing(parent: Object3D, r: Railing, pane: MeshStandardMaterial): v
   }
 }
 
-export function buildUpperFloor(scheme: ColourScheme, list: DisposableStore): Group {
+export function buildUpperFloor(look: LookId, scheme: ColourScheme, list: DisposableStore): Group {
   const W = floorW;
   const D = floorD;
   const U = UPSTAIRS_Y;
-  const village = isVillage();
+  const village = look === 'village';
   const group = new Group();
   group.name = 'upper floor';
   const add = adder(group);
@@ -94,7 +94,7 @@ export function buildUpperFloor(scheme: ColourScheme, list: DisposableStore): Gr
 
   const topGeometry = list.add(new ShapeGeometry(shapeOf(floorOutline(0.05, 0.05, W - 0.05, D - 0.05, 0.05), true)));
   topGeometry.rotateX(-Math.PI / 2);
-  const top = new Mesh(topGeometry, plankMaterial(plankColour(scheme), 1 / 5.6, 1 / 5.6, list));
+  const top = new Mesh(topGeometry, plankMaterial(plankColour(look, scheme), 1 / 5.6, 1 / 5.6, list));
   add(top, 0, U, 0, false);
 
   if (village) {

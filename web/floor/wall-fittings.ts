@@ -1,7 +1,7 @@
 // Fittings on the walls: framed pictures, the clock and the little shelf.
 import { Box3, Group, Mesh, MeshStandardMaterial, type Object3D, type Texture } from 'three';
 import { iconTexture } from '../toolkit/icon-texture';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { makeBox, makeCylinder, makeSphere } from '../toolkit/makers';
 import { brassMaterial, namedMaterial, recolouredMaterial } from '../toolkit/materials';
 import { PALETTE } from '../toolkit/palette';
@@ -12,14 +12,14 @@ import type { ColourScheme } from './schemes';
 import { makeWoodBox } from './wood';
 
 /** The look's fitting colours: trim, wood, metal and dark. */
-export function fittingColours(): { c: string; l: string; u: string; d: string } {
-  const v = isVillage();
+export function fittingColours(look: LookId): { c: string; l: string; u: string; d: string } {
+  const v = look === 'village';
   return { c: v ? PALETTE.cream : '#f7ead8', l: '#c79a6b', u: v ? PALETTE.brass : '#8d8f96', d: v ? PALETTE.ink : '#5a4640' };
 }
 
 /** A metal part: the shared brass in the village look, plain grey metal otherwise. */
-export function metal<T extends Mesh>(mesh: T): T {
-  if (isVillage()) mesh.material = brassMaterial();
+export function metal<T extends Mesh>(look: LookId, mesh: T): T {
+  if (look === 'village') mesh.material = brassMaterial();
   return mesh;
 }
 
@@ -51,23 +51,23 @@ export const PICTURES: readonly PictureRecipe[] = Object.freeze([
 ]);
 
 /** A framed picture on the back wall, and the record of its picture. */
-export function buildPicture(framed: PictureRecipe, list: DisposableStore): { group: Group; record: PictureRecord } {
-  const { c, l, u } = fittingColours();
+export function buildPicture(look: LookId, framed: PictureRecipe, list: DisposableStore): { group: Group; record: PictureRecord } {
+  const { c, l, u } = fittingColours(look);
   const w = framed.w ?? 0.86;
   const h = framed.h ?? 0.72;
   const side = Math.min(w, h) - 0.3;
   const group = new Group();
-  const frame = makeWoodBox(w, h, 0.06, l);
-  const mount = makeBox(w - 0.14, h - 0.14, 0.02, isVillage() ? c : framed.mount, 0.005);
+  const frame = makeWoodBox(look, w, h, 0.06, l);
+  const mount = makeBox(w - 0.14, h - 0.14, 0.02, look === 'village' ? c : framed.mount, 0.005);
   mount.position.z = 0.035;
   const card = makePictureCard(w - 0.14, h - 0.14);
   card.position.z = 0.042;
-  const drawing = list.add(iconTexture(framed.icon));
+  const drawing = list.add(iconTexture(look, framed.icon));
   const material = list.add(new MeshStandardMaterial({ map: drawing, transparent: true, roughness: 1, metalness: 0 }));
   const picture = new Mesh(unitPlane(), material);
   picture.scale.set(side, side, 1);
   picture.position.z = 0.045;
-  const nail = metal(makeSphere(0.025, u));
+  const nail = metal(look, makeSphere(0.025, u));
   nail.position.set(0, h / 2 + 0.16, 0.01);
   group.add(frame, mount, card, picture, nail);
   for (const s of [-1, 1]) {
@@ -91,9 +91,9 @@ export function onLeftWall(model: Object3D, y: number, z: number): Object3D {
   return model;
 }
 
-export function buildClock(scheme: ColourScheme, list: DisposableStore): Group {
-  const { c, l, u, d } = fittingColours();
-  const village = isVillage();
+export function buildClock(look: LookId, scheme: ColourScheme, list: DisposableStore): Group {
+  const { c, l, u, d } = fittingColours(look);
+  const village = look === 'village';
   const clock = new Group();
   const face = makeCylinder(0.34, 0.34, 0.06, l);
   if (village) {
@@ -106,7 +106,7 @@ export function buildClock(scheme: ColourScheme, list: DisposableStore): Group {
   clock.add(face, dial);
   for (let k = 0; k < 12; k++) {
     const a = (k / 12) * Math.PI * 2;
-    const mark = k % 3 === 0 ? metal(makeSphere(0.02, u)) : makeSphere(0.012, d);
+    const mark = k % 3 === 0 ? metal(look, makeSphere(0.02, u)) : makeSphere(0.012, d);
     mark.position.set(0.24 * Math.sin(a), 0.24 * Math.cos(a), 0.042);
     clock.add(mark);
   }
@@ -119,7 +119,7 @@ export function buildClock(scheme: ColourScheme, list: DisposableStore): Group {
     pivot.position.z = 0.05;
     clock.add(pivot);
   }
-  const centre = village ? metal(makeSphere(0.022, u)) : makeSphere(0.022, scheme.accent);
+  const centre = village ? metal(look, makeSphere(0.022, u)) : makeSphere(0.022, scheme.accent);
   centre.position.z = 0.056;
   clock.add(centre);
   clock.rotation.y = Math.PI / 2;
@@ -127,16 +127,16 @@ export function buildClock(scheme: ColourScheme, list: DisposableStore): Group {
   return clock;
 }
 
-export function buildWallShelf(): Group {
-  const { c } = fittingColours();
-  const village = isVillage();
+export function buildWallShelf(look: LookId): Group {
+  const { c } = fittingColours(look);
+  const village = look === 'village';
   const shelf = new Group();
   const put = (m: Object3D, x: number, y: number, z: number) => {
     m.position.set(x, y, z);
     m.castShadow = true;
     shelf.add(m);
   };
-  put(makeWoodBox(0.3, 0.05, 0.9, '#c79a6b'), 0.16, 1.62, 0.85);
+  put(makeWoodBox(look, 0.3, 0.05, 0.9, '#c79a6b'), 0.16, 1.62, 0.85);
   if (village) for (const z of [0.49, 1.21]) put(makeBox(0.22, 0.16, 0.05, '#8a6a58', 0.01), 0.12, 1.52, z);
   put(makeCylinder(0.11, 0.08, 0.16, village ? PALETTE.terracotta : '#c9705a'), 0.17, 1.73, 0.68);
   for (let k = 0; k < 6; k++) {

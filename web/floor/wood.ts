@@ -1,7 +1,7 @@
 // Wooden parts built in code: grained timber in the village look, a plain
 // rounded box otherwise.
 import type { Mesh } from 'three';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import { makeBox } from '../toolkit/makers';
 import { makeTexturedBox } from '../toolkit/materials';
 import { colourHsl } from './schemes';
@@ -12,6 +12,6 @@ export function timberFor(colour: string): 'timberPale' | 'timber' | 'timberDark
   return l > 0.74 ? 'timberPale' : l > 0.5 ? 'timber' : 'timberDark';
 }
 
-export function makeWoodBox(w: number, h: number, d: number, colour: string, radius = 0.03): Mesh {
-  return isVillage() ? makeTexturedBox(w, h, d, timberFor(colour), radius) : makeBox(w, h, d, colour, radius);
+export function makeWoodBox(look: LookId, w: number, h: number, d: number, colour: string, radius = 0.03): Mesh {
+  return look === 'village' ? makeTexturedBox(w, h, d, timberFor(colour), radius) : makeBox(w, h, d, colour, radius);
 }

@@ -6,7 +6,7 @@
 import { Group, Mesh, MeshStandardMaterial, PlaneGeometry, type Material, type Object3D } from 'three';
 import { birdSpots, FRONT_WALK_Y, ROAD_Y } from '../floor/outdoors';
 import { floorD, floorW } from '../floor/plan';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import type { DisposableStore } from '../base/lifecycle';
 import type { ModelSet } from '../toolkit/models';
 import { dimWithNight } from '../toolkit/night';
@@ -90,8 +90,8 @@ function makeBirds(models: ModelSet | null | undefined, village: boolean): Objec
  * spot order. What is made for this build alone goes into `own`, for the
  * owner to free when the outside is replaced (the paving pictures are shared).
  */
-export function buildOutside(models: ModelSet | null, own: DisposableStore): Group {
-  const village = isVillage();
+export function buildOutside(look: LookId, models: ModelSet | null, own: DisposableStore): Group {
+  const village = look === 'village';
   const group = new Group();
   group.name = 'outside';
   const pavement = makePavement(floorW, floorD, village);

@@ -8,7 +8,7 @@ import {
 } from 'three';
 import { RoundedBoxGeometry } from 'three/examples/jsm/geometries/RoundedBoxGeometry.js';
 import type { Material, Mesh } from 'three';
-import { isVillage } from '../toolkit/looks';
+import type { LookId } from '../data/types';
 import type { ModelSet, PersonModel } from '../toolkit/models';
 import { seededRandom } from '../toolkit/random';
 import { addWindowGlow } from '../toolkit/glow';
@@ -132,7 +132,7 @@ export function makeTownBatches(): TownBatches {
 }
 
 /** A fresh kit: generator seeded with 11, empty batches and spots; house models get their window glow. */
-export function makeTownKit(models: ModelSet | null | undefined, shoppers?: readonly PersonModel[] | null): TownKit {
+export function makeTownKit(look: LookId, models: ModelSet | null | undefined, shoppers?: readonly PersonModel[] | null): TownKit {
   const props = models?.props ?? null;
   const houseModels: Object3D[] = [];
   for (const name of HOUSE_MODELS) {
@@ -142,7 +142,7 @@ export function makeTownKit(models: ModelSet | null | undefined, shoppers?: read
   for (const m of houseModels) addWindowGlow(m);
   return {
     draw: seededRandom(TOWN_SEED),
-    village: isVillage(),
+    village: look === 'village',
     models: props,
     shoppers: shoppers ?? [],
     spots: [],

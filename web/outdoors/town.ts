@@ -7,10 +7,9 @@ import {
   Color, DirectionalLight, Fog, Group, HemisphereLight, Mesh, MeshStandardMaterial, PlaneGeometry, Scene, SkinnedMesh,
   type Camera, type Object3D,
 } from 'three';
-import type { Visitor } from '../data/types';
+import type { LookId, Visitor } from '../data/types';
 import { floorD, floorW } from '../floor/plan';
 import { releaseBag } from '../toolkit/identity';
-import { currentLook } from '../toolkit/looks';
 import type { ModelSet, PersonModel } from '../toolkit/models';
 import { dimWithNight } from '../toolkit/night';
 import { SkinnedFigure } from '../toolkit/skinned-figure';
@@ -152,10 +151,10 @@ export class Town {
     return this.scene;
   }
 
-  build(background: string, haze: string, models: ModelSet | null, shoppers: readonly PersonModel[] | null): void {
+  build(look: LookId, background: string, haze: string, models: ModelSet | null, shoppers: readonly PersonModel[] | null): void {
     // the same inputs make the same town: a shop rebuilt in its look (a piece set out, a
     // season's piece) keeps the town standing, its folk walking and its pictures on the card
-    const inputs = [currentLook(), background, haze, models, shoppers, floorW, floorD];
+    const inputs = [look, background, haze, models, shoppers, floorW, floorD];
     if (this.town && this.builtFrom?.every((v, i) => v === inputs[i])) return;
     this.clear();
     this.builtFrom = inputs;
@@ -167,7 +166,7 @@ export class Town {
     this.scene.fog = new Fog(this.haze.clone(), FOG_NEAR, FOG_FAR);
     this.tint(this.light);
 
-    const kit = makeTownKit(models, shoppers);
+    const kit = makeTownKit(look, models, shoppers);
     this.kit = kit;
     const ground = townGround(kit.village);
     group.add(ground);

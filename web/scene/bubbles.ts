@@ -6,6 +6,7 @@
 // card with no room within one card's height waits hidden until there is,
 // so a crowd's cards never pile into a tower or cover one another.
 import { safePictureUrl } from '../data/pictures';
+import type { LookId } from '../data/types';
 import { iconUrl } from '../toolkit/looks';
 import type { ShopperAgent } from './shopper-agent';
 
@@ -125,7 +126,7 @@ export class SpeechBubbles {
     return pic;
   }
 
-  placeBubbles(view: BubbleView): void {
+  placeBubbles(look: LookId, view: BubbleView): void {
     const scale = bubbleScale(view.zoom, view.height);
     const shown: Placed[] = [];
     for (const agent of view.agents) {
@@ -146,7 +147,7 @@ export class SpeechBubbles {
       const handle = bubble.handle ?? '';
       if (el.dataset.icon !== bubble.icon || el.dataset.pic !== pic) {
         const animate = el.dataset.icon !== bubble.icon || el.dataset.handle !== handle;
-        this.fillBubble(el, bubble.icon, pic, animate);
+        this.fillBubble(look, el, bubble.icon, pic, animate);
         el.dataset.icon = bubble.icon;
         el.dataset.pic = pic;
         el.dataset.handle = handle;
@@ -215,14 +216,14 @@ export class SpeechBubbles {
     return room;
   }
 
-  fillBubble(el: HTMLElement, icon: string, picture: string, animate: boolean): void {
+  fillBubble(look: LookId, el: HTMLElement, icon: string, picture: string, animate: boolean): void {
     const document = this.layer.ownerDocument;
     const card = document.createElement('div');
     card.className = 'talk-in';
     if (picture !== '') card.classList.add('pic', 'wait');
     if (!animate) card.classList.add('still');
     const ic = document.createElement('img');
-    ic.src = iconUrl(icon);
+    ic.src = iconUrl(look, icon);
     ic.alt = '';
     ic.draggable = false;
     if (picture !== '') {

@@ -21,7 +21,7 @@ import { floorD, floorW, setStationLook, planSize } from '../floor/plan';
 import { buildOutside } from '../outdoors/ground';
 import { PokeAnimation } from '../outdoors/poke-animation';
 import { makeSelectionRing } from '../outdoors/selection-ring';
-import { LOOKS, setLook } from '../toolkit/looks';
+import { LOOKS } from '../toolkit/looks';
 import { emptyMakerCaches } from '../toolkit/caches';
 import { setGrazingAnisotropy } from '../toolkit/filtering';
 import { makeLights } from '../toolkit/lighting';
@@ -424,12 +424,13 @@ export class ShopScene {
     took(`models ${look} ${this.storeType}`);
     if (n !== this.building) return;
 
-    // 3. this build's context; the look everywhere; the stage stops drawing until the new shop's first frame
+    // 3. this build's context, which carries its look; the stage stops drawing until the new shop's first frame
     this.warming = true;
     const made = makeBuildContext(look, this.storeType, this.store ?? STAND_IN, this.store !== null);
     this.built = made;
     this.phases.beginBuild.run(made);
-    setLook(look);
+    // the makers' shared parts live as long as one built shop
+    emptyMakerCaches();
     setStationLook(look);
     this.assets = models;
     this.phases.registerSeats.run();
@@ -438,14 +439,14 @@ export class ShopScene {
 
     // 5. the new shop in place of the old, which gives its own resources back
     this.shop?.root.removeFromParent();
-    const shop = this.parts.buildShop(made.scheme, models, made.identity, made.stored);
+    const shop = this.parts.buildShop(made, models);
     this.held.shop.value = shop;
     this.phases.dress.run();
     took('shop');
 
     // 6. the ground outside and its birds, in place of the old
     const ownOutside = new DisposableStore();
-    const outside = this.parts.buildOutside(models, ownOutside);
+    const outside = this.parts.buildOutside(made.look, models, ownOutside);
     this.held.outside.value = { root: outside, own: ownOutside };
     this.birds = ((outside.userData.birds as Object3D[] | undefined) ?? []).map((b) => new PokeAnimation(b));
 

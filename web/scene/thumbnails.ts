@@ -209,7 +209,7 @@ export class Thumbnails {
     // a picture keeps no records of the store: what the piece makes for itself goes with the picture
     const own = new DisposableStore();
     const build = { look: this.s.built.look, identity: this.s.built.identity, stored: false, own };
-    const { value: model, trash } = buildPreview(() => (work ? work.build() : row!.build(models, build)));
+    const { value: model, trash } = buildPreview(() => (work ? work.build() : row!.build(build.look, models, build)));
     const wall = !work && (row!.kind === 'back' || row!.kind === 'left');
     for (const d of trash) own.add(d);
     return { wanted, model, wall, trash: own };

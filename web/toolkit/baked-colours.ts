@@ -3,7 +3,6 @@
 import { BufferAttribute, Color, Mesh, MeshStandardMaterial, type BufferGeometry, type Object3D } from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import { cachedGeometry, cachedMaterial, cacheKey } from './caches';
-import { lookIsRound } from './looks';
 
 /** The matte material that takes its colour from the vertices. */
 export function bakedColourMaterial(): MeshStandardMaterial {
@@ -29,7 +28,7 @@ function colouredCopy(mesh: Mesh, root: Object3D): BufferGeometry {
  * where they stood relative to it. The merged shape is made once per name and look.
  */
 export function bakedMesh(name: string, build: () => Object3D): Mesh {
-  const geometry = cachedGeometry(cacheKey('baked', name, lookIsRound()), () => {
+  const geometry = cachedGeometry(cacheKey('baked', name), () => {
     const root = build();
     root.updateMatrixWorld(true);
     const parts: BufferGeometry[] = [];

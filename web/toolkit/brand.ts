@@ -1,7 +1,6 @@
 // A store's brand colour calmed to a muted tone of the same hue, a little
 // stronger in the village look, for signs, boards, bags and the van.
 import type { LookId } from '../data/types';
-import { currentLook } from './looks';
 
 export interface BrandPalette {
   base: string;
@@ -43,7 +42,7 @@ export function hslHex(h: number, s: number, l: number): string {
 }
 
 /** The brand palette of a colour text, or undefined when it is not "#" and 3 or 6 hex digits. */
-export function brandPalette(colour: string | null | undefined, look: LookId = currentLook()): BrandPalette | undefined {
+export function brandPalette(colour: string | null | undefined, look: LookId): BrandPalette | undefined {
   if (typeof colour !== 'string') return undefined;
   const text = colour.trim();
   if (!HEX_RE.test(text)) return undefined;

@@ -1,13 +1,13 @@
 // What stands on the counter and the display stand: the logo plaque with the
 // till, and the framed best seller with its gold medal.
 import { Box3, CircleGeometry, Euler, Group, Mesh, type Object3D, Vector3 } from 'three';
+import type { LookId } from '../data/types';
 import { FONT_STACK } from '../data/vocabulary';
 import { brandPalette } from './brand';
 import { makeCanvasPanel, makePanelMesh, makePictureMesh } from './canvas-panel';
 import { storeInitial, type StoreIdentity } from './identity';
 import { drawContain, loadLogoCanvas } from './logos';
 import { liveTexture } from './live-texture';
-import { isVillage } from './looks';
 import { MeshBuilder } from './mesh-builder';
 import { PicSlot } from './pic-slot';
 import { inOwnFrame, surfaceHeight } from './surface';
@@ -19,10 +19,10 @@ const TILL_BODY = '#efe2c8';
 /** Where the till stands on the village counter model. */
 const VILLAGE_TILL_POINT = new Vector3(-0.43, 1.04, 0.2);
 
-function drawPlaque(c: CanvasRenderingContext2D, store: StoreIdentity, logo: HTMLCanvasElement | null): void {
-  const palette = brandPalette(store.color);
+function drawPlaque(c: CanvasRenderingContext2D, look: LookId, store: StoreIdentity, logo: HTMLCanvasElement | null): void {
+  const palette = brandPalette(store.color, look);
   c.clearRect(0, 0, 128, 128);
-  c.fillStyle = logo ? '#ffffff' : (palette?.base ?? accentTone());
+  c.fillStyle = logo ? '#ffffff' : (palette?.base ?? accentTone(look));
   c.fillRect(0, 0, 128, 128);
   c.strokeStyle = logo ? CARD_LINE : (palette?.light ?? '#8fc4bf');
   c.lineWidth = 5;
@@ -66,28 +66,28 @@ function measureCounter(counter: Object3D): CounterTop {
 }
 
 /** The plaque and till, in the counter's own frame: the root goes into the counter. */
-export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, trash: DisposableStore): CounterPlaque {
+export function buildCounterPlaque(look: LookId, counter: Object3D, store: StoreIdentity, trash: DisposableStore): CounterPlaque {
   const { box, centre, hl, hr, spot } = inOwnFrame(counter, () => measureCounter(counter));
 
   const root = new Group();
   const b = new MeshBuilder();
   const ph = Math.min(hl, hr) / 2;
-  b.box(0.4, 0.4, 0.06, woodTone(), centre.x, ph, box.max.z - 0.022);
+  b.box(0.4, 0.4, 0.06, woodTone(look), centre.x, ph, box.max.z - 0.022);
   const plaque = makeCanvasPanel(128, 128, trash);
-  drawPlaque(plaque.c, store, null);
+  drawPlaque(plaque.c, look, store, null);
   plaque.tex.needsUpdate = true;
   if (store.logo) {
     const live = () => !trash.isDisposed;
     loadLogoCanvas(store.logo, (logo) => {
       // a shop rebuilt meanwhile has freed this plaque's canvas
       if (!live()) return;
-      drawPlaque(plaque.c, store, logo);
+      drawPlaque(plaque.c, look, store, logo);
       plaque.tex.needsUpdate = true;
     });
   }
   root.add(makePanelMesh(plaque.mat, 0.36, 0.36, centre.x, ph, box.max.z + 0.009));
 
-  const village = isVillage();
+  const village = look === 'village';
   const S = village ? 0.36 : 0.42;
   const C = (S * 154) / 256;
   const hs = village ? 0.2 : 0.26;
@@ -97,7 +97,7 @@ export function buildCounterPlaque(counter: Object3D, store: StoreIdentity, tras
   group.updateMatrix();
   b.base.copy(group.matrix);
   if (village) {
-    b.box(0.035, 0.12, 0.03, metalTone(), 0, 0.04, -0.012).round(S + 0.06, C + 0.06, 0.04, 0.015, woodTone(), 0, hs, 0);
+    b.box(0.035, 0.12, 0.03, metalTone(look), 0, 0.04, -0.012).round(S + 0.06, C + 0.06, 0.04, 0.015, woodTone(look), 0, hs, 0);
   } else {
     b.box(0.2, 0.025, 0.14, TILL_BODY, 0, 0.0125, 0)
       .box(0.05, 0.1, 0.04, TILL_BODY, 0, 0.07, -0.01)
@@ -135,7 +135,7 @@ export interface BestSellerFrame {
 }
 
 /** A framed picture at the front of the podium, in its own frame, shown only while it has a picture. */
-export function buildBestSellerFrame(podium: Object3D, trash: DisposableStore): BestSellerFrame {
+export function buildBestSellerFrame(look: LookId, podium: Object3D, trash: DisposableStore): BestSellerFrame {
   const [x, y, a] = inOwnFrame(podium, () => {
     const box = new Box3().setFromObject(podium);
     const centre = box.getCenter(new Vector3());
@@ -148,7 +148,7 @@ export function buildBestSellerFrame(podium: Object3D, trash: DisposableStore): 
   frame.updateMatrix();
   const b = new MeshBuilder();
   b.base.copy(frame.matrix);
-  b.box(0.2, 0.03, 0.1, woodTone(), 0, 0.015, -0.01)
+  b.box(0.2, 0.03, 0.1, woodTone(look), 0, 0.015, -0.01)
     .box(0.39, 0.47, 0.012, CARD_LINE, 0, 0.25, -0.008)
     .box(0.36, 0.44, 0.012, '#ffffff', 0, 0.25, 0);
   const picture = makePictureMesh(0, 0.25, 0.0075);

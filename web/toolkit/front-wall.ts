@@ -3,12 +3,12 @@
 // the "Open" sign by the door.
 import { Box3, Group, Mesh, type Object3D, PlaneGeometry, Vector3 } from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
+import type { LookId } from '../data/types';
 import { FONT_STACK } from '../data/vocabulary';
 import { brandPalette } from './brand';
 import { makeCanvasPanel, makePanelMesh, makePictureMesh } from './canvas-panel';
 import type { StoreIdentity } from './identity';
 import { liveTexture } from './live-texture';
-import { isVillage } from './looks';
 import { MeshBuilder } from './mesh-builder';
 import { PicSlot } from './pic-slot';
 import { accentTone, CARD_FILL, CARD_LINE, darkTone, LABEL_INK, metalTone, woodTone } from './tones';
@@ -29,8 +29,8 @@ const SIGN_COLOUR = '#f7ead8';
 
 const font = (weight: number, size: number) => `${weight} ${size}px ${FONT_STACK}`;
 
-function buildBoard(root: Group, b: MeshBuilder, brand: string, trash: DisposableStore): PicSlot[] {
-  b.round(1.6, 1, 0.05, 0.02, woodTone(), BOARD_X, BOARD_Y, 0.03);
+function buildBoard(look: LookId, root: Group, b: MeshBuilder, brand: string, trash: DisposableStore): PicSlot[] {
+  b.round(1.6, 1, 0.05, 0.02, woodTone(look), BOARD_X, BOARD_Y, 0.03);
   const face = makeCanvasPanel(512, 307, trash);
   const k = 1.5 / 512;
   const { c } = face;
@@ -81,15 +81,15 @@ export function placeDisplayModel(model: Object3D, sill: number): Object3D {
   return copy;
 }
 
-function buildWindow(root: Group, b: MeshBuilder, trash: DisposableStore, displayModel: Object3D | null): PicSlot[] {
-  const g = isVillage() ? 0.82 : 0.805;
-  b.round(0.5, 0.05, 0.98, 0.015, woodTone(), 0.14, g - 0.02, 6.2)
-    .box(0.26, 0.14, 0.05, darkTone(), 0.13, g - 0.12, 5.86)
-    .box(0.26, 0.14, 0.05, darkTone(), 0.13, g - 0.12, 6.54);
+function buildWindow(look: LookId, root: Group, b: MeshBuilder, trash: DisposableStore, displayModel: Object3D | null): PicSlot[] {
+  const g = look === 'village' ? 0.82 : 0.805;
+  b.round(0.5, 0.05, 0.98, 0.015, woodTone(look), 0.14, g - 0.02, 6.2)
+    .box(0.26, 0.14, 0.05, darkTone(look), 0.13, g - 0.12, 5.86)
+    .box(0.26, 0.14, 0.05, darkTone(look), 0.13, g - 0.12, 6.54);
   if (displayModel) root.add(placeDisplayModel(displayModel, g));
   return [5.3, 7.1].map((z) => {
     const stand = new MeshBuilder()
-      .box(0.1, 0.03, 0.3, woodTone(), 0, g, z)
+      .box(0.1, 0.03, 0.3, woodTone(look), 0, g, z)
       .box(0.012, 0.6, 0.5, CARD_LINE, 0.024, g + 0.315, z)
       .box(0.012, 0.57, 0.47, '#ffffff', 0.034, g + 0.315, z)
       .mesh(trash);
@@ -101,11 +101,11 @@ function buildWindow(root: Group, b: MeshBuilder, trash: DisposableStore, displa
   });
 }
 
-function buildShelf(root: Group, b: MeshBuilder, trash: DisposableStore, props: ReadonlyMap<string, Object3D> | null): TrophyShelf {
-  b.round(1.5, 0.05, 0.24, 0.015, woodTone(), 1.1, 1.975, 0.12)
-    .box(0.04, 0.14, 0.16, darkTone(), 0.55, 1.88, 0.08)
-    .box(0.04, 0.14, 0.16, darkTone(), 1.65, 1.88, 0.08);
-  const trophies = makeTrophies(trash, props);
+function buildShelf(look: LookId, root: Group, b: MeshBuilder, trash: DisposableStore, props: ReadonlyMap<string, Object3D> | null): TrophyShelf {
+  b.round(1.5, 0.05, 0.24, 0.015, woodTone(look), 1.1, 1.975, 0.12)
+    .box(0.04, 0.14, 0.16, darkTone(look), 0.55, 1.88, 0.08)
+    .box(0.04, 0.14, 0.16, darkTone(look), 1.65, 1.88, 0.08);
+  const trophies = makeTrophies(look, trash, props);
   trophies.forEach((t, i) => {
     t.position.set(1.1 + (i - 1) * 0.48, 2, 0.125);
     root.add(t);
@@ -128,12 +128,12 @@ function buildShelf(root: Group, b: MeshBuilder, trash: DisposableStore, props: 
   return new TrophyShelf(labels, new Map(TROPHIES.map((id, i) => [id, trophies[i] as Object3D])));
 }
 
-function buildOpenSign(root: Group, b: MeshBuilder, doorZ: number, brand: string, trash: DisposableStore): void {
+function buildOpenSign(look: LookId, root: Group, b: MeshBuilder, doorZ: number, brand: string, trash: DisposableStore): void {
   const z = doorZ + 1.07;
   b.box(0.03, 0.23, 0.4, SIGN_COLOUR, 0.03, 1.72, z)
-    .box(0.03, 0.03, 0.03, metalTone(), 0.02, 1.955, z)
-    .box(0.008, 0.192, 0.008, darkTone(), 0.02, 1.895, z + 0.075, -0.896)
-    .box(0.008, 0.192, 0.008, darkTone(), 0.02, 1.895, z - 0.075, 0.896);
+    .box(0.03, 0.03, 0.03, metalTone(look), 0.02, 1.955, z)
+    .box(0.008, 0.192, 0.008, darkTone(look), 0.02, 1.895, z + 0.075, -0.896)
+    .box(0.008, 0.192, 0.008, darkTone(look), 0.02, 1.895, z - 0.075, 0.896);
   const sign = makeCanvasPanel(184, 96, trash);
   const { c } = sign;
   c.fillStyle = SIGN_COLOUR;
@@ -152,19 +152,20 @@ function buildOpenSign(root: Group, b: MeshBuilder, doorZ: number, brand: string
 }
 
 export function buildFrontWall(
+  look: LookId,
   store: StoreIdentity,
   doorZ: number,
   trash: DisposableStore,
   props: ReadonlyMap<string, Object3D> | null,
   displayModel: Object3D | null,
 ): FrontWall {
-  const brand = brandPalette(store.color)?.base ?? accentTone();
+  const brand = brandPalette(store.color, look)?.base ?? accentTone(look);
   const root = new Group();
   const b = new MeshBuilder();
-  const board = buildBoard(root, b, brand, trash);
-  const window = buildWindow(root, b, trash, displayModel);
-  const shelf = buildShelf(root, b, trash, props);
-  buildOpenSign(root, b, doorZ, brand, trash);
+  const board = buildBoard(look, root, b, brand, trash);
+  const window = buildWindow(look, root, b, trash, displayModel);
+  const shelf = buildShelf(look, root, b, trash, props);
+  buildOpenSign(look, root, b, doorZ, brand, trash);
   root.add(b.mesh(trash));
   for (const slot of [...board, ...window]) trash.add(slot);
   return { root, board, window, shelf };

@@ -72,8 +72,9 @@ function drawInitial(ctx: CanvasRenderingContext2D, text: string, colour: string
 }
 
 /** Paints a kind's bags with the store's palette and its logo, or its initial without one. */
-function paintModelBag(body: MeshStandardMaterial, drawing: Drawing, texture: CanvasTexture, store: Readonly<StoreIdentity>, logo: HTMLCanvasElement | null): void {
-  const p = brandPalette(store.color);
+function paintModelBag(body: MeshStandardMaterial, drawing: Drawing, texture: CanvasTexture, kind: BagKind, logo: HTMLCanvasElement | null): void {
+  const store = kind.identity;
+  const p = brandPalette(store.color, kind.look);
   body.color.set(p?.base ?? '#ead6b4');
   body.emissive.set(p?.base ?? '#ead6b4');
   const { ctx } = drawing;
@@ -87,8 +88,9 @@ function paintModelBag(body: MeshStandardMaterial, drawing: Drawing, texture: Ca
   texture.needsUpdate = true;
 }
 
-function paintBuiltBag(drawing: Drawing, texture: CanvasTexture, store: Readonly<StoreIdentity>, logo: HTMLCanvasElement | null): void {
-  const p = brandPalette(store.color);
+function paintBuiltBag(drawing: Drawing, texture: CanvasTexture, kind: BagKind, logo: HTMLCanvasElement | null): void {
+  const store = kind.identity;
+  const p = brandPalette(store.color, kind.look);
   const { ctx } = drawing;
   ctx.fillStyle = p?.base ?? '#e3c9a0';
   ctx.fillRect(0, 0, 64, 64);
@@ -191,7 +193,7 @@ function paintFor(kind: BagKind): BagPaint {
   if (kind.model) {
     const made = modelBagPaint(key, kind.model);
     paint = { ...made, wearers: 0 };
-    repaint = (logo) => paintModelBag(made.body, made.drawing, made.texture, store, logo);
+    repaint = (logo) => paintModelBag(made.body, made.drawing, made.texture, kind, logo);
   } else {
     const drawing = newDrawing(128, 64);
     const texture = srgbTexture(drawing.canvas);
@@ -199,7 +201,7 @@ function paintFor(kind: BagKind): BagPaint {
     const mesh = new Mesh(builtBagGeometry(), material);
     mesh.castShadow = true;
     paint = { key, template: mesh, drawing, texture, materials: [material], wearers: 0 };
-    repaint = (logo) => paintBuiltBag(drawing, texture, store, logo);
+    repaint = (logo) => paintBuiltBag(drawing, texture, kind, logo);
   }
   paints.set(key, paint);
   repaint(null);

@@ -1,6 +1,7 @@
 // Lamps are cheap fakes, not lights: additive glow sprites, additive pools
 // of light on walls and floors, and glowing shades. Every glow of a kind
 // shares one material, so a change of the hour touches at most five.
+import type { LookId } from '../data/types';
 import {
   AdditiveBlending,
   Box3,
@@ -21,7 +22,6 @@ import {
 } from 'three';
 import { cachedGeometry, cachedMaterial, cacheKey } from './caches';
 import { newDrawing } from './canvas';
-import { isVillage } from './looks';
 import { brassMaterial } from './materials';
 
 export type WallAxis = 'x' | 'z';
@@ -179,7 +179,7 @@ function faceOut(obj: Object3D, axis: WallAxis): void {
 let plateGeometry: CylinderGeometry | undefined;
 
 /** A lamp on a wall at (x, y, z) whose arm leaves the wall along +axis; a model when given, else built. */
-export function makeWallLamp(x: number, y: number, z: number, axis: WallAxis, model?: Object3D | null): Group {
+export function makeWallLamp(look: LookId, x: number, y: number, z: number, axis: WallAxis, model?: Object3D | null): Group {
   const lamp = new Group();
   lamp.position.set(x, y, z);
   const wallPool = makeGlowPool(1.7);
@@ -197,13 +197,14 @@ export function makeWallLamp(x: number, y: number, z: number, axis: WallAxis, mo
     lamp.add(holder, glow, wallPool);
     return lamp;
   }
-  const metal = isVillage()
+  const village = look === 'village';
+  const metal = village
     ? brassMaterial()
     : cachedMaterial(cacheKey('lamp metal'), () => new MeshStandardMaterial({ color: '#5a4640', roughness: 0.9 }));
   const arm = new Mesh(cachedGeometry(cacheKey('lamp arm', axis), () => (axis === 'x' ? new BoxGeometry(0.22, 0.05, 0.05) : new BoxGeometry(0.05, 0.05, 0.22))), metal);
   arm.position.copy(along(axis, 0.11, 0));
   lamp.add(arm);
-  if (isVillage()) {
+  if (village) {
     plateGeometry ??= new CylinderGeometry(0.075, 0.075, 0.02, 14);
     const plate = new Mesh(plateGeometry, metal);
     plate.position.copy(along(axis, 0.012, 0));

@@ -19,7 +19,6 @@ import { RoundedBoxGeometry } from 'three/examples/jsm/geometries/RoundedBoxGeom
 import { FONT_STACK } from '../data/vocabulary';
 import { cachedGeometry, cachedMaterial, cacheKey } from './caches';
 import { newDrawing } from './canvas';
-import { lookIsRound } from './looks';
 
 /** The largest corner radius a box of that size can take (just under half its smallest side). */
 export function clampRadius(w: number, h: number, d: number, radius: number): number {
@@ -53,52 +52,41 @@ export function colourMaterial(colour: string, opacity = 1): MeshStandardMateria
 }
 
 export function makeBox(w: number, h: number, d: number, colour: string, radius = 0.05, opacity = 1): Mesh {
-  const r = lookIsRound() ? clampRadius(w, h, d, radius) : 0;
+  const r = clampRadius(w, h, d, radius);
   const geometry = cachedGeometry(cacheKey('box', w, h, d, r), () => boxGeometry(w, h, d, r));
   return new Mesh(geometry, colourMaterial(colour, opacity));
 }
 
 export function makeSphere(r: number, colour: string, sx = 1, sy = 1, sz = 1): Mesh {
-  const geometry = lookIsRound()
-    ? cachedGeometry(cacheKey('sphere', r), () => new SphereGeometry(r, ...sphereSegments(r)))
-    : cachedGeometry(cacheKey('cube sphere', r), () => new BoxGeometry(1.7 * r, 1.7 * r, 1.7 * r));
+  const geometry = cachedGeometry(cacheKey('sphere', r), () => new SphereGeometry(r, ...sphereSegments(r)));
   const mesh = new Mesh(geometry, colourMaterial(colour));
   mesh.scale.set(sx, sy, sz);
   return mesh;
 }
 
 export function makeDome(r: number, colour: string, share = 0.55): Mesh {
-  const geometry = lookIsRound()
-    ? cachedGeometry(cacheKey('dome', r, share), () => {
-        const [around, along] = sphereSegments(r);
-        return new SphereGeometry(r, around, Math.max(4, Math.round(along * share * 1.3)), 0, Math.PI * 2, 0, share * Math.PI);
-      })
-    : cachedGeometry(cacheKey('box dome', r, share), () =>
-        new BoxGeometry(1.78 * r, r * share * 1.1, 1.78 * r).translate(0, r * (0.86 - 0.55 * share), 0));
+  const geometry = cachedGeometry(cacheKey('dome', r, share), () => {
+    const [around, along] = sphereSegments(r);
+    return new SphereGeometry(r, around, Math.max(4, Math.round(along * share * 1.3)), 0, Math.PI * 2, 0, share * Math.PI);
+  });
   return new Mesh(geometry, colourMaterial(colour));
 }
 
 export function makeCylinder(rTop: number, rBottom: number, h: number, colour: string): Mesh {
-  const round = lookIsRound();
-  const geometry = cachedGeometry(cacheKey('cylinder', rTop, rBottom, h, round), () =>
-    round
-      ? new CylinderGeometry(rTop, rBottom, h, 20)
-      // a square prism with its faces along the axes
-      : new CylinderGeometry(1.2 * rTop, 1.2 * rBottom, h, 4).rotateY(Math.PI / 4));
+  const geometry = cachedGeometry(cacheKey('cylinder', rTop, rBottom, h), () => new CylinderGeometry(rTop, rBottom, h, 20));
   return new Mesh(geometry, colourMaterial(colour));
 }
 
 /** An extruded outline; `shapeFn` runs only when no geometry is cached under `key`. */
 export function makeExtruded(key: string, shapeFn: () => Shape, depth: number, colour: string): Mesh {
-  const round = lookIsRound();
-  const geometry = cachedGeometry(cacheKey('extrusion', key, depth, round), () =>
+  const geometry = cachedGeometry(cacheKey('extrusion', key, depth), () =>
     new ExtrudeGeometry(shapeFn(), {
       depth,
-      bevelEnabled: round,
+      bevelEnabled: true,
       bevelSize: 0.02,
       bevelThickness: 0.02,
       bevelSegments: 2,
-      curveSegments: round ? 10 : 2,
+      curveSegments: 10,
     }).center());
   return new Mesh(geometry, colourMaterial(colour));
 }

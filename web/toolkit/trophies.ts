@@ -2,9 +2,9 @@
 // look when it has all three, otherwise small gold figures built in code;
 // one label strip beneath them, redrawn only when a label changes.
 import { ExtrudeGeometry, Group, type Object3D } from 'three';
+import type { LookId } from '../data/types';
 import type { CanvasPanel } from './canvas-panel';
 import { fitFont } from './canvas-panel';
-import { isVillage } from './looks';
 import { MeshBuilder } from './mesh-builder';
 import { starShape } from './shapes';
 import { CARD_FILL, CARD_LINE, darkTone, LABEL_INK } from './tones';
@@ -27,8 +27,8 @@ const TROPHY_MODELS: Record<TrophyId, string> = {
 const GOLD = '#e8b93a';
 const PALE_GOLD = '#f4d576';
 
-function builtTrophy(id: TrophyId, trash: DisposableStore): Object3D {
-  const b = new MeshBuilder().box(0.16, 0.035, 0.12, darkTone(), 0, 0.0175, 0);
+function builtTrophy(look: LookId, id: TrophyId, trash: DisposableStore): Object3D {
+  const b = new MeshBuilder().box(0.16, 0.035, 0.12, darkTone(look), 0, 0.0175, 0);
   if (id === 'first_order') {
     b.cyl(0.018, 0.032, 0.07, GOLD, 0, 0.07, 0)
       .cyl(0.085, 0.04, 0.13, GOLD, 0, 0.17, 0)
@@ -48,16 +48,16 @@ function builtTrophy(id: TrophyId, trash: DisposableStore): Object3D {
 }
 
 /** The three trophies in shelf order, all hidden. */
-export function makeTrophies(trash: DisposableStore, props: ReadonlyMap<string, Object3D> | null | undefined): Object3D[] {
+export function makeTrophies(look: LookId, trash: DisposableStore, props: ReadonlyMap<string, Object3D> | null | undefined): Object3D[] {
   const models = TROPHIES.map((id) => props?.get(TROPHY_MODELS[id]));
-  const modelled = isVillage() && models.every((m) => !!m);
+  const modelled = look === 'village' && models.every((m) => !!m);
   return TROPHIES.map((id, i) => {
     let trophy: Object3D;
     if (modelled) {
       trophy = new Group();
       trophy.add((models[i] as Object3D).clone(true));
     } else {
-      trophy = builtTrophy(id, trash);
+      trophy = builtTrophy(look, id, trash);
     }
     trophy.visible = false;
     return trophy;

@@ -9,13 +9,15 @@ import {
 import type { LookId, StoreType } from '../../../web/data/types';
 import { buildShop } from '../../../web/floor/build-shop';
 import { floorD, floorW, setFloorSize, setStationLook, planSize } from '../../../web/floor/plan';
+import { makeBuildContext } from '../../../web/floor/build-context';
 import { colourScheme } from '../../../web/floor/schemes';
 import { buildOutside } from '../../../web/outdoors/ground';
 import {
-  loadModelSet, loadPerson, makeEnvironment, makeLights, setLook, setNight, setLampGlow, setToneMapping, LOOKS,
+  loadModelSet, loadPerson, makeEnvironment, makeLights, setNight, setLampGlow, setToneMapping, LOOKS,
   SkinnedFigure,
 } from '../../../web/toolkit';
 import { DisposableStore } from '../../../web/base/lifecycle';
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 
 export type RenderJob =
   | { kind: 'face'; look: LookId; model: string }
@@ -71,7 +73,7 @@ function shot(r: WebGLRenderer, scene: Scene, camera: PerspectiveCamera, w: numb
 }
 
 async function face(job: Extract<RenderJob, { kind: 'face' }>, w: number, h: number): Promise<string> {
-  setLook(job.look);
+  emptyMakerCaches();
   const r = rendererOf(w * 2, h * 2);
   const scene = litScene(r, FACE_BACKDROP[job.look]);
   const person = await loadPerson(job.look, job.model);
@@ -96,12 +98,11 @@ async function face(job: Extract<RenderJob, { kind: 'face' }>, w: number, h: num
 }
 
 async function shop(look: LookId, type: StoreType): Promise<{ group: Group; scene: Scene; r: WebGLRenderer }> {
-  setLook(look);
+  emptyMakerCaches();
   setFloorSize(14, 11);
   setStationLook(look);
-  const scheme = colourScheme(look, type);
   const set = await loadModelSet(look, type).catch(() => null);
-  const group = buildShop(scheme, set, STORE).root;
+  const group = buildShop(makeBuildContext(look, type, STORE, false), set).root;
   const r = rendererOf(16, 16);
   const scene = litScene(r, LOOKS[look].bg);
   scene.add(group);
@@ -128,7 +129,7 @@ function frame(camera: PerspectiveCamera, target: Object3D | Box3, centre: Vecto
 
 async function lookPicture(look: LookId, w: number, h: number): Promise<string> {
   const { scene, r } = await shop(look, 'fashion');
-  scene.add(buildOutside(null, new DisposableStore()));
+  scene.add(buildOutside(look, null, new DisposableStore()));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(30, w / h, 0.5, 300);
   const centre = new Vector3(floorW / 2, 0.8, floorD / 2);
@@ -140,7 +141,7 @@ async function lookPicture(look: LookId, w: number, h: number): Promise<string> 
 
 async function streetPicture(look: LookId, w: number, h: number): Promise<string> {
   const { scene, r } = await shop(look, 'fashion');
-  scene.add(buildOutside(null, new DisposableStore()));
+  scene.add(buildOutside(look, null, new DisposableStore()));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(26, w / h, 0.5, 400);
   // the shop front (the wall with the door, on the street side, x = 0), with a stretch of the street
@@ -153,7 +154,7 @@ async function streetPicture(look: LookId, w: number, h: number): Promise<string
 
 async function storePicture(type: string, w: number, h: number): Promise<string> {
   const look: LookId = 'soft-clay';
-  setLook(look);
+  emptyMakerCaches();
   const set = await loadModelSet(look, type as StoreType).catch(() => null);
   const r = rendererOf(w * 2, h * 2);
   const scene = litScene(r, '#f3e4d2');

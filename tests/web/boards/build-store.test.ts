@@ -2,6 +2,8 @@
 // store of the build they are made for, whatever store the world last named:
 // the rug's rings, the thermometer's liquid, the calendar's header, and the
 // tree's connection date, which a stand-in store neither reads nor writes.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
+import type { LookId } from '../../../web/data/types';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { type Mesh, type MeshStandardMaterial, type Object3D } from 'three';
 import { makeCalendarWall } from '../../../web/boards/calendar-wall';
@@ -11,13 +13,15 @@ import { resetWorldState, setWorldState } from '../../../web/boards/world-state'
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { SINCE_KEY_PREFIX } from '../../../web/data/summary';
 import { brandPalette } from '../../../web/toolkit/brand';
-import { setLook } from '../../../web/toolkit/looks';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { aBuild } from './support/decorations';
 
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
 const FERN = { name: 'Fern & Moss', handle: 'fern-moss', color: '#3a7a4a' };
 const OTHER = { name: 'Other', handle: 'other', color: '#c8405a' };
-const fernBase = brandPalette(FERN.color)!.base.toLowerCase();
+const fernBase = brandPalette(FERN.color, look)!.base.toLowerCase();
 
 let storage: MemoryStorage;
 let restoreSeams: () => void;
@@ -26,7 +30,8 @@ beforeEach(() => {
   restoreCanvas = useNodeCanvas();
   storage = new MemoryStorage();
   restoreSeams = installSeams({ storage, clock: { now: () => Date.parse('2026-05-04T12:00:00Z'), perf: () => 0 } });
-  setLook('soft-clay');
+  look = 'soft-clay';
+  emptyMakerCaches();
   // the world still names the store shown before this build
   setWorldState({ store: OTHER });
 });
@@ -47,12 +52,12 @@ const meshes = (root: Object3D) => {
 describe('a decoration of a build', () => {
   it('wears the build\'s brand colour: the rug\'s outer ring, the liquid, the calendar\'s header', () => {
     const build = aBuild('soft-clay', FERN, true);
-    const rug = canvasOf(meshes(makeBrandRug(null, build))[0]!);
+    const rug = canvasOf(meshes(makeBrandRug(look, null, build))[0]!);
     // a point inside the outer ring, on the middle row
     expect(hex(pixels(rug), 128 * rug.width + 8)).toBe(fernBase);
-    const liquid = meshes(makeGoalThermometer(null, build)).map((m) => (m.material as MeshStandardMaterial).color.getHexString());
+    const liquid = meshes(makeGoalThermometer(look, null, build)).map((m) => (m.material as MeshStandardMaterial).color.getHexString());
     expect(liquid).toContain(fernBase.slice(1));
-    const calendar = meshes(makeCalendarWall(null, build)).find((m) => (m.material as MeshStandardMaterial).map);
+    const calendar = meshes(makeCalendarWall(look, null, build)).find((m) => (m.material as MeshStandardMaterial).map);
     expect(hex(pixels(canvasOf(calendar!)), 0)).toBe(fernBase);
   });
 
@@ -60,7 +65,7 @@ describe('a decoration of a build', () => {
     ['its own store', true, [`${SINCE_KEY_PREFIX}fern-moss`]],
     ['a stand-in store', false, []],
   ])('keeps the tree\'s connection date under %s only', (_name, stored, keys) => {
-    makeAnniversaryTree(null, aBuild('soft-clay', FERN, stored));
+    makeAnniversaryTree(look, null, aBuild('soft-clay', FERN, stored));
     expect(storage.keys().filter((k) => k.startsWith(SINCE_KEY_PREFIX))).toEqual(keys);
   });
 });

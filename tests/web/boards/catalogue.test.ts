@@ -1,6 +1,7 @@
 // The accessory catalogue: its 68 rows in the sheet's order, every row built
 // with and without models, the placeholders, the model-first pieces and the
 // building works' thumbnails; and how a shop places repeated copies.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, BoxGeometry, Group, Mesh, MeshStandardMaterial, type Object3D } from 'three';
 import { ACCESSORIES, ACCESSORY_GROUPS, ACCESSORY_ORDER, accessoryById } from '../../../web/boards/accessories';
@@ -10,17 +11,20 @@ import { undressAll } from '../../../web/boards/staff-outfits';
 import { buildShop, type BuiltShop } from '../../../web/floor/build-shop';
 import { addThing } from '../../../web/floor/layout';
 import { FLOOR_THING_SPOTS } from '../../../web/floor/piece-builders';
-import { colourScheme } from '../../../web/floor/schemes';
+import { makeBuildContext } from '../../../web/floor/build-context';
 import type { LookId } from '../../../web/data/types';
-import { currentLook, setLook } from '../../../web/toolkit/looks';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { aBuild } from './support/decorations';
 import { freshShop, restoreSeams } from '../floor/support';
 
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
 const restoreCanvas = useNodeCanvas();
 afterAll(() => {
   undressAll();
-  setLook('soft-clay');
+  look = 'soft-clay';
+  emptyMakerCaches();
   restoreCanvas();
   restoreSeams();
 });
@@ -74,17 +78,20 @@ describe('the rows', () => {
 });
 
 describe.each(['soft-clay', 'village'] as LookId[])('every row in the %s look', (look) => {
-  beforeEach(() => setLook(look));
+  beforeEach(() => emptyMakerCaches());
 
   it.each(ACCESSORIES.map((r) => r.id))('%s builds without models and with them', (id) => {
     const row = accessoryById(id)!;
-    expect(meshCount(row.build(null, aBuild()))).toBeGreaterThan(0);
-    expect(meshCount(row.build(everyModel(), aBuild()))).toBeGreaterThan(0);
+    expect(meshCount(row.build(look, null, aBuild()))).toBeGreaterThan(0);
+    expect(meshCount(row.build(look, everyModel(), aBuild()))).toBeGreaterThan(0);
   });
 });
 
 describe('without models', () => {
-  beforeEach(() => setLook('soft-clay'));
+  beforeEach(() => {
+    look = 'soft-clay';
+    emptyMakerCaches();
+  });
 
   it.each([
     { id: 'footfall', colour: '#c9705a' },
@@ -98,11 +105,11 @@ describe('without models', () => {
     { id: 'armchair', colour: '#7fa39a' },
     { id: 'staff-outfits', colour: '#c9a26a' },
   ])('$id is a placeholder board in $colour', ({ id, colour }) => {
-    expect(meshColours(accessoryById(id)!.build(null, aBuild()))).toEqual([colour, colour]);
+    expect(meshColours(accessoryById(id)!.build(look, null, aBuild()))).toEqual([colour, colour]);
   });
 
   it('hangs the footfall placeholder with its lowest point at 2.6 m', () => {
-    const board = accessoryById('footfall')!.build(null, aBuild());
+    const board = accessoryById('footfall')!.build(look, null, aBuild());
     board.updateMatrixWorld(true);
     expect(new Box3().setFromObject(board).min.y).toBeCloseTo(2.6);
   });
@@ -115,7 +122,7 @@ describe('model first', () => {
     { id: 'mirror-round', y: 1.35 },
   ])('$id shows the look\'s model, at $y m', ({ id, y }) => {
     const models = { props: new Map<string, Object3D>([[id, model()]]) };
-    const built = accessoryById(id)!.build(models, aBuild());
+    const built = accessoryById(id)!.build(look, models, aBuild());
     expect(built.children).toHaveLength(1);
     expect(built.children[0]!.position.y).toBe(y);
     expect(meshColours(built)).toEqual(['#887766']);
@@ -140,10 +147,7 @@ describe('the building works', () => {
 
 describe('copies in the shop', () => {
   const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example', color: '#3f8f8a' };
-  const build = (): BuiltShop => {
-    if (currentLook() !== 'soft-clay') setLook('soft-clay');
-    return buildShop(colourScheme('soft-clay', 'fashion'), null, STORE);
-  };
+  const build = (): BuiltShop => buildShop(makeBuildContext('soft-clay', 'fashion', STORE, false));
   const thing = (shop: BuiltShop, n: number) => shop.loose.find((t) => t.id === `acc-${n}`);
   beforeEach(() => freshShop({ look: 'soft-clay' }));
 

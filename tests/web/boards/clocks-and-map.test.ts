@@ -1,4 +1,5 @@
 // The rush-hour clock, the world clocks, the calendar wall and the world map.
+import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { calendarCell, calendarMonth, daysInMonth, monthOffset } from '../../../web/boards/calendar-wall';
 import { drawWorldClocks, rushHours, drawRushClock, makeRushClock } from '../../../web/boards/clocks';
@@ -9,6 +10,9 @@ import { drawWorldMap, mapDots, mapPins, pinUnit, projectMap } from '../../../we
 import { resetWorldState, setWorldState } from '../../../web/boards/world-state';
 import { pixels } from '../toolkit/support/node-canvas';
 import { built, useRecordingCanvas } from './support/decorations';
+
+/** The look these tests build in (the default). */
+const look: LookId = 'soft-clay';
 
 let canvas: ReturnType<typeof useRecordingCanvas>;
 beforeAll(() => (canvas = useRecordingCanvas()));
@@ -37,14 +41,14 @@ describe('the rush-hour clock', () => {
   });
 
   it('redraws for the hand only in five-minute steps, and lists the rush hours on its card', () => {
-    const { face } = makeRoundFace(0.32, 2.62, 320);
+    const { face } = makeRoundFace(look, 0.32, 2.62, 320);
     const hours = new Array<number>(24).fill(0);
     hours[9] = 4;
     expect(drawRushClock(face, hours, 18.5, true)).toBe(true);
     expect(drawRushClock(face, hours, 18.5 + 1 / 60)).toBe(false);
     expect(drawRushClock(face, hours, 18.5 + 5 / 60)).toBe(true);
     setWorldState({ hour: 10 });
-    built(() => makeRushClock(null));
+    built(() => makeRushClock(look, null));
     const info = inspectables().find((i) => i.id === 'rush-clock')!.info() as InspectCard;
     // the live stats hold no visits here
     expect(info.rows).toEqual([]);
@@ -58,7 +62,7 @@ describe('the world clocks', () => {
     { zones: [{ zone: 'Europe/London', n: 4 }], waiting: 2 },
     { zones: [{ zone: 'Europe/London', n: 4 }, { zone: 'America/New_York', n: 2 }, { zone: 'Asia/Tokyo', n: 1 }], waiting: 0 },
   ])('$zones.length zones leave $waiting clocks waiting', ({ zones, waiting }) => {
-    const { face } = makeFramedFace(1.36, 0.6, 480, 2.66, 0.05);
+    const { face } = makeFramedFace(look, 1.36, 0.6, 480, 2.66, 0.05);
     const words = textsOf(() => drawWorldClocks(face, zones));
     expect(words.filter((w) => w === 'waiting')).toHaveLength(waiting);
     for (const z of zones) expect(words).toContain(`${z.n} visits`);
@@ -124,8 +128,8 @@ describe('the world map', () => {
     { hidden: false, here: [[51.5, -0.12]], caption: '1 shopper in the shop now', red: true },
     { hidden: false, here: [[51.5, -0.12], [40.7, -74]], caption: '2 shoppers in the shop now', red: true },
   ])('$caption', ({ hidden, here, caption, red }) => {
-    const face = makeFace(1.3, 0.8, 520);
-    const words = textsOf(() => drawWorldMap(face, here as [number, number][], hidden));
+    const face = makeFace(look, 1.3, 0.8, 520);
+    const words = textsOf(() => drawWorldMap(look, face, here as [number, number][], hidden));
     expect(words).toEqual([caption]);
     // a pin's red dot (#d2604a) somewhere on the map
     const px = pixels(face.cv);
@@ -142,7 +146,7 @@ describe('the world map', () => {
   it('has no rows on its card while details are hidden', async () => {
     const { makeWorldMap } = await import('../../../web/boards/world-map');
     setWorldState({ hidden: true });
-    built(() => makeWorldMap(null));
+    built(() => makeWorldMap(look, null));
     const info = inspectables().find((i) => i.id === 'world-map')!.info() as InspectCard;
     expect(info.rows).toEqual([]);
     expect(info.sub).toBe('Pins are hidden while customer details are hidden (Settings).');

@@ -1,8 +1,12 @@
 // A face drawn before the page font arrived is drawn again once it is in.
+import type { LookId } from '../../../web/data/types';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { faceChanged, makeFace } from '../../../web/boards/deco-face';
 import { liveStats } from '../../../web/data/live-stats';
 import { useRecordingCanvas } from './support/decorations';
+
+/** The look these tests build in (the default). */
+const look: LookId = 'soft-clay';
 
 let canvas: ReturnType<typeof useRecordingCanvas>;
 let arrive: () => void = () => {};
@@ -28,8 +32,8 @@ afterAll(() => {
 describe('the page font', () => {
   it('asks for it once, and takes every key as new when it arrives', async () => {
     const touch = vi.spyOn(liveStats, 'touch');
-    const a = makeFace(1, 1, 64);
-    const b = makeFace(1, 1, 64);
+    const a = makeFace(look, 1, 1, 64);
+    const b = makeFace(look, 1, 1, 64);
     expect(faceChanged(a, 'k')).toBe(true);
     expect(faceChanged(b, 'k')).toBe(true);
     expect(faceChanged(a, 'k')).toBe(false);

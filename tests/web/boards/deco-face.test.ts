@@ -1,4 +1,5 @@
 // The decoration faces: sizes, the middle cut, and drawing only on a new key.
+import type { LookId } from '../../../web/data/types';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createCanvas } from '@napi-rs/canvas';
 import {
@@ -6,6 +7,9 @@ import {
 } from '../../../web/boards/deco-face';
 import { drawSoldOutFace } from '../../../web/boards/product-displays';
 import { useRecordingCanvas } from './support/decorations';
+
+/** The look these tests build in (the default). */
+const look: LookId = 'soft-clay';
 
 let canvas: ReturnType<typeof useRecordingCanvas>;
 beforeAll(() => (canvas = useRecordingCanvas()));
@@ -18,7 +22,7 @@ describe('a face', () => {
     { w: 0.36, h: 1.42, px: 150, logical: [150, 592], pixels: [300, 1184] },
   ])('$w × $h m at $px px', ({ w, h, px, logical, pixels }) => {
     expect(faceSize(w, h, px)).toEqual(logical);
-    const face = makeFace(w, h, px);
+    const face = makeFace(look, w, h, px);
     expect([face.W, face.H]).toEqual(logical);
     expect([face.cv.width, face.cv.height]).toEqual(pixels);
     expect(face.said).toBe('\u0000');
@@ -26,7 +30,7 @@ describe('a face', () => {
   });
 
   it('lies on a slope along its normal, 8 mm proud', () => {
-    const face = makeFace(0.5, 0.5, 100);
+    const face = makeFace(look, 0.5, 0.5, 100);
     layFace(face, [0, 1, 0], 0.4, 0.3, -1);
     const n = Math.SQRT1_2;
     expect(face.mesh.position.y).toBeCloseTo(1 + 0.008 * n, 6);
@@ -35,7 +39,7 @@ describe('a face', () => {
   });
 
   it('draws two updates with the same figures once', () => {
-    const face = makeFace(0.48, 0.65, 300);
+    const face = makeFace(look, 0.48, 0.65, 300);
     const list = [{ key: 'a', title: 'Linen shirt', image: '', n: 2 }];
     const before = face.tex.version;
     const drawnBefore = canvas.texts.length;

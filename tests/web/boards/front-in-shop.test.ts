@@ -1,5 +1,7 @@
 // The shop-front pieces in a built shop: what changes after the build is
 // drawn from the piece's own meshes, never from the still parts' batch.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
+import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Mesh, Object3D } from 'three';
 import { liveStats, type LiveStatsData } from '../../../web/data/live-stats';
@@ -10,10 +12,12 @@ import { forgetCats } from '../../../web/boards/shop-cat';
 import { resetWorldState } from '../../../web/boards/world-state';
 import { buildShop, type BuiltShop } from '../../../web/floor/build-shop';
 import { addThing } from '../../../web/floor/layout';
-import { colourScheme } from '../../../web/floor/schemes';
-import { setLook } from '../../../web/toolkit/looks';
+import { makeBuildContext } from '../../../web/floor/build-context';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from '../floor/support';
+
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
 
 const restoreCanvas = useNodeCanvas();
 afterAll(() => {
@@ -24,7 +28,8 @@ afterAll(() => {
 let now = 1_700_000_000_000;
 let stats: Partial<LiveStatsData>;
 beforeEach(() => {
-  setLook('soft-clay');
+  look = 'soft-clay';
+  emptyMakerCaches();
   freshShop({ look: 'soft-clay' });
   installSeams({ clock: { now: () => now, perf: () => now } });
   stats = { present: 0, lastSeen: 0, lastOrder: 0, recordDay: false, promo: null, busiestToday: null };
@@ -45,7 +50,7 @@ const drawn = (o: Object3D): boolean => {
 
 function shopWith(...ids: string[]): { shop: BuiltShop; pieces: Object3D[] } {
   const ns = ids.map((id) => addThing(id));
-  const shop = buildShop(colourScheme('soft-clay', 'fashion'), null, { name: 'Fern & Moss', color: '#3f8f8a' });
+  const shop = buildShop(makeBuildContext('soft-clay', 'fashion', { name: 'Fern & Moss', color: '#3f8f8a' }, false));
   return { shop, pieces: ns.map((n) => shop.loose.find((t) => t.id === `acc-${n}`)!.holder.children[0]!) };
 }
 

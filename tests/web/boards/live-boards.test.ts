@@ -1,4 +1,5 @@
 // The live boards' faces and the cart rack, drawn on Node canvases.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { BoxGeometry, Group, Mesh, MeshStandardMaterial, type MeshStandardMaterial as Std } from 'three';
 import type { LiveStatsData } from '../../../web/data/live-stats';
@@ -7,15 +8,18 @@ import { type BoardDraw, drawAskedBoard, drawRecordsBoard, drawVisitorsBoard } f
 import { buildCartRack } from '../../../web/boards/cart-rack';
 import { makeLiveBoard } from '../../../web/boards/live-boards';
 import { BOARD_PLACES } from '../../../web/boards/places';
-import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
 
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
-  setLook('soft-clay' as LookId);
+  look = 'soft-clay';
+  emptyMakerCaches();
   restore();
 });
 
@@ -30,7 +34,7 @@ function stats(patch: Partial<LiveStatsData>): LiveStatsData {
 }
 
 function drawn(name: 'footfall' | 'asked' | 'record', draw: BoardDraw, data: LiveStatsData) {
-  const board = makeBoardCanvas(BOARD_PLACES['soft-clay'][name]);
+  const board = makeBoardCanvas(look, BOARD_PLACES['soft-clay'][name]);
   const texts = recordTexts(board.c);
   draw(board, data);
   return { board, texts, words: texts.map((t) => t.text) };
@@ -103,7 +107,7 @@ describe('the most asked board', () => {
   });
 
   it('cuts long words with an ellipsis between whole characters', () => {
-    const board = makeBoardCanvas(BOARD_PLACES['soft-clay'].asked);
+    const board = makeBoardCanvas(look, BOARD_PLACES['soft-clay'].asked);
     fitFont(board.c, 'x', 20, 1000);
     const cut = ellipsize(board.c, 'socks 🧦🧦🧦🧦🧦🧦🧦🧦🧦🧦', 90);
     expect(cut.endsWith('…')).toBe(true);
@@ -152,15 +156,15 @@ const box = (w: number, h: number, d: number) => new Group().add(new Mesh(new Bo
 
 describe('the boards on their models', () => {
   it('gives nothing without the model, else the model with its face', () => {
-    expect(makeLiveBoard('footfall', { props: new Map() })).toBeNull();
-    const group = makeLiveBoard('record', { props: new Map([['record-board', box(1, 0.6, 0.1)]]) });
+    expect(makeLiveBoard(look, 'footfall', { props: new Map() })).toBeNull();
+    const group = makeLiveBoard(look, 'record', { props: new Map([['record-board', box(1, 0.6, 0.1)]]) });
     expect(group?.children).toHaveLength(2);
     const face = group?.children[1] as Mesh;
     expect(((face.material as Std).map)?.generateMipmaps).toBe(false);
   });
 
   it('lays a face on a sloping board a little in front of it', () => {
-    const board = makeBoardCanvas(BOARD_PLACES['soft-clay'].asked);
+    const board = makeBoardCanvas(look, BOARD_PLACES['soft-clay'].asked);
     const panel = makeBoardPanel(board);
     expect(panel.scale.toArray()).toEqual([0.81, 0.74, 1]);
     const normal = panel.getWorldDirection(panel.position.clone());
@@ -174,9 +178,9 @@ describe('the cart rack', () => {
     { look: 'soft-clay', abandoned: 7, baskets: 5, tag: '+2' },
     { look: 'village', abandoned: 7, baskets: 6, tag: '+1' },
     { look: 'soft-clay', abandoned: 0, baskets: 0, tag: null },
-  ])('$look with $abandoned abandoned carts', ({ look, abandoned, baskets, tag }) => {
-    setLook(look as LookId);
-    const rack = buildCartRack({ props: new Map([['cart-rack', box(1.4, 1, 0.3)], ['basket-full', box(0.3, 0.2, 0.2)]]) });
+  ] as const)('$look with $abandoned abandoned carts', ({ look, abandoned, baskets, tag }) => {
+    emptyMakerCaches();
+    const rack = buildCartRack(look, { props: new Map([['cart-rack', box(1.4, 1, 0.3)], ['basket-full', box(0.3, 0.2, 0.2)]]) });
     if (!rack) throw new Error('no rack');
     const tagCanvas = ((rack.tag.material as Std).map?.image) as HTMLCanvasElement;
     const texts = recordTexts(tagCanvas.getContext('2d') as CanvasRenderingContext2D);
@@ -189,8 +193,8 @@ describe('the cart rack', () => {
   it('redraws the same overflow in a new look\'s paper', () => {
     const props = () => ({ props: new Map([['cart-rack', box(1.4, 1, 0.3)], ['basket-full', box(0.3, 0.2, 0.2)]]) });
     const paperOf = (look: LookId) => {
-      setLook(look);
-      const rack = buildCartRack(props())!;
+      emptyMakerCaches();
+      const rack = buildCartRack(look, props())!;
       const canvas = ((rack.tag.material as Std).map?.image) as HTMLCanvasElement;
       // six baskets in the village, five in soft-clay: the same "+1" overflow in both
       rack.update({ abandoned: look === 'village' ? 7 : 6 });
@@ -203,8 +207,8 @@ describe('the cart rack', () => {
   });
 
   it('gives nothing without its model, and no baskets without theirs', () => {
-    expect(buildCartRack({ props: new Map() })).toBeNull();
-    const rack = buildCartRack({ props: new Map([['cart-rack', box(1.4, 1, 0.3)]]) });
+    expect(buildCartRack(look, { props: new Map() })).toBeNull();
+    const rack = buildCartRack(look, { props: new Map([['cart-rack', box(1.4, 1, 0.3)]]) });
     rack?.update({ abandoned: 9 });
     expect([rack?.baskets.length, rack?.tag.visible]).toEqual([0, false]);
   });

@@ -1,5 +1,6 @@
 // The product displays: the framed product's pick, the shelves' boxes, the
 // hero's picture and the rail's header, built as a shop build builds them.
+import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { BoxGeometry, Group, Mesh, MeshStandardMaterial } from 'three';
 import { inspectables, resetDisplays } from '../../../web/boards/displays';
@@ -11,6 +12,9 @@ import { PicSlot } from '../../../web/toolkit/pic-slot';
 import { MemoryStorage, seams } from '../../../web/data/seams';
 import { loadCachedSummary, saveSummary } from '../../../web/data/summary';
 import { built, modelSet, stats, useRecordingCanvas } from './support/decorations';
+
+/** The look these tests build in (the default). */
+const look: LookId = 'soft-clay';
 
 let canvas: ReturnType<typeof useRecordingCanvas>;
 beforeAll(() => (canvas = useRecordingCanvas()));
@@ -42,7 +46,7 @@ function shelvesModel(boards: number[]): Group {
 describe('the framed product', () => {
   it('shows candidate pick mod count, second of three for pick 4', () => {
     saveDecoPrefs({ pick: 4 });
-    const { ended } = built(() => makeFramedProduct(null));
+    const { ended } = built(() => makeFramedProduct(look, null));
     const data = stats({ top: [product(1), product(2, ''), product(3), product(4)] });
     ended.displays.forEach((d) => d.update(data));
     const slot = ended.trash.find((t): t is PicSlot => t instanceof PicSlot)!;
@@ -58,7 +62,7 @@ describe('the framed product', () => {
   });
 
   it('rests on its icon without candidates, with no rows and no change', () => {
-    const { ended } = built(() => makeFramedProduct(null));
+    const { ended } = built(() => makeFramedProduct(look, null));
     ended.displays.forEach((d) => d.update(stats({ top: [product(1, '')] })));
     const slot = ended.trash.find((t): t is PicSlot => t instanceof PicSlot)!;
     expect(slot.want).toBeNull();
@@ -124,7 +128,7 @@ describe('the stock room shelves', () => {
 
 describe('the hero display and the new arrivals rail', () => {
   it('follows a new best seller with its picture; the face keeps its drawing', () => {
-    const { ended, feed, made } = built(() => makeHeroDisplay(null, () => new Group()));
+    const { ended, feed, made } = built(() => makeHeroDisplay(look, null, () => new Group()));
     const slot = ended.trash.find((t): t is PicSlot => t instanceof PicSlot)!;
     feed(stats({ top: [product(1)] }));
     const faces = new Set(canvas.texts.map((t) => t.canvas));
@@ -140,7 +144,7 @@ describe('the hero display and the new arrivals rail', () => {
 
   it('says nothing is new without a summary, and shows no cards', () => {
     const from = canvas.texts.length;
-    const { ended } = built(() => makeNewArrivalsRail(modelSet({ 'new-arrivals': null })));
+    const { ended } = built(() => makeNewArrivalsRail(look, modelSet({ 'new-arrivals': null })));
     const words = canvas.texts.slice(from).map((t) => t.text);
     expect(words).toEqual(['Nothing new this fortnight']);
     const slots = ended.trash.filter((t): t is PicSlot => t instanceof PicSlot);
@@ -152,7 +156,11 @@ describe('the hero display and the new arrivals rail', () => {
   it.each(['new-arrivals', 'stock-shelves', 'sold-out-stand'])('needs its model: %s', async (id) => {
     const { makeSoldOutStand } = await import('../../../web/boards/product-displays');
     const { makeStockShelves } = await import('../../../web/boards/stock-shelves');
-    const make = { 'new-arrivals': makeNewArrivalsRail, 'stock-shelves': makeStockShelves, 'sold-out-stand': makeSoldOutStand }[id]!;
+    const make = {
+      'new-arrivals': (m: Parameters<typeof makeStockShelves>[0]) => makeNewArrivalsRail(look, m),
+      'stock-shelves': makeStockShelves,
+      'sold-out-stand': (m: Parameters<typeof makeStockShelves>[0]) => makeSoldOutStand(look, m),
+    }[id]!;
     expect(make(null)).toBeNull();
     expect(make(modelSet({}))).toBeNull();
   });

@@ -1,6 +1,7 @@
 // The live season and holiday pieces: what they show for the shoppers in the
 // shop, today's orders and the season's orders, in a shop build and in a
 // preview, and what their cards say.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Box3, type Group, type InstancedMesh, Matrix4, Vector3 } from 'three';
 import { beginDisplays, endDisplays, inspectables, resetDisplays } from '../../../web/boards/displays';
@@ -14,13 +15,16 @@ import { eavesLine } from '../../../web/boards/eaves-line';
 import { liveStats, type LiveStatsData } from '../../../web/data/live-stats';
 import { setSeasonState } from '../../../web/data/season-calendar';
 import type { LookId } from '../../../web/data/types';
-import { setLook } from '../../../web/toolkit/looks';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
+
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
-  setLook('soft-clay' as LookId);
+  look = 'soft-clay';
+  emptyMakerCaches();
   setSeasonState({ season: null, orders: 0, day: '' });
   resetDisplays();
   restore();
@@ -62,7 +66,7 @@ describe('strands', () => {
   it.each([
     [0, [], 0], [1, [5], 1], [20, [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11], 12],
   ])('with %i shoppers: elements %j lit, card %i', (present, lit, shown) => {
-    const { piece, card } = built(() => buildSeasonStrand('stars', 'star-tinsel'), { present });
+    const { piece, card } = built(() => buildSeasonStrand(look, 'stars', 'star-tinsel'), { present });
     expect(glowing(instanced(piece, 'elements')[0]!)).toEqual(lit);
     expect(card()).toEqual({
       title: 'Gold star tinsel', sub: 'A star lights up for each shopper in your shop now.', rows: [['In the shop now', String(shown)]],
@@ -70,7 +74,7 @@ describe('strands', () => {
   });
 
   it('stand crayons up for shoppers and lay the rest on the cord', () => {
-    const { piece } = built(() => buildSeasonStrand('crayons', 'crayon-row'), { present: 1 });
+    const { piece } = built(() => buildSeasonStrand(look, 'crayons', 'crayon-row'), { present: 1 });
     const mesh = instanced(piece, 'elements')[0]!;
     const up = new Vector3();
     const m = new Matrix4();
@@ -82,13 +86,13 @@ describe('strands', () => {
   });
 
   it.each(['stars', 'hearts', 'flowers', 'crayons', 'leaves'] as StrandKind[])('%s: a preview shows 6 lit', (kind) => {
-    const piece = buildSeasonStrand(kind, kind);
+    const piece = buildSeasonStrand(look, kind, kind);
     expect(glowing(instanced(piece, 'elements')[0]!)).toHaveLength(6);
   });
 
   it('in the holiday season a straight cord sits 0.135 m higher, on the snow', () => {
     const cordY = () => {
-      const piece = buildSeasonStrand('crayons', 'crayon-row');
+      const piece = buildSeasonStrand(look, 'crayons', 'crayon-row');
       return (piece.children[0]!).position.y;
     };
     setSeasonState({ season: null });
@@ -97,7 +101,7 @@ describe('strands', () => {
     const snowy = cordY();
     setSeasonState({ season: null });
     expect(snowy - plain).toBeCloseTo(0.135, 6);
-    expect(plain).toBeCloseTo(eavesLine().y + 0.035, 6);
+    expect(plain).toBeCloseTo(eavesLine(look).y + 0.035, 6);
   });
 });
 
@@ -107,20 +111,20 @@ describe('piles', () => {
     [15, 12, 'One pumpkin for each order today. Cleared at midnight.',
       [['Orders today', '15'], ['On the pile', '12, the rest counted here']]],
   ])('with %i orders today: %i items', (orders, items, sub, rows) => {
-    const { piece, card } = built(() => buildSeasonPile('pumpkins', 'pumpkins'), { orders });
+    const { piece, card } = built(() => buildSeasonPile(look, 'pumpkins', 'pumpkins'), { orders });
     expect(instanced(piece).map((m) => m.count)).toEqual([items, items]);
     expect(card()).toEqual({ title: 'Pumpkin patch', sub, rows });
   });
 
   it.each(['bags', 'hearts', 'pots', 'books', 'pumpkins'] as const)('%s: a preview shows 12 items', (kind) => {
-    expect(instanced(buildSeasonPile(kind, kind)).every((m) => m.count === 12)).toBe(true);
+    expect(instanced(buildSeasonPile(look, kind, kind)).every((m) => m.count === 12)).toBe(true);
   });
 });
 
 describe('holiday pieces', () => {
   it('the tree carries 40 baubles for 55 orders this season and says it is full', () => {
     setSeasonState({ orders: 55 });
-    const { piece, card } = built(() => buildHolidayTree(null));
+    const { piece, card } = built(() => buildHolidayTree(look, null));
     expect(instanced(piece)[0]!.count).toBe(40);
     expect(card().rows).toEqual([['Orders this season', '55'], ['Baubles', '40, the tree is full']]);
     setSeasonState({ orders: 0 });
@@ -128,26 +132,26 @@ describe('holiday pieces', () => {
 
   it('a tree preview shows 18 baubles and leaves the season record alone', () => {
     setSeasonState({ orders: 3 });
-    expect(instanced(buildHolidayTree(null))[0]!.count).toBe(18);
+    expect(instanced(buildHolidayTree(look, null))[0]!.count).toBe(18);
     setSeasonState({ orders: 0 });
   });
 
   it.each([[1, [6]], [20, [...Array(GARLAND_BULBS).keys()]]])('the garland with %i shoppers lights %j', (present, lit) => {
-    const { piece, card } = built(() => buildGarland(), { present });
+    const { piece, card } = built(() => buildGarland(look), { present });
     expect(glowing(instanced(piece).find((m) => m.count === GARLAND_BULBS)!)).toEqual(lit);
     expect(card().rows).toEqual([['In the shop now', String(lit.length)]]);
   });
 
   it('the gift stack piles a present per order today, 12 at most, and a preview is full', () => {
-    const { piece, card } = built(() => buildGiftStack(), { orders: 3 });
+    const { piece, card } = built(() => buildGiftStack(look), { orders: 3 });
     expect(instanced(piece).map((m) => m.count)).toEqual([3, 3]);
     expect(card().sub).toBe('One present for each order today. Cleared at midnight.');
-    expect(instanced(buildGiftStack()).map((m) => m.count)).toEqual([12, 12]);
+    expect(instanced(buildGiftStack(look)).map((m) => m.count)).toEqual([12, 12]);
   });
 
   it('the snowman’s card reads the sign’s text for the day', () => {
     setSeasonState({ day: '2025-12-02', blackFriday: '11-28' });
-    const { card } = built(() => buildSnowman(null));
+    const { card } = built(() => buildSnowman(look, null));
     expect(card().rows).toEqual([['Today', '23 days to Christmas']]);
     setSeasonState({ day: '' });
   });

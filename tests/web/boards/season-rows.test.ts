@@ -1,5 +1,6 @@
 // The seasonal rows of the catalogue: their table values, and every row builds
 // in both looks, without models, in a preview and in a shop build.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Box3 } from 'three';
 import { accessoryById } from '../../../web/boards/accessories';
@@ -7,15 +8,18 @@ import { beginDisplays, endDisplays, inspectables, resetDisplays } from '../../.
 import type { InspectCard } from '../../../web/boards/inspect';
 import { SEASON_ROWS } from '../../../web/boards/season-rows';
 import { SEASONS } from '../../../web/data/season-calendar';
-import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { aBuild } from './support/decorations';
 
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
-  setLook('soft-clay' as LookId);
+  look = 'soft-clay';
+  emptyMakerCaches();
   resetDisplays();
   restore();
 });
@@ -43,14 +47,14 @@ describe('the seasonal rows', () => {
     expect({ name: row.name, kind: row.kind, spot: row.spot, solid: row.solid }).toEqual({ name, kind, spot, solid });
   });
 
-  it.each(['soft-clay', 'village'])('each builds without models in the %s look, clickable only in a shop build', (look) => {
-    setLook(look as LookId);
+  it.each(['soft-clay', 'village'] as const)('each builds without models in the %s look, clickable only in a shop build', (look) => {
+    emptyMakerCaches();
     for (const row of SEASON_ROWS) {
-      const preview = row.build(null, aBuild());
+      const preview = row.build(look, null, aBuild(look));
       expect(new Box3().setFromObject(preview).isEmpty(), row.id).toBe(false);
     }
     beginDisplays();
-    for (const row of SEASON_ROWS) row.build(null, aBuild());
+    for (const row of SEASON_ROWS) row.build(look, null, aBuild(look));
     expect(inspectables().map((i) => i.id)).toEqual(SEASON_ROWS.map((r) => r.id));
     expect(inspectables().every((i) => (i.info() as InspectCard).title !== '')).toBe(true);
     endDisplays();
@@ -58,7 +62,7 @@ describe('the seasonal rows', () => {
 
   it('a wall piece’s card is its fixed text with no rows', () => {
     beginDisplays();
-    accessoryById('heart-wreath')!.build(null, aBuild());
+    accessoryById('heart-wreath')!.build(look, null, aBuild());
     expect(inspectables()[0]!.info()).toEqual({
       title: 'Heart wreath', sub: 'Hung in the window for Valentine’s. It comes back by itself each year.', rows: [],
     });

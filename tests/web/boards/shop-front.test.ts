@@ -1,5 +1,6 @@
 // The quiet shutter, the open sign and the anniversary tree, built inside a
 // shop build with statistics and the wall clock in the test's hands.
+import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Group, type Object3D, Scene } from 'three';
 import { liveStats, type LiveStatsData } from '../../../web/data/live-stats';
@@ -36,9 +37,9 @@ beforeEach(() => {
 afterEach(() => vi.restoreAllMocks());
 
 /** Builds the pieces as a shop build does; answers their statistics listeners. */
-function build(...makers: (() => Object3D)[]): { pieces: Object3D[]; displays: LiveDisplay[] } {
+function build(...makers: ((look: LookId) => Object3D)[]): { pieces: Object3D[]; displays: LiveDisplay[] } {
   beginDisplays();
-  const pieces = makers.map((make) => make());
+  const pieces = makers.map((make) => make('soft-clay'));
   return { pieces, displays: endDisplays().displays };
 }
 

@@ -1,4 +1,5 @@
 // The coat stand's aprons and badges on the shop assistants, across builds.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { BoxGeometry, type Camera, Group, Mesh, MeshStandardMaterial, type Object3D, PerspectiveCamera, Scene, type Texture } from 'three';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
@@ -8,16 +9,19 @@ import {
   dressedFigures, dressStaff, makeStaffOutfits, resetOutfitStands, staffName, undressAll,
 } from '../../../web/boards/staff-outfits';
 import { resetWorldState, saveDecoPrefs } from '../../../web/boards/world-state';
-import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
+
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
   undressAll();
-  setLook('soft-clay' as LookId);
+  look = 'soft-clay';
+  emptyMakerCaches();
   restore();
 });
 beforeEach(() => {
@@ -26,7 +30,8 @@ beforeEach(() => {
   resetInspect();
   resetWorldState();
   undressAll();
-  setLook('soft-clay' as LookId);
+  look = 'soft-clay';
+  emptyMakerCaches();
 });
 
 const models = { props: new Map<string, Object3D>([['coat-stand', new Group().add(new Mesh(new BoxGeometry(0.4, 1.7, 0.4), new MeshStandardMaterial()))]]) };
@@ -73,11 +78,11 @@ describe('the outfit', () => {
   it.each([
     { look: 'soft-clay', colour: '#3f8f8a' },
     { look: 'village', colour: '#4c857d' },
-  ])('without a store colour Sam\'s apron is teal in the $look look', ({ look, colour }) => {
-    setLook(look as LookId);
+  ] as const)('without a store colour Sam\'s apron is teal in the $look look', ({ look, colour }) => {
+    emptyMakerCaches();
     const scene = new Scene();
     const staff = buildShop(scene, 1);
-    dressStaff();
+    dressStaff(look);
     const cloth = staff[0]!.children[0]!.children[0] as Mesh;
     expect(`#${(cloth.material as MeshStandardMaterial).color.getHexString()}`).toBe(colour);
   });
@@ -85,11 +90,11 @@ describe('the outfit', () => {
   it('changing it recolours the aprons and rewrites every badge in place', () => {
     const scene = new Scene();
     const staff = buildShop(scene, 1);
-    dressStaff();
+    dressStaff(look);
     const badges = staff.map((s) => s.children[0]!.children[1] as Mesh);
     const texts = badges.map((b) => recordTexts(((b.material as MeshStandardMaterial).map!.image as HTMLCanvasElement).getContext('2d') as CanvasRenderingContext2D));
     card().act!();
-    dressStaff();
+    dressStaff(look);
     expect(texts.map((t) => t.map((x) => x.text))).toEqual([['Alex'], ['Robin'], ['Jo']]);
     expect(staff.map((s) => s.children[0]!.children[1])).toEqual(badges);
     expect(staffName(0)).toBe('Alex');
@@ -100,8 +105,8 @@ describe('stands and figures', () => {
   it('two stands dress once; one left keeps the aprons; none takes them off and frees the badges', () => {
     const scene = new Scene();
     let staff = buildShop(scene, 2);
-    dressStaff();
-    dressStaff();
+    dressStaff(look);
+    dressStaff(look);
     expect(aprons(staff)).toEqual([1, 1, 1]);
     const freed: Texture[] = [];
     for (const s of staff) ((s.children[0]!.children[1] as Mesh).material as MeshStandardMaterial).map!.addEventListener('dispose', (e) => freed.push(e.target as Texture));
@@ -110,14 +115,14 @@ describe('stands and figures', () => {
     beginDisplays();
     makeStaffOutfits(models);
     endDisplays();
-    dressStaff();
+    dressStaff(look);
     expect(aprons(staff)).toEqual([1, 1, 1]);
     resetOutfitStands();
-    dressStaff();
+    dressStaff(look);
     expect(aprons(staff)).toEqual([0, 0, 0]);
     expect(freed).toHaveLength(3);
     staff = buildShop(scene, 0);
-    dressStaff();
+    dressStaff(look);
     expect(dressedFigures()).toBe(0);
   });
 
@@ -127,7 +132,7 @@ describe('stands and figures', () => {
     let alive = 0;
     for (let k = 0; k < 10; k++) {
       const staff = buildShop(scene, 1);
-      dressStaff();
+      dressStaff(look);
       for (const s of staff) {
         const map = ((s.children[0]!.children[1] as Mesh).material as MeshStandardMaterial).map!;
         if (made.has(map)) continue;
@@ -136,7 +141,7 @@ describe('stands and figures', () => {
         map.addEventListener('dispose', () => (alive -= 1));
       }
     }
-    dressStaff();
+    dressStaff(look);
     expect(made.size).toBe(30);
     expect([alive, dressedFigures()]).toEqual([3, 3]);
   });

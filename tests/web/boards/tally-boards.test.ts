@@ -1,5 +1,6 @@
 // The goal thermometer, the review wall, the fix plaques, the regulars'
 // bench and the parcel pile.
+import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Mesh } from 'three';
 import { boardPalette } from '../../../web/boards/board-kit';
@@ -14,6 +15,9 @@ import { decoPrefs, nextGoal, resetWorldState, saveDecoPrefs } from '../../../we
 import { MemoryStorage, seams } from '../../../web/data/seams';
 import { pixels } from '../toolkit/support/node-canvas';
 import { built, stats, useRecordingCanvas } from './support/decorations';
+
+/** The look these tests build in (the default). */
+const look: LookId = 'soft-clay';
 
 let canvas: ReturnType<typeof useRecordingCanvas>;
 beforeAll(() => (canvas = useRecordingCanvas()));
@@ -47,7 +51,7 @@ describe('the goal thermometer', () => {
     { orders: 10, goal: 50, text: '10 of 50 orders this month.', full: false },
   ])('$orders of $goal', ({ orders, goal, text, full }) => {
     saveDecoPrefs({ goal });
-    const thermo = buildGoalThermometer();
+    const thermo = buildGoalThermometer(look);
     const words = textsOf(() => thermo.update(stats({ monthOrders: orders })));
     expect(goalText(orders, goal)).toBe(text);
     expect(words).toContain(`${orders} of ${goal}`);
@@ -64,14 +68,14 @@ describe('the goal thermometer', () => {
   ])('changes the goal from $from to $to', ({ from, to }) => {
     expect(nextGoal(from)).toBe(to);
     saveDecoPrefs({ goal: from });
-    built(() => makeGoalThermometer(null));
+    built(() => makeGoalThermometer(look, null));
     card('goal').act!();
     expect(decoPrefs().goal).toBe(to);
   });
 
   it('eases the column towards a new target, frame by frame', () => {
     saveDecoPrefs({ goal: 100 });
-    const { made, feed } = built(() => makeGoalThermometer(null));
+    const { made, feed } = built(() => makeGoalThermometer(look, null));
     const column = made.children.find((c) => c.userData.keep && (c as Mesh).geometry?.type === 'CylinderGeometry')!;
     const start = column.scale.y;
     feed(stats({ monthOrders: 50 }));
@@ -85,9 +89,9 @@ describe('the goal thermometer', () => {
 
 describe('the review wall', () => {
   it('fills four stars in gold and 30 % of the fifth from its left for 4.3', () => {
-    const { face } = makeFramedFace(0.96, 0.56, 420, 2.58, 0.06);
+    const { face } = makeFramedFace(look, 0.96, 0.56, 420, 2.58, 0.06);
     drawReviewWall(face, { average: 4.3, count: 12, newest: null });
-    const pal = boardPalette();
+    const pal = boardPalette(look);
     const px = pixels(face.cv);
     const colour = (x: number, y: number) => {
       const i = (Math.round(2 * y) * face.cv.width + Math.round(2 * x)) * 4;
@@ -107,7 +111,7 @@ describe('the review wall', () => {
     { reviews: { average: 4.25, count: 1234, newest: null }, words: ['4.3 out of 5', 'from 1,234 reviews'] },
     { reviews: undefined, words: ['No reviews yet'] },
   ])('writes $words', ({ reviews, words }) => {
-    const face = makeFace(0.96, 0.56, 420);
+    const face = makeFace(look, 0.96, 0.56, 420);
     expect(textsOf(() => drawReviewWall(face, reviews))).toEqual(words);
   });
 });
@@ -122,7 +126,7 @@ describe('the fix plaques', () => {
   });
 
   it('shows a note on the first plaque without fixes', () => {
-    const face = makeFace(0.5, 0.66, 240);
+    const face = makeFace(look, 0.5, 0.66, 240);
     expect(textsOf(() => drawFixPlaques(face, []))).toEqual(['Fixed, and it worked', 'Your first fix that works']);
   });
 });
@@ -148,7 +152,7 @@ describe('the regulars\' bench and the parcel pile', () => {
     { orders: 5, parcels: 5, badge: null },
     { orders: 0, parcels: 0, badge: null },
   ])('$orders orders: $parcels parcels', ({ orders, parcels, badge }) => {
-    const pile = buildParcelPile();
+    const pile = buildParcelPile(look);
     const words = textsOf(() => pile.update(stats({ orders })));
     expect(pile.parcels.count).toBe(parcels);
     expect(pile.badge.mesh.visible).toBe(badge !== null);

@@ -1,3 +1,4 @@
+import type { LookId } from '../../../web/data/types';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { BoxGeometry, Group, Mesh, MeshStandardMaterial } from 'three';
 import { accessoryById } from '../../../web/boards/accessories';
@@ -7,6 +8,9 @@ import { BOARD_PLACES } from '../../../web/boards/places';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
 import { DisposableStore } from '../../../web/base/lifecycle';
+
+/** The look these tests build in (the default). */
+const look: LookId = 'soft-clay';
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
@@ -18,7 +22,7 @@ describe('van', () => {
   it('holds a copy of the model and a side panel whose resources the shop owns', () => {
     const trash = new DisposableStore();
     const model = vanModel();
-    const van = new Van(model, { name: 'Fern & Co' }, trash);
+    const van = new Van(look, model, { name: 'Fern & Co' }, trash);
     expect(van.body.children).toHaveLength(2);
     expect(van.body.children[0]).not.toBe(model);
     expect(trash.size).toBe(2);
@@ -28,7 +32,7 @@ describe('van', () => {
   });
 
   it('writes the name without a logo, over a teal strip without a valid colour', () => {
-    const panel = makeBoardCanvas(BOARD_PLACES['soft-clay'].van);
+    const panel = makeBoardCanvas(look, BOARD_PLACES['soft-clay'].van);
     const drawn = recordTexts(panel.c);
     drawVanPanel(panel, { name: 'Fern', color: 'not a colour' }, null);
     expect(drawn.map((t) => t.text)).toEqual(['Fern']);
@@ -46,7 +50,7 @@ describe('van', () => {
 
 describe("the van's trips", () => {
   const vanAt = (steps: number) => {
-    const van = new Van(vanModel(), { name: 'Fern' }, new DisposableStore());
+    const van = new Van(look, vanModel(), { name: 'Fern' }, new DisposableStore());
     van.call(false);
     if (steps > 0) van.step(steps);
     return van;
@@ -83,7 +87,7 @@ describe("the van's trips", () => {
   });
 
   it('vanishes for 5 s with reduced motion, and a calm call mid-trip makes the next trip calm', () => {
-    const calm = new Van(vanModel(), { name: 'Fern' }, new DisposableStore());
+    const calm = new Van(look, vanModel(), { name: 'Fern' }, new DisposableStore());
     calm.call(true);
     calm.step(0.5);
     expect([calm.trip, calm.body.visible, calm.body.position.x]).toEqual([5, false, 0]);
@@ -107,7 +111,7 @@ describe("the van's trips", () => {
   });
 
   it('lays its panel by the van row of the look', () => {
-    const van = new Van(vanModel(), { name: 'Fern' }, new DisposableStore());
+    const van = new Van(look, vanModel(), { name: 'Fern' }, new DisposableStore());
     expect(van.panel.place).toBe(BOARD_PLACES['soft-clay'].van);
     expect(van.panel.tex.generateMipmaps).toBe(false);
   });

@@ -2,6 +2,7 @@
 // Markup planted in every outside text a panel shows (visitor names, product
 // titles, queries, store names and domains, findings, notices, catalogue
 // names) makes no element and no attribute, and reads back as it was given.
+import type { LookId } from '../../../web/data/types';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setMarkup } from '../../../web/base/markup';
 import { setStoreTimeZone } from '../../../web/data/clock';
@@ -27,6 +28,9 @@ import { openStoresDrawer } from '../../../web/ui/stores-drawer';
 import { FakeScheduler } from '../support/fake-scheduler';
 import { event, FakeFigure, visitor } from '../scene/support';
 import { onSkeleton } from './support/skeleton';
+
+/** The look these tests build in (the default). */
+const look: LookId = 'soft-clay';
 
 /** Closes an attribute, opens elements with handlers, and carries an entity and both quotes. */
 const H = `Ada"><pf-bad onclick="x()">'&amp;<img src=x onerror=alert(1)>`;
@@ -210,7 +214,7 @@ describe('planted markup in every panel', () => {
     const a = new ShopperAgent(hostile(), new FakeFigure());
     a.place(2, 2, { x: 2, z: 3 });
     a.bubble = { icon: H, label: H, handle: H, image: H } as never;
-    bubbles.placeBubbles({ agents: [a], project: (x) => ({ x: x / 10, y: 0 }), zoom: 1, width: 800, height: 800, upper: false, selected: null });
+    bubbles.placeBubbles(look, { agents: [a], project: (x) => ({ x: x / 10, y: 0 }), zoom: 1, width: 800, height: 800, upper: false, selected: null });
     expect(injected()).toEqual([]);
     for (const img of Array.from(layer.querySelectorAll('img'))) expect(img.getAttribute('src') ?? '').not.toMatch(/^\s*javascript:/i);
   });

@@ -1,5 +1,6 @@
 // The daylight, dressing and van features on the scene's phases and the
 // page's events: what each hands on, and that they give it all back.
+import type { LookId } from '../../../web/data/types';
 import { NIGHT_KEEPS } from '../../../web/scene/daylight';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { BoxGeometry, Color, Group, Mesh } from 'three';
@@ -13,6 +14,9 @@ import { vanFeature } from '../../../web/features/van';
 import { makeScenePhases, registrations } from '../../../web/scene/phases';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { DisposableStore } from '../../../web/base/lifecycle';
+
+/** The look these tests build in (the default). */
+const look: LookId = 'soft-clay';
 
 let restore: () => void;
 let restoreHidden: () => void;
@@ -28,7 +32,7 @@ afterAll(() => {
 function context() {
   const phases = makeScenePhases();
   const page = makePageEvents();
-  const van = new Van(new Group().add(new Mesh(new BoxGeometry())), { name: 'Fern' }, new DisposableStore());
+  const van = new Van(look, new Group().add(new Mesh(new BoxGeometry())), { name: 'Fern' }, new DisposableStore());
   let arranging = false;
   phases.arranging.add(() => arranging);
   const scene = {

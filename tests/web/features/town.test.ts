@@ -1,6 +1,7 @@
 // The town as the shop scene draws it: its own pass first, clearing the
 // frame; its depth and the folk pass only while there are townsfolk; the
 // daylight's tint reaching it even before its first build.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Color } from 'three';
 import { installSeams } from '../../../web/data/seams';
@@ -9,10 +10,12 @@ import type { StartUpContext } from '../../../web/features/contract';
 import { townFeature } from '../../../web/features/town';
 import { LAYER_FOLK } from '../../../web/scene/layers';
 import { ShopScene } from '../../../web/scene/shop-scene';
-import { setLook } from '../../../web/toolkit/looks';
 import type { ModelSet } from '../../../web/toolkit/models';
 import { NO_MODELS, rig, stillPageSeams, type Rig } from '../scene/scene-fakes';
 import { villageSet } from '../outdoors/support/town-models';
+
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
 
 const ALL = 0xffffffff | 0;
 const NOT_FOLK = ALL & ~(1 << LAYER_FOLK);
@@ -32,7 +35,8 @@ beforeEach(() => {
 afterEach(async () => {
   for (const d of own.splice(0).reverse()) d.dispose();
   restore();
-  setLook('soft-clay');
+  look = 'soft-clay';
+  emptyMakerCaches();
   vi.useRealTimers();
   await r.win.happyDOM.close();
 });

@@ -1,6 +1,8 @@
 // Two builds made one after the other keep what each was made for: a shop
 // keeps its own shell tint, and a figure made for a build carries that build's
 // store and look even when another build came in between.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
+import type { LookId } from '../../../web/data/types';
 import { afterAll, describe, expect, it } from 'vitest';
 import { type Material, type Mesh, type MeshStandardMaterial, type Object3D } from 'three';
 import { buildShop } from '../../../web/floor/build-shop';
@@ -10,13 +12,15 @@ import { makeFigure } from '../../../web/scene/make-person';
 import { brandPalette } from '../../../web/toolkit/brand';
 import * as identity from '../../../web/toolkit/identity';
 import * as materials from '../../../web/toolkit/materials';
-import { setLook } from '../../../web/toolkit/looks';
 import type { Visitor } from '../../../web/data/types';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
 
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
 const restoreCanvas = useNodeCanvas();
-afterAll(() => { setLook('soft-clay'); identity.dropStoreIdentity(); restoreCanvas(); restoreSeams(); });
+afterAll(() => { emptyMakerCaches(); identity.dropStoreIdentity(); restoreCanvas(); restoreSeams(); });
 
 const A = { name: 'Alder', color: '#c8405a' };
 const B = { name: 'Birch', color: '#3a7a4a' };
@@ -45,11 +49,12 @@ function bagFront(bag: Object3D): string {
 describe('one build does not see another', () => {
   it('a village shop keeps its own plaster and planks after another store type is built', () => {
     freshShop({ look: 'village' });
-    setLook('village');
+    look = 'village';
+    emptyMakerCaches();
     const first = makeBuildContext('village', 'beauty', A);
     const second = makeBuildContext('village', 'toys', B);
-    const shopA = buildShop(first.scheme, null, first.identity);
-    const shopB = buildShop(second.scheme, null, second.identity);
+    const shopA = buildShop({ ...first, stored: false });
+    const shopB = buildShop({ ...second, stored: false });
     const tintOf = (type: string) => ({ plaster: VILLAGE_TYPE_SCHEMES[type]![0], planks: VILLAGE_TYPE_SCHEMES[type]![1] });
     const own = materialsUnder(shopA.root);
     const plasterA = materials.shellMaterial('plaster', tintOf('beauty'));
@@ -66,10 +71,10 @@ describe('one build does not see another', () => {
     const first = makeBuildContext('soft-clay', 'fashion', A);
     const second = makeBuildContext('village', 'toys', B);
     const b = makeFigure(null, visitor, false, second, 1);
-    expect(bagFront(b.bag)).toBe(brandPalette(B.color)!.base.toLowerCase());
+    expect(bagFront(b.bag)).toBe(brandPalette(B.color, second.look)!.base.toLowerCase());
     const a = makeFigure(null, visitor, false, first, 1);
-    expect(bagFront(a.bag)).toBe(brandPalette(A.color)!.base.toLowerCase());
-    expect(bagFront(b.bag)).toBe(brandPalette(B.color)!.base.toLowerCase());
+    expect(bagFront(a.bag)).toBe(brandPalette(A.color, first.look)!.base.toLowerCase());
+    expect(bagFront(b.bag)).toBe(brandPalette(B.color, second.look)!.base.toLowerCase());
   });
 
   it('the modules keep no setters for what a build is made for', () => {

@@ -1,3 +1,5 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
+import { makeBuildContext } from '../../../web/floor/build-context';
 import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
 import {
   Box3, BoxGeometry, type BufferGeometry, Group, type InstancedMesh, type Material, Matrix4, Mesh, MeshStandardMaterial,
@@ -10,14 +12,16 @@ import { addThing, addUpstairs, removeThing } from '../../../web/floor/layout';
 import { FLOOR_THING_SPOTS } from '../../../web/floor/piece-builders';
 import { DOOR_Z, PIECES } from '../../../web/floor/plan';
 import { colourScheme } from '../../../web/floor/schemes';
-import { currentLook, setLook } from '../../../web/toolkit/looks';
 import { setLampGlow } from '../../../web/toolkit/lamps';
 import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
 
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
 const restoreCanvas = useNodeCanvas();
-afterAll(() => { setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
+afterAll(() => { emptyMakerCaches(); restoreCanvas(); restoreSeams(); });
 
 const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example', color: '#3f8f8a' };
 const VILLAGE_ONLY = PIECES.flatMap((row, i) => (row.look === 'village' ? [i] : []));
@@ -39,14 +43,17 @@ function fakeModels(names: readonly string[]): { props: Map<string, Object3D> } 
 }
 
 function setUp(look: LookId): void {
-  setLook(look);
+  emptyMakerCaches();
+  lastLook = look;
   freshShop({ look });
 }
 
-// setting a look frees the makers' shared resources, so only a change of look sets it
+// the makers' shared resources are freed on a change of look only, so builds in one look share them
+let lastLook: LookId | null = null;
 function build(look: LookId, models: { props: Map<string, Object3D> } | null = null): BuiltShop {
-  if (currentLook() !== look) setLook(look);
-  return buildShop(colourScheme(look, 'fashion'), models, STORE);
+  if (lastLook !== look) emptyMakerCaches();
+  lastLook = look;
+  return buildShop({ ...makeBuildContext(look, 'fashion', STORE, false), scheme: colourScheme(look, 'fashion') }, models);
 }
 
 const builtIndices = (shop: BuiltShop) => shop.pieces.flatMap((h, i) => (h ? [i] : []));

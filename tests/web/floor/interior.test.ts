@@ -1,3 +1,4 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, Group, Mesh, MeshStandardMaterial, BoxGeometry, type Object3D, Vector3 } from 'three';
 import { createCanvas } from '@napi-rs/canvas';
@@ -7,30 +8,33 @@ import { drawSign } from '../../../web/floor/sign';
 import { buildDoorBell, buildWindow } from '../../../web/floor/door';
 import { colourScheme } from '../../../web/floor/schemes';
 import { buildThings, startBuildLists } from '../../../web/floor/things';
-import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
 import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
 import { DisposableStore } from '../../../web/base/lifecycle';
 
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
 const restoreCanvas = useNodeCanvas();
 // the parts are read one by one here; merging has tests of its own
 setStaticMerging(false);
 beforeEach(() => {
-  setLook('soft-clay');
+  look = 'soft-clay';
+  emptyMakerCaches();
   freshShop();
   startBuildLists();
 });
-afterAll(() => { setStaticMerging(true); setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
+afterAll(() => { setStaticMerging(true); emptyMakerCaches(); restoreCanvas(); restoreSeams(); });
 
 const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example' };
 
 function build(look: LookId = 'soft-clay', models?: { props: Map<string, Object3D> }): Group {
-  setLook(look);
+  emptyMakerCaches();
   freshShop({ look });
   startBuildLists();
-  return buildInterior(colourScheme(look, 'fashion'), STORE, models ?? null, new DisposableStore());
+  return buildInterior(look, colourScheme(look, 'fashion'), STORE, models ?? null, new DisposableStore());
 }
 
 const ids = () => buildThings.map((t) => t.id);
@@ -48,7 +52,7 @@ describe('interior fittings', () => {
   it('a removed picture is neither built nor recorded', () => {
     removeThing('picture-2');
     startBuildLists();
-    buildInterior(colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
+    buildInterior(look, colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
     expect(ids()).not.toContain('picture-2');
     expect(builtPictures.map((p) => p.id)).toEqual(['picture-1', 'picture-3']);
   });
@@ -57,7 +61,7 @@ describe('interior fittings', () => {
     const n = addThing('rush-clock');
     const rebuild = () => {
       startBuildLists();
-      buildInterior(colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
+      buildInterior(look, colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
       return ids().includes('clock');
     };
     expect(rebuild()).toBe(false);
@@ -115,7 +119,7 @@ describe('store sign', () => {
     ['a logo twice as wide as high', logo(400, 200), 'wide', 'FERN & MOSS', 34],
     ['a square logo', logo(200, 200), 'beside', 'Fern & Moss', 110],
   ])('with %s', (_what, image, layout, text, size) => {
-    const face = drawSign(sign(), 'Fern & Moss', '#3f8f8a', image);
+    const face = drawSign(look, sign(), 'Fern & Moss', '#3f8f8a', image);
     expect(face.layout).toBe(layout);
     expect(face.text).toBe(text);
     expect(face.size).toBeLessThanOrEqual(size);
@@ -123,23 +127,23 @@ describe('store sign', () => {
   });
 
   it('a long name shrinks in 4 px steps from 120 px, never below 20 px', () => {
-    const medium = drawSign(sign(), 'The Very Long Name Shop', '#3f8f8a');
+    const medium = drawSign(look, sign(), 'The Very Long Name Shop', '#3f8f8a');
     expect((120 - medium.size) % 4).toBe(0);
     expect(medium.size).toBeLessThan(120);
     expect(medium.size).toBeGreaterThan(20);
-    const huge = drawSign(sign(), 'An Extraordinarily Long Store Name That Will Never Fit On Any Sign At All', '#3f8f8a');
+    const huge = drawSign(look, sign(), 'An Extraordinarily Long Store Name That Will Never Fit On Any Sign At All', '#3f8f8a');
     expect(huge.size).toBe(20);
   });
 });
 
 describe('door', () => {
   it.each(['soft-clay', 'village'] as const)('%s: a leaf is 0.84 wide and stands on the floor; the bell hangs below its pivot', (look) => {
-    setLook(look);
-    const leaf = buildWindow(0.3);
+    emptyMakerCaches();
+    const leaf = buildWindow(look, 0.3);
     const box = new Box3().setFromObject(leaf);
     expect(box.max.z - box.min.z).toBeCloseTo(0.84);
     expect(box.min.y).toBeCloseTo(0.01, 1);
-    const bell = new Box3().setFromObject(buildDoorBell());
+    const bell = new Box3().setFromObject(buildDoorBell(look));
     expect(bell.max.y).toBeLessThanOrEqual(0.03);
     expect(bell.min.y).toBeLessThan(-0.25);
   });

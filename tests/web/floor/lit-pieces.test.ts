@@ -1,17 +1,21 @@
 // Pieces whose light must be right at any hour: the village clock's face glows
 // and dims with the night, the street lamp's glass is lit in its own colour at
 // noon, and the recommend board's badge stands upright behind its sign.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
+import type { LookId } from '../../../web/data/types';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Box3, CylinderGeometry, Mesh, MeshBasicMaterial, type MeshStandardMaterial } from 'three';
 import { PIECE_BUILDERS } from '../../../web/floor/piece-builders';
 import { SCHEME_VILLAGE } from '../../../web/floor/schemes';
 import { LANTERN_GLASS, makeStreetLamp } from '../../../web/floor/street-furniture';
 import { buildClock } from '../../../web/floor/wall-fittings';
-import { setLook } from '../../../web/toolkit/looks';
 import { namedMaterial } from '../../../web/toolkit/materials';
 import { setNight } from '../../../web/toolkit/night';
 import { ListedStore } from '../support/listed-store';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
+
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
 
 let restore: () => void;
 beforeAll(() => {
@@ -19,7 +23,8 @@ beforeAll(() => {
 });
 afterAll(() => {
   setNight(0);
-  setLook('soft-clay');
+  look = 'soft-clay';
+  emptyMakerCaches();
   restore();
 });
 
@@ -33,10 +38,11 @@ const meshes = (root: { traverse(f: (o: unknown) => void): void }) => {
 
 describe('lit pieces', () => {
   it('the village clock face glows by its own wood by day and dims with the night, as the timber does', () => {
-    setLook('village');
+    look = 'village';
+    emptyMakerCaches();
     setNight(0);
     const trash = new ListedStore();
-    const clock = buildClock(SCHEME_VILLAGE, trash);
+    const clock = buildClock(look, SCHEME_VILLAGE, trash);
     const face = meshes(clock).find((m) => trash.items.includes(m.material as MeshStandardMaterial))!;
     const material = face.material as MeshStandardMaterial;
     const timber = namedMaterial('timber');
@@ -52,7 +58,8 @@ describe('lit pieces', () => {
   });
 
   it('the soft-clay street lamp\'s glass is drawn unlit in its colour, outside tone mapping, at noon', () => {
-    setLook('soft-clay');
+    look = 'soft-clay';
+    emptyMakerCaches();
     setNight(0);
     const glass = meshes(makeStreetLamp()).find((m) => m.geometry instanceof CylinderGeometry && m.geometry.parameters.radiusTop === 0.15)!;
     expect(glass.material).toBeInstanceOf(MeshBasicMaterial);
@@ -62,7 +69,8 @@ describe('lit pieces', () => {
   });
 
   it('the recommend board\'s badge stands upright behind its sign', () => {
-    setLook('soft-clay');
+    look = 'soft-clay';
+    emptyMakerCaches();
     const board = PIECE_BUILDERS.recommend!({ wood: '#e8c9a0', accent: '#3f8f8a' });
     board.updateMatrixWorld(true);
     const badge = meshes(board).find((m) => m.geometry instanceof CylinderGeometry)!;

@@ -1,3 +1,4 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, describe, expect, it } from 'vitest';
 import {
   Box3, BoxGeometry, Group, type Material, Mesh, MeshStandardMaterial, type Object3D, Texture, Vector3,
@@ -10,26 +11,28 @@ import { buildShell } from '../../../web/floor/shell';
 import { buildStairBay, buildStairs } from '../../../web/floor/stairs';
 import { buildThings, startBuildLists } from '../../../web/floor/things';
 import { buildUpperFloor } from '../../../web/floor/upper-floor';
-import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
 import { DisposableStore } from '../../../web/base/lifecycle';
 
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
 const restoreCanvas = useNodeCanvas();
-afterAll(() => { setStaticMerging(true); setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
+afterAll(() => { setStaticMerging(true); emptyMakerCaches(); restoreCanvas(); restoreSeams(); });
 
 const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example' };
 
 function shop(look: LookId, merge: boolean): Group {
   setStaticMerging(merge);
-  setLook(look);
+  emptyMakerCaches();
   freshShop({ look });
   startBuildLists();
   const scheme = colourScheme(look, 'toys');
   const root = new Group();
   const own = new DisposableStore();
-  root.add(buildShell(scheme, STORE, own), buildInterior(scheme, STORE, null, own), buildStairs(own), buildStairBay(own), buildUpperFloor(scheme, own));
+  root.add(buildShell(look, scheme, STORE, own), buildInterior(look, scheme, STORE, null, own), buildStairs(look, own), buildStairBay(look, own), buildUpperFloor(look, scheme, own));
   return root;
 }
 

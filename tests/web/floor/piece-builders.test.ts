@@ -1,13 +1,14 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Box3, type Mesh, type MeshStandardMaterial } from 'three';
 import { FLOOR_THING_SPOTS, GOODS_COLOURS, PIECE_BUILDERS } from '../../../web/floor/piece-builders';
-import { setLook } from '../../../web/toolkit/looks';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
+
 
 let restore: () => void;
 beforeAll(() => {
   restore = useNodeCanvas();
-  setLook('soft-clay');
+  emptyMakerCaches();
 });
 afterAll(() => restore());
 

@@ -1,6 +1,10 @@
 // The season's dressing of the shop and street: what each season adds, the
 // snow and scatter pictures and their caches, drifts, snow caps and the lights
 // under the eaves.
+import { DEFAULT_IDENTITY } from '../../../web/toolkit/identity';
+import { SCHEME_SOFT_CLAY } from '../../../web/floor/schemes';
+import { makeBuildContext } from '../../../web/floor/build-context';
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Box3, BoxGeometry, ConeGeometry, Group, type InstancedMesh, Mesh, MeshStandardMaterial, type Object3D, Vector3 } from 'three';
 import { beginDisplays, endDisplays, resetDisplays, tickDisplays } from '../../../web/boards/displays';
@@ -16,9 +20,14 @@ import { forgetScatterPictures, scatterPicture } from '../../../web/floor/season
 import { drawTinted, forgetSnowPictures, snowPictures } from '../../../web/floor/snow-picture';
 import { addSnowCaps, MAX_CAPS, makeSnowDrifts } from '../../../web/floor/snow-solids';
 import { newDrawing } from '../../../web/toolkit/canvas';
-import { setLook } from '../../../web/toolkit/looks';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
+
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
+/** A soft-clay build with the plain scheme and the stand-in store. */
+const plainBuild = () => ({ ...makeBuildContext('soft-clay', 'fashion', DEFAULT_IDENTITY, false), scheme: SCHEME_SOFT_CLAY });
 
 // each floor size paints its 2048-pixel pictures once, slowly on a busy machine
 vi.setConfig({ testTimeout: 120_000 });
@@ -27,7 +36,8 @@ let restoreCanvas: () => void;
 beforeAll(() => (restoreCanvas = useNodeCanvas()));
 beforeEach(() => {
   freshShop();
-  setLook('soft-clay' as LookId);
+  look = 'soft-clay';
+  emptyMakerCaches();
   setFloorSize(14, 11);
 });
 afterAll(() => {
@@ -41,7 +51,7 @@ afterAll(() => {
 function dressed(season: string | null, obstacles: Object3D[] = [], outdoor: Object3D[] = [], van = false): Group {
   setSeasonState({ season });
   beginDisplays();
-  const group = buildSeasonDressing(new Group(), obstacles, outdoor, van);
+  const group = buildSeasonDressing(look, new Group(), obstacles, outdoor, van);
   endDisplays();
   return group;
 }
@@ -178,7 +188,7 @@ describe('drifts and caps', () => {
 });
 
 describe('lights under the eaves', () => {
-  const y = eavesLine().under - 0.05;
+  const y = eavesLine(look).under - 0.05;
   const board = (x0: number, x1: number) => new Box3(new Vector3(x0, y - 0.5, 0), new Vector3(x1, y + 0.2, 0.1));
 
   it('run the free length of both walls, split by a board that reaches the band', () => {
@@ -196,9 +206,11 @@ describe('lights under the eaves', () => {
   });
 
   it('in the village look, split at the timber posts', () => {
-    setLook('village' as LookId);
+    look = 'village';
+    emptyMakerCaches();
     const bulbsV = (named(dressed('holidays'), 'fairy lights')[0]!).children.length;
-    setLook('soft-clay' as LookId);
+    look = 'soft-clay';
+    emptyMakerCaches();
     const bulbsS = (named(dressed('holidays'), 'fairy lights')[0]!).children.length;
     // one cable per stretch and the bulbs: more stretches between the posts
     expect(bulbsV).toBeGreaterThan(bulbsS + 2);
@@ -207,7 +219,7 @@ describe('lights under the eaves', () => {
   it('step their colours every 1.5 s, and keep them with reduced motion', () => {
     setSeasonState({ season: 'holidays' });
     beginDisplays();
-    const g = buildSeasonDressing(new Group(), [], [], false);
+    const g = buildSeasonDressing(look, new Group(), [], [], false);
     const bulbs = named(g, 'fairy light bulbs')[0] as InstancedMesh;
     const colours = () => Array.from(bulbs.instanceColor!.array.slice(0, 6));
     const start = colours();
@@ -246,14 +258,14 @@ describe('hung at the eaves of a two-storey shop', () => {
     setSeasonState({ season: 'holidays' });
     addUpstairs();
     addThing(id);
-    const shop = buildShop();
+    const shop = buildShop(plainBuild());
     shop.root.updateMatrixWorld(true);
     let piece: Object3D | undefined;
     shop.root.traverse((o) => {
       if (o.name === id) piece = o;
     });
     const box = new Box3().setFromObject(piece!);
-    const eaves = eavesLine(3.5);
+    const eaves = eavesLine(look, 3.5);
     // it sits at the wall top of the upper storey, not half-way up the ground floor's wall
     expect(box.max.y).toBeGreaterThan(eaves.under);
     expect(box.min.y).toBeGreaterThan(eaves.under - 1);
@@ -265,7 +277,7 @@ describe('hung at the eaves of a two-storey shop', () => {
 describe('in a built shop', () => {
   it('caps outdoor things but never a street lamp, and frees what it made with the shop', () => {
     setSeasonState({ season: 'holidays' });
-    const shop = buildShop();
+    const shop = buildShop(plainBuild());
     const capped: string[] = [];
     shop.root.traverse((o) => {
       if (o.userData.snowCap) capped.push((o.parent!.userData.thing as { id: string }).id);

@@ -1,3 +1,4 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, type Group, type Mesh, type MeshStandardMaterial, type Object3D, Raycaster, Vector3 } from 'three';
 import { setFloorSize } from '../../../web/floor/plan';
@@ -10,12 +11,14 @@ import { plankTexture } from '../../../web/floor/planks';
 import { bareHost } from '../../../web/floor/shop-store';
 import { buildThings, startBuildLists } from '../../../web/floor/things';
 import { removeThing } from '../../../web/floor/layout';
-import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
 import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas, pixels } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
 import { DisposableStore } from '../../../web/base/lifecycle';
+
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
 
 const restoreCanvas = useNodeCanvas();
 // the parts are read one by one here; merging has tests of its own
@@ -25,7 +28,7 @@ beforeEach(() => {
   freshShop();
   startBuildLists();
 });
-afterAll(() => { setStaticMerging(true); setFloorSize(14, 11); setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
+afterAll(() => { setStaticMerging(true); setFloorSize(14, 11); emptyMakerCaches(); restoreCanvas(); restoreSeams(); });
 
 const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example' };
 
@@ -41,11 +44,11 @@ const byColour = (root: Object3D, c: string) => meshes(root).filter((m) => colou
 const size = (o: Object3D) => new Box3().setFromObject(o).getSize(new Vector3());
 
 function build(look: LookId, w = 14, d = 11): Group {
-  setLook(look);
+  emptyMakerCaches();
   freshShop({ look });
   setFloorSize(w, d);
   startBuildLists();
-  return buildShell(colourScheme(look, 'fashion'), STORE, new DisposableStore());
+  return buildShell(look, colourScheme(look, 'fashion'), STORE, new DisposableStore());
 }
 
 describe('shop shell', () => {
@@ -87,7 +90,7 @@ describe('shop shell', () => {
     ]);
     startBuildLists();
     removeThing('rug-counter');
-    buildShell(colourScheme('soft-clay', 'fashion'), STORE, new DisposableStore());
+    buildShell(look, colourScheme('soft-clay', 'fashion'), STORE, new DisposableStore());
     expect(buildThings.map((t) => t.id)).toEqual(['rug-round', 'mat-hello']);
   });
 
@@ -119,9 +122,9 @@ describe('stairs and upper floor', () => {
     new Raycaster(new Vector3(x, 10, z), new Vector3(0, -1, 0)).intersectObjects(meshes(root).filter((m) => m.name === 'floor'), false);
 
   it.each(['soft-clay', 'village'] as const)('%s: the stairwell stays open and railed', (look) => {
-    setLook(look);
+    emptyMakerCaches();
     freshShop({ look });
-    const upper = buildUpperFloor(colourScheme(look, 'fashion'), new DisposableStore());
+    const upper = buildUpperFloor(look, colourScheme(look, 'fashion'), new DisposableStore());
     const slab = meshes(upper).filter((m) => m.geometry.type === 'ExtrudeGeometry' || m.geometry.type === 'ShapeGeometry');
     expect(slab.length).toBe(2);
     for (const m of slab) m.name = 'floor';
@@ -136,12 +139,13 @@ describe('stairs and upper floor', () => {
   });
 
   it('sixteen treads climb to the upper floor', () => {
-    setLook('soft-clay');
-    const stairs = buildStairs(new DisposableStore());
+    look = 'soft-clay';
+    emptyMakerCaches();
+    const stairs = buildStairs(look, new DisposableStore());
     const treads = [...byColour(stairs, '#ecd3aa'), ...byColour(stairs, '#f0dab4')];
     expect(treads.length).toBe(16);
     const top = Math.max(...treads.map((t) => new Box3().setFromObject(t).max.y));
     expect(top).toBeCloseTo(3.5);
-    expect(meshes(buildStairBay(new DisposableStore())).length).toBe(10);
+    expect(meshes(buildStairBay(look, new DisposableStore())).length).toBe(10);
   });
 });

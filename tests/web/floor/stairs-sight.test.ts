@@ -3,6 +3,8 @@
 // on the tiles of the counter, its line or the assistant's post, and seen
 // from the shop's camera nothing of it stands between the camera and the
 // counter's top, the till or the assistant behind it, in either look.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
+import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, Mesh, Raycaster, Vector3, type Object3D } from 'three';
 import { DisposableStore } from '../../../web/base/lifecycle';
@@ -10,10 +12,12 @@ import { addUpstairs } from '../../../web/floor/layout';
 import { PIECES, STAFF_POSTS, floorW } from '../../../web/floor/plan';
 import { counterQueue } from '../../../web/floor/spots';
 import { buildStairs } from '../../../web/floor/stairs';
-import { setLook } from '../../../web/toolkit/looks';
 import { CAMERA_AIM, CAMERA_OFFSET } from '../../../web/scene/camera-fit';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
+
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
 
 const restoreCanvas = useNodeCanvas();
 beforeEach(() => {
@@ -22,7 +26,8 @@ beforeEach(() => {
 });
 afterEach(() => restoreSeams());
 afterAll(() => {
-  setLook('soft-clay');
+  look = 'soft-clay';
+  emptyMakerCaches();
   restoreCanvas();
 });
 
@@ -52,7 +57,7 @@ describe('the stairs and the till', () => {
   it('the flight stands in the stair bay, off the counter, its line and the assistant\'s post', () => {
     // the flight's solid parts; its soft shadow on the floor hides nothing
     const box = new Box3();
-    for (const m of meshes(buildStairs(new DisposableStore()))) {
+    for (const m of meshes(buildStairs(look, new DisposableStore()))) {
       const b = new Box3().setFromObject(m);
       if (b.max.y - b.min.y > 0.05) box.union(b);
     }
@@ -67,8 +72,8 @@ describe('the stairs and the till', () => {
   });
 
   it.each(['soft-clay', 'village'] as const)('%s: from the camera nothing of the flight hides the counter, the till or the assistant', (look) => {
-    setLook(look);
-    const stairs = meshes(buildStairs(new DisposableStore())).filter((m) => new Box3().setFromObject(m).max.y > 0.05);
+    emptyMakerCaches();
+    const stairs = meshes(buildStairs(look, new DisposableStore())).filter((m) => new Box3().setFromObject(m).max.y > 0.05);
     // the orthographic camera looks along one direction wherever it is aimed on the floor
     const toCamera = new Vector3(CAMERA_OFFSET.x - CAMERA_AIM.x, CAMERA_OFFSET.y - CAMERA_AIM.y, CAMERA_OFFSET.z - CAMERA_AIM.z).normalize();
     const ray = new Raycaster();

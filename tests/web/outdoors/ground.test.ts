@@ -1,3 +1,5 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
+import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { Box3, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, type CanvasTexture, type Object3D } from 'three';
 import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, setFloorSize } from '../../../web/floor/plan';
@@ -5,10 +7,12 @@ import { buildOutside, ROAD_Y } from '../../../web/outdoors/ground';
 import { makeGroundTexture } from '../../../web/outdoors/ground-texture';
 import { makeSelectionRing } from '../../../web/outdoors/selection-ring';
 import { GRAZING_ANISOTROPY } from '../../../web/toolkit/filtering';
-import { setLook } from '../../../web/toolkit/looks';
 import type { ModelSet } from '../../../web/toolkit/models';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { DisposableStore } from '../../../web/base/lifecycle';
+
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
 
 let restore: () => void = () => {};
 beforeAll(() => {
@@ -16,7 +20,8 @@ beforeAll(() => {
 });
 afterAll(() => restore());
 afterEach(() => {
-  setLook('soft-clay');
+  look = 'soft-clay';
+  emptyMakerCaches();
   setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 
@@ -47,8 +52,8 @@ describe('outside group', () => {
     ['village', null, { joints: false, vans: 0 }],
     ['village', modelsWith('van', 'bluetit', 'robin'), { joints: false, vans: 2 }],
   ] as const)('%s look with models %#: ground, pavement, two birds', (look, models, want) => {
-    setLook(look);
-    const g = buildOutside(models, new DisposableStore());
+    emptyMakerCaches();
+    const g = buildOutside(look, models, new DisposableStore());
     expect(g.userData.birds).toHaveLength(2);
     expect(g.children.length).toBe(2 + (want.joints ? 1 : 0) + 2 + want.vans);
     const vans = named(g, 'van');
@@ -61,7 +66,7 @@ describe('outside group', () => {
   });
 
   it('lays the kerb joints as one unlit mesh across all four bands', () => {
-    const g = buildOutside(null, new DisposableStore());
+    const g = buildOutside(look, null, new DisposableStore());
     const joints = g.children[2] as Mesh;
     expect(joints.material).toBeInstanceOf(MeshBasicMaterial);
     const perBox = 24;
@@ -72,7 +77,7 @@ describe('outside group', () => {
 
   it('follows the floor size: ground centre, fade lines and pavement edge', () => {
     setFloorSize(18, 11);
-    const g = buildOutside(null, new DisposableStore());
+    const g = buildOutside(look, null, new DisposableStore());
     expect(ground(g).position.toArray()).toEqual([15, ROAD_Y, 11.5]);
     const box = new Box3().setFromObject(pavement(g));
     expect(box.max.x).toBeCloseTo(18 + 5.1 + 0.06, 6);
@@ -93,12 +98,13 @@ describe('outside group', () => {
   });
 
   it('keeps the paving pictures per size and look across builds', () => {
-    const a = buildOutside(null, new DisposableStore());
-    const b = buildOutside(null, new DisposableStore());
+    const a = buildOutside(look, null, new DisposableStore());
+    const b = buildOutside(look, null, new DisposableStore());
     const map = (g: Group) => (ground(g).material as MeshStandardMaterial).map;
     expect(map(b)).toBe(map(a));
-    setLook('village');
-    expect(map(buildOutside(null, new DisposableStore()))).not.toBe(map(a));
+    look = 'village';
+    emptyMakerCaches();
+    expect(map(buildOutside(look, null, new DisposableStore()))).not.toBe(map(a));
   });
 });
 

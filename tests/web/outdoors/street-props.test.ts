@@ -1,12 +1,13 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { BoxGeometry, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, type Object3D, Sprite } from 'three';
 import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, floorD, floorW, setFloorSize } from '../../../web/floor/plan';
 import { setLampGlow } from '../../../web/toolkit/lamps';
-import { setLook } from '../../../web/toolkit/looks';
 import { FRONT_WALK_Y, ROAD_Y, SIDE_WALK_Y } from '../../../web/outdoors/levels';
 import { LANTERN_GLASS } from '../../../web/floor/street-furniture';
 import { buildStreetProps } from '../../../web/floor/street-props';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
+
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
@@ -15,7 +16,7 @@ afterAll(() => {
   setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 beforeEach(() => {
-  setLook('soft-clay');
+  emptyMakerCaches();
   setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 

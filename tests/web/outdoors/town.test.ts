@@ -1,6 +1,8 @@
 // The town behind the shop: the same town from every build, its rows and
 // street lines, which spots townsfolk take, how walkers pace their beat, and
 // what a rebuild keeps and frees.
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
+import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { Color, OrthographicCamera, Skeleton, type Object3D } from 'three';
 import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, setFloorSize } from '../../../web/floor/plan';
@@ -9,11 +11,13 @@ import { Town } from '../../../web/outdoors/town';
 import { buildHouse, buildRow } from '../../../web/outdoors/town-house';
 import { buildLampPost, buildTree } from '../../../web/outdoors/town-furniture';
 import { BATCH_ORDER, makeTownKit, type TownKit } from '../../../web/outdoors/town-kit';
-import { setLook } from '../../../web/toolkit/looks';
 import type { ModelSet } from '../../../web/toolkit/models';
 import { FakeRenderer } from '../scene/scene-fakes';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { townModels, villageSet } from './support/town-models';
+
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
 
 type LookName = 'soft-clay' | 'village';
 
@@ -23,7 +27,8 @@ beforeAll(() => {
 });
 afterAll(() => restore());
 afterEach(() => {
-  setLook('soft-clay');
+  look = 'soft-clay';
+  emptyMakerCaches();
   setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
   vi.restoreAllMocks();
 });
@@ -37,9 +42,9 @@ const ROWS: [number, number, number, number, number, number, boolean][] = [
 ];
 
 function built(look: LookName, models: ModelSet | null): Town {
-  setLook(look);
+  emptyMakerCaches();
   const town = new Town();
-  town.build('#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
+  town.build(look, '#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
   return town;
 }
 
@@ -57,8 +62,8 @@ function fingerprint(kit: TownKit) {
 
 /** Houses per row: model copies with house models, else two doorstep spots per built house. */
 function housesPerRow(look: LookName, models: ModelSet): number[] {
-  setLook(look);
-  const kit = makeTownKit(models, models.shoppers);
+  emptyMakerCaches();
+  const kit = makeTownKit(look, models, models.shoppers);
   return ROWS.map(([from, to, line, depth, low, high, alongX]) => {
     const before = kit.houseModels.length > 0 ? kit.copies.length : kit.spots.length / 2;
     buildRow(kit, from, to, line, depth, low, high, alongX);
@@ -103,8 +108,9 @@ describe('one town for one model set', () => {
     ['a tree model: size and turn', (k: TownKit) => buildTree(k, 0, 0), 2],
     ['a lamp model: none', (k: TownKit) => buildLampPost(k, 0, 0), 0],
   ])('generator values: %s', (_n, make, draws) => {
-    setLook('village');
-    expect(drawsOf(makeTownKit(villageSet(), []), make)).toBe(draws);
+    look = 'village';
+    emptyMakerCaches();
+    expect(drawsOf(makeTownKit(look, villageSet(), []), make)).toBe(draws);
   });
 
   it('built houses with person models record exactly two spots each and draw nobody', () => {
@@ -223,20 +229,21 @@ describe('street lines', () => {
 describe('rebuilds', () => {
   it('with the same inputs keep the standing town, its folk and its pictures; any other input makes it again', () => {
     const models = villageSet(3);
-    const town = built('village', models);
+    look = 'village';
+    const town = built(look, models);
     const renderer = new FakeRenderer({ createElement: () => ({}) } as unknown as Document);
     town.render(renderer, new OrthographicCamera());
     const standing = { group: town.town, folk: town.folk.map((f) => f.figure), textures: renderer.info.memory.textures };
-    const again = () => town.build('#b7aba2', '#ecdccb', models, models.shoppers);
+    const again = () => town.build(look, '#b7aba2', '#ecdccb', models, models.shoppers);
     again();
     town.render(renderer, new OrthographicCamera());
     expect({ group: town.town, folk: town.folk.map((f) => f.figure), textures: renderer.info.memory.textures }).toEqual(standing);
     expect(town.town).toBe(standing.group);
     const changes: [string, () => void][] = [
       ['a deeper shop', () => setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D + 2)],
-      ['the other look', () => setLook('soft-clay')],
-      ['another model set', () => town.build('#b7aba2', '#ecdccb', villageSet(3), null)],
-      ['another haze', () => town.build('#b7aba2', '#ffffff', models, models.shoppers)],
+      ['the other look', () => { look = 'soft-clay'; }],
+      ['another model set', () => town.build(look, '#b7aba2', '#ecdccb', villageSet(3), null)],
+      ['another haze', () => town.build(look, '#b7aba2', '#ffffff', models, models.shoppers)],
     ];
     for (const [name, change] of changes) {
       const before = town.town;
@@ -248,19 +255,20 @@ describe('rebuilds', () => {
   });
 
   it('keep the last tint, free old skeletons and leave model copies to their templates', () => {
-    setLook('village');
+    look = 'village';
+    emptyMakerCaches();
     const models = villageSet(3);
     const town = new Town();
     const dusk = new Color(0.5, 0.4, 0.8);
     town.tint(dusk);
-    town.build('#b7aba2', '#ecdccb', models, models.shoppers);
+    town.build(look, '#b7aba2', '#ecdccb', models, models.shoppers);
     const freed = vi.spyOn(Skeleton.prototype, 'dispose');
     const templateGeometry = (models.props.get('house-1')!.children[0] as unknown as { geometry: { addEventListener(t: string, f: () => void): void } }).geometry;
     const templateFreed = vi.fn();
     templateGeometry.addEventListener('dispose', templateFreed);
     // a wider shop: the town is made again round it
     setFloorSize(DEFAULT_FLOOR_W + 2, DEFAULT_FLOOR_D);
-    town.build('#b7aba2', '#ecdccb', models, models.shoppers);
+    town.build(look, '#b7aba2', '#ecdccb', models, models.shoppers);
     expect(freed).toHaveBeenCalledTimes(4);
     expect(templateFreed).not.toHaveBeenCalled();
     const times = (hex: string) => '#' + new Color(hex).multiply(dusk).getHexString();
@@ -271,7 +279,7 @@ describe('rebuilds', () => {
 
   it.each([['soft-clay', null], ['soft-clay', townModels({ people: 2 })], ['village', villageSet(3)]] as const)(
     '%s: twenty rebuilds keep the drawn geometries and textures steady', (look, models) => {
-      setLook(look);
+      emptyMakerCaches();
       const renderer = new FakeRenderer({ createElement: () => ({}) } as unknown as Document);
       const camera = new OrthographicCamera();
       const town = new Town();
@@ -279,7 +287,7 @@ describe('rebuilds', () => {
       for (let i = 0; i < 21; i++) {
         // each build on a shop of another width, so each makes the town again
         setFloorSize(DEFAULT_FLOOR_W + (i % 2), DEFAULT_FLOOR_D);
-        town.build('#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
+        town.build(look, '#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
         town.render(renderer, camera);
         counts.push(JSON.stringify(renderer.info.memory));
       }

@@ -1,8 +1,12 @@
 // @vitest-environment happy-dom
+import type { LookId } from '../../../web/data/types';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { bubbleScale, SpeechBubbles, type BubbleView } from '../../../web/scene/bubbles';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { FakeFigure, visitor } from './support';
+
+/** The look these tests build in (the default). */
+const look: LookId = 'soft-clay';
 
 const PIC = 'https://cdn.example.com/p/scarf.jpg';
 let layer: HTMLElement;
@@ -44,7 +48,7 @@ describe('speech bubbles', () => {
   it('shows a product view with its picture at once, badge last', () => {
     const a = agent();
     a.bubble = { icon: 'product_view', label: 'Viewed', handle: 'scarf', image: PIC };
-    bubbles.placeBubbles(view([a]));
+    bubbles.placeBubbles(look, view([a]));
     const el = bubbles.bubbleEls.get(a)!;
     expect(el.className).toBe('talk');
     expect(el.dataset.pic).toBe(PIC);
@@ -63,16 +67,16 @@ describe('speech bubbles', () => {
   it('waits with the loading bar for an unknown product picture, then swaps it in without a second pop', () => {
     const a = agent();
     a.bubble = { icon: 'product_view', label: 'Viewed', handle: 'scarf' };
-    bubbles.placeBubbles(view([a]));
+    bubbles.placeBubbles(look, view([a]));
     expect(bubbles.bubbleEls.get(a)!.dataset.pic).toBe('?');
     const first = card(a);
     expect(first.classList.contains('still')).toBe(false);
     expect(first.querySelector('.talk-pic')).toBeNull();
     expect(first.querySelector('.talk-load')).not.toBeNull();
-    bubbles.placeBubbles(view([a]));
+    bubbles.placeBubbles(look, view([a]));
     expect(card(a)).toBe(first);
     bubbles.productImage('scarf', PIC);
-    bubbles.placeBubbles(view([a]));
+    bubbles.placeBubbles(look, view([a]));
     const second = card(a);
     expect(second).not.toBe(first);
     expect(second.classList.contains('still')).toBe(true);
@@ -90,15 +94,15 @@ describe('speech bubbles', () => {
     try {
       const a = agent();
       a.bubble = { icon: 'product_view', label: 'Viewed', handle: 'scarf', image: PIC };
-      bubbles.placeBubbles(view([a]));
+      bubbles.placeBubbles(look, view([a]));
       expect(card(a).classList.contains('wait')).toBe(true);
       // the picture comes in; its load event does not come yet
       arrived.add(PIC);
-      bubbles.placeBubbles(view([a]));
+      bubbles.placeBubbles(look, view([a]));
       expect(card(a).classList.contains('wait')).toBe(false);
       // the shopper's next step with the same product: the new card shows the picture from the start
       a.bubble = { icon: 'add_to_cart', label: 'Added', handle: 'scarf', image: PIC };
-      bubbles.placeBubbles(view([a]));
+      bubbles.placeBubbles(look, view([a]));
       expect(card(a).querySelector('.talk-badge')).not.toBeNull();
       expect(card(a).classList.contains('wait')).toBe(false);
     } finally {
@@ -115,9 +119,9 @@ describe('speech bubbles', () => {
   ])('turns bubbles of a product %s into plain icons', (_, record) => {
     const a = agent();
     a.bubble = { icon: 'product_view', label: 'Viewed', handle: 'scarf' };
-    bubbles.placeBubbles(view([a]));
+    bubbles.placeBubbles(look, view([a]));
     record(bubbles);
-    bubbles.placeBubbles(view([a]));
+    bubbles.placeBubbles(look, view([a]));
     const c = card(a);
     expect(c.classList.contains('pic')).toBe(false);
     expect(c.querySelectorAll('img')).toHaveLength(1);
@@ -127,12 +131,12 @@ describe('speech bubbles', () => {
   it('never draws an unsafe event picture, and shows the plain icon once a picture fails', () => {
     const a = agent();
     a.bubble = { icon: 'product_view', label: 'Viewed', image: 'http://plain.example.com/x.jpg' };
-    bubbles.placeBubbles(view([a]));
+    bubbles.placeBubbles(look, view([a]));
     expect(card(a).querySelector('.talk-pic')).toBeNull();
     a.bubble = { icon: 'product_view', label: 'Viewed', image: PIC };
-    bubbles.placeBubbles(view([a]));
+    bubbles.placeBubbles(look, view([a]));
     card(a).querySelector('.talk-pic')!.dispatchEvent(new Event('error'));
-    bubbles.placeBubbles(view([a]));
+    bubbles.placeBubbles(look, view([a]));
     expect(bubbles.bubbleEls.get(a)!.dataset.pic).toBe('');
     expect(card(a).querySelector('.talk-pic')).toBeNull();
   });
@@ -142,7 +146,7 @@ describe('speech bubbles', () => {
     const b = agent();
     a.bubble = { icon: 'enter', label: 'Came in' };
     b.bubble = { icon: 'enter', label: 'Came in' };
-    bubbles.placeBubbles(view([a, b]));
+    bubbles.placeBubbles(look, view([a, b]));
     expect(heights).toEqual([1.6, 1.46]);
   });
 
@@ -155,7 +159,7 @@ describe('speech bubbles', () => {
     up.place(8, 2, { x: 8, z: 3 }, 1);
     stairs.onStairs = true;
     for (const a of [down, stairs, up]) a.bubble = { icon: 'enter', label: 'Came in' };
-    bubbles.placeBubbles(view([down, stairs, up], { upper: true }));
+    bubbles.placeBubbles(look, view([down, stairs, up], { upper: true }));
     const shown = (a: ShopperAgent) => bubbles.bubbleEls.get(a)?.style.display !== 'none' && bubbles.bubbleEls.has(a);
     expect([shown(down), shown(stairs), shown(up)]).toEqual([false, true, true]);
   });
@@ -163,13 +167,13 @@ describe('speech bubbles', () => {
   it('places, scales and marks the selected bubble, and drops it with its agent', () => {
     const a = agent();
     a.bubble = { icon: 'enter', label: 'Came in' };
-    bubbles.placeBubbles(view([a], { selected: a, zoom: 4 }));
+    bubbles.placeBubbles(look, view([a], { selected: a, zoom: 4 }));
     const el = bubbles.bubbleEls.get(a)!;
     expect(el.style.transform).toBe('translate(480.0px, 410.0px) scale(1.900)');
     expect(el.classList.contains('on')).toBe(true);
     expect(bubbleScale(0.1, 820)).toBe('0.800');
     a.bubble = null;
-    bubbles.placeBubbles(view([a]));
+    bubbles.placeBubbles(look, view([a]));
     expect(el.style.display).toBe('none');
     bubbles.dropBubble(a);
     expect(layer.children).toHaveLength(0);
@@ -181,7 +185,7 @@ describe('speech bubbles', () => {
     far.place(6, 2, { x: 6, z: 3 });
     for (const x of [a, b, far]) x.bubble = { icon: 'enter', label: 'Came in' };
     const ys = (selected: ShopperAgent | null) => {
-      for (let i = 0; i < 30; i++) bubbles.placeBubbles(view([a, b, far], { selected }));
+      for (let i = 0; i < 30; i++) bubbles.placeBubbles(look, view([a, b, far], { selected }));
       return [a, b, far].map((x) => /, ([\d.]+)px\)/.exec(bubbles.bubbleEls.get(x)!.style.transform)![1]);
     };
     // a plain card is 36 px high with its bottom 10 px over the head point; 2 px kept between stacked cards
@@ -198,14 +202,14 @@ describe('speech bubbles', () => {
       return a;
     });
     const shown = () => row.map((a) => bubbles.bubbleEls.get(a)!.style.display !== 'none');
-    for (let i = 0; i < 30; i++) bubbles.placeBubbles(view(row));
+    for (let i = 0; i < 30; i++) bubbles.placeBubbles(look, view(row));
     expect(shown()).toEqual([true, true, false, false, false]);
     // the first has said its piece: the next in line comes in, the one risen keeps its card
     row[0].bubble = null;
-    for (let i = 0; i < 30; i++) bubbles.placeBubbles(view(row));
+    for (let i = 0; i < 30; i++) bubbles.placeBubbles(look, view(row));
     expect(shown()).toEqual([false, true, true, false, false]);
     // the selected shopper's card always shows
-    for (let i = 0; i < 30; i++) bubbles.placeBubbles(view(row, { selected: row[4] }));
+    for (let i = 0; i < 30; i++) bubbles.placeBubbles(look, view(row, { selected: row[4] }));
     expect(shown()[4]).toBe(true);
   });
 });

@@ -1,3 +1,7 @@
+import type { LookId } from '../../../web/data/types';
+import { DEFAULT_IDENTITY } from '../../../web/toolkit/identity';
+import { SCHEME_SOFT_CLAY } from '../../../web/floor/schemes';
+import { makeBuildContext } from '../../../web/floor/build-context';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Group, Mesh, type MeshStandardMaterial, PointLight } from 'three';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
@@ -19,6 +23,9 @@ import type { ModelSet, PersonModel } from '../../../web/toolkit/models';
 import { BlockFigure } from '../../../web/toolkit/block-figure';
 import { stillPageSeams, NO_MODELS, rig, type Rig } from './scene-fakes';
 import { event, visitor } from './support';
+
+/** The look these tests build in (the default). */
+const look: LookId = 'soft-clay';
 
 const ALL = 0xffffffff | 0;
 const mask = (...layers: number[]) => layers.reduce((m, l) => m | (1 << l), 0);
@@ -114,7 +121,7 @@ describe('layers', () => {
     const solid = new Mesh();
     const light = new PointLight();
     root.add(solid, light);
-    const s = r.parts.buildShop();
+    const s = r.parts.buildShop({ ...makeBuildContext('soft-clay', 'fashion', DEFAULT_IDENTITY, false), scheme: SCHEME_SOFT_CLAY });
     setLayers(s.root, 1);
     setLayers(root, 2);
     expect(s.root.children.map((c) => c.layers.mask).slice(0, 3)).toEqual([mask(1), mask(3), mask(3)]);

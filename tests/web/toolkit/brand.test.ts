@@ -2,6 +2,9 @@ import { describe, expect, it } from 'vitest';
 import type { LookId } from '../../../web/data/types';
 import { brandPalette } from '../../../web/toolkit/brand';
 
+/** The look these tests build in (the default). */
+const look: LookId = 'soft-clay';
+
 describe('brandPalette', () => {
   it.each<[string, LookId, string, string, string]>([
     ['#ff0000', 'soft-clay', '#ad5252', '#caa6a6', '#793939'],
@@ -17,7 +20,7 @@ describe('brandPalette', () => {
     expect(brandPalette(colour, 'soft-clay')).toBeUndefined();
   });
 
-  it('follows the current look by default', () => {
-    expect(brandPalette('#ff0000')?.base).toBe('#ad5252');
+  it('gives the soft-clay palette in the soft-clay look', () => {
+    expect(brandPalette('#ff0000', 'soft-clay')?.base).toBe('#ad5252');
   });
 });

@@ -1,8 +1,9 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
+import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, BoxGeometry, Group, Mesh, MeshStandardMaterial, type Object3D, Vector3 } from 'three';
 import { buildBestSellerFrame, buildCounterPlaque } from '../../../web/toolkit/counter-fixtures';
 import { buildFrontWall, placeDisplayModel } from '../../../web/toolkit/front-wall';
-import { setLook } from '../../../web/toolkit/looks';
 import { vertexColoured } from '../../../web/toolkit/mesh-builder';
 import { heldPictures } from '../../../web/toolkit/picture-cache';
 import { fakePictures, picture, settle, type FakePictures } from './support/images';
@@ -10,12 +11,16 @@ import { useNodeCanvas } from './support/node-canvas';
 import { recordTexts } from './support/texts';
 import { DisposableStore } from '../../../web/base/lifecycle';
 
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
 let restoreCanvas: () => void;
 let pics: FakePictures;
 beforeAll(() => (restoreCanvas = useNodeCanvas()));
 afterAll(() => restoreCanvas());
 beforeEach(() => {
-  setLook('soft-clay');
+  look = 'soft-clay';
+  emptyMakerCaches();
   pics = fakePictures((u) => (u.includes('teapot') ? picture(200, 200) : undefined));
 });
 afterEach(() => pics.restore());
@@ -42,7 +47,7 @@ function counter(left: number, right: number): Group {
 
 describe('till', () => {
   it('centres the text without a picture and moves it to 0.72 when one arrives', async () => {
-    const { till } = buildCounterPlaque(counter(1, 1), { name: 'Fern' }, new DisposableStore());
+    const { till } = buildCounterPlaque(look, counter(1, 1), { name: 'Fern' }, new DisposableStore());
     const drawn = recordTexts(till.face.c);
     const xs = () => drawn.map((t) => t.x);
     till.show({ amount: '£24.00' });
@@ -58,7 +63,7 @@ describe('till', () => {
   });
 
   it('shrinks a long amount until it fits, but not below 8 pixels', () => {
-    const { till } = buildCounterPlaque(counter(1, 1), { name: 'Fern' }, new DisposableStore());
+    const { till } = buildCounterPlaque(look, counter(1, 1), { name: 'Fern' }, new DisposableStore());
     till.show({ amount: '£1,234.56' });
     expect(till.face.c.font).toMatch(/ (3\d|4\d)px /);
     till.show({ amount: '£'.padEnd(80, '9') });
@@ -71,7 +76,7 @@ describe('till', () => {
     ['level ends', 1, 1, -0.7],
   ])('stands at the lower end for %s', (_what, left, right, x) => {
     const c = counter(left, right);
-    const { root } = buildCounterPlaque(c, { name: 'Fern' }, new DisposableStore());
+    const { root } = buildCounterPlaque(look, c, { name: 'Fern' }, new DisposableStore());
     const tillGroup = root.children.find((o) => o instanceof Group) as Group;
     expect(tillGroup.position.x).toBeCloseTo(x);
     expect(tillGroup.position.y).toBeCloseTo(x < 0 ? left : right);
@@ -89,7 +94,7 @@ describe('plaque', () => {
     pics.restore();
     pics = fakePictures((u) => (u.includes('logo') ? picture(64, 64) : undefined), true);
     const trash = new DisposableStore();
-    const { root } = buildCounterPlaque(counter(1, 1), { name: 'Fern', logo: `https://pictures.example/logo-${freed}.png` }, trash);
+    const { root } = buildCounterPlaque(look, counter(1, 1), { name: 'Fern', logo: `https://pictures.example/logo-${freed}.png` }, trash);
     const face = root.children.find((o): o is Mesh => o instanceof Mesh && (o.material as MeshStandardMaterial).map !== null)!;
     const texture = (face.material as MeshStandardMaterial).map!;
     const before = texture.version;
@@ -122,7 +127,7 @@ describe('front wall', () => {
 
   it('hides the window stands until they show a picture', async () => {
     const trash = new DisposableStore();
-    const wall = buildFrontWall({ name: 'Fern', color: '#aa3355' }, 9.5, trash, null, null);
+    const wall = buildFrontWall(look, { name: 'Fern', color: '#aa3355' }, 9.5, trash, null, null);
     expect(wall.board).toHaveLength(3);
     // the merged fixtures: two stands, three built trophies, then the wall's own parts
     const merged = wall.root.children.filter((o) => o instanceof Mesh && o.material === vertexColoured());
@@ -142,7 +147,7 @@ describe('best-seller frame', () => {
   it('stays hidden until its slot shows a picture, and hides again without one', async () => {
     const podium = new Group().add(block(1, 0.9, 0.8));
     podium.updateMatrixWorld(true);
-    const frame = buildBestSellerFrame(podium, new DisposableStore());
+    const frame = buildBestSellerFrame(look, podium, new DisposableStore());
     expect(frame.root.visible).toBe(false);
     frame.slot.show(PIC);
     await settle();

@@ -1,14 +1,17 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, Group, Mesh, MeshStandardMaterial, BoxGeometry } from 'three';
 import {
   bagKindsInWear, bagTexture, DEFAULT_IDENTITY, dropStoreIdentity, makeBagMesh, PLAIN_BAG, releaseBag, storeInitial, type StoreIdentity,
 } from '../../../web/toolkit/identity';
 import { dropLogos, loadLogoCanvas, trimLogo } from '../../../web/toolkit/logos';
-import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
 import type { Object3D } from 'three';
 import { useNodeCanvas } from './support/node-canvas';
 import { fakePictures, picture, settle, type FakePictures } from './support/images';
+
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
 
 let restoreCanvas: () => void;
 let pics: FakePictures | null = null;
@@ -21,7 +24,8 @@ afterEach(() => {
   restoreCanvas();
   dropLogos();
   dropStoreIdentity();
-  setLook('soft-clay');
+  look = 'soft-clay';
+  emptyMakerCaches();
 });
 
 // A bag for that store, as a figure of a build for it would ask.

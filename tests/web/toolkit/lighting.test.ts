@@ -1,3 +1,5 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
+import type { LookId } from '../../../web/data/types';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
   Box3, BoxGeometry, Color, DirectionalLight, Group, HemisphereLight, Mesh, type MeshBasicMaterial,
@@ -5,14 +7,16 @@ import {
 } from 'three';
 import {
   brassMaterial, lampGlowHeight, makeGlow, makeGlowPool, makeLights, makeOutdoorGlow, makeOutdoorPool,
-  makeSoftShadow, makeWallLamp, nightFactor, nightTint, setLampGlow, setLook,
-} from '../../../web/toolkit';
+  makeSoftShadow, makeWallLamp, nightFactor, nightTint, setLampGlow, } from '../../../web/toolkit';
 import { floorD, floorW, setFloorSize, planSize } from '../../../web/floor/plan';
 import { pixels, useNodeCanvas } from './support/node-canvas';
 
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
 let restore: () => void;
 beforeAll(() => { restore = useNodeCanvas(); });
-afterAll(() => { setLook('soft-clay'); restore(); });
+afterAll(() => { emptyMakerCaches(); restore(); });
 
 describe('night amount and tint', () => {
   it.each([
@@ -116,8 +120,9 @@ describe('shadows and lamps', () => {
   const outOf = (o: { position: Vector3 }) => o.position;
 
   it('builds a left-wall lamp with everything along +x', () => {
-    setLook('soft-clay');
-    const lamp = makeWallLamp(0, 2.55, 2.5, 'x');
+    look = 'soft-clay';
+    emptyMakerCaches();
+    const lamp = makeWallLamp(look, 0, 2.55, 2.5, 'x');
     expect(lamp.position.toArray()).toEqual([0, 2.55, 2.5]);
     const meshes = lamp.children.filter((c): c is Mesh => (c as Mesh).isMesh);
     const [arm, shade, pool] = meshes;
@@ -135,22 +140,24 @@ describe('shadows and lamps', () => {
   });
 
   it('adds a brass wall plate in the village look', () => {
-    setLook('village');
-    const lamp = makeWallLamp(3.5, 2.55, 0, 'z');
+    look = 'village';
+    emptyMakerCaches();
+    const lamp = makeWallLamp(look, 3.5, 2.55, 0, 'z');
     const meshes = lamp.children.filter((c): c is Mesh => (c as Mesh).isMesh);
     expect(meshes).toHaveLength(4);
     const [arm, plate] = meshes;
     expect(arm.material).toBe(brassMaterial());
     expect(outOf(plate).toArray()).toEqual([0, 0, 0.012]);
     expect(new Vector3(0, 1, 0).applyEuler(plate.rotation).z).toBeCloseTo(1, 12);
-    expect(makeWallLamp(5.1, 2.55, 0, 'z').children[1]).not.toBe(plate);
-    expect((makeWallLamp(5.1, 2.55, 0, 'z').children[1] as Mesh).geometry).toBe(plate.geometry);
-    setLook('soft-clay');
+    expect(makeWallLamp(look, 5.1, 2.55, 0, 'z').children[1]).not.toBe(plate);
+    expect((makeWallLamp(look, 5.1, 2.55, 0, 'z').children[1] as Mesh).geometry).toBe(plate.geometry);
+    look = 'soft-clay';
+    emptyMakerCaches();
   });
 
   it('hangs a model lamp off the wall with its glow and pool', () => {
     const model = new Group().add(new Mesh(new BoxGeometry(0.2, 0.5, 0.3), new MeshStandardMaterial()));
-    const lamp = makeWallLamp(0, 2.55, 8.05, 'x', model);
+    const lamp = makeWallLamp(look, 0, 2.55, 8.05, 'x', model);
     const [holder, glow, pool] = lamp.children;
     expect(holder.rotation.y).toBeCloseTo(Math.PI / 2, 6);
     const copy = holder.children[0];

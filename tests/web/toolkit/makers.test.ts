@@ -1,34 +1,32 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { BoxGeometry, CanvasTexture, type Material, type Mesh, MeshBasicMaterial, MeshStandardMaterial, SphereGeometry } from 'three';
 import { RoundedBoxGeometry } from 'three/examples/jsm/geometries/RoundedBoxGeometry.js';
 import {
-  currentLook, heartShape, iconUrl, isVillage, LOOKS, makeBox, makeCylinder, makeDome, makeExtruded, makeGroup,
-  makeSignPlane, makeSphere, placeAt, setLook, starShape, timberPostSpots,
+  heartShape, iconUrl, LOOKS, makeBox, makeCylinder, makeDome, makeExtruded, makeGroup,
+  makeSignPlane, makeSphere, placeAt, starShape, timberPostSpots,
 } from '../../../web/toolkit';
 import { LOOK_IDS } from '../../../web/data/vocabulary';
 import { useNodeCanvas } from './support/node-canvas';
 
 let restore: () => void;
 beforeAll(() => { restore = useNodeCanvas(); });
-afterAll(() => { setLook('soft-clay'); restore(); });
+afterAll(() => { emptyMakerCaches(); restore(); });
 
 const radiusOf = (m: Mesh) => (m.geometry as unknown as { parameters: { radius: number } }).parameters;
 
 describe('looks', () => {
-  it('lists the looks of the vocabulary, soft clay first and current at start', () => {
+  it('lists the looks of the vocabulary, soft clay first', () => {
     expect(Object.keys(LOOKS)).toEqual([...LOOK_IDS]);
-    expect(currentLook()).toBe('soft-clay');
+    expect(LOOK_IDS[0]).toBe('soft-clay');
     expect(LOOKS.village).toEqual({ name: 'Storybook village', round: true, bg: '#ecdccb' });
   });
 
-  it('points icons at the current look', () => {
-    setLook('soft-clay');
-    expect(iconUrl('order')).toBe('/icons/order.png');
-    expect(isVillage()).toBe(false);
-    setLook('village');
-    expect(iconUrl('order')).toBe('/icons/village/order.png');
-    expect(isVillage()).toBe(true);
-    setLook('soft-clay');
+  it.each([
+    { look: 'soft-clay', url: '/icons/order.png' },
+    { look: 'village', url: '/icons/village/order.png' },
+  ] as const)('points icons at the $look look', ({ look, url }) => {
+    expect(iconUrl(look, 'order')).toBe(url);
   });
 });
 
@@ -105,7 +103,7 @@ describe('makers', () => {
     expect(ctx.font).toMatch(/^800 79px/);
   });
 
-  it('frees every shared resource when the look changes, and makes new ones after', () => {
+  it('frees every shared resource when its caches are emptied, and makes new ones after', () => {
     const box = makeBox(0.4, 0.4, 0.4, '#c68a52');
     const sign = makeSignPlane('👍', 1, 1, '#ffffff', '#4a3b34');
     const freed: unknown[] = [];
@@ -113,12 +111,12 @@ describe('makers', () => {
       r.addEventListener('dispose', () => freed.push(r));
     const signMap = (sign.material as MeshBasicMaterial).map!;
     for (const r of [box.geometry, box.material as Material, sign.geometry, sign.material as Material, signMap]) watch(r);
-    setLook('village');
+    emptyMakerCaches();
     expect(freed).toHaveLength(5);
     const again = makeBox(0.4, 0.4, 0.4, '#c68a52');
     expect(again.geometry).not.toBe(box.geometry);
     expect(again.material).not.toBe(box.material);
-    setLook('soft-clay');
+    emptyMakerCaches();
   });
 });
 

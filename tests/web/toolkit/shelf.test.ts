@@ -1,21 +1,28 @@
+import { emptyMakerCaches } from '../../../web/toolkit/caches';
+import type { LookId } from '../../../web/data/types';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { BoxGeometry, Group, Mesh, type Object3D } from 'three';
 import { makeCanvasPanel } from '../../../web/toolkit/canvas-panel';
-import { setLook } from '../../../web/toolkit/looks';
 import { MeshBuilder, vertexColoured } from '../../../web/toolkit/mesh-builder';
 import { makeTrophies, TROPHIES, TrophyShelf } from '../../../web/toolkit/trophies';
 import { ListedStore } from '../support/listed-store';
 import { pixels, useNodeCanvas } from './support/node-canvas';
 import { DisposableStore } from '../../../web/base/lifecycle';
 
+/** The look the file's makers are called with (their caches emptied with each switch). */
+let look: LookId = 'soft-clay';
+
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => restore());
-beforeEach(() => setLook('soft-clay'));
+beforeEach(() => {
+  look = 'soft-clay';
+  emptyMakerCaches();
+});
 
 function shelf(trash = new DisposableStore()) {
   const labels = makeCanvasPanel(540, 40, trash, true);
-  const trophies = makeTrophies(trash, null);
+  const trophies = makeTrophies(look, trash, null);
   return new TrophyShelf(labels, new Map(TROPHIES.map((id, i) => [id, trophies[i]])));
 }
 
@@ -76,15 +83,16 @@ describe('trophy shelf', () => {
   });
 
   it('uses the village models only when all three are there', () => {
-    setLook('village');
+    look = 'village';
+    emptyMakerCaches();
     const model = (name: string) => Object.assign(new Group(), { name }).add(new Mesh(new BoxGeometry()));
     const all = new Map<string, Object3D>(['trophy-cup', 'trophy-star', 'trophy-medal'].map((n) => [n, model(n)]));
-    const modelled = makeTrophies(new DisposableStore(), all);
+    const modelled = makeTrophies(look, new DisposableStore(), all);
     expect(modelled.map((t) => t.children[0]?.name)).toEqual(['trophy-cup', 'trophy-star', 'trophy-medal']);
     expect(modelled.every((t) => !t.visible)).toBe(true);
     all.delete('trophy-star');
     const trash = new DisposableStore();
-    const built = makeTrophies(trash, all);
+    const built = makeTrophies(look, trash, all);
     expect(built.every((t) => t instanceof Mesh && t.material === vertexColoured())).toBe(true);
     expect(trash.size).toBe(3);
   });

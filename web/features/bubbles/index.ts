@@ -17,7 +17,7 @@ export function installBubbles(scene: SceneView): BubblesPart {
   const own = new DisposableStore();
   const bubbles = new SpeechBubbles(scene.bubbles);
   own.add(p.placeBubbles.add(() => {
-    bubbles.placeBubbles({
+    bubbles.placeBubbles(scene.built.look, {
       agents: [...scene.people.values(), ...scene.staff],
       project: (px, py, pz) => {
         probe.set(px, py, pz).project(scene.camera);

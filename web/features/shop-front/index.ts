@@ -17,7 +17,7 @@ function installShopFront({ scene }: FeatureContext) {
   pageStart();
   own.add(onBuildStart(resetShutterFrame));
   own.add(onBuildStart(resetOutfitStands));
-  own.add(onEveryFrame(dressStaff));
+  own.add(onEveryFrame(() => dressStaff(scene.built.look)));
   own.add(toDisposable(undressAll));
   own.add(useCatGround(shopCatGround));
   own.add(scene.phases.cats.add(() => catPositions()));

@@ -79,7 +79,7 @@ export function installStores(context: FeatureContext<'stores'>, doc: Document =
       seen: (s) => street.seen(s.handle),
       colour: (s) => {
         const c = storeColour(s);
-        return c ? brandPalette(c)?.base : undefined;
+        return c ? brandPalette(c, settings.get().look)?.base : undefined;
       },
       village: () => settings.get().look === 'village',
       onStreet: () => scene.street,

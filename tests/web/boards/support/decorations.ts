@@ -7,7 +7,6 @@ import type { LiveStatsData } from '../../../../web/data/live-stats';
 import type { AccessoryBuild, AccessoryModels } from '../../../../web/boards/accessories';
 import type { LookId } from '../../../../web/data/types';
 import type { StoreIdentity } from '../../../../web/toolkit/identity';
-import { currentLook } from '../../../../web/toolkit/looks';
 import { beginDisplays, endDisplays, type EndedDisplays } from '../../../../web/boards/displays';
 import type { DrawnText } from '../../toolkit/support/texts';
 import { DisposableStore } from '../../../../web/base/lifecycle';
@@ -61,6 +60,6 @@ export function modelSet(entries: Record<string, Object3D | null>): AccessoryMod
 }
 
 /** A build for a row's builder: a stand-in store in the look, with a list of its own. */
-export function aBuild(look: LookId = currentLook(), identity: StoreIdentity = { name: 'Shop' }, stored = false): AccessoryBuild {
+export function aBuild(look: LookId = 'soft-clay', identity: StoreIdentity = { name: 'Shop' }, stored = false): AccessoryBuild {
   return { look, identity, stored, own: new DisposableStore() };
 }
