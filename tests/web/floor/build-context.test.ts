@@ -11,6 +11,7 @@ import { VILLAGE_TYPE_SCHEMES } from '../../../web/floor/schemes';
 import { makeFigure } from '../../../web/scene/make-person';
 import { brandPalette } from '../../../web/toolkit/brand';
 import * as identity from '../../../web/toolkit/identity';
+import * as looks from '../../../web/toolkit/looks';
 import * as materials from '../../../web/toolkit/materials';
 import type { Visitor } from '../../../web/data/types';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
@@ -81,6 +82,7 @@ describe('one build does not see another', () => {
     for (const [module, names] of [
       [identity, ['setStoreIdentity', 'setBagModel', 'storeIdentity']],
       [materials, ['tintShell']],
+      [looks, ['setLook', 'currentLook', 'isVillage', 'lookIsRound']],
     ] as const) {
       for (const name of names) expect(Object.keys(module)).not.toContain(name);
     }
