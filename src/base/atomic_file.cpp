@@ -60,7 +60,7 @@ void remove_leftovers(const std::filesystem::path& folder, const std::string& pr
 
 }  // namespace
 
-std::string write_file_atomically(const std::string& path, std::string_view content, mode_t mode) {
+Outcome<void> write_file_atomically(const std::string& path, std::string_view content, mode_t mode) {
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     const std::string prefix = "." + target.filename().string() + ".tmp-";
@@ -74,7 +74,7 @@ std::string write_file_atomically(const std::string& path, std::string_view cont
         std::lock_guard<std::mutex> g(g_writing_mutex);
         remove_leftovers(folder, prefix);
         fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0) return system_text(errno);
+        if (fd < 0) return Outcome<void>::fail(system_text(errno));
         g_writing.insert(name.data());
     }
     const std::string temp(name.data());
@@ -88,7 +88,7 @@ std::string write_file_atomically(const std::string& path, std::string_view cont
     auto give_up = [&](int error) {
         ::close(fd);
         ::unlink(temp.c_str());
-        return system_text(error);
+        return Outcome<void>::fail(system_text(error));
     };
     if (::fchmod(fd, mode) != 0) return give_up(errno);
     if (int error = write_all(fd, content)) return give_up(error);
@@ -96,12 +96,12 @@ std::string write_file_atomically(const std::string& path, std::string_view cont
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
-        return system_text(error);
+        return Outcome<void>::fail(system_text(error));
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
-        return system_text(error);
+        return Outcome<void>::fail(system_text(error));
     }
     // The rename itself lasts only once the folder is on the disk; the file is
     // already whole, so a failure here is no reason to report a failed write.
@@ -110,7 +110,7 @@ std::string write_file_atomically(const std::string& path, std::string_view cont
         ::fsync(dir);
         ::close(dir);
     }
-    return {};
+    return Outcome<void>::ok();
 }
 
 }  // namespace pf

@@ -45,18 +45,17 @@ bool any_entry_covers(const Json& table, const std::string& op, const Caller& ca
 
 }  // namespace
 
-std::optional<std::string> check_platform_op(const Json& grants, const std::string& op,
-                                             const Caller& caller) {
+Outcome<void> check_platform_op(const Json& grants, const std::string& op, const Caller& caller) {
     const Json empty = Json::object();
     const Json& ops = grants.is_object() && grants.contains("ops") ? grants["ops"] : empty;
     const Json& denied = grants.is_object() && grants.contains("denied") ? grants["denied"] : empty;
-    if (any_entry_covers(ops, op, caller) && !any_entry_covers(denied, op, caller)) return std::nullopt;
-    return op + " not allowed: no grant covers window \"" + caller.window + "\" on this page";
+    if (any_entry_covers(ops, op, caller) && !any_entry_covers(denied, op, caller)) return Outcome<void>::ok();
+    return Outcome<void>::fail(op + " not allowed: no grant covers window \"" + caller.window + "\" on this page");
 }
 
-std::optional<std::string> check_command(const std::string& command, const Caller& caller) {
-    if (caller.own_page && !caller.window.empty()) return std::nullopt;
-    return "command " + command + " not allowed: the page is not one of the app's own pages";
+Outcome<void> check_command(const std::string& command, const Caller& caller) {
+    if (caller.own_page && !caller.window.empty()) return Outcome<void>::ok();
+    return Outcome<void>::fail("command " + command + " not allowed: the page is not one of the app's own pages");
 }
 
 }  // namespace pf::platform::detail

@@ -1,8 +1,8 @@
 // The check of a page's call against the page grants (shape in platform.h).
 #pragma once
-#include <optional>
 #include <string>
 
+#include "base/outcome.h"
 #include "platform/platform.h"
 
 namespace pf::platform::detail {
@@ -14,11 +14,10 @@ struct Caller {
     std::string url;        // the page's address, for remote-origin patterns
 };
 
-// nullopt when the call may go ahead; otherwise the refusal text naming op.
-std::optional<std::string> check_platform_op(const Json& grants, const std::string& op,
-                                             const Caller& caller);
+// Ok when the call may go ahead; otherwise fails with the refusal naming op.
+Outcome<void> check_platform_op(const Json& grants, const std::string& op, const Caller& caller);
 
-// Shell commands: nullopt for the app's own pages, else the refusal text.
-std::optional<std::string> check_command(const std::string& command, const Caller& caller);
+// Shell commands: ok for the app's own pages, else fails with the refusal.
+Outcome<void> check_command(const std::string& command, const Caller& caller);
 
 }  // namespace pf::platform::detail

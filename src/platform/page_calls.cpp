@@ -262,8 +262,8 @@ void handle_page_message(PageHost& host, const Caller& caller, const Json& messa
         return;
     }
     if (kind == "invoke") {
-        if (auto refusal = check_command(name, caller)) {
-            reply->reject(*refusal);
+        if (const auto allowed = check_command(name, caller); !allowed.is_ok()) {
+            reply->reject(allowed.error());
             return;
         }
         CommandCall call{name, std::move(args), caller.window};
@@ -273,8 +273,8 @@ void handle_page_message(PageHost& host, const Caller& caller, const Json& messa
             reply->reject("unknown operation " + name);
             return;
         }
-        if (auto refusal = check_platform_op(host.grants(), name, caller)) {
-            reply->reject(*refusal);
+        if (const auto allowed = check_platform_op(host.grants(), name, caller); !allowed.is_ok()) {
+            reply->reject(allowed.error());
             return;
         }
         run_op(host, caller, name, args, reply);

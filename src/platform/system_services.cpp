@@ -59,15 +59,12 @@ using Start = std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)>;
 // together: an abandoned call's callback may still come (or never), so it
 // never writes into the waiter's frame.
 struct CallSlot {
-    GAsyncResult* result = nullptr;
-    ~CallSlot() {
-        if (result) g_object_unref(result);
-    }
+    Ref<GAsyncResult> result;
 };
 
 void call_ended(GObject*, GAsyncResult* r, gpointer data) {
     std::unique_ptr<std::shared_ptr<CallSlot>> slot(static_cast<std::shared_ptr<CallSlot>*>(data));
-    (*slot)->result = G_ASYNC_RESULT(g_object_ref(r));
+    (*slot)->result = gtk::share(r);
 }
 
 struct Bounded {
@@ -109,7 +106,7 @@ Bounded run_bounded(const Start& start, guint limit_ms) {
     g_main_context_pop_thread_default(context);
     Bounded out;
     out.limit_passed = limit_passed;
-    if (slot->result) out.result = adopt(std::exchange(slot->result, nullptr));
+    out.result = std::move(slot->result);
     // The pending call's tasks keep their own references to the context.
     g_main_context_unref(context);
     return out;

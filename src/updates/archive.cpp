@@ -84,10 +84,10 @@ std::optional<std::string> pax_path(const std::uint8_t* p, std::size_t n) {
     return path;
 }
 
-std::string write_file(const std::filesystem::path& path, const std::uint8_t* data, std::uint64_t size,
-                       mode_t mode) {
+Outcome<void> write_file(const std::filesystem::path& path, const std::uint8_t* data, std::uint64_t size,
+                         mode_t mode) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return path.string() + ": " + std::strerror(errno);
+    if (fd < 0) return Outcome<void>::fail(path.string() + ": " + std::strerror(errno));
     std::uint64_t done = 0;
     while (done < size) {
         ssize_t n = ::write(fd, data + done, static_cast<std::size_t>(size - done));
@@ -95,23 +95,23 @@ std::string write_file(const std::filesystem::path& path, const std::uint8_t* da
         if (n <= 0) {
             std::string err = path.string() + ": " + std::strerror(n < 0 ? errno : EIO);
             ::close(fd);
-            return err;
+            return Outcome<void>::fail(err);
         }
         done += static_cast<std::uint64_t>(n);
     }
     if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
         std::string err = path.string() + ": " + std::strerror(errno);
         ::close(fd);
-        return err;
+        return Outcome<void>::fail(err);
     }
-    if (::close(fd) != 0) return path.string() + ": " + std::strerror(errno);
-    return {};
+    if (::close(fd) != 0) return Outcome<void>::fail(path.string() + ": " + std::strerror(errno));
+    return Outcome<void>::ok();
 }
 
 }  // namespace
 
-std::string unpack_tar(const std::vector<std::uint8_t>& archive, const std::filesystem::path& dest) {
-    if (::mkdir(dest.c_str(), 0755) != 0) return dest.string() + ": " + std::strerror(errno);
+Outcome<void> unpack_tar(const std::vector<std::uint8_t>& archive, const std::filesystem::path& dest) {
+    if (::mkdir(dest.c_str(), 0755) != 0) return Outcome<void>::fail(dest.string() + ": " + std::strerror(errno));
     std::size_t at = 0;
     std::optional<std::string> long_name;
     bool ended = false;
@@ -124,11 +124,11 @@ std::string unpack_tar(const std::vector<std::uint8_t>& archive, const std::file
             ended = true;
             break;
         }
-        if (!checksum_ok(h)) return "the update archive is damaged (bad header checksum)";
+        if (!checksum_ok(h)) return Outcome<void>::fail("the update archive is damaged (bad header checksum)");
         auto size = octal(h + 124, 12);
-        if (!size) return "the update archive is damaged (bad size)";
+        if (!size) return Outcome<void>::fail("the update archive is damaged (bad size)");
         const std::size_t data_at = at + kBlock;
-        if (*size > archive.size() - data_at) return "the update archive is cut short";
+        if (*size > archive.size() - data_at) return Outcome<void>::fail("the update archive is cut short");
         const std::uint8_t* data = archive.data() + data_at;
         const std::uint64_t padded = (*size + kBlock - 1) / kBlock * kBlock;
         const char type = static_cast<char>(h[156]);
@@ -154,9 +154,9 @@ std::string unpack_tar(const std::vector<std::uint8_t>& archive, const std::file
             if (std::memcmp(h + 257, "ustar", 5) == 0 && !prefix.empty()) name = prefix + "/" + name;
         }
         auto rel = safe_relative(name);
-        if (!rel) return "the update archive holds an unsafe name: " + name;
+        if (!rel) return Outcome<void>::fail("the update archive holds an unsafe name: " + name);
         auto mode = octal(h + 100, 8);
-        if (!mode) return "the update archive is damaged (bad mode)";
+        if (!mode) return Outcome<void>::fail("the update archive is damaged (bad mode)");
         const mode_t perms = static_cast<mode_t>(*mode & 0755);
         const std::filesystem::path target = dest / *rel;
 
@@ -164,24 +164,24 @@ std::string unpack_tar(const std::vector<std::uint8_t>& archive, const std::file
             if (rel->empty()) continue;
             std::error_code ec;
             std::filesystem::create_directories(target, ec);
-            if (ec) return target.string() + ": " + ec.message();
-            if (::chmod(target.c_str(), perms | 0700) != 0) return target.string() + ": " + std::strerror(errno);
+            if (ec) return Outcome<void>::fail(target.string() + ": " + ec.message());
+            if (::chmod(target.c_str(), perms | 0700) != 0)
+                return Outcome<void>::fail(target.string() + ": " + std::strerror(errno));
             ++members;
         } else if (type == '0' || type == '\0' || type == '7') {
-            if (rel->empty()) return "the update archive holds a file without a name";
+            if (rel->empty()) return Outcome<void>::fail("the update archive holds a file without a name");
             std::error_code ec;
             std::filesystem::create_directories(target.parent_path(), ec);
-            if (ec) return target.string() + ": " + ec.message();
-            auto err = write_file(target, data, *size, perms);
-            if (!err.empty()) return err;
+            if (ec) return Outcome<void>::fail(target.string() + ": " + ec.message());
+            if (auto written = write_file(target, data, *size, perms); !written.is_ok()) return written;
             ++members;
         } else {
-            return "the update archive holds an entry that is not a file or folder: " + name;
+            return Outcome<void>::fail("the update archive holds an entry that is not a file or folder: " + name);
         }
     }
-    if (!ended && at != archive.size()) return "the update archive is cut short";
-    if (members == 0) return "the update archive is empty";
-    return {};
+    if (!ended && at != archive.size()) return Outcome<void>::fail("the update archive is cut short");
+    if (members == 0) return Outcome<void>::fail("the update archive is empty");
+    return Outcome<void>::ok();
 }
 
 }  // namespace pf::updates

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
+
 namespace pf::updates {
 
 // Unpacks into `dest`, which must not exist yet (it is created). Links,
 // devices, absolute names and ".." are refused; permissions keep only the
 // rwx bits of owner, group and others, never write for group or others.
-// Empty on success, else the reason (dest may then hold a partial tree).
-std::string unpack_tar(const std::vector<std::uint8_t>& archive, const std::filesystem::path& dest);
+// Fails with the reason (dest may then hold a partial tree).
+Outcome<void> unpack_tar(const std::vector<std::uint8_t>& archive, const std::filesystem::path& dest);
 
 }  // namespace pf::updates

@@ -101,8 +101,8 @@ Outcome<nlohmann::ordered_json> restart_app(Updates& updates, Installer& install
         });
         return Out::fail(failure);
     }
-    std::string failed = installer.restart(done->result.value());
-    if (!failed.empty()) return Out::fail(failed);
+    const Outcome<void> restarted = installer.restart(done->result.value());
+    if (!restarted.is_ok()) return Out::fail(restarted.error());
     return Out::ok(nullptr);
 }
 

@@ -48,9 +48,9 @@ void clear_stale_incoming(const fs::path& versions) {
 Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
     using Out = Outcome<std::string>;
     const FoundUpdate& u = ready.update;
-    std::string bad = check_update_signature(u.settings.pubkey, u.signature, ready.bytes,
-                                             u.settings.require_signed_version, u.version);
-    if (!bad.empty()) return Out::fail(bad);
+    const Outcome<void> signed_ok = check_update_signature(u.settings.pubkey, u.signature, ready.bytes,
+                                                           u.settings.require_signed_version, u.version);
+    if (!signed_ok.is_ok()) return Out::fail(signed_ok.error());
     // The version names the folder: only the strict semantic form, whose
     // characters cannot leave the folder. Versions compare without their
     // leading "v", so "v0.3.0" is 0.3.0 and installs as such.
@@ -65,16 +65,16 @@ Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
     const fs::path final_dir = versions / version;
     const fs::path incoming = versions / (".incoming-" + version + "-" + std::to_string(::getpid()));
     clear_stale_incoming(versions);
-    std::string err = unpack_tar(ready.bytes, incoming);
-    if (err.empty()) {
+    Outcome<void> unpacked = unpack_tar(ready.bytes, incoming);
+    if (unpacked.is_ok()) {
         struct stat st {};
         const fs::path program = incoming / kProgram;
         if (::lstat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IXUSR))
-            err = std::string("the update holds no program at ") + kProgram;
+            unpacked = Outcome<void>::fail(std::string("the update holds no program at ") + kProgram);
     }
-    if (!err.empty()) {
+    if (!unpacked.is_ok()) {
         fs::remove_all(incoming, ec);
-        return Out::fail(err);
+        return Out::fail(unpacked.error());
     }
 
     const fs::path current = root_ / "current";
@@ -94,7 +94,7 @@ Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
         }
     }
     if (::rename(incoming.c_str(), final_dir.c_str()) != 0) {
-        err = sys_error(final_dir);
+        const std::string err = sys_error(final_dir);
         fs::remove_all(incoming, ec);
         return Out::fail(err);
     }
@@ -105,12 +105,12 @@ Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
     const fs::path link_target = fs::path("versions") / version;
     // A refused switch leaves nothing of this install behind.
     if (::symlink(link_target.c_str(), next.c_str()) != 0) {
-        err = sys_error(next);
+        const std::string err = sys_error(next);
         fs::remove_all(final_dir, ec);
         return Out::fail(err);
     }
     if (::rename(next.c_str(), current.c_str()) != 0) {
-        err = sys_error(current);
+        const std::string err = sys_error(current);
         ::unlink(next.c_str());
         fs::remove_all(final_dir, ec);
         return Out::fail(err);
@@ -118,7 +118,9 @@ Outcome<std::string> ArchiveInstaller::install(const ReadyUpdate& ready) {
     return Out::ok((current / kProgram).string());
 }
 
-std::string ArchiveInstaller::restart(const std::string& program) { return exec_program(program); }
+Outcome<void> ArchiveInstaller::restart(const std::string& program) {
+    return Outcome<void>::fail(exec_program(program));
+}
 
 fs::path default_install_root(const std::string& identifier) {
     const char* data = std::getenv("XDG_DATA_HOME");

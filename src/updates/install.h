@@ -15,9 +15,9 @@ public:
     virtual ~Installer() = default;
     // Checks the signature again and installs; answers the program to start.
     virtual Outcome<std::string> install(const ReadyUpdate& update) = 0;
-    // Replaces the running process with `program`. Returns only on failure,
-    // with the reason.
-    virtual std::string restart(const std::string& program) = 0;
+    // Replaces the running process with `program`: returns only when that
+    // fails, with the reason.
+    virtual Outcome<void> restart(const std::string& program) = 0;
 };
 
 // The Linux installer. The update is a signed tar of the app's install tree
@@ -28,7 +28,7 @@ class ArchiveInstaller : public Installer {
 public:
     explicit ArchiveInstaller(std::filesystem::path root) : root_(std::move(root)) {}
     Outcome<std::string> install(const ReadyUpdate& update) override;
-    std::string restart(const std::string& program) override;
+    Outcome<void> restart(const std::string& program) override;
 
     static constexpr const char* kProgram = "bin/pennyfold";
 

@@ -132,23 +132,24 @@ std::optional<std::string> signed_version(std::string_view trusted_comment) {
     return std::nullopt;
 }
 
-std::string check_update_signature(const std::string& pubkey_base64, const std::string& signature_base64,
-                                   const std::vector<std::uint8_t>& data, bool require_signed_version,
-                                   const std::string& announced_version) {
+Outcome<void> check_update_signature(const std::string& pubkey_base64, const std::string& signature_base64,
+                                     const std::vector<std::uint8_t>& data, bool require_signed_version,
+                                     const std::string& announced_version) {
+    using Out = Outcome<void>;
     auto key = parse_minisign_key(pubkey_base64);
-    if (!key.is_ok()) return key.error();
+    if (!key.is_ok()) return Out::fail(key.error());
     auto sig = parse_minisign_signature(signature_base64);
-    if (!sig.is_ok()) return sig.error();
+    if (!sig.is_ok()) return Out::fail(sig.error());
     auto comment = verify_minisign(key.value(), sig.value(), data);
-    if (!comment.is_ok()) return comment.error();
-    if (!require_signed_version) return {};
+    if (!comment.is_ok()) return Out::fail(comment.error());
+    if (!require_signed_version) return Out::ok();
     auto version = signed_version(comment.value());
-    if (!version) return "the signature does not state a version";
+    if (!version) return Out::fail("the signature does not state a version");
     auto signed_v = parse_semver_loose(*version);
     auto announced = parse_semver_loose(announced_version);
     if (!signed_v || !announced || !(*signed_v == *announced))
-        return "the signature is for version " + *version + ", not " + announced_version;
-    return {};
+        return Out::fail("the signature is for version " + *version + ", not " + announced_version);
+    return Out::ok();
 }
 
 }  // namespace pf::updates

@@ -42,9 +42,9 @@ std::optional<std::string> signed_version(std::string_view trusted_comment);
 // The whole rule an update's installer must pass: a valid signature by the
 // configured key and, when `require_signed_version`, a signed version equal
 // (as semantic versions, leading "v"s ignored) to `announced_version`.
-// Empty on success, else the reason.
-std::string check_update_signature(const std::string& pubkey_base64, const std::string& signature_base64,
-                                   const std::vector<std::uint8_t>& data, bool require_signed_version,
-                                   const std::string& announced_version);
+// Fails with the reason.
+Outcome<void> check_update_signature(const std::string& pubkey_base64, const std::string& signature_base64,
+                                     const std::vector<std::uint8_t>& data, bool require_signed_version,
+                                     const std::string& announced_version);
 
 }  // namespace pf::updates

@@ -109,7 +109,7 @@ UpdateStatus perform_download(Updates& updates, const UpdaterConfig& config, Fou
         const auto& s = update.settings;
         ok = check_update_signature(s.pubkey, update.signature, bytes.value(), s.require_signed_version,
                                     update.version)
-                 .empty();
+                 .is_ok();
     }
     if (!ok) {
         keep_find(updates, std::move(update));

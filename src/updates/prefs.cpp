@@ -149,8 +149,8 @@ Outcome<nlohmann::json> store_prefs(Updates& updates, const std::optional<std::s
     }
     // By a temporary file renamed over the old one: a crash mid-write must not
     // leave an empty file that the next start reads as the defaults.
-    if (std::string err = write_file_atomically(file.string(), prefs_json(prefs)); !err.empty())
-        return Out::fail(err);
+    if (const Outcome<void> written = write_file_atomically(file.string(), prefs_json(prefs)); !written.is_ok())
+        return Out::fail(written.error());
     {
         auto access = updates.prefs.lock();
         if (!access.poisoned()) *access = prefs;

@@ -55,7 +55,7 @@ Outcome<Json> orvane_status() {
     auto base = service_base();
     if (!base.is_ok()) return fail(base.error());
     ConnectionLock lock;
-    if (auto fault = load_connection(lock.state(), base.value())) return fail(*fault);
+    if (const auto loaded = load_connection(lock.state(), base.value()); !loaded.is_ok()) return fail(loaded.error());
     if (!lock->conn) return Outcome<Json>::ok(Json{{"connected", false}});
     return Outcome<Json>::ok(Json{{"connected", true}, {"scope", lock->conn->scope}});
 }
@@ -66,7 +66,7 @@ Outcome<Json> orvane_recheck() {
     std::string held;
     {
         ConnectionLock lock;
-        if (auto fault = load_connection(lock.state(), base.value())) return fail(*fault);
+        if (const auto loaded = load_connection(lock.state(), base.value()); !loaded.is_ok()) return fail(loaded.error());
         if (!lock->conn) return fail(kNotConnected);
         held = lock->conn->access;
     }
@@ -79,7 +79,7 @@ Outcome<Json> orvane_disconnect() {
     auto base = service_base();
     if (!base.is_ok()) return fail(base.error());
     ConnectionLock lock;
-    if (auto fault = load_connection(lock.state(), base.value())) return fail(*fault);
+    if (const auto loaded = load_connection(lock.state(), base.value()); !loaded.is_ok()) return fail(loaded.error());
     std::optional<Conn> conn = std::move(lock->conn);
     lock->conn.reset();
     if (conn) revoke_token(base.value(), *conn);

@@ -1,15 +1,14 @@
-// Fault texts: the failure form of every orvane_ command, "word: message".
-// The page decides by the word (everything before the first colon).
+// Fault texts: the failure form of every orvane_ command, "word: message",
+// carried as an Outcome's failure (base/outcome.h) from the step that failed
+// to the page. The page decides by the word (everything before the first
+// colon).
 #pragma once
 #include <array>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace pf::vault {
 
-// A FaultText, or none when the step went well.
-using Fault = std::optional<std::string>;
+inline constexpr std::string_view kFailed = "failed";
 
 // The page's FAULT_CODES (web/data/faults.ts) in the same order; the build
 // checks the two lists (fault_words.cpp).

@@ -12,6 +12,7 @@
 
 #include "base/http.h"
 #include "base/lifecycle_log.h"
+#include "vault/faults.h"
 
 #ifndef PF_SERVICE_CA_FILE
 #define PF_SERVICE_CA_FILE ""
@@ -96,16 +97,17 @@ Outcome<std::unique_ptr<HttpClient>> http_client() {
     rules.total_timeout_ms = g_total_ms.load();
     rules.fresh_connection = true;
     auto client = http::Client::open(rules);
-    if (!client.is_ok()) return Outcome<std::unique_ptr<HttpClient>>::fail("failed: " + client.error());
+    if (!client.is_ok()) return Outcome<std::unique_ptr<HttpClient>>::fail(kFailed, client.error());
     return Outcome<std::unique_ptr<HttpClient>>::ok(std::make_unique<CurlClient>(std::move(client.value())));
 }
 
-std::variant<HttpResponse, std::string> post_with_retries(const HttpRequest& request) {
+Outcome<HttpResponse> post_with_retries(const HttpRequest& request) {
+    using Out = Outcome<HttpResponse>;
     for (int attempt = 1;; ++attempt) {
         auto client = http_client();
-        if (!client.is_ok()) return client.error();
+        if (!client.is_ok()) return Out::fail(client.error());
         auto result = client.value()->post(request);
-        if (auto* response = std::get_if<HttpResponse>(&result)) return std::move(*response);
+        if (auto* response = std::get_if<HttpResponse>(&result)) return Out::ok(std::move(*response));
         const auto& error = std::get<HttpError>(result);
         if (error.kind == ErrorKind::Connect && attempt < kAttempts) {
             lifecycle_log("orvane connection not made, trying a new one: " + error_detail(error));
@@ -113,8 +115,8 @@ std::variant<HttpResponse, std::string> post_with_retries(const HttpRequest& req
         }
         std::string fault = request_fault(error);
         if (error.kind == ErrorKind::Timeout && error.answered && !request.late_answer_fault.empty())
-            return request.late_answer_fault;
-        return fault;
+            return Out::fail(request.late_answer_fault);
+        return Out::fail(std::move(fault));
     }
 }
 

@@ -78,7 +78,7 @@ Outcome<std::unique_ptr<HttpClient>> http_client();
 // A connect that runs out of time is of the kind Timeout and is not retried:
 // a dead address fails after one connect limit, not three. Other failures,
 // or the third, give request_fault (or the request's late_answer_fault).
-std::variant<HttpResponse, std::string> post_with_retries(const HttpRequest& request);
+Outcome<HttpResponse> post_with_retries(const HttpRequest& request);
 
 std::string error_detail(const HttpError& error);
 // Logs "orvane request failed: " + detail; "offline: ..." or "unavailable: ...".

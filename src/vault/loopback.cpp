@@ -11,6 +11,7 @@
 #include <openssl/evp.h>
 
 #include "base/runtime.h"
+#include "vault/faults.h"
 #include "vault/http_client.h"
 #include "vault/loopback_wait.h"
 
@@ -395,9 +396,9 @@ Outcome<std::shared_ptr<Listener>> Listener::bind(std::chrono::milliseconds head
     state->acceptor.open(where.protocol(), ec);
     if (!ec) state->acceptor.bind(where, ec);
     if (!ec) state->acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) return Outcome<std::shared_ptr<Listener>>::fail("failed: " + ec.message());
+    if (ec) return Outcome<std::shared_ptr<Listener>>::fail(kFailed, ec.message());
     const tcp::endpoint local = state->acceptor.local_endpoint(ec);
-    if (ec) return Outcome<std::shared_ptr<Listener>>::fail("failed: " + ec.message());
+    if (ec) return Outcome<std::shared_ptr<Listener>>::fail(kFailed, ec.message());
     return Outcome<std::shared_ptr<Listener>>::ok(
         std::shared_ptr<Listener>(new Listener(std::move(state), local.port())));
 }

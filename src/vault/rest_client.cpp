@@ -10,8 +10,7 @@
 namespace pf::vault {
 namespace {
 
-std::variant<RestResult, std::string> send_rest(const std::string& url, const std::string& body,
-                                                const std::string& access) {
+Outcome<RestResult> send_rest(const std::string& url, const std::string& body, const std::string& access) {
     HttpRequest request;
     request.url = url;
     request.headers = {{"authorization", "Bearer " + access},
@@ -19,13 +18,12 @@ std::variant<RestResult, std::string> send_rest(const std::string& url, const st
                        {"content-type", "application/json"}};
     request.body = body;
     auto result = post_with_retries(request);
-    if (auto* fault = std::get_if<std::string>(&result)) return *fault;
-    const auto& response = std::get<HttpResponse>(result);
+    if (!result.is_ok()) return Outcome<RestResult>::fail(result.error());
     RestResult out;
-    out.status = response.status;
-    auto value = parse_json(utf8_lossy(response.body));
+    out.status = result.value().status;
+    auto value = parse_json(utf8_lossy(result.value().body));
     out.answer = value ? *value : nlohmann::json(nullptr);
-    return out;
+    return Outcome<RestResult>::ok(std::move(out));
 }
 
 }  // namespace
@@ -36,20 +34,18 @@ Outcome<RestResult> call_rest(const std::string& base, const std::string& path, 
         CURLU* u = curl_url();
         CURLUcode rc = u ? curl_url_set(u, CURLUPART_URL, url.c_str(), 0) : CURLUE_OUT_OF_MEMORY;
         if (u) curl_url_cleanup(u);
-        if (rc != CURLUE_OK) return Outcome<RestResult>::fail(std::string("failed: ") + curl_url_strerror(rc));
+        if (rc != CURLUE_OK) return Outcome<RestResult>::fail(kFailed, curl_url_strerror(rc));
     }
     const std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     auto token = valid_access_token(base, std::nullopt);
     if (!token.is_ok()) return Outcome<RestResult>::fail(token.error());
     auto first = send_rest(url, text, token.value());
-    if (auto* fault = std::get_if<std::string>(&first)) return Outcome<RestResult>::fail(*fault);
-    if (std::get<RestResult>(first).status != 401) return Outcome<RestResult>::ok(std::get<RestResult>(first));
+    if (!first.is_ok() || first.value().status != 401) return first;
     auto renewed = valid_access_token(base, token.value());
     if (!renewed.is_ok()) return Outcome<RestResult>::fail(renewed.error());
     auto second = send_rest(url, text, renewed.value());
-    if (auto* fault = std::get_if<std::string>(&second)) return Outcome<RestResult>::fail(*fault);
-    if (std::get<RestResult>(second).status == 401) return Outcome<RestResult>::fail(kRenewedRefused);
-    return Outcome<RestResult>::ok(std::get<RestResult>(second));
+    if (second.is_ok() && second.value().status == 401) return Outcome<RestResult>::fail(kRenewedRefused);
+    return second;
 }
 
 }  // namespace pf::vault

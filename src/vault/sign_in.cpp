@@ -90,7 +90,7 @@ Outcome<Json> orvane_connect(DropSignalPtr dropped) {
     // 2-3. Nothing may be stored yet; CONNECTION is not kept across the wait.
     {
         ConnectionLock lock;
-        if (const Fault fault = load_connection(lock.state(), base)) return fail(*fault);
+        if (const auto loaded = load_connection(lock.state(), base); !loaded.is_ok()) return fail(loaded.error());
         if (lock->conn) return fail("already: this app already has a connection; add stores to it");
     }
 
@@ -98,7 +98,7 @@ Outcome<Json> orvane_connect(DropSignalPtr dropped) {
     const auto race = std::make_shared<loopback::WaitRace>();
     {
         auto slot = pending_connect().lock();
-        if (slot.poisoned()) return fail(std::string("failed: ") + kPoisonedLockText);
+        if (slot.poisoned()) return Outcome<Json>::fail(kFailed, kPoisonedLockText);
         if (slot->has_value()) return fail("waiting: a connection is already being made");
         *slot = PendingConnect{loopback::cancel_sender(race), ""};
     }
@@ -168,7 +168,7 @@ Outcome<Json> orvane_connect(DropSignalPtr dropped) {
         case SignInReturn::Kind::NotOpen:
             return fail("not-open: Orvane MCP is not available for that store yet");
         case SignInReturn::Kind::Failed:
-            return fail("failed: Orvane answered " + got.value);
+            return Outcome<Json>::fail(kFailed, "Orvane answered " + got.value);
         case SignInReturn::Kind::Approved:
             break;
     }
@@ -180,22 +180,19 @@ Outcome<Json> orvane_connect(DropSignalPtr dropped) {
                                                                     {"redirect_uri", redirect},
                                                                     {"client_id", client_id},
                                                                     {"resource", base + "/mcp"}}));
-    if (exchanged.kind == TokenOutcome::Kind::Rejected)
-        return fail("failed: Orvane did not accept the approval; connect again");
-    if (exchanged.kind == TokenOutcome::Kind::Fault) return fail(exchanged.fault);
-    const Conn conn = conn_from_tokens(client_id, exchanged.tokens);
+    if (!exchanged.is_ok()) return fail(exchanged.error());
+    if (!exchanged.value()) return fail("failed: Orvane did not accept the approval; connect again");
+    const Conn conn = conn_from_tokens(client_id, *exchanged.value());
 
     // 17. Kept in the credential store, then in memory, under CONNECTION.
     {
         ConnectionLock lock;
-        const auto saved = run_keychain([base, conn] { return save_conn(base, conn); });
-        const Fault refused = saved.is_ok() ? saved.value() : Fault(saved.error());
-        if (refused) {
+        if (const Outcome<void> kept = keep_conn(base, conn); !kept.is_ok()) {
             // Tokens the app cannot keep are given back rather than left
             // valid at the service with nobody holding them.
             lock.release();
             revoke_token(base, conn);
-            return fail(*refused);
+            return fail(kept.error());
         }
         lock->loaded = true;
         lock->conn = conn;

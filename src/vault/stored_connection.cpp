@@ -120,13 +120,19 @@ Outcome<std::optional<Conn>> read_conn(const std::string& base) {
     return Outcome<std::optional<Conn>>::ok(conn_from_json(*secret.value()));
 }
 
-Fault save_conn(const std::string& base, const Conn& conn) {
+Outcome<void> save_conn(const std::string& base, const Conn& conn) {
     const Outcome<void> stored =
         platform::credential_store().write(kKeychainService, keychain_user(base), conn_json(conn));
     if (!stored.is_ok())
-        return keychain_fault(stored.error().empty() ? std::string("the secret could not be stored") : stored.error(),
-                              "save of the connection");
-    return std::nullopt;
+        return Outcome<void>::fail(keychain_fault(
+            stored.error().empty() ? std::string("the secret could not be stored") : stored.error(),
+            "save of the connection"));
+    return Outcome<void>::ok();
+}
+
+Outcome<void> keep_conn(const std::string& base, const Conn& conn) {
+    const auto saved = run_keychain([base, conn] { return save_conn(base, conn); });
+    return saved.is_ok() ? saved.value() : Outcome<void>::fail(saved.error());
 }
 
 void delete_conn(const std::string& base) {
@@ -146,36 +152,36 @@ bool ended_with_fault(const StoreRead& read) {
     return !outcome.is_ok() || !outcome.value().is_ok();
 }
 
-Fault read_connection(ConnState& state, const std::string& base);
+Outcome<void> read_connection(ConnState& state, const std::string& base);
 }  // namespace
 
 int keychain_wait_ms() { return g_keychain_wait_ms.load(); }
 void set_keychain_wait_for_tests(int ms) { g_keychain_wait_ms = ms > 0 ? ms : kKeychainWaitMs; }
 
-Fault load_connection(ConnState& state, const std::string& base) {
-    if (state.loaded) return std::nullopt;
+Outcome<void> load_connection(ConnState& state, const std::string& base) {
+    if (state.loaded) return Outcome<void>::ok();
     // A fault the store gave while this command waited for its turn is its
     // answer too: asking again at once would only repeat the wait (or the
     // prompt). A command that asks later asks the store afresh.
-    if (state.last_fault && state.last_fault_no > state.faults_seen) return state.last_fault;
-    const Fault fault = read_connection(state, base);
-    if (fault) {
-        state.last_fault = fault;
+    if (!state.last_fault.is_ok() && state.last_fault_no > state.faults_seen) return state.last_fault;
+    Outcome<void> loaded = read_connection(state, base);
+    if (!loaded.is_ok()) {
+        state.last_fault = loaded;
         state.last_fault_no = ++connection().read_faults;
     }
-    return fault;
+    return loaded;
 }
 
 namespace {
-Fault read_connection(ConnState& state, const std::string& base) {
+Outcome<void> read_connection(ConnState& state, const std::string& base) {
     // A read left running by an earlier command is waited for again; one that
     // has since ended with a fault is not taken: the store is asked anew.
     if (state.reading.valid() && ended_with_fault(state.reading)) state.reading = {};
     if (!state.reading.valid()) state.reading = start_blocking([base] { return read_conn(base); });
     auto read = wait_keychain(state.reading);
     if (finished(state.reading)) state.reading = {};
-    if (!read.is_ok()) return read.error();
-    if (!read.value().is_ok()) return read.value().error();
+    if (!read.is_ok()) return Outcome<void>::fail(read.error());
+    if (!read.value().is_ok()) return Outcome<void>::fail(read.value().error());
     state.conn = read.value().value();
     state.loaded = true;
     if (state.conn && state.conn->client_id != base + "/clients/pennyfold.json") {
@@ -184,7 +190,7 @@ Fault read_connection(ConnState& state, const std::string& base) {
         revoke_token(base, stale);
         run_keychain([base] { delete_conn(base); return 0; });
     }
-    return std::nullopt;
+    return Outcome<void>::ok();
 }
 }  // namespace
 

@@ -37,10 +37,10 @@ struct ConnState {
     // A read of the credential store that outlasted its wait: the next load
     // waits for it again rather than asking the store a second time.
     std::shared_future<Outcome<std::optional<Conn>>> reading;
-    // The last load's fault of the store, and its number among all such
-    // faults; faults_seen is how many there were when the lock's holder
-    // asked for it (set by ConnectionLock).
-    Fault last_fault;
+    // The last load's fault of the store (none: ok), and its number among
+    // all such faults; faults_seen is how many there were when the lock's
+    // holder asked for it (set by ConnectionLock).
+    Outcome<void> last_fault = Outcome<void>::ok();
     std::uint64_t last_fault_no = 0;
     std::uint64_t faults_seen = 0;
 };
@@ -68,14 +68,14 @@ std::string keychain_fault(const std::string& store_words, const char* step);
 
 // Blocking (run them on the blocking pool).
 Outcome<std::optional<Conn>> read_conn(const std::string& base);
-Fault save_conn(const std::string& base, const Conn& conn);
+Outcome<void> save_conn(const std::string& base, const Conn& conn);
 void delete_conn(const std::string& base);
 
 // With CONNECTION held: reads the store once per process; a stored Conn of
 // another client id is revoked, deleted and dropped. A fault of the store
 // that came while the caller waited for CONNECTION is answered again without
 // asking the store; later callers ask afresh.
-Fault load_connection(ConnState& state, const std::string& base);
+Outcome<void> load_connection(ConnState& state, const std::string& base);
 
 // Starts work on the blocking pool; work owns what it uses, as it may
 // outlive whoever started it.
@@ -101,9 +101,9 @@ Outcome<R> finished_outcome(const std::shared_future<R>& work) {
     try {
         return Outcome<R>::ok(work.get());
     } catch (const std::exception& e) {
-        return Outcome<R>::fail(std::string("failed: ") + e.what());
+        return Outcome<R>::fail(kFailed, e.what());
     } catch (...) {
-        return Outcome<R>::fail("failed: the blocking work ended abnormally");
+        return Outcome<R>::fail(kFailed, "the blocking work ended abnormally");
     }
 }
 
@@ -133,6 +133,10 @@ template <class F>
 auto run_keychain(F work) -> Outcome<std::invoke_result_t<F>> {
     return wait_keychain(start_blocking(std::move(work)));
 }
+
+// save_conn on the blocking pool within the keychain wait: the save's fault,
+// or the wait's.
+Outcome<void> keep_conn(const std::string& base, const Conn& conn);
 
 // Test support: forget the process's state (not loaded, no connection).
 void reset_connection_state_for_tests();

@@ -30,43 +30,29 @@ std::optional<TokenSet> read_token_set(const std::string& body) {
 }
 
 TokenOutcome token_request(const std::string& base, const std::string& form) {
-    TokenOutcome out;
     HttpRequest request;
     request.url = base + "/token";
     request.headers = {{"content-type", "application/x-www-form-urlencoded"}, {"accept", "application/json"}};
     request.body = form;
     auto result = post_with_retries(request);
-    if (auto* fault = std::get_if<std::string>(&result)) {
-        out.fault = *fault;
-        return out;
-    }
-    const auto& response = std::get<HttpResponse>(result);
+    if (!result.is_ok()) return TokenOutcome::fail(result.error());
+    const HttpResponse& response = result.value();
     const std::string body = utf8_lossy(response.body);
     const long status = response.status;
     if (status >= 200 && status <= 299) {
-        if (auto tokens = read_token_set(body)) {
-            out.kind = TokenOutcome::Kind::Tokens;
-            out.tokens = std::move(*tokens);
-        } else {
-            out.fault = kAnswerUnreadable;
-        }
-        return out;
+        if (auto tokens = read_token_set(body)) return TokenOutcome::ok(std::move(tokens));
+        return TokenOutcome::fail(kAnswerUnreadable);
     }
     std::string code;
     if (auto value = parse_json(body); value && value->is_object()) {
         auto it = value->find("error");
         if (it != value->end() && it->is_string()) code = it->get<std::string>();
     }
-    if ((status == 400 || status == 401) && (code == "invalid_grant" || code == "invalid_client")) {
-        out.kind = TokenOutcome::Kind::Rejected;
-    } else if (status == 429) {
-        out.fault = kBusy;
-    } else if (status >= 500) {
-        out.fault = kUnavailableNow;
-    } else {
-        out.fault = "failed: Orvane refused the request (" + std::to_string(status) + " " + code + ")";
-    }
-    return out;
+    if ((status == 400 || status == 401) && (code == "invalid_grant" || code == "invalid_client"))
+        return TokenOutcome::ok(std::nullopt);
+    if (status == 429) return TokenOutcome::fail(kBusy);
+    if (status >= 500) return TokenOutcome::fail(kUnavailableNow);
+    return TokenOutcome::fail("failed: Orvane refused the request (" + std::to_string(status) + " " + code + ")");
 }
 
 Conn conn_from_tokens(const std::string& client_id, const TokenSet& tokens) {
@@ -94,7 +80,8 @@ void revoke_token(const std::string& base, const Conn& conn) {
 Outcome<std::string> valid_access_token(const std::string& base, const std::optional<std::string>& rejected) {
     ConnectionLock lock;
     ConnState& state = lock.state();
-    if (auto fault = load_connection(state, base)) return Outcome<std::string>::fail(*fault);
+    if (const auto loaded = load_connection(state, base); !loaded.is_ok())
+        return Outcome<std::string>::fail(loaded.error());
     if (!state.conn) return Outcome<std::string>::fail(kNotConnected);
     if (rejected) {
         if (state.conn->access != *rejected) return Outcome<std::string>::ok(state.conn->access);
@@ -105,25 +92,16 @@ Outcome<std::string> valid_access_token(const std::string& base, const std::opti
                                           {"refresh_token", state.conn->refresh},
                                           {"client_id", state.conn->client_id},
                                           {"resource", base + "/mcp"}});
-    TokenOutcome outcome = token_request(base, form);
-    switch (outcome.kind) {
-        case TokenOutcome::Kind::Fault:
-            return Outcome<std::string>::fail(outcome.fault);
-        case TokenOutcome::Kind::Rejected:
-            run_keychain([base] { delete_conn(base); return 0; });
-            state.conn.reset();
-            return Outcome<std::string>::fail(kDisconnected);
-        case TokenOutcome::Kind::Tokens:
-            break;
+    const TokenOutcome renewed = token_request(base, form);
+    if (!renewed.is_ok()) return Outcome<std::string>::fail(renewed.error());
+    if (!renewed.value()) {
+        run_keychain([base] { delete_conn(base); return 0; });
+        state.conn.reset();
+        return Outcome<std::string>::fail(kDisconnected);
     }
-    state.conn = conn_from_tokens(state.conn->client_id, outcome.tokens);
-    Conn copy = *state.conn;
-    auto saved = run_keychain([base, copy] { return save_conn(base, copy); });
-    std::string why;
-    if (!saved.is_ok()) why = saved.error();
-    else if (saved.value()) why = *saved.value();
-    if (!why.empty()) {
-        std::string line = "orvane: the renewed access could not be kept in the keychain: " + why + "\n";
+    state.conn = conn_from_tokens(state.conn->client_id, *renewed.value());
+    if (const Outcome<void> kept = keep_conn(base, *state.conn); !kept.is_ok()) {
+        std::string line = "orvane: the renewed access could not be kept in the keychain: " + kept.error() + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
     }

@@ -22,12 +22,9 @@ struct TokenSet {
 // Strict reading of a 2xx token answer.
 std::optional<TokenSet> read_token_set(const std::string& body);
 
-struct TokenOutcome {
-    enum class Kind { Tokens, Rejected, Fault };
-    Kind kind = Kind::Fault;
-    TokenSet tokens;     // Kind::Tokens
-    std::string fault;   // Kind::Fault
-};
+// The tokens; none when the service refused the grant itself (400 or 401
+// with invalid_grant or invalid_client); or the FaultText.
+using TokenOutcome = Outcome<std::optional<TokenSet>>;
 
 // One form POST to base + "/token" (up to 3 attempts while no connection can
 // be made). Takes no lock.

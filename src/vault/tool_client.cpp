@@ -155,17 +155,13 @@ ToolOutcome send_tool_call(const std::string& base, const std::string& access, c
         whole.append(piece);
         return false;
     };
-    ToolOutcome out;
     auto result = post_with_retries(request);
-    if (auto* fault = std::get_if<std::string>(&result)) {
-        out.fault = *fault;
-        return out;
-    }
-    const auto& response = std::get<HttpResponse>(result);
+    if (!result.is_ok()) return ToolOutcome::fail(result.error());
+    const HttpResponse& response = result.value();
     const long status = response.status;
-    if (status == 429) { out.fault = kBusy; return out; }
-    if (status == 401) { out.kind = ToolOutcome::Kind::Refused; return out; }
-    if (status == 403 || status == 421 || status >= 500) { out.fault = kUnavailableNow; return out; }
+    if (status == 429) return ToolOutcome::fail(kBusy);
+    if (status == 401) return ToolOutcome::ok(std::nullopt);
+    if (status == 403 || status == 421 || status >= 500) return ToolOutcome::fail(kUnavailableNow);
     std::optional<Json> message;
     if (is_event_stream(response.content_type)) {
         if (!lines) lines.emplace(id);
@@ -178,43 +174,31 @@ ToolOutcome send_tool_call(const std::string& base, const std::string& access, c
 }
 
 ToolOutcome tool_outcome_of(const std::optional<Json>& message, long status) {
-    ToolOutcome out;
-    if (!message) {
-        out.fault = "unavailable: Orvane's answer could not be read (" + std::to_string(status) + ")";
-        return out;
-    }
-    if (message->is_object()) {
-        if (auto err = message->find("error"); err != message->end()) {
-            if (err->is_object()) {
-                auto m = err->find("message");
-                if (m != err->end() && m->is_string()) {
-                    out.fault = "failed: " + m->get<std::string>();
-                    return out;
-                }
-            }
-            out.fault = "failed: Orvane refused the call";
-            return out;
+    if (!message)
+        return ToolOutcome::fail("unavailable: Orvane's answer could not be read (" + std::to_string(status) + ")");
+    if (!message->is_object()) return ToolOutcome::ok(Json(nullptr));
+    if (auto err = message->find("error"); err != message->end()) {
+        if (err->is_object()) {
+            auto m = err->find("message");
+            if (m != err->end() && m->is_string()) return ToolOutcome::fail(kFailed, m->get<std::string>());
         }
-        out.kind = ToolOutcome::Kind::Value;
-        if (auto r = message->find("result"); r != message->end()) out.value = *r;
-        return out;
+        return ToolOutcome::fail("failed: Orvane refused the call");
     }
-    out.kind = ToolOutcome::Kind::Value;
-    out.value = nullptr;
-    return out;
+    auto r = message->find("result");
+    return ToolOutcome::ok(r != message->end() ? *r : Json());
 }
 
 Outcome<Json> call_tool(const std::string& base, const std::string& tool, const Json& arguments) {
     auto token = valid_access_token(base, std::nullopt);
     if (!token.is_ok()) return Outcome<Json>::fail(token.error());
     ToolOutcome first = send_tool_call(base, token.value(), tool, arguments);
-    if (first.kind == ToolOutcome::Kind::Value) return Outcome<Json>::ok(std::move(first.value));
-    if (first.kind == ToolOutcome::Kind::Fault) return Outcome<Json>::fail(first.fault);
+    if (!first.is_ok()) return Outcome<Json>::fail(first.error());
+    if (first.value()) return Outcome<Json>::ok(std::move(*first.value()));
     auto renewed = valid_access_token(base, token.value());
     if (!renewed.is_ok()) return Outcome<Json>::fail(renewed.error());
     ToolOutcome second = send_tool_call(base, renewed.value(), tool, arguments);
-    if (second.kind == ToolOutcome::Kind::Value) return Outcome<Json>::ok(std::move(second.value));
-    if (second.kind == ToolOutcome::Kind::Fault) return Outcome<Json>::fail(second.fault);
+    if (!second.is_ok()) return Outcome<Json>::fail(second.error());
+    if (second.value()) return Outcome<Json>::ok(std::move(*second.value()));
     return Outcome<Json>::fail(kRenewedRefused);
 }
 

@@ -12,12 +12,9 @@ namespace pf::vault {
 
 using Json = nlohmann::json;
 
-struct ToolOutcome {
-    enum class Kind { Value, Fault, Refused };
-    Kind kind = Kind::Fault;
-    Json value;         // Kind::Value: the answer's result, or null
-    std::string fault;  // Kind::Fault
-};
+// The answer's result (null when it has none); none when the service refused
+// the access token (HTTP 401); or the FaultText.
+using ToolOutcome = Outcome<std::optional<Json>>;
 
 // One request with the given token (same id across connection retries).
 ToolOutcome send_tool_call(const std::string& base, const std::string& access,

@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         if (!plain.is_discarded()) pf::fuzz::rule(read && *read == plain, "a text the library reads alone reads the same");
     }
     const auto out = pf::vault::tool_outcome_of(read, 200);
-    if (out.kind == ToolOutcome::Kind::Fault)
-        pf::fuzz::rule(!out.fault.empty(), "a fault says what went wrong");
-    pf::fuzz::rule(out.kind != ToolOutcome::Kind::Refused, "only a 401 refuses the token");
+    if (!out.is_ok())
+        pf::fuzz::rule(!out.error().empty(), "a fault says what went wrong");
+    else
+        pf::fuzz::rule(out.value().has_value(), "only a 401 refuses the token");
     return 0;
 }

@@ -79,12 +79,12 @@ TEST(ShellGrants, OperationByWindowTable) {
         {"open_url", false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(!check_platform_op(grants, c.op, main).has_value(), c.main) << c.op << " main";
-        EXPECT_EQ(!check_platform_op(grants, c.op, mini).has_value(), c.mini) << c.op << " mini";
-        EXPECT_TRUE(check_platform_op(grants, c.op, other_window).has_value()) << c.op;
-        EXPECT_TRUE(check_platform_op(grants, c.op, remote).has_value()) << c.op << " remote";
+        EXPECT_EQ(check_platform_op(grants, c.op, main).is_ok(), c.main) << c.op << " main";
+        EXPECT_EQ(check_platform_op(grants, c.op, mini).is_ok(), c.mini) << c.op << " mini";
+        EXPECT_FALSE(check_platform_op(grants, c.op, other_window).is_ok()) << c.op;
+        EXPECT_FALSE(check_platform_op(grants, c.op, remote).is_ok()) << c.op << " remote";
     }
-    EXPECT_FALSE(check_command("open_url", main).has_value());
-    EXPECT_FALSE(check_command("selftest_note", mini).has_value());
-    EXPECT_TRUE(check_command("open_url", remote).has_value());
+    EXPECT_TRUE(check_command("open_url", main).is_ok());
+    EXPECT_TRUE(check_command("selftest_note", mini).is_ok());
+    EXPECT_FALSE(check_command("open_url", remote).is_ok());
 }

@@ -55,30 +55,30 @@ TEST(Grants, Table) {
         {"denial for another window", "notification:notify", kMain, true},
     };
     for (const auto& c : cases) {
-        auto refusal = check_platform_op(kGrants, c.op, c.caller);
-        EXPECT_EQ(!refusal.has_value(), c.allowed) << c.name;
-        if (refusal) {
-            EXPECT_NE(refusal->find(c.op), std::string::npos) << c.name << ": " << *refusal;
+        const auto checked = check_platform_op(kGrants, c.op, c.caller);
+        EXPECT_EQ(checked.is_ok(), c.allowed) << c.name;
+        if (!checked.is_ok()) {
+            EXPECT_NE(checked.error().find(c.op), std::string::npos) << c.name << ": " << checked.error();
         }
     }
 }
 
 TEST(Grants, WebViewLabelCoversToo) {
     Json grants = {{"ops", {{"event:emit", {Json{{"windows", Json::array()}, {"webviews", {"main"}}, {"origin", "app"}}}}}}};
-    EXPECT_FALSE(check_platform_op(grants, "event:emit", kMain));
-    EXPECT_TRUE(check_platform_op(grants, "event:emit", kMini));
+    EXPECT_TRUE(check_platform_op(grants, "event:emit", kMain).is_ok());
+    EXPECT_FALSE(check_platform_op(grants, "event:emit", kMini).is_ok());
 }
 
 TEST(Grants, MissingOrMalformedGrantsRefuseEverything) {
     for (const Json& g : {Json(), Json::array(), Json{{"ops", "x"}}, Json{{"ops", {{"event:emit", "x"}}}},
                           Json{{"ops", {{"event:emit", {Json{{"windows", {"main"}}}}}}}}})
-        EXPECT_TRUE(check_platform_op(g, "event:emit", kMain)) << g.dump();
+        EXPECT_FALSE(check_platform_op(g, "event:emit", kMain).is_ok()) << g.dump();
 }
 
 TEST(Grants, CommandsPassForOwnPagesOnly) {
-    EXPECT_FALSE(check_command("open_main", kMain));
-    EXPECT_FALSE(check_command("open_main", kMini));
-    auto refused = check_command("open_main", kForeign);
-    ASSERT_TRUE(refused);
-    EXPECT_NE(refused->find("open_main"), std::string::npos);
+    EXPECT_TRUE(check_command("open_main", kMain).is_ok());
+    EXPECT_TRUE(check_command("open_main", kMini).is_ok());
+    const auto refused = check_command("open_main", kForeign);
+    ASSERT_FALSE(refused.is_ok());
+    EXPECT_NE(refused.error().find("open_main"), std::string::npos);
 }

@@ -32,6 +32,30 @@ TEST(Outcome, VoidCarriesOnlySuccessOrTheFailureText) {
     EXPECT_EQ(bad.error(), "the thread could not be made");
 }
 
+// The page reads the word before the first colon: the word and message meet
+// at one ": ", and a message's own colons stay in the message.
+TEST(Outcome, AFaultWordAndMessageMakeTheTextThePageReads) {
+    struct Case {
+        const char* word;
+        const char* message;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"not-connected", "no store is connected", "not-connected: no store is connected"},
+        {"failed", "keychain: locked", "failed: keychain: locked"},
+        {"failed", "", "failed: "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pf::fault_text(c.word, c.message), c.text);
+        const auto valued = Outcome<Sample>::fail(c.word, c.message);
+        EXPECT_FALSE(valued.is_ok());
+        EXPECT_EQ(valued.error(), c.text);
+        const auto done = Outcome<void>::fail(c.word, std::string(c.message));
+        EXPECT_FALSE(done.is_ok());
+        EXPECT_EQ(done.error(), c.text);
+    }
+}
+
 TEST(OutcomeDeathTest, ReadingTheValueOfAFailureEndsTheProgramNamingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(

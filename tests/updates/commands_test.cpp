@@ -36,7 +36,7 @@ TEST(Commands, WithoutUpdateConfigurationEverythingIsOff) {
     EXPECT_TRUE(env.rec.events().empty());
     struct NoInstall : Installer {
         Outcome<std::string> install(const ReadyUpdate&) override { return Outcome<std::string>::fail("x"); }
-        std::string restart(const std::string&) override { return "x"; }
+        pf::Outcome<void> restart(const std::string&) override { return pf::Outcome<void>::fail("x"); }
     } installer;
     auto restart = restart_app(env.updates, installer);
     ASSERT_FALSE(restart.is_ok());
@@ -182,9 +182,9 @@ public:
         if (!fail_with.empty()) return Outcome<std::string>::fail(fail_with);
         return Outcome<std::string>::ok("/installed/" + update.update.version);
     }
-    std::string restart(const std::string& program) override {
+    pf::Outcome<void> restart(const std::string& program) override {
         restarted = program;
-        return {};
+        return pf::Outcome<void>::ok();
     }
 };
 
@@ -229,7 +229,7 @@ TEST(Commands, AnInstallTaskThatDiesLosesTheUpdate) {
     *env.updates.ready_update.lock() = waiting("0.3.0");
     struct Dies : Installer {
         Outcome<std::string> install(const ReadyUpdate&) override { throw std::runtime_error("the task died"); }
-        std::string restart(const std::string&) override { return "not reached"; }
+        pf::Outcome<void> restart(const std::string&) override { return pf::Outcome<void>::fail("not reached"); }
     } installer;
     auto failed = restart_app(env.updates, installer);
     ASSERT_FALSE(failed.is_ok());

@@ -152,9 +152,9 @@ TEST_F(Install, RestartAppInstallsOnTheBlockingPoolAndKeepsTheUpdateAfterAFailur
     struct NoExec : ArchiveInstaller {
         using ArchiveInstaller::ArchiveInstaller;
         std::string program;
-        std::string restart(const std::string& p) override {
+        pf::Outcome<void> restart(const std::string& p) override {
             program = p;
-            return {};
+            return pf::Outcome<void>::ok();
         }
     } installer(root_);
     Updates updates;

@@ -79,7 +79,7 @@ TEST(InstallVersion, AFailedInstallLeavesLaterPassesCheckingAgain) {
             ++tries;
             return Outcome<std::string>::fail("the update's version cannot name a folder");
         }
-        std::string restart(const std::string&) override { return "not reached"; }
+        pf::Outcome<void> restart(const std::string&) override { return pf::Outcome<void>::fail("not reached"); }
     } installer;
     ASSERT_FALSE(restart_app(env.updates, installer).is_ok());
     // The update waits for "Try again" ...
@@ -106,7 +106,7 @@ TEST(InstallVersion, AFailedInstallStillWaitsAndIsNeverDownloadedAgain) {
         Outcome<std::string> install(const ReadyUpdate&) override {
             return Outcome<std::string>::fail("the disk is full");
         }
-        std::string restart(const std::string&) override { return "not reached"; }
+        pf::Outcome<void> restart(const std::string&) override { return pf::Outcome<void>::fail("not reached"); }
     } installer;
     ASSERT_FALSE(restart_app(env.updates, installer).is_ok());
     const int downloads = env.requests_to(testing::kInstaller);

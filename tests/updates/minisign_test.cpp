@@ -16,8 +16,9 @@ protected:
     Minisign() : key_(dir_.path()) { write_text(file(), "the installer's bytes\n"); }
     std::filesystem::path file() const { return dir_.path() / "installer.tar"; }
     std::vector<std::uint8_t> bytes() const { return read_bytes(file()); }
+    // "" when the signature passes, else the reason.
     std::string check(const std::string& sig, const std::string& announced, bool require = true) const {
-        return check_update_signature(key_.pubkey_base64(), sig, bytes(), require, announced);
+        return check_update_signature(key_.pubkey_base64(), sig, bytes(), require, announced).error();
     }
     testing::TempDir dir_;
     testing::SigningKey key_;
@@ -65,7 +66,7 @@ TEST_F(Minisign, RefusesTamperedFileCommentAndForeignKey) {
     // Another file.
     auto other = bytes();
     other.back() ^= 1;
-    EXPECT_EQ(check_update_signature(key_.pubkey_base64(), sig, other, true, "0.3.0"),
+    EXPECT_EQ(check_update_signature(key_.pubkey_base64(), sig, other, true, "0.3.0").error(),
               "the signature does not match the file");
     // The trusted comment changed after signing: only the global signature notices.
     const std::string sig_file = read_text(dir_.path() / "last.minisig");
@@ -75,12 +76,12 @@ TEST_F(Minisign, RefusesTamperedFileCommentAndForeignKey) {
     // A key of someone else.
     testing::TempDir other_dir;
     testing::SigningKey other_key(other_dir.path());
-    EXPECT_EQ(check_update_signature(other_key.pubkey_base64(), sig, bytes(), true, "0.3.0"),
+    EXPECT_EQ(check_update_signature(other_key.pubkey_base64(), sig, bytes(), true, "0.3.0").error(),
               "the signature was made with another key");
     // Malformed texts.
     EXPECT_FALSE(check("not base64!", "0.3.0").empty());
     EXPECT_FALSE(check(base64("untrusted comment: x\nRWQ=\n"), "0.3.0").empty());
-    EXPECT_FALSE(check_update_signature(base64("junk"), sig, bytes(), true, "0.3.0").empty());
+    EXPECT_FALSE(check_update_signature(base64("junk"), sig, bytes(), true, "0.3.0").is_ok());
 }
 
 TEST(MinisignKey, ParsesTheWholePublicKeyFile) {

@@ -80,10 +80,10 @@ void wait_for_line(const std::string& path, const std::string& line) {
 std::string load_words() {
     ConnectionLock lock;
     ConnState& state = lock.state();
-    const Fault fault = load_connection(state, kBase);
-    if (fault) {
+    const pf::Outcome<void> loaded = load_connection(state, kBase);
+    if (!loaded.is_ok()) {
         EXPECT_FALSE(state.loaded) << "a fault of the store leaves the connection unread";
-        return *fault;
+        return loaded.error();
     }
     EXPECT_TRUE(state.loaded);
     if (!state.conn) return "none";
@@ -126,7 +126,8 @@ TEST(KeychainFaults, EachBrokenPromptEndsInItsLimitWithItsWords) {
     }
 
     const Conn conn{kBase + "/clients/pennyfold.json", "saved-access", 1, "r", "mcp:tools"};
-    const Fault saved = save_conn(kBase, conn);
-    EXPECT_EQ(saved.value_or(""), c->save);
+    const pf::Outcome<void> saved = save_conn(kBase, conn);
+    EXPECT_EQ(saved.error(), c->save);
+    EXPECT_EQ(saved.is_ok(), c->save.empty());
     pf::platform::set_store_limit_for_tests(0);
 }

@@ -19,14 +19,14 @@ TEST(KeychainRoundTrip, SaveReadReplaceDelete) {
     const std::string other = base + "1";  // another port: another entry
     EXPECT_FALSE(read_conn(base).value());
     Conn c{base + "/clients/pennyfold.json", "acc\xC3\xA9ss", 123, "ref\"resh", "mcp:tools"};
-    ASSERT_FALSE(save_conn(base, c));
-    ASSERT_FALSE(save_conn(other, Conn{"o", "o", 1, "o", "o"}));
+    ASSERT_TRUE(save_conn(base, c).is_ok());
+    ASSERT_TRUE(save_conn(other, Conn{"o", "o", 1, "o", "o"}).is_ok());
     auto back = read_conn(base);
     ASSERT_TRUE(back.is_ok()) << back.error();
     ASSERT_TRUE(back.value());
     EXPECT_EQ(*back.value(), c);
     c.access = "second";
-    ASSERT_FALSE(save_conn(base, c));
+    ASSERT_TRUE(save_conn(base, c).is_ok());
     EXPECT_EQ(read_conn(base).value()->access, "second");
     delete_conn(base);
     EXPECT_FALSE(read_conn(base).value());

@@ -66,6 +66,9 @@ std::string query_value(const std::string& url, const std::string& key) {
     return "";
 }
 
+// The service refused the grant itself: no fault, and no tokens.
+bool rejected(const TokenOutcome& out) { return out.is_ok() && !out.value(); }
+
 }  // namespace
 
 class StandinFlowTest : public VaultTest {
@@ -101,14 +104,15 @@ TEST_F(StandinFlowTest, ApprovalCodeIsExchangedOnce) {
     const std::string code = query_value(v.location, "code");
     ASSERT_FALSE(code.empty());
 
-    EXPECT_EQ(token_request(base(), code_form(code, "another-verifier-of-the-right-sort-xxxxxxxxxx", redirect)).kind,
-              TokenOutcome::Kind::Rejected);  // a wrong verifier spends the code
+    // A wrong verifier is rejected, and spends the code.
+    EXPECT_TRUE(rejected(token_request(base(), code_form(code, "another-verifier-of-the-right-sort-xxxxxxxxxx", redirect))));
     Visit again = browse(authorize_url(pkce_challenge(verifier), redirect), standin().ca_file());
     const std::string code2 = query_value(again.location, "code");
     TokenOutcome first = token_request(base(), code_form(code2, verifier, redirect));
-    ASSERT_EQ(first.kind, TokenOutcome::Kind::Tokens) << first.fault;
-    EXPECT_EQ(first.tokens.scope, "mcp:tools");
-    EXPECT_EQ(token_request(base(), code_form(code2, verifier, redirect)).kind, TokenOutcome::Kind::Rejected);
+    ASSERT_TRUE(first.is_ok()) << first.error();
+    ASSERT_TRUE(first.value()) << "rejected";
+    EXPECT_EQ(first.value()->scope, "mcp:tools");
+    EXPECT_TRUE(rejected(token_request(base(), code_form(code2, verifier, redirect))));
 }
 
 TEST_F(StandinFlowTest, AuthorizeRefusesABadQueryWithoutRedirecting) {

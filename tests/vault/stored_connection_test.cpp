@@ -31,7 +31,7 @@ TEST_F(StoredConnectionTest, AnUnreadableSecretIsNoConnectionAndStays) {
     }
     // The next save replaces it.
     Conn c{base() + "/clients/pennyfold.json", "a", 9, "r", "s"};
-    ASSERT_FALSE(save_conn(base(), c));
+    ASSERT_TRUE(save_conn(base(), c).is_ok());
     EXPECT_EQ(store.get(user()), conn_json(c));
     EXPECT_EQ(store.size(), 1u);
 }
@@ -52,16 +52,16 @@ TEST_F(StoredConnectionTest, AnExtraMemberIsDroppedAtTheNextSave) {
 
 TEST_F(StoredConnectionTest, SavingTwiceLeavesOneEntryWithTheLatestText) {
     Conn c{"id", "a1", 1, "r", ""};
-    ASSERT_FALSE(save_conn(base(), c));
+    ASSERT_TRUE(save_conn(base(), c).is_ok());
     c.access = "a2";
-    ASSERT_FALSE(save_conn(base(), c));
+    ASSERT_TRUE(save_conn(base(), c).is_ok());
     EXPECT_EQ(store.size(), 1u);
     EXPECT_EQ(conn_from_json(*store.get(user()))->access, "a2");
 }
 
 TEST_F(StoredConnectionTest, AFailedSaveNamesTheStore) {
     store.fail_writes = "no collection";
-    EXPECT_EQ(save_conn(base(), Conn{}), "failed: keychain: no collection");
+    EXPECT_EQ(save_conn(base(), Conn{}).error(), "failed: keychain: no collection");
 }
 
 TEST_F(StoredConnectionTest, AnotherPortIsAnotherEntry) {
@@ -72,11 +72,11 @@ TEST_F(StoredConnectionTest, AnotherPortIsAnotherEntry) {
 
 TEST_F(StoredConnectionTest, LoadReadsOnceAndKeepsANoConnectionAnswer) {
     ConnectionLock lock;
-    EXPECT_FALSE(load_connection(lock.state(), base()));
+    EXPECT_TRUE(load_connection(lock.state(), base()).is_ok());
     EXPECT_TRUE(lock->loaded);
     EXPECT_FALSE(lock->conn);
     seed_connection();  // appears later: not read again in this process
-    EXPECT_FALSE(load_connection(lock.state(), base()));
+    EXPECT_TRUE(load_connection(lock.state(), base()).is_ok());
     EXPECT_FALSE(lock->conn);
     EXPECT_EQ(store.reads(), 1);
 }
@@ -90,18 +90,18 @@ TEST_F(StoredConnectionTest, AStoreFaultAnswersThoseWhoWaitedForItAndLaterComman
     store.fail_reads = "locked";
     ConnectionLock lock;
     const std::uint64_t asked = lock->faults_seen;
-    EXPECT_EQ(load_connection(lock.state(), base()), "failed: keychain: locked");
+    EXPECT_EQ(load_connection(lock.state(), base()).error(), "failed: keychain: locked");
     EXPECT_EQ(store.reads(), 1);
     store.fail_reads.clear();
     // A command that asked for its turn before that fault came gets it too,
     // without a second wait on the store (or a second unlock prompt).
     lock->faults_seen = asked;
-    EXPECT_EQ(load_connection(lock.state(), base()), "failed: keychain: locked");
+    EXPECT_EQ(load_connection(lock.state(), base()).error(), "failed: keychain: locked");
     EXPECT_EQ(store.reads(), 1);
     EXPECT_FALSE(lock->loaded);
     // One that asks after it reads the store again.
     lock->faults_seen = lock->last_fault_no;
-    EXPECT_FALSE(load_connection(lock.state(), base()));
+    EXPECT_TRUE(load_connection(lock.state(), base()).is_ok());
     EXPECT_EQ(store.reads(), 2);
     EXPECT_TRUE(lock->loaded);
 }

@@ -251,8 +251,8 @@ TEST_F(TokenProviderTest, ARenewalWithoutScopeStoresAnEmptyScope) {
 
 TEST_F(TokenProviderTest, ThreeRefusedConnectionsLogTwoRetriesAndAreOffline) {
     TokenOutcome out = token_request("https://127.0.0.1:" + std::to_string(closed_port()), "grant_type=x");
-    EXPECT_EQ(out.kind, TokenOutcome::Kind::Fault);
-    EXPECT_EQ(out.fault, kOffline);
+    EXPECT_FALSE(out.is_ok());
+    EXPECT_EQ(out.error(), kOffline);
     auto lines = log_lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_THAT(lines[0], StartsWith("orvane connection not made, trying a new one: connect"));
@@ -264,7 +264,7 @@ TEST_F(TokenProviderTest, ThreeRefusedConnectionsLogTwoRetriesAndAreOffline) {
 TEST_F(TokenProviderTest, AnUntrustedCertificateIsAConnectionFailure) {
     set_ca_file_for_tests("/dev/null/none");  // trusts nothing
     TokenOutcome out = token_request(base(), "grant_type=x");
-    EXPECT_EQ(out.fault, kOffline);
+    EXPECT_EQ(out.error(), kOffline);
     auto lines = log_lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_THAT(lines[2], StartsWith("orvane request failed: connect"));
@@ -291,7 +291,7 @@ TEST_F(TokenProviderTest, AConnectTimeOutIsATimeOutAndNotRetried) {
     TokenOutcome out = token_request("https://127.0.0.1:" + std::to_string(ntohs(a.sin_port)), "grant_type=x");
     for (int c : fillers) close(c);
     close(fd);
-    EXPECT_EQ(out.fault, kOffline);
+    EXPECT_EQ(out.error(), kOffline);
     auto lines = log_lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0], StartsWith("orvane request failed: timeout"));

@@ -159,8 +159,8 @@ TEST_F(EndlessAnswer, EndsUnavailableAtTheCeilingWithoutHoldingIt) {
         SCOPED_TRACE(kind);
         const size_t before = log_lines().size();
         const ToolOutcome out = send_tool_call(base_ + kind, "access", "get_connection", Json::object());
-        EXPECT_EQ(out.kind, ToolOutcome::Kind::Fault);
-        EXPECT_EQ(out.fault, "unavailable: " + std::string(kAnswerTooLarge));
+        EXPECT_FALSE(out.is_ok());
+        EXPECT_EQ(out.error(), "unavailable: " + std::string(kAnswerTooLarge));
         auto lines = log_lines();
         ASSERT_EQ(lines.size(), before + 1);
         EXPECT_THAT(lines.back(), StartsWith("orvane request failed: answer"));
@@ -173,8 +173,8 @@ TEST_F(EndlessAnswer, AStreamThatPingsPastTheTimeLimitIsATimeout) {
     set_http_limits_for_tests(6000, 1500);
     const size_t before = log_lines().size();
     const ToolOutcome out = send_tool_call(base_ + "/pings", "access", "get_connection", Json::object());
-    EXPECT_EQ(out.kind, ToolOutcome::Kind::Fault);
-    EXPECT_EQ(out.fault, kAnswerTimedOut);
+    EXPECT_FALSE(out.is_ok());
+    EXPECT_EQ(out.error(), kAnswerTimedOut);
     auto lines = log_lines();
     ASSERT_EQ(lines.size(), before + 1);
     EXPECT_THAT(lines.back(), StartsWith("orvane request failed: timeout"));

@@ -235,8 +235,8 @@ TEST_F(ToolClientTest, ThreeFailedConnectionsGiveTwoRetryLinesAndKeepTheId) {
     // Port 1 on loopback refuses at once.
     const auto id = peek_rpc_id();
     ToolOutcome out = send_tool_call("https://127.0.0.1:1", "token", "get_connection", Json::object());
-    EXPECT_EQ(out.kind, ToolOutcome::Kind::Fault);
-    EXPECT_EQ(out.fault, kOffline);
+    EXPECT_FALSE(out.is_ok());
+    EXPECT_EQ(out.error(), kOffline);
     EXPECT_EQ(peek_rpc_id(), id + 1);  // one id for all three attempts
     auto lines = log_lines();
     ASSERT_EQ(lines.size(), 3u);

@@ -48,10 +48,11 @@ void Notifications::forget(NotifyNotification* n) {
     for (auto it = on_screen_.begin(); it != on_screen_.end(); ++it) {
         if (it->second.get() != n) continue;
         g_signal_handlers_disconnect_by_data(n, this);
-        NotifyNotification* held = it->second.release();
+        auto* held = new Ref<NotifyNotification>(std::move(it->second));
         on_screen_.erase(it);
-        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, [](gpointer p) { g_object_unref(p); return G_SOURCE_REMOVE; }, held,
-                        nullptr);
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT_IDLE, [](gpointer) { return G_SOURCE_REMOVE; }, held,
+            [](gpointer p) { delete static_cast<Ref<NotifyNotification>*>(p); });
         return;
     }
 }

@@ -20,7 +20,7 @@ Ref<GdkPixbuf> pixbuf_from_rgba(const std::vector<std::uint8_t>& rgba, int width
 
 OwnedMenu tray_menu_new(const std::vector<TrayMenuItem>& items, GCallback on_item, gpointer data) {
     if (items.empty()) return nullptr;
-    OwnedMenu menu(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
+    OwnedMenu menu(share(gtk_menu_new()).release());
     for (const auto& item : items) {
         GtkWidget* w = gtk_menu_item_new_with_label(detail::valid_utf8(item.text).c_str());
         g_object_set_data_full(G_OBJECT(w), "pf-id", g_strdup(item.id.c_str()), g_free);
