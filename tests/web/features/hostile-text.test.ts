@@ -27,6 +27,7 @@ import { openStoresDrawer } from '../../../web/ui/stores-drawer';
 import { FakeScheduler } from '../support/fake-scheduler';
 import { event, FakeFigure, visitor } from '../scene/support';
 import { onSkeleton } from './support/skeleton';
+import { AgentPlaces } from '../../../web/scene/agent-places';
 
 /** Closes an attribute, opens elements with handlers, and carries an entity and both quotes. */
 const H = `Ada"><pf-bad onclick="x()">'&amp;<img src=x onerror=alert(1)>`;
@@ -207,7 +208,7 @@ describe('planted markup in every panel', () => {
     const layer = document.createElement('div');
     document.body.append(layer);
     const bubbles = new SpeechBubbles(layer);
-    const a = new ShopperAgent(hostile(), new FakeFigure());
+    const a = new ShopperAgent(hostile(), new FakeFigure(), new AgentPlaces());
     a.place(2, 2, { x: 2, z: 3 });
     a.bubble = { icon: H, label: H, handle: H, image: H } as never;
     bubbles.placeBubbles({ agents: [a], project: (x) => ({ x: x / 10, y: 0 }), zoom: 1, width: 800, height: 800, upper: false, selected: null });
