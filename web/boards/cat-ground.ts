@@ -1,6 +1,6 @@
-// What the shop cat needs of the floor plan, handed in by whoever wires the
-// shop (the floor plan sits above the boards): its spot by the till and its
-// walking paths.
+// What the shop cat needs of the floor plan, handed to the scene's world by
+// whoever wires the shop (the floor plan sits above the boards): its spot by
+// the till and its walking paths.
 export interface CatSpotByTill {
   x: number;
   z: number;
@@ -13,16 +13,4 @@ export interface CatGround {
   tillSpot(x: number, z: number, floor: 0 | 1): CatSpotByTill | null;
   /** A walking path from one floor point to another: the points to reach, ending at `to`. */
   path(from: { x: number; z: number }, to: { x: number; z: number }, floor: 0 | 1): { x: number; z: number }[];
-}
-
-let ground: CatGround | null = null;
-
-/** Sets the floor the cats walk on (null: none, the cats stay home); answers a taking back. */
-export function useCatGround(next: CatGround | null): { dispose(): void } {
-  ground = next;
-  return { dispose: () => { if (ground === next) ground = null; } };
-}
-
-export function catGround(): CatGround | null {
-  return ground;
 }

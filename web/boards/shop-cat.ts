@@ -4,10 +4,9 @@
 import { Euler, Group, type Object3D, Quaternion, Vector3 } from 'three';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import type { AccessoryModels } from './accessory-row';
-import { catGround } from './cat-ground';
 import { splitCushion } from './cat-cut';
 import { type CatRig, rigWalkingCat } from './cat-rig';
-import { isBuilding, onFrame, onStatsChange } from './displays';
+import { isBuilding, onFrame, onStatsChange, openDisplays } from './displays';
 import { registerInspectable } from './inspect';
 import { worldState } from './world-state';
 
@@ -172,6 +171,8 @@ export function makeShopCat(models: AccessoryModels | null, fallback: () => Obje
   };
   if (isBuilding()) onStats(liveStats.data());
   onStatsChange(onStats);
+  // the floor of the world the cat is built into (a preview's cat stays home)
+  const world = openDisplays();
 
   const rootFloorPoint = (): { x: number; z: number; floor: 0 | 1 } => {
     root.getWorldPosition(scratch);
@@ -179,10 +180,10 @@ export function makeShopCat(models: AccessoryModels | null, fallback: () => Obje
   };
   const tillSpot = () => {
     const home = rootFloorPoint();
-    return catGround()?.tillSpot(home.x, home.z, home.floor) ?? null;
+    return world?.catGround()?.tillSpot(home.x, home.z, home.floor) ?? null;
   };
   const pathTo = (from: { x: number; z: number }, to: { x: number; z: number }) =>
-    catGround()?.path(from, to, rootFloorPoint().floor) ?? [{ x: to.x, z: to.z }];
+    world?.catGround()?.path(from, to, rootFloorPoint().floor) ?? [{ x: to.x, z: to.z }];
 
   const goHome = (): void => {
     trip = null;

@@ -437,7 +437,7 @@ export class ShopScene {
 
     // 5. the new shop in place of the old, which gives its own resources back
     this.shop?.root.removeFromParent();
-    const shop = this.parts.buildShop(made.scheme, models, made.identity, made.stored);
+    const shop = this.parts.buildShop(made.scheme, models, made.identity, made.stored, this.world.displays);
     this.held.shop.value = shop;
     this.phases.dress.run();
     took('shop');

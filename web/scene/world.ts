@@ -3,6 +3,7 @@
 // module slot would otherwise be filled from above, so two scenes (or a
 // test's scene after another's) never see each other's.
 import { type Disposable, DisposableStore } from '../base/lifecycle';
+import { Displays } from '../boards/displays';
 import { AgentPlaces } from './agent-places';
 import { LookCaches } from './look-caches';
 import type { ShopperAgent } from './shopper-agent';
@@ -13,6 +14,8 @@ export class World implements Disposable {
   readonly places = this.own.add(new AgentPlaces<ShopperAgent>());
   /** The caches kept per look, freed at a new look, once a build's town is in, and at the end. */
   readonly caches = this.own.add(new LookCaches());
+  /** What each shop build registers (redraws, frame callbacks, click targets), the every-frame callbacks, the cats' ground and the inspect cards' handler. */
+  readonly displays = this.own.add(new Displays());
 
   dispose(): void {
     this.own.dispose();

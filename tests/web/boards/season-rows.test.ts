@@ -3,7 +3,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Box3 } from 'three';
 import { accessoryById } from '../../../web/boards/accessories';
-import { beginDisplays, endDisplays, inspectables, resetDisplays } from '../../../web/boards/displays';
+import { Displays } from '../../../web/boards/displays';
 import type { InspectCard } from '../../../web/boards/inspect';
 import { SEASON_ROWS } from '../../../web/boards/season-rows';
 import { SEASONS } from '../../../web/data/season-calendar';
@@ -12,11 +12,15 @@ import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { aBuild } from './support/decorations';
 
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
+
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
   setLook('soft-clay' as LookId);
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
   restore();
 });
 
@@ -49,19 +53,19 @@ describe('the seasonal rows', () => {
       const preview = row.build(null, aBuild());
       expect(new Box3().setFromObject(preview).isEmpty(), row.id).toBe(false);
     }
-    beginDisplays();
+    displays.begin();
     for (const row of SEASON_ROWS) row.build(null, aBuild());
-    expect(inspectables().map((i) => i.id)).toEqual(SEASON_ROWS.map((r) => r.id));
-    expect(inspectables().every((i) => (i.info() as InspectCard).title !== '')).toBe(true);
-    endDisplays();
+    expect(displays.inspectables().map((i) => i.id)).toEqual(SEASON_ROWS.map((r) => r.id));
+    expect(displays.inspectables().every((i) => (i.info() as InspectCard).title !== '')).toBe(true);
+    displays.end();
   });
 
   it('a wall piece’s card is its fixed text with no rows', () => {
-    beginDisplays();
+    displays.begin();
     accessoryById('heart-wreath')!.build(null, aBuild());
-    expect(inspectables()[0]!.info()).toEqual({
+    expect(displays.inspectables()[0]!.info()).toEqual({
       title: 'Heart wreath', sub: 'Hung in the window for Valentine’s. It comes back by itself each year.', rows: [],
     });
-    endDisplays();
+    displays.end();
   });
 });

@@ -2,8 +2,8 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { BoxGeometry, type Camera, Group, Mesh, MeshStandardMaterial, type Object3D, PerspectiveCamera, Scene, type Texture } from 'three';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
-import { beginDisplays, endDisplays, inspectables, resetDisplays } from '../../../web/boards/displays';
-import { type InspectCard, resetInspect } from '../../../web/boards/inspect';
+import { Displays } from '../../../web/boards/displays';
+import type { InspectCard } from '../../../web/boards/inspect';
 import {
   dressedFigures, dressStaff, makeStaffOutfits, resetOutfitStands, staffName, undressAll,
 } from '../../../web/boards/staff-outfits';
@@ -12,6 +12,9 @@ import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
+
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
@@ -22,8 +25,8 @@ afterAll(() => {
 });
 beforeEach(() => {
   installSeams({ storage: new MemoryStorage() });
-  resetDisplays();
-  resetInspect();
+  displays.dispose();
+  displays = new Displays();
   resetWorldState();
   undressAll();
   setLook('soft-clay' as LookId);
@@ -43,9 +46,9 @@ function staffFigure(n: number): Object3D {
 function buildShop(scene: Scene, stands: number): Object3D[] {
   for (const child of [...scene.children]) child.removeFromParent();
   resetOutfitStands();
-  beginDisplays();
+  displays.begin();
   const built = Array.from({ length: stands }, () => makeStaffOutfits(models)!);
-  endDisplays();
+  displays.end();
   const staff = [1, 2, 3].map(staffFigure);
   scene.add(...built, ...staff);
   for (const stand of built) {
@@ -56,7 +59,7 @@ function buildShop(scene: Scene, stands: number): Object3D[] {
 }
 
 const aprons = (staff: Object3D[]) => staff.map((s) => s.children.length);
-const card = (): InspectCard => inspectables().find((i) => i.id === 'staff-outfits')!.info() as InspectCard;
+const card = (): InspectCard => displays.inspectables().find((i) => i.id === 'staff-outfits')!.info() as InspectCard;
 
 describe('the outfit', () => {
   it.each([
@@ -77,7 +80,7 @@ describe('the outfit', () => {
     setLook(look as LookId);
     const scene = new Scene();
     const staff = buildShop(scene, 1);
-    dressStaff();
+    dressStaff(displays);
     const cloth = staff[0]!.children[0]!.children[0] as Mesh;
     expect(`#${(cloth.material as MeshStandardMaterial).color.getHexString()}`).toBe(colour);
   });
@@ -85,11 +88,11 @@ describe('the outfit', () => {
   it('changing it recolours the aprons and rewrites every badge in place', () => {
     const scene = new Scene();
     const staff = buildShop(scene, 1);
-    dressStaff();
+    dressStaff(displays);
     const badges = staff.map((s) => s.children[0]!.children[1] as Mesh);
     const texts = badges.map((b) => recordTexts(((b.material as MeshStandardMaterial).map!.image as HTMLCanvasElement).getContext('2d') as CanvasRenderingContext2D));
     card().act!();
-    dressStaff();
+    dressStaff(displays);
     expect(texts.map((t) => t.map((x) => x.text))).toEqual([['Alex'], ['Robin'], ['Jo']]);
     expect(staff.map((s) => s.children[0]!.children[1])).toEqual(badges);
     expect(staffName(0)).toBe('Alex');
@@ -100,24 +103,24 @@ describe('stands and figures', () => {
   it('two stands dress once; one left keeps the aprons; none takes them off and frees the badges', () => {
     const scene = new Scene();
     let staff = buildShop(scene, 2);
-    dressStaff();
-    dressStaff();
+    dressStaff(displays);
+    dressStaff(displays);
     expect(aprons(staff)).toEqual([1, 1, 1]);
     const freed: Texture[] = [];
     for (const s of staff) ((s.children[0]!.children[1] as Mesh).material as MeshStandardMaterial).map!.addEventListener('dispose', (e) => freed.push(e.target as Texture));
     // the same figures with one stand and then none (a build keeps the staff when only the stands change)
     resetOutfitStands();
-    beginDisplays();
+    displays.begin();
     makeStaffOutfits(models);
-    endDisplays();
-    dressStaff();
+    displays.end();
+    dressStaff(displays);
     expect(aprons(staff)).toEqual([1, 1, 1]);
     resetOutfitStands();
-    dressStaff();
+    dressStaff(displays);
     expect(aprons(staff)).toEqual([0, 0, 0]);
     expect(freed).toHaveLength(3);
     staff = buildShop(scene, 0);
-    dressStaff();
+    dressStaff(displays);
     expect(dressedFigures()).toBe(0);
   });
 
@@ -127,7 +130,7 @@ describe('stands and figures', () => {
     let alive = 0;
     for (let k = 0; k < 10; k++) {
       const staff = buildShop(scene, 1);
-      dressStaff();
+      dressStaff(displays);
       for (const s of staff) {
         const map = ((s.children[0]!.children[1] as Mesh).material as MeshStandardMaterial).map!;
         if (made.has(map)) continue;
@@ -136,7 +139,7 @@ describe('stands and figures', () => {
         map.addEventListener('dispose', () => (alive -= 1));
       }
     }
-    dressStaff();
+    dressStaff(displays);
     expect(made.size).toBe(30);
     expect([alive, dressedFigures()]).toEqual([3, 3]);
   });
