@@ -104,7 +104,7 @@ export class ShopScene {
   readonly parts: SceneParts;
   /** Where features add their part to each step of the scene. */
   readonly phases: ScenePhases = makeScenePhases();
-  /** What lives as long as the scene: the agents' places, the caches kept per look. */
+  /** What lives as long as the scene: the agents' places, the display registry, the caches kept per look. */
   readonly world = new World();
   readonly people = new Map<string, ShopperAgent>();
   /** The shopper limit. */
@@ -706,7 +706,7 @@ export class ShopScene {
     this.sun.dispose();
     this.scene.environment?.dispose();
     this.scene.environment = null;
-    // the places, and the caches kept per look, live as long as the scene
+    // the places, the display registry and the caches kept per look live as long as the scene
     this.world.dispose();
     this.renderer.dispose();
     this.renderer.domElement.remove();
