@@ -8,6 +8,20 @@ export interface CatSpotByTill {
   yaw: number;
 }
 
+/** Where a cat stands now. */
+export interface CatPlace {
+  x: number;
+  z: number;
+  floor: 0 | 1;
+}
+
+/** A cat built into a shop, until it has left the scene. */
+export interface LiveCat {
+  /** Where it is (null while it is not shown). */
+  where(): CatPlace | null;
+  gone(): boolean;
+}
+
 export interface CatGround {
   /** The free spot by the till on that floor for a cat at (x, z), or null. */
   tillSpot(x: number, z: number, floor: 0 | 1): CatSpotByTill | null;

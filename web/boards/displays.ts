@@ -7,7 +7,7 @@
 import type { Camera, Object3D } from 'three';
 import type { LiveStatsData } from '../data/live-stats';
 import type { Disposable } from '../base/lifecycle';
-import type { CatGround } from './cat-ground';
+import type { CatGround, CatPlace, LiveCat } from './cat-ground';
 
 /** A piece that redraws or re-poses itself from the day's statistics. */
 export interface LiveDisplay {
@@ -92,6 +92,7 @@ export class Displays implements Disposable {
   private readonly boardCanvases = new Map<string, unknown>();
   private readonly everyFrame: FrameCallback[] = [];
   private readonly cats = { value: null as CatGround | null };
+  private readonly liveCats = new Set<LiveCat>();
   private outer: typeof open = null;
   readonly inspect: InspectWatch = { handler: { value: null }, drawn: null, watched: null, down: { x: 0, y: 0 }, lastClick: new Map() };
 
@@ -142,6 +143,25 @@ export class Displays implements Disposable {
     return this.cats.value;
   }
 
+  /** Keeps a cat built into a shop until it has left the scene. */
+  addCat(cat: LiveCat): void {
+    this.liveCats.add(cat);
+  }
+
+  /** Where the shop's cats are, for figures to keep clear; drops the cats of earlier shops. */
+  catPositions(): CatPlace[] {
+    const out: CatPlace[] = [];
+    for (const cat of [...this.liveCats]) {
+      if (cat.gone()) {
+        this.liveCats.delete(cat);
+        continue;
+      }
+      const at = cat.where();
+      if (at) out.push(at);
+    }
+    return out;
+  }
+
   /** Sets the one function that shows inspect cards; answers a taking back. */
   useCardHandler(handler: CardHandler): Disposable {
     return fill(this.inspect.handler, handler, 'the inspect cards\' handler');
@@ -155,6 +175,7 @@ export class Displays implements Disposable {
     this.boardCanvases.clear();
     this.everyFrame.length = 0;
     this.cats.value = null;
+    this.liveCats.clear();
     this.inspect.watched?.off();
     this.inspect.watched = null;
     this.inspect.drawn = null;

@@ -14,39 +14,6 @@ export const CAT_SIT_SECONDS = 25;
 export const CAT_WALK_SPEED = 0.85;
 export const CAT_STEP_RATE = 12;
 
-export interface CatPlace {
-  x: number;
-  z: number;
-  floor: 0 | 1;
-}
-
-interface LiveCat {
-  where(): CatPlace | null;
-  gone(): boolean;
-}
-
-// Page-wide: one entry per cat built into a shop, until it has left the scene.
-const liveCats = new Set<LiveCat>();
-
-/** Where the shop's cats are, for figures to keep clear; drops the cats of earlier shops. */
-export function catPositions(): CatPlace[] {
-  const out: CatPlace[] = [];
-  for (const cat of [...liveCats]) {
-    if (cat.gone()) {
-      liveCats.delete(cat);
-      continue;
-    }
-    const at = cat.where();
-    if (at) out.push(at);
-  }
-  return out;
-}
-
-/** Forgets every cat (tests). */
-export function forgetCats(): void {
-  liveCats.clear();
-}
-
 type Phase = 'go' | 'sit' | 'back';
 
 interface Trip {
@@ -313,9 +280,9 @@ export function makeShopCat(models: AccessoryModels | null, fallback: () => Obje
     moving.updateMatrix();
   });
 
-  if (isBuilding()) {
+  if (world) {
     let beenInScene = false;
-    liveCats.add({
+    world.addCat({
       where() {
         if (!inScene(root)) return null;
         beenInScene = true;

@@ -6,7 +6,6 @@ import { liveStats, type LiveStatsData } from '../../../web/data/live-stats';
 import { installSeams } from '../../../web/data/seams';
 import { Displays } from '../../../web/boards/displays';
 import { notePageStart, resetShutterFrame, shutterAmount } from '../../../web/boards/quiet-shutter';
-import { forgetCats } from '../../../web/boards/shop-cat';
 import { resetWorldState } from '../../../web/boards/world-state';
 import { buildShop, type BuiltShop } from '../../../web/floor/build-shop';
 import { addThing } from '../../../web/floor/layout';
@@ -35,7 +34,6 @@ beforeEach(() => {
   displays.dispose();
   displays = new Displays();
   resetWorldState();
-  forgetCats();
   notePageStart(now);
 });
 afterEach(() => vi.restoreAllMocks());

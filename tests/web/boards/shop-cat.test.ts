@@ -8,7 +8,7 @@ import type { CatGround } from '../../../web/boards/cat-ground';
 import { Displays, type LiveDisplay } from '../../../web/boards/displays';
 import { makeFallbackCat } from '../../../web/boards/fallbacks';
 import type { InspectCard } from '../../../web/boards/inspect';
-import { CAT_SIT_SECONDS, catPositions, forgetCats, makeShopCat } from '../../../web/boards/shop-cat';
+import { CAT_SIT_SECONDS, makeShopCat } from '../../../web/boards/shop-cat';
 import { resetWorldState, setWorldState } from '../../../web/boards/world-state';
 import { shopCatGround } from '../../../web/floor/cat-ground';
 import { setThingTiles } from '../../../web/floor/occupancy';
@@ -31,7 +31,6 @@ beforeEach(() => {
   displays.dispose();
   displays = new Displays();
   resetWorldState();
-  forgetCats();
   ground = displays.useCatGround(straight);
 });
 afterEach(() => {
@@ -65,7 +64,7 @@ function order(shop: Shop, patch: Partial<LiveStatsData> = {}): void {
   for (const d of shop.displays) d.update(stats as LiveStatsData);
 }
 
-const where = () => catPositions().map((p) => [Math.round(p.x * 100) / 100, Math.round(p.z * 100) / 100]);
+const where = () => displays.catPositions().map((p) => [Math.round(p.x * 100) / 100, Math.round(p.z * 100) / 100]);
 const sub = () => (displays.inspectables().find((i) => i.id === 'cat')!.info() as InspectCard).sub;
 const atHome = [[HOME.x, HOME.z]];
 const atTill = [[TILL.x, TILL.z]];
@@ -144,7 +143,7 @@ describe('on the shop floor', () => {
     const seen: number[][] = [];
     for (let t = 0; t < 40; t += 0.05) {
       displays.tick((shop.s += 0.05), false);
-      seen.push(...catPositions().map((p) => [p.x, p.z]));
+      seen.push(...displays.catPositions().map((p) => [p.x, p.z]));
     }
     expect(seen.some(([x, z]) => Math.abs(x - till.x) < 0.01 && Math.abs(z - till.z) < 0.01)).toBe(true);
     expect(seen.filter(([x, z]) => Math.floor(x) === 6 && z >= 2 && z < 9)).toEqual([]);
@@ -163,21 +162,21 @@ describe('the cats the crowd keeps clear of', () => {
     upstairs.visible = !hidden;
     scene.add(upstairs);
     const old = buildCat(scene, upstairs);
-    expect(catPositions()).toHaveLength(hidden ? 0 : 1);
+    expect(displays.catPositions()).toHaveLength(hidden ? 0 : 1);
     // the rebuild takes the old shop out of the scene and puts a new cat in
     upstairs.removeFromParent();
     buildCat(scene);
-    expect(catPositions()).toHaveLength(1);
+    expect(displays.catPositions()).toHaveLength(1);
     expect(old.cat.parent).toBe(upstairs);
     scene.add(upstairs);
     upstairs.visible = true;
     // the old cat was forgotten: it is not counted again
-    expect(catPositions()).toHaveLength(1);
+    expect(displays.catPositions()).toHaveLength(1);
   });
 
   it('leaves out a cat that was never built into a shop', () => {
     const scene = new Scene();
     scene.add(makeShopCat(null, makeFallbackCat));
-    expect(catPositions()).toEqual([]);
+    expect(displays.catPositions()).toEqual([]);
   });
 });

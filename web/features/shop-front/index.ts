@@ -4,7 +4,6 @@
 // and tells the crowd and the staff where it is.
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
 import { pageStart, resetShutterFrame } from '../../boards/quiet-shutter';
-import { catPositions } from '../../boards/shop-cat';
 import { dressStaff, resetOutfitStands, undressAll } from '../../boards/staff-outfits';
 import { shopCatGround } from '../../floor/cat-ground';
 import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
@@ -21,7 +20,7 @@ function installShopFront({ scene }: FeatureContext) {
   own.add(displays.onEveryFrame(() => dressStaff(displays)));
   own.add(toDisposable(undressAll));
   own.add(displays.useCatGround(shopCatGround));
-  own.add(scene.phases.cats.add(() => catPositions()));
+  own.add(scene.phases.cats.add(() => displays.catPositions()));
   return own;
 }
 
