@@ -1,11 +1,13 @@
 // The page's folders import in one direction, as web/folder-order.json
-// declares, its files import in no circle (type-only imports too), and no
-// feature reaches into another's files: checked on the page itself and, so
-// the checks are known to bite, on small made-up folders.
+// declares, its files import in no circle (type-only imports too), no
+// feature reaches into another's files, and no module keeps state that
+// web/module-state.json does not allow with its reason: checked on the page
+// itself and, so the checks are known to bite, on small made-up folders.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { fileProblems, folderProblems, importsOf, pageSources } from './support/folder-order';
+import { type AllowedState, moduleStateOf, moduleStateProblems } from './support/module-state';
 
 const web = join(__dirname, '../../web');
 const declared = JSON.parse(readFileSync(join(web, 'folder-order.json'), 'utf8')) as { order: string[][] };
@@ -58,5 +60,37 @@ describe('folder order', () => {
     ['features sharing a file beside them', { 'features/a/index.ts': "import '../shared';", 'features/b/index.ts': "import '../shared';", 'features/shared.ts': '' }, []],
   ])('%s', (_, entries, problems) => {
     expect(fileProblems(files(entries))).toEqual(problems);
+  });
+});
+
+describe('module state', () => {
+  const allowed = (JSON.parse(readFileSync(join(web, 'module-state.json'), 'utf8')) as { allowed: AllowedState[] }).allowed;
+
+  it('the page keeps no module state that the allowed list does not give a reason for, and the list names none gone', () => {
+    expect(moduleStateProblems(pageSources(web), allowed)).toEqual([]);
+  });
+
+  it.each([
+    ['a module let', 'let look = 1;', ['look']],
+    ['an exported let with a type', 'export let floorW: number = 14;', ['floorW']],
+    ['two lets on one line', 'let begun = 0, ended = 0;', ['begun', 'ended']],
+    ['a let without a value', 'let loader;', ['loader']],
+    ['a let typed with an object, and one made by a call', 'let taken: { a: number; b: string } | undefined;\nlet pair = make(1, 2);', ['taken', 'pair']],
+    ['an empty Map and Set to fill', 'const seen = new Map<string, number>();\nexport const held = new Set<string>();', ['seen', 'held']],
+    ['a let inside a function, a constant lookup and a weak marker', 'function f() {\n  let x = 1;\n}\nconst KEYS = new Set([1]);\nconst done = new WeakSet<object>();', []],
+  ])('finds %s', (_, source, names) => {
+    expect(moduleStateOf('a.ts', source).map((s) => s.name)).toEqual(names);
+  });
+
+  it('names state off the list, an entry gone, and an entry without a reason', () => {
+    const sources = files({ 'floor/plan.ts': 'export let floorW = 14;\nlet kept = 0;', 'toolkit/caches.ts': '' });
+    expect(moduleStateProblems(sources, [
+      { file: 'floor/plan.ts', name: 'kept', reason: '' },
+      { file: 'toolkit/caches.ts', name: 'materials', reason: 'the makers\' cache' },
+    ])).toEqual([
+      'floor/plan.ts: floorW is module state not on the allowed list',
+      'floor/plan.ts: kept is allowed without a reason',
+      'toolkit/caches.ts: materials is on the allowed list but no longer declared',
+    ]);
   });
 });

@@ -1,10 +1,13 @@
-// The display registry: one shop build opens it, the pieces built into the
-// shop register their redraws, frame callbacks, disposables and click targets
-// while they are built, and the same build closes it and takes them away.
-// Pieces built while it is closed (a sheet thumbnail) leave nothing behind.
-import type { Object3D } from 'three';
+// The display registry: one per scene's world. A shop build opens it, the
+// pieces built into the shop register their redraws, frame callbacks,
+// disposables and click targets while they are built, and the same build
+// closes it and takes them away; the frame callbacks and click targets stay
+// until the next build opens it. Pieces built while none is open (a sheet
+// thumbnail) leave nothing behind.
+import type { Camera, Object3D } from 'three';
 import type { LiveStatsData } from '../data/live-stats';
 import type { Disposable } from '../base/lifecycle';
+import type { CatGround, CatPlace, LiveCat } from './cat-ground';
 
 /** A piece that redraws or re-poses itself from the day's statistics. */
 export interface LiveDisplay {
@@ -29,59 +32,203 @@ export interface EndedDisplays {
   trash: Disposable[];
 }
 
-let displays: LiveDisplay[] | null = null;
-let trash: Disposable[] = [];
-let previewTrash: Disposable[] | null = null;
-let frameCallbacks: FrameCallback[] = [];
-let inspectList: Inspectable[] = [];
-const boardCanvases = new Map<string, unknown>();
-const buildStartHooks: (() => void)[] = [];
-const everyFrame: FrameCallback[] = [];
-
-/** Opens the registry for a shop build; the last build's callbacks and click targets stop here. */
-export function beginDisplays(): void {
-  displays = [];
-  boardCanvases.clear();
-  frameCallbacks = [];
-  inspectList = [];
-  for (const hook of buildStartHooks) hook();
+export interface InspectCard {
+  title: string;
+  sub: string;
+  rows: readonly (readonly [label: string, value: string])[];
+  /** What a second click does. */
+  act?: () => void;
 }
 
-/** Closes the registry and hands over what this build registered. */
-export function endDisplays(): EndedDisplays {
-  const ended = { displays: displays ?? [], trash };
-  displays = null;
-  trash = [];
-  return ended;
+export interface ScreenRect {
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
 }
 
-export function isBuilding(): boolean {
-  return displays !== null;
+export interface CardPlace {
+  x: number;
+  y: number;
+  box: ScreenRect | null;
+}
+
+export type CardHandler = (card: Omit<InspectCard, 'act'>, at: CardPlace) => void;
+
+export interface DrawnView {
+  scene: Object3D;
+  camera: Camera;
+  dom: HTMLCanvasElement;
+}
+
+/** The inspect cards' side of a world (web/boards/inspect.ts works it). */
+export interface InspectWatch {
+  /** The one function that shows cards (the main window's; the small window has none). */
+  readonly handler: { value: CardHandler | null };
+  /** The last view that drew a piece. */
+  drawn: DrawnView | null;
+  watched: { canvas: HTMLCanvasElement; off: () => void } | null;
+  down: { x: number; y: number };
+  /** The last picking click of each kind of piece (kept across rebuilds). */
+  readonly lastClick: Map<string, number>;
+}
+
+/** Fills a one-holder slot; a second holder is a wiring fault, not a replacement. */
+function fill<T>(slot: { value: T | null }, next: T, what: string): Disposable {
+  if (slot.value !== null) throw new Error(`${what} is taken already`);
+  slot.value = next;
+  return { dispose: () => { if (slot.value === next) slot.value = null; } };
 }
 
 function removal<T>(list: T[], item: T): Disposable {
   return { dispose: () => { const i = list.indexOf(item); if (i >= 0) list.splice(i, 1); } };
 }
 
-/** Runs the hook at the start of every shop build; answers its taking back. */
-export function onBuildStart(hook: () => void): Disposable {
-  buildStartHooks.push(hook);
-  return removal(buildStartHooks, hook);
+export class Displays implements Disposable {
+  private live: LiveDisplay[] = [];
+  private trash: Disposable[] = [];
+  private frameCallbacks: FrameCallback[] = [];
+  private inspectList: Inspectable[] = [];
+  private readonly boardCanvases = new Map<string, unknown>();
+  private readonly everyFrame: FrameCallback[] = [];
+  private readonly cats = { value: null as CatGround | null };
+  private readonly liveCats = new Set<LiveCat>();
+  private outer: typeof open = null;
+  readonly inspect: InspectWatch = { handler: { value: null }, drawn: null, watched: null, down: { x: 0, y: 0 }, lastClick: new Map() };
+
+  /** Opens the registry for a shop build; the last build's callbacks and click targets stop here. */
+  begin(): void {
+    this.outer = open?.displays === this ? this.outer : open;
+    this.live = [];
+    this.trash = [];
+    this.boardCanvases.clear();
+    this.frameCallbacks = [];
+    this.inspectList = [];
+    open = { displays: this, trash: this.trash };
+  }
+
+  /** Closes the registry and hands over what this build registered. */
+  end(): EndedDisplays {
+    if (open?.displays !== this) return { displays: [], trash: [] };
+    open = this.outer;
+    this.outer = null;
+    const ended = { displays: this.live, trash: this.trash };
+    this.live = [];
+    this.trash = [];
+    return ended;
+  }
+
+  /** Runs the callback on every frame, whatever was built; answers its taking back. */
+  onEveryFrame(cb: FrameCallback): Disposable {
+    this.everyFrame.push(cb);
+    return removal(this.everyFrame, cb);
+  }
+
+  tick(seconds: number, reducedMotion: boolean): void {
+    for (const cb of this.frameCallbacks) cb(seconds, reducedMotion);
+    for (const cb of this.everyFrame) cb(seconds, reducedMotion);
+  }
+
+  /** The click targets of the shop on show (a live list). */
+  inspectables(): readonly Inspectable[] {
+    return this.inspectList;
+  }
+
+  /** Sets the floor the shop's cats walk on (none: the cats stay home); answers a taking back. */
+  useCatGround(ground: CatGround): Disposable {
+    return fill(this.cats, ground, 'the cats\' ground');
+  }
+
+  catGround(): CatGround | null {
+    return this.cats.value;
+  }
+
+  /** Keeps a cat built into a shop until it has left the scene. */
+  addCat(cat: LiveCat): void {
+    this.liveCats.add(cat);
+  }
+
+  /** Where the shop's cats are, for figures to keep clear; drops the cats of earlier shops. */
+  catPositions(): CatPlace[] {
+    const out: CatPlace[] = [];
+    for (const cat of [...this.liveCats]) {
+      if (cat.gone()) {
+        this.liveCats.delete(cat);
+        continue;
+      }
+      const at = cat.where();
+      if (at) out.push(at);
+    }
+    return out;
+  }
+
+  /** Sets the one function that shows inspect cards; answers a taking back. */
+  useCardHandler(handler: CardHandler): Disposable {
+    return fill(this.inspect.handler, handler, 'the inspect cards\' handler');
+  }
+
+  /** Forgets the shown build's callbacks and click targets, the every-frame callbacks and the watched canvas. */
+  dispose(): void {
+    if (open?.displays === this) open = this.outer;
+    this.frameCallbacks = [];
+    this.inspectList = [];
+    this.boardCanvases.clear();
+    this.everyFrame.length = 0;
+    this.cats.value = null;
+    this.liveCats.clear();
+    this.inspect.watched?.off();
+    this.inspect.watched = null;
+    this.inspect.drawn = null;
+    this.inspect.handler.value = null;
+  }
+
+  /** @internal the registrations of the open build */
+  static add(kind: 'live', item: LiveDisplay): void;
+  static add(kind: 'frame', item: FrameCallback): void;
+  static add(kind: 'inspect', item: Inspectable): void;
+  static add(kind: 'live' | 'frame' | 'inspect', item: never): void {
+    const d = open?.displays;
+    if (!d) return;
+    if (kind === 'live') d.live.push(item);
+    else if (kind === 'frame') d.frameCallbacks.push(item);
+    else d.inspectList.push(item);
+  }
+
+  /** @internal */
+  static canvas<T>(name: string, make: () => T): T {
+    const canvases = open?.displays?.boardCanvases;
+    if (!canvases) return make();
+    let c = canvases.get(name) as T | undefined;
+    if (c === undefined) {
+      c = make();
+      canvases.set(name, c);
+    }
+    return c;
+  }
 }
 
-/** Runs the callback on every frame, whatever was built; answers its taking back. */
-export function onEveryFrame(cb: FrameCallback): Disposable {
-  everyFrame.push(cb);
-  return removal(everyFrame, cb);
+/**
+ * What the synchronous build or preview running now registers into: the
+ * pieces are built deep inside it and take no registry of their own. Null
+ * between builds.
+ */
+let open: { displays: Displays | null; trash: Disposable[] } | null = null;
+
+/** The registry of the shop build running now (null outside one, and in a preview). */
+export function openDisplays(): Displays | null {
+  return open?.displays ?? null;
+}
+
+export function isBuilding(): boolean {
+  return openDisplays() !== null;
 }
 
 export function onStatsChange(update: (data: LiveStatsData) => void): void {
-  displays?.push({ update });
+  Displays.add('live', { update });
 }
 
 export function trackDisposable(...items: Disposable[]): void {
-  if (displays) trash.push(...items);
-  else previewTrash?.push(...items);
+  open?.trash.push(...items);
 }
 
 /**
@@ -89,52 +236,25 @@ export function trackDisposable(...items: Disposable[]): void {
  * made for themselves (faces, board canvases), for the caller to free once drawn.
  */
 export function buildPreview<T>(make: () => T): { value: T; trash: Disposable[] } {
-  const outer = previewTrash;
+  const outer = open;
   const own: Disposable[] = [];
-  previewTrash = own;
+  open = { displays: null, trash: own };
   try {
     return { value: make(), trash: own };
   } finally {
-    previewTrash = outer;
+    open = outer;
   }
 }
 
 export function onFrame(cb: FrameCallback): void {
-  if (displays) frameCallbacks.push(cb);
-}
-
-export function tickDisplays(seconds: number, reducedMotion: boolean): void {
-  for (const cb of frameCallbacks) cb(seconds, reducedMotion);
-  for (const cb of everyFrame) cb(seconds, reducedMotion);
+  Displays.add('frame', cb);
 }
 
 export function addInspectable(item: Inspectable): void {
-  if (displays) inspectList.push(item);
-}
-
-/** The click targets of the shop on show (a live list). */
-export function inspectables(): readonly Inspectable[] {
-  return inspectList;
+  Displays.add('inspect', item);
 }
 
 /** The canvas a live board of that name drew this build, shared by its copies. */
 export function boardCanvas<T>(name: string, make: () => T): T {
-  let c = boardCanvases.get(name) as T | undefined;
-  if (c === undefined) {
-    c = make();
-    boardCanvases.set(name, c);
-  }
-  return c;
-}
-
-/** Puts the registry back as at page start, hooks and every-frame callbacks included (tests). */
-export function resetDisplays(): void {
-  displays = null;
-  trash = [];
-  previewTrash = null;
-  frameCallbacks = [];
-  inspectList = [];
-  boardCanvases.clear();
-  buildStartHooks.length = 0;
-  everyFrame.length = 0;
+  return Displays.canvas(name, make);
 }

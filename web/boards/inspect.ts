@@ -4,67 +4,35 @@
 // first time one is drawn on a canvas, that canvas's clicks are watched.
 import { Box3, type Camera, type Object3D, Raycaster, Vector2, Vector3, type Mesh } from 'three';
 import { seams } from '../data/seams';
-import { addInspectable, inspectables, isBuilding, type Inspectable } from './displays';
+import {
+  addInspectable, type CardHandler, type CardPlace, type Displays, type DrawnView, type InspectCard, type InspectWatch,
+  type Inspectable, openDisplays, type ScreenRect,
+} from './displays';
 import { worldState } from './world-state';
 
-export interface InspectCard {
-  title: string;
-  sub: string;
-  rows: readonly (readonly [label: string, value: string])[];
-  /** What a second click does. */
-  act?: () => void;
-}
-
-export interface ScreenRect {
-  left: number;
-  top: number;
-  right: number;
-  bottom: number;
-}
-
-export interface CardPlace {
-  x: number;
-  y: number;
-  box: ScreenRect | null;
-}
-
-export type CardHandler = (card: Omit<InspectCard, 'act'>, at: CardPlace) => void;
-
-export interface DrawnView {
-  scene: Object3D;
-  camera: Camera;
-  dom: HTMLCanvasElement;
-}
+export type { CardHandler, CardPlace, DrawnView, InspectCard, ScreenRect };
 
 /** A press and release further apart than this turned the camera. */
 const CLICK_SLOP_PX = 6;
 /** A click on the same kind of piece within this runs its action. */
 const SECOND_CLICK_MS = 6000;
 
-// Page-wide: the handler, the last view that drew a piece, the watched canvas,
-// and the last picking click of each kind of piece (kept across rebuilds).
-const inspect = {
-  handler: null as CardHandler | null,
-  drawn: null as DrawnView | null,
-  watched: null as { canvas: HTMLCanvasElement; off: () => void } | null,
-  down: { x: 0, y: 0 },
-  lastClick: new Map<string, number>(),
-};
-
-/** Sets the one function that shows cards (the main window's; the small window has none). */
-export function setCardHandler(handler: CardHandler | null): void {
-  inspect.handler = handler;
+/** Sets the one function that shows the world's cards (the main window's; the small window has none); answers its taking back. */
+export function useCardHandler(displays: Displays, handler: CardHandler): { dispose(): void } {
+  return displays.useCardHandler(handler);
 }
 
-export function drawnView(): DrawnView | null {
-  return inspect.drawn;
+/** The view that last drew a piece of the world's shop. */
+export function drawnView(displays: Displays): DrawnView | null {
+  return displays.inspect.drawn;
 }
 
 /** Makes a built piece clickable for its card; outside a shop build it does nothing. */
 export function registerInspectable(root: Object3D, id: string, info: () => InspectCard, tap?: () => void): void {
-  if (!isBuilding()) return;
+  const displays = openDisplays();
+  if (!displays) return;
   addInspectable({ root, id, info, tap });
-  watchForInspect(root);
+  watchForInspect(root, displays);
 }
 
 function firstMesh(root: Object3D): Mesh | null {
@@ -76,7 +44,8 @@ function firstMesh(root: Object3D): Mesh | null {
 }
 
 /** The piece's first mesh notes, each time it is drawn, which scene, camera and canvas drew it. */
-function watchForInspect(root: Object3D): void {
+function watchForInspect(root: Object3D, displays: Displays): void {
+  const inspect = displays.inspect;
   const mesh = firstMesh(root);
   if (!mesh) return;
   const before = mesh.onBeforeRender;
@@ -84,16 +53,17 @@ function watchForInspect(root: Object3D): void {
     before.call(this, renderer, scene, camera, ...rest);
     const dom = renderer.domElement;
     inspect.drawn = { scene, camera, dom };
-    if (inspect.watched?.canvas !== dom) listenForInspect(dom);
+    if (inspect.watched?.canvas !== dom) listenForInspect(dom, displays);
   };
 }
 
-function listenForInspect(canvas: HTMLCanvasElement): void {
+function listenForInspect(canvas: HTMLCanvasElement, displays: Displays): void {
+  const inspect = displays.inspect;
   inspect.watched?.off();
   const onDown = (e: PointerEvent): void => {
     inspect.down = { x: e.clientX, y: e.clientY };
   };
-  const onClick = (e: MouseEvent): void => onInspectClick(e.clientX, e.clientY);
+  const onClick = (e: MouseEvent): void => onInspectClick(e.clientX, e.clientY, displays);
   canvas.addEventListener('pointerdown', onDown);
   canvas.addEventListener('click', onClick);
   inspect.watched = {
@@ -118,11 +88,12 @@ function nearestHit(root: Object3D, sprites: boolean, by: Raycaster = ray): numb
   return null;
 }
 
-function onInspectClick(x: number, y: number): void {
+function onInspectClick(x: number, y: number, displays: Displays): void {
+  const inspect: InspectWatch = displays.inspect;
   const view = inspect.drawn;
   if (!view || worldState.arranging) return;
   if (Math.hypot(x - inspect.down.x, y - inspect.down.y) > CLICK_SLOP_PX) return;
-  const list = inspectables() as readonly Inspectable<InspectCard>[];
+  const list = displays.inspectables() as readonly Inspectable<InspectCard>[];
   if (list.length === 0) return;
   const rect = view.dom.getBoundingClientRect();
   const w = rect.width || 1;
@@ -154,12 +125,12 @@ function onInspectClick(x: number, y: number): void {
     card.act();
     card = item.info();
   }
-  inspect.handler?.({ title: card.title, sub: card.sub, rows: card.rows }, place);
+  inspect.handler.value?.({ title: card.title, sub: card.sub, rows: card.rows }, place);
 }
 
 /** Whether a piece that reacts to a tap lies under the ray (the pointer hand shows). */
-export function tappableUnder(by: Raycaster): boolean {
-  return inspectables().some((item) => item.tap !== undefined && item.root.visible && nearestHit(item.root, false, by) !== null);
+export function tappableUnder(displays: Displays, by: Raycaster): boolean {
+  return displays.inspectables().some((item) => item.tap !== undefined && item.root.visible && nearestHit(item.root, false, by) !== null);
 }
 
 const box = new Box3();
@@ -192,14 +163,4 @@ export function screenBox(root: Object3D, camera: Camera, canvas: HTMLCanvasElem
   };
   walk(root);
   return out.left < out.right ? out : null;
-}
-
-/** Forgets the handler, the view, the watched canvas and the clicks (tests). */
-export function resetInspect(): void {
-  inspect.watched?.off();
-  inspect.watched = null;
-  inspect.handler = null;
-  inspect.drawn = null;
-  inspect.lastClick.clear();
-  inspect.down = { x: 0, y: 0 };
 }

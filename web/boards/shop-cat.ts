@@ -4,49 +4,15 @@
 import { Euler, Group, type Object3D, Quaternion, Vector3 } from 'three';
 import { liveStats, type LiveStatsData } from '../data/live-stats';
 import type { AccessoryModels } from './accessory-row';
-import { catGround } from './cat-ground';
 import { splitCushion } from './cat-cut';
 import { type CatRig, rigWalkingCat } from './cat-rig';
-import { isBuilding, onFrame, onStatsChange } from './displays';
+import { isBuilding, onFrame, onStatsChange, openDisplays } from './displays';
 import { registerInspectable } from './inspect';
 import { worldState } from './world-state';
 
 export const CAT_SIT_SECONDS = 25;
 export const CAT_WALK_SPEED = 0.85;
 export const CAT_STEP_RATE = 12;
-
-export interface CatPlace {
-  x: number;
-  z: number;
-  floor: 0 | 1;
-}
-
-interface LiveCat {
-  where(): CatPlace | null;
-  gone(): boolean;
-}
-
-// Page-wide: one entry per cat built into a shop, until it has left the scene.
-const liveCats = new Set<LiveCat>();
-
-/** Where the shop's cats are, for figures to keep clear; drops the cats of earlier shops. */
-export function catPositions(): CatPlace[] {
-  const out: CatPlace[] = [];
-  for (const cat of [...liveCats]) {
-    if (cat.gone()) {
-      liveCats.delete(cat);
-      continue;
-    }
-    const at = cat.where();
-    if (at) out.push(at);
-  }
-  return out;
-}
-
-/** Forgets every cat (tests). */
-export function forgetCats(): void {
-  liveCats.clear();
-}
 
 type Phase = 'go' | 'sit' | 'back';
 
@@ -172,6 +138,8 @@ export function makeShopCat(models: AccessoryModels | null, fallback: () => Obje
   };
   if (isBuilding()) onStats(liveStats.data());
   onStatsChange(onStats);
+  // the floor of the world the cat is built into (a preview's cat stays home)
+  const world = openDisplays();
 
   const rootFloorPoint = (): { x: number; z: number; floor: 0 | 1 } => {
     root.getWorldPosition(scratch);
@@ -179,10 +147,10 @@ export function makeShopCat(models: AccessoryModels | null, fallback: () => Obje
   };
   const tillSpot = () => {
     const home = rootFloorPoint();
-    return catGround()?.tillSpot(home.x, home.z, home.floor) ?? null;
+    return world?.catGround()?.tillSpot(home.x, home.z, home.floor) ?? null;
   };
   const pathTo = (from: { x: number; z: number }, to: { x: number; z: number }) =>
-    catGround()?.path(from, to, rootFloorPoint().floor) ?? [{ x: to.x, z: to.z }];
+    world?.catGround()?.path(from, to, rootFloorPoint().floor) ?? [{ x: to.x, z: to.z }];
 
   const goHome = (): void => {
     trip = null;
@@ -312,9 +280,9 @@ export function makeShopCat(models: AccessoryModels | null, fallback: () => Obje
     moving.updateMatrix();
   });
 
-  if (isBuilding()) {
+  if (world) {
     let beenInScene = false;
-    liveCats.add({
+    world.addCat({
       where() {
         if (!inScene(root)) return null;
         beenInScene = true;

@@ -9,7 +9,7 @@ import { makeBox } from '../toolkit/makers';
 import { unitPlane } from '../toolkit/unit-plane';
 import type { AccessoryModels } from './accessory-row';
 import { boardPalette, fitFont } from './board-kit';
-import { isBuilding } from './displays';
+import { type Displays, isBuilding } from './displays';
 import { brandBase } from './deco-face';
 import { drawnView, registerInspectable } from './inspect';
 import { decoPrefs, outfitIndex, saveDecoPrefs, STAFF_OUTFITS, type StaffOutfit } from './world-state';
@@ -142,8 +142,8 @@ interface PersonLike {
 }
 
 /** Each frame: aprons on the assistants of the scene last drawn while a stand exists, off otherwise. */
-export function dressStaff(look: LookId): void {
-  const view = drawnView();
+export function dressStaff(look: LookId, displays: Displays): void {
+  const view = drawnView(displays);
   if (!view) return;
   if (outfits.stands === 0) {
     for (const [root, dressed] of [...outfits.dressed]) takeOff(root, dressed);

@@ -13,7 +13,7 @@ import {
 } from 'three';
 import type { LookId, StoreType } from '../data/types';
 import { ACCESSORIES } from '../boards/accessories';
-import { tickDisplays } from '../boards/displays';
+import { Displays } from '../boards/displays';
 import { addedThings, hasUpstairs } from '../floor/arrangement';
 import { liveStats } from '../data/live-stats';
 import { FONT_STACK } from '../data/vocabulary';
@@ -146,7 +146,9 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     for (const row of ACCESSORIES) if (!placed.has(row.id)) addThing(row.id);
   }
   const started = performance.now();
-  let built = buildShop(made, set);
+  // one registry for the page's builds, as a scene's world keeps one
+  const displays = new Displays();
+  let built = buildShop(made, set, displays);
   const buildMs = performance.now() - started;
   let shop = built.root;
   if (o.season) showSampleFigures(built.live);
@@ -190,7 +192,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   }
   camera.updateMatrixWorld();
   // the pieces that follow the shop's state settle once before the first picture
-  tickDisplays(performance.now() / 1000, true);
+  displays.tick(performance.now() / 1000, true);
   // the first frame draws the shadow maps and the colour pass, the second the colour pass alone
   renderer.render(scene, camera);
   const calls = renderer.info.render.calls;
@@ -211,7 +213,7 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   if (o.secs > 0) {
     // a rebuild as the scene does it: the new shop in, the old one out and freed
     const t0 = performance.now();
-    const next = buildShop(made, set);
+    const next = buildShop(made, set, displays);
     scene.remove(shop);
     scene.add(next.root);
     built.own.dispose();

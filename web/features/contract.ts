@@ -20,7 +20,7 @@ export type WindowKind = 'main' | 'mini';
 /** What features may read and change of the scene: its phases and the parts its steps work on. */
 export type SceneView = Pick<
   ShopScene,
-  | 'phases' | 'events' | 'people' | 'staff' | 'maxPeople' | 'ready' | 'waiting' | 'now' | 'street' | 'level'
+  | 'phases' | 'world' | 'events' | 'people' | 'staff' | 'maxPeople' | 'ready' | 'waiting' | 'now' | 'street' | 'level'
   | 'view' | 'wide' | 'fit' | 'build' | 'staffHints'
   | 'selected' | 'shop' | 'coins' | 'camera' | 'host' | 'bubbles' | 'scene' | 'assets' | 'look' | 'built' | 'quality' | 'person'
   | 'sky' | 'sun' | 'shade'

@@ -6,7 +6,7 @@
 import { Box3, Group, type Material, type Mesh, type Object3D, type Sprite, Vector3 } from 'three';
 import type { LookId } from '../data/types';
 import { accessoryById, type AccessoryBuild, type AccessoryRow } from '../boards/accessories';
-import { beginDisplays, endDisplays, type LiveDisplay } from '../boards/displays';
+import { Displays, type LiveDisplay } from '../boards/displays';
 import { Van, VAN_SPOT } from '../boards/van';
 import { enableShadows } from '../toolkit/enable-shadows';
 import { ROAD_Y } from './outdoors';
@@ -84,6 +84,8 @@ export interface BuiltShop {
   screens: Screens;
   /** The displays registered during the build, fed by the scene from the live statistics. */
   live: LiveDisplay[];
+  /** The registry the build's frame callbacks and click targets stay in until the next build opens it. */
+  displays: Displays;
   van: Van | null;
   /**
    * The still parts drawn together: arrange mode takes a holder out before moving it and puts
@@ -288,20 +290,21 @@ function freezeStatic(root: Object3D, moving: ReadonlySet<Object3D>): void {
 /**
  * Builds the whole shop for one build's context; the previous build's `own.dispose` is the caller's
  * to call once it is replaced. The context's `stored`: the store is one the user connected, whose
- * records the decorations may keep.
+ * records the decorations may keep. `displays`: the scene's world's registry (a shop built alone
+ * gets its own).
  */
-export function buildShop(built: BuildContext, models: ShopModels | null = null): BuiltShop {
+export function buildShop(built: BuildContext, models: ShopModels | null = null, displays: Displays = new Displays()): BuiltShop {
   const { look, scheme, identity: store, stored } = built;
   const trash = new DisposableStore();
   const village = look === 'village';
   startBuildLists();
   clearThingTiles();
   clearOutdoorBoxes();
-  beginDisplays();
+  displays.begin();
 
   setClothTint(village ? storeBrand(look, store)?.base : null);
 
-  const screens = new Screens();
+  const screens = new Screens(displays);
   if (village) screens.setBrand(storeBrand(look, store) ?? null);
 
   const root = buildShell(look, scheme, store, trash);
@@ -336,7 +339,7 @@ export function buildShop(built: BuildContext, models: ShopModels | null = null)
     things.filter((t) => t.outdoor).map((t) => t.holder),
     van !== null,
   ));
-  const ended = endDisplays();
+  const ended = displays.end();
   const pictures = [...builtPictures];
   const frames = pictures.map((p) => new PicSlot(p.mesh, p.w, p.h, 1, p.mesh.material as Material, p.side, p.side, p.card));
 
@@ -400,6 +403,6 @@ export function buildShop(built: BuildContext, models: ShopModels | null = null)
   };
   return {
     root, bell, door, openDoor, pieces: pieces.holders, loose: things, upper, landing, hints: [...buildHints],
-    pictures, own, screens, live: ended.displays, van, batch,
+    pictures, own, screens, live: ended.displays, displays, van, batch,
   };
 }

@@ -3,7 +3,7 @@
 import {
   CanvasTexture, type Material, Matrix4, Mesh, MeshBasicMaterial, MeshStandardMaterial, SRGBColorSpace, Vector3,
 } from 'three';
-import { tickDisplays } from '../boards/displays';
+import type { Displays } from '../boards/displays';
 import { newDrawing } from '../toolkit/canvas';
 import { liveTexture } from '../toolkit/live-texture';
 import type { DisposableStore } from '../base/lifecycle';
@@ -62,6 +62,12 @@ export class Screens {
   offered: string | null = null;
   brand: ScreenBrand | null = null;
   shown = '';
+  /** The registry whose frame callbacks tick with the screens (none for screens made alone). */
+  private readonly displays: Displays | null;
+
+  constructor(displays: Displays | null = null) {
+    this.displays = displays;
+  }
 
   /** The screen of a piece, or null when the kind has none or already has its one. */
   add(kind: string, trash: DisposableStore): Mesh | null {
@@ -133,7 +139,7 @@ export class Screens {
   }
 
   tick(seconds: number, reducedMotion: boolean): void {
-    tickDisplays(seconds, reducedMotion);
+    this.displays?.tick(seconds, reducedMotion);
     if (!this.kiosk) return;
     const r = Math.floor(seconds / CYCLE_S);
     const i = seconds - CYCLE_S * r;

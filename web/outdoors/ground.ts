@@ -35,6 +35,15 @@ export function keepOnlyGroundTexturesOf(village: boolean): void {
   }
 }
 
+/** Frees every look's paving pictures (the scene that drew them ends). */
+export function emptyGroundTextures(): void {
+  for (const t of groundTextures.values()) {
+    t.map.dispose();
+    t.bump.dispose();
+  }
+  groundTextures.clear();
+}
+
 /** The shop ground's paving, kept per size and look so rebuilds do not redraw it. */
 export function shopGroundTextures(size: number, village: boolean): GroundTextures {
   const key = `${size}:${village ? 'village' : 'soft'}`;

@@ -96,6 +96,15 @@ export function keepOnlyTownGroundOf(village: boolean): void {
   }
 }
 
+/** Frees every look's town ground (the scene that drew it ends). */
+export function emptyTownGround(): void {
+  for (const parts of groundParts.values()) {
+    parts.geometry.dispose();
+    parts.material.dispose();
+  }
+  groundParts.clear();
+}
+
 /** The town's paved ground, made once per look: every build shows the same pictures. */
 function townGround(village: boolean): Mesh {
   const key = village ? 'village' : 'soft';

@@ -1,7 +1,10 @@
-// Places shared by every agent at once: the station, counter-line and window
-// spots held (and where the held places stand), the seats in use, and the
-// seat finder the crowd rules register.
+// Places shared by every agent of one scene at once: the station,
+// counter-line and window spots held (and where the held places stand), the
+// seats in use, and the seat finders the crowd rules add. The scene's world
+// holds one; agents of another scene never see them.
+import type { Disposable } from '../base/lifecycle';
 import type { Point } from '../floor/plan';
+import { Answers } from './registry';
 
 /** An armchair place: where the shopper sits, where it steps up from, the chair's facing and seat height. */
 export interface Seat {
@@ -12,40 +15,36 @@ export interface Seat {
   y: number;
 }
 
-/** Spot keys held: "{station}:{n}" (the counter line too) and "window:{n}". */
-export const takenSpots = new Set<string>();
-export const takenSeats = new Set<string>();
-/** Where each held station or counter-line key stands, so a new extra place keeps clear of it. */
-export const heldPlaces = new Map<string, Point & { floor: 0 | 1 }>();
+export type SeatFinder<A> = (agent: A) => Seat | null;
 
-/** The places held on a floor. */
-export function placesHeld(floor: 0 | 1): Point[] {
-  const out: Point[] = [];
-  for (const p of heldPlaces.values()) if (p.floor === floor) out.push({ x: p.x, z: p.z });
-  return out;
-}
+export class AgentPlaces<A> implements Disposable {
+  /** Spot keys held: "{station}:{n}" (the counter line too) and "window:{n}". */
+  readonly takenSpots = new Set<string>();
+  readonly takenSeats = new Set<string>();
+  /** Where each held station or counter-line key stands, so a new extra place keeps clear of it. */
+  readonly heldPlaces = new Map<string, Point & { floor: 0 | 1 }>();
+  /** Asked in order for a seat; with none added nobody rests. */
+  readonly seatFinders = new Answers<[agent: A], Seat>();
 
-export function isSeatFree(key: string): boolean {
-  return !takenSeats.has(key);
-}
+  /** The places held on a floor. */
+  placesHeld(floor: 0 | 1): Point[] {
+    const out: Point[] = [];
+    for (const p of this.heldPlaces.values()) if (p.floor === floor) out.push({ x: p.x, z: p.z });
+    return out;
+  }
 
-export type SeatFinder<A> = (agent: A) => Seat | null | undefined;
+  isSeatFree(key: string): boolean {
+    return !this.takenSeats.has(key);
+  }
 
-let finder: SeatFinder<never> | null = null;
+  /** Adds a seat finder; answers its taking back. */
+  addSeatFinder(find: SeatFinder<A>): Disposable {
+    return this.seatFinders.add(find);
+  }
 
-/** Registered once by the scene; until then nobody rests. */
-export function setSeatFinder<A>(fn: SeatFinder<A> | null): void {
-  finder = fn as SeatFinder<never> | null;
-}
-
-export function seatFinder<A>(): SeatFinder<A> | null {
-  return finder as SeatFinder<A> | null;
-}
-
-/** Forget every held spot and seat and the finder (a new scene, tests). */
-export function resetAgentPlaces(): void {
-  takenSpots.clear();
-  takenSeats.clear();
-  heldPlaces.clear();
-  finder = null;
+  dispose(): void {
+    this.takenSpots.clear();
+    this.takenSeats.clear();
+    this.heldPlaces.clear();
+  }
 }

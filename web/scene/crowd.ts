@@ -9,7 +9,7 @@ import { hasUpstairs } from '../floor/arrangement';
 import { isFreeSpot, stairEnd } from '../floor/occupancy';
 import { DOOR_Z, floorD, floorW, type Point } from '../floor/plan';
 import { counterQueue } from '../floor/spots';
-import { heldPlaces, isSeatFree, type Seat } from './agent-places';
+import type { Seat } from './agent-places';
 import type { ShopperAgent } from './shopper-agent';
 import { StaffAgent } from './staff';
 
@@ -319,7 +319,7 @@ export class Crowd {
     for (const a of shoppers) {
       if (a.walking || a.leaving || a.gone || a.onStairs || a.seated || a.bench || a.shuffle || !a.spotKey) continue;
       if (this.room?.who.includes(a)) continue;
-      const place = heldPlaces.get(a.spotKey);
+      const place = a.places.heldPlaces.get(a.spotKey);
       if (!place || place.floor !== a.floor) continue;
       const p = a.root.position;
       const off = dist(p.x, p.z, place.x, place.z);
@@ -331,7 +331,7 @@ export class Crowd {
       const onPlace = others.filter((o) => dist(o.root.position.x, o.root.position.z, place.x, place.z) < SEPARATION);
       if (onPlace.some((o) => !o.walking)) {
         // someone has come to stand there: where it was pushed to becomes its place
-        heldPlaces.set(a.spotKey, { x: p.x, z: p.z, floor: a.floor });
+        a.places.heldPlaces.set(a.spotKey, { x: p.x, z: p.z, floor: a.floor });
         continue;
       }
       // the place is clear and it never edges into anyone; brushing a neighbour is left to the pushes
@@ -345,7 +345,7 @@ export class Crowd {
       const onPlaceTile = Math.floor(x) === Math.floor(place.x) && Math.floor(z) === Math.floor(place.z);
       if (!onPlaceTile && !isFreeSpot(x, z, a.floor) && isFreeSpot(p.x, p.z, a.floor)) {
         // furniture stands between: where it was pushed to becomes its place, so nobody is handed one beside it
-        heldPlaces.set(a.spotKey, { x: p.x, z: p.z, floor: a.floor });
+        a.places.heldPlaces.set(a.spotKey, { x: p.x, z: p.z, floor: a.floor });
         continue;
       }
       p.x = x;
@@ -520,7 +520,7 @@ export class Crowd {
     let best: Seat | null = null;
     let bestD = 8;
     for (const s of this.seats()) {
-      if (!isSeatFree(s.key)) continue;
+      if (!agent.places.isSeatFree(s.key)) continue;
       const d = dist(s.front.x, s.front.z, p.x, p.z);
       if (d < bestD) {
         best = s;

@@ -68,8 +68,6 @@ export function makeScenePhases() {
     // ---- build: in the order each build runs them
     /** This build's context, made before any of the build is: what the build stands for, to those outside it. */
     beginBuild: new Steps<[build: BuildContext]>(),
-    /** Seat finders for the crowd, at each build before the shop goes up. */
-    registerSeats: new Steps(),
     /** The town behind the shop; its ground and haze colours and the look's models. */
     buildBackdrop: new Answers<[ground: string, haze: string, models: ModelSet | null], Backdrop>(),
     /** The store's dressing on the new shop. */

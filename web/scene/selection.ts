@@ -17,7 +17,7 @@ import type { ShopperAgent } from './shopper-agent';
 /** What selection works on of the scene. */
 export type SelectionScene = Pick<
   ShopScene,
-  | 'phases' | 'events' | 'people' | 'staff' | 'camera' | 'controls' | 'raycaster' | 'renderer' | 'host' | 'ring'
+  | 'phases' | 'world' | 'events' | 'people' | 'staff' | 'camera' | 'controls' | 'raycaster' | 'renderer' | 'host' | 'ring'
   | 'birds' | 'signBody' | 'shop' | 'built' | 'ready' | 'street' | 'level' | 'now' | 'selected' | 'following' | 'alone'
   | 'draw'
 >;
@@ -167,7 +167,7 @@ export class Selection {
       || this.pieceUnder() !== null
       || this.signUnder() < Infinity
       || this.birdUnder() !== null
-      || tappableUnder(s.raycaster);
+      || tappableUnder(s.world.displays, s.raycaster);
     this.canvas.style.cursor = clickable ? 'pointer' : '';
     if (shopper || this.hoverOn) {
       this.hoverOn = shopper;

@@ -22,7 +22,6 @@ import { buildOutside } from '../outdoors/ground';
 import { PokeAnimation } from '../outdoors/poke-animation';
 import { makeSelectionRing } from '../outdoors/selection-ring';
 import { LOOKS } from '../toolkit/looks';
-import { emptyMakerCaches } from '../toolkit/caches';
 import { setGrazingAnisotropy } from '../toolkit/filtering';
 import { makeLights } from '../toolkit/lighting';
 import { DisposableStore } from '../base/lifecycle';
@@ -49,7 +48,7 @@ import { setShadowMaps } from './shadow-switch';
 import { ShopperAgent } from './shopper-agent';
 import { type SceneStore, storeKey } from './store-key';
 import { warmUp } from './warm-up';
-import { keepOnlyLookCaches } from './look-caches';
+import { World } from './world';
 
 export { storeKey, type SceneStore } from './store-key';
 
@@ -106,6 +105,8 @@ export class ShopScene {
   readonly parts: SceneParts;
   /** Where features add their part to each step of the scene. */
   readonly phases: ScenePhases = makeScenePhases();
+  /** What lives as long as the scene: the agents' places, the display registry, the caches kept per look. */
+  readonly world = new World();
   readonly people = new Map<string, ShopperAgent>();
   /** The shopper limit. */
   maxPeople = 30;
@@ -379,7 +380,7 @@ export class ShopScene {
 
   person(visitor: Visitor, staff = false): ShopperAgent {
     const figure = makeFigure(this.assets, visitor, staff, this.built, this.quality);
-    const agent = new ShopperAgent(visitor, figure, staff, this.built.stations);
+    const agent = new ShopperAgent(visitor, figure, this.world.places, staff, this.built.stations);
     if (staff) this.phases.staffNote.run(agent);
     return agent;
   }
@@ -430,16 +431,15 @@ export class ShopScene {
     this.built = made;
     this.phases.beginBuild.run(made);
     // the makers' shared parts live as long as one built shop
-    emptyMakerCaches();
+    this.world.caches.emptyMakers();
     setStationLook(look);
     this.assets = models;
-    this.phases.registerSeats.run();
 
     // 4. the town comes after the shop is shown (step 14)
 
     // 5. the new shop in place of the old, which gives its own resources back
     this.shop?.root.removeFromParent();
-    const shop = this.parts.buildShop(made, models);
+    const shop = this.parts.buildShop(made, models, this.world.displays);
     this.held.shop.value = shop;
     this.phases.dress.run();
     took('shop');
@@ -506,7 +506,7 @@ export class ShopScene {
     // nothing drawn now comes from another look's or type's models or caches (a newer build keeps its own)
     if (n === this.building) {
       this.parts.keepOnlyModels(made.look, made.storeType);
-      keepOnlyLookCaches(made.look);
+      this.world.caches.keepOnly(made.look);
     }
     const folk = this.backdrop?.folk;
     await warmUp(this.renderer, [...(folk ? [folk] : []), ...(this.backdrop?.roots ?? [])], this.camera, () => {}, `build${n}:town warm-up`);
@@ -708,8 +708,8 @@ export class ShopScene {
     this.sun.dispose();
     this.scene.environment?.dispose();
     this.scene.environment = null;
-    // the primitive makers' shared parts live as long as the last built shop
-    emptyMakerCaches();
+    // the places, the display registry and the caches kept per look live as long as the scene
+    this.world.dispose();
     this.renderer.dispose();
     this.renderer.domElement.remove();
   }

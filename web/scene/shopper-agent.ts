@@ -12,7 +12,7 @@ import { DOOR_Z, OUTSIDE_POINT, UPSTAIRS_Y, floorD, floorW, type Point } from '.
 import { WINDOW_SPOTS, counterQueue } from '../floor/spots';
 import type { Figure } from '../toolkit/figure';
 import { releaseBag } from '../toolkit/identity';
-import { heldPlaces, placesHeld, seatFinder, takenSeats, takenSpots, type Seat } from './agent-places';
+import type { AgentPlaces, Seat } from './agent-places';
 import { reservedPlaces, ringPlace, stationPlace } from './station-places';
 
 export const WALK_SPEED = 2.4;
@@ -92,9 +92,15 @@ export class ShopperAgent {
 
   /** Where each activity takes it, as the build's look places the stations. */
   private readonly stations: Readonly<Record<string, string>>;
+  /** The spots, places and seats this agent shares with the others of its scene. */
+  readonly places: AgentPlaces<ShopperAgent>;
 
-  constructor(visitor: Visitor, figure: Figure, staff = false, stations: Readonly<Record<string, string>> = DEFAULT_STATIONS) {
+  constructor(
+    visitor: Visitor, figure: Figure, places: AgentPlaces<ShopperAgent>, staff = false,
+    stations: Readonly<Record<string, string>> = DEFAULT_STATIONS,
+  ) {
     this.visitor = visitor;
+    this.places = places;
     this.stations = stations;
     this.figure = figure;
     this.staff = staff;
@@ -227,7 +233,7 @@ export class ShopperAgent {
       this.path = [{ x: pos.x, z: pos.z, floor: this.floor }];
       this.stopHere = false;
       // the place it stops at is now its place: a newcomer is not handed one beside it
-      if (this.spotKey && heldPlaces.has(this.spotKey)) heldPlaces.set(this.spotKey, { x: pos.x, z: pos.z, floor: this.floor });
+      if (this.spotKey && this.places.heldPlaces.has(this.spotKey)) this.places.heldPlaces.set(this.spotKey, { x: pos.x, z: pos.z, floor: this.floor });
     }
     const next = this.path[0];
     this.onStairs = next.floor !== this.floor;
@@ -317,9 +323,9 @@ export class ShopperAgent {
     const look = stationInfo?.look ?? { x: this.root.position.x, z: this.root.position.z };
     const floor = stationInfo?.floor ?? 0;
     let t = 0;
-    while (takenSpots.has(`${station}:${t}`)) t++;
+    while (this.places.takenSpots.has(`${station}:${t}`)) t++;
     this.spotKey = `${station}:${t}`;
-    takenSpots.add(this.spotKey);
+    this.places.takenSpots.add(this.spotKey);
     let target: Point | null = null;
     const line = station === 'counter' ? counterQueue() : [];
     if (t < line.length) {
@@ -336,10 +342,10 @@ export class ShopperAgent {
         m -= 1;
         first = 1;
       }
-      const clear = a < m ? [] : [...placesHeld(floor), ...reservedPlaces(floor)];
+      const clear = a < m ? [] : [...this.places.placesHeld(floor), ...reservedPlaces(floor)];
       target = stationPlace(spots.slice(first, first + m), look, a, floor, clear);
     }
-    if (target && station !== 'outside') heldPlaces.set(this.spotKey, { x: target.x, z: target.z, floor });
+    if (target && station !== 'outside') this.places.heldPlaces.set(this.spotKey, { x: target.x, z: target.z, floor });
     const goal = target ?? { x: this.root.position.x, z: this.root.position.z };
     // a newcomer nudged off the pavement's door row while waiting its turn steps back onto it first
     const from = this.pos;
@@ -368,7 +374,7 @@ export class ShopperAgent {
     while (k < this.queue.length && WINDOW_SKIPPABLE.has(this.queue[k].activity)) k++;
     if (k >= this.queue.length || this.queue[k].activity !== 'leave') return false;
     if (!this.history.every((e) => WINDOW_SKIPPABLE.has(e.activity))) return false;
-    const i = WINDOW_SPOTS.findIndex((_, n) => !takenSpots.has(`window:${n}`));
+    const i = WINDOW_SPOTS.findIndex((_, n) => !this.places.takenSpots.has(`window:${n}`));
     if (i < 0) return false;
     this.peeking = true;
     if (this.current && this.onArrive) started(this, this.current);
@@ -380,7 +386,7 @@ export class ShopperAgent {
     const leave = this.queue.shift() as ActivityEvent;
     this.release();
     this.spotKey = `window:${i}`;
-    takenSpots.add(this.spotKey);
+    this.places.takenSpots.add(this.spotKey);
     this.current = leave;
     this.history.push(leave);
     this.lastActive = now;
@@ -450,8 +456,8 @@ export class ShopperAgent {
 
   release(): void {
     if (this.spotKey) {
-      takenSpots.delete(this.spotKey);
-      heldPlaces.delete(this.spotKey);
+      this.places.takenSpots.delete(this.spotKey);
+      this.places.heldPlaces.delete(this.spotKey);
     }
     this.spotKey = null;
     this.lineAt = 0;
@@ -472,7 +478,7 @@ export class ShopperAgent {
 
   /** Steps up the counter line when the place ahead comes free. */
   private stepForward(dt: number, now: number): void {
-    if (this.lineAt > 0 && !this.shuffle && !takenSpots.has(`counter:${this.lineAt - 1}`)) {
+    if (this.lineAt > 0 && !this.shuffle && !this.places.takenSpots.has(`counter:${this.lineAt - 1}`)) {
       const line = counterQueue();
       const counterFloor = stationSpec('counter')?.floor ?? 0;
       const t = this.lineAt - 1;
@@ -480,9 +486,9 @@ export class ShopperAgent {
         this.release();
         this.lineAt = t;
         this.spotKey = `counter:${t}`;
-        takenSpots.add(this.spotKey);
+        this.places.takenSpots.add(this.spotKey);
         this.shuffle = line[t];
-        heldPlaces.set(this.spotKey, { x: line[t].x, z: line[t].z, floor: counterFloor });
+        this.places.heldPlaces.set(this.spotKey, { x: line[t].x, z: line[t].z, floor: counterFloor });
         this.shuffleBy = now + 1.5;
       } else this.lineAt = 0;
     }
@@ -492,18 +498,18 @@ export class ShopperAgent {
   }
 
   private mayRest(): Seat | null {
-    const find = seatFinder<ShopperAgent>();
+    const finders = this.places.seatFinders;
     if (this.staff || !this.visitor.returning || this.rested || this.leaving || this.peeking) return null;
     if (this.floor !== 0 || this.onStairs || this.lineAt > 0 || this.shuffle) return null;
     if (this.queue.length === 0 || this.queue.length > 2 || this.queue[0].activity === 'leave') return null;
-    if (this.history.length < 2 || this.root.position.x < 0.6 || !find) return null;
+    if (this.history.length < 2 || this.root.position.x < 0.6 || finders.size === 0) return null;
     if (seams().random() >= REST_CHANCE) return null;
-    return find(this) ?? null;
+    return finders.ask(this);
   }
 
   private rest(seat: Seat): void {
     this.rested = true;
-    takenSeats.add(seat.key);
+    this.places.takenSeats.add(seat.key);
     this.release();
     this.bench = { seat, phase: 'to', until: 0 };
     this.faceTo = null;
@@ -563,7 +569,7 @@ export class ShopperAgent {
   }
 
   private leaveBench(): void {
-    if (this.bench) takenSeats.delete(this.bench.seat.key);
+    if (this.bench) this.places.takenSeats.delete(this.bench.seat.key);
     this.bench = null;
     this.root.position.y = 0;
     this.until = this.now;
@@ -571,7 +577,7 @@ export class ShopperAgent {
 
   dispose(): void {
     this.release();
-    if (this.bench) takenSeats.delete(this.bench.seat.key);
+    if (this.bench) this.places.takenSeats.delete(this.bench.seat.key);
     this.bench = null;
     this.root.removeFromParent();
     this.root.traverse((o) => {

@@ -7,6 +7,7 @@ import { findPath, type FloorPoint } from '../floor/paths';
 import type { Point } from '../floor/plan';
 import type { Figure } from '../toolkit/figure';
 import { seams } from '../data/seams';
+import type { AgentPlaces } from './agent-places';
 import { ShopperAgent, WALK_SPEED } from './shopper-agent';
 
 const STAFF_LOOK = { top: '#f2e6d0', bottom: '#3a4a4a' };
@@ -80,8 +81,8 @@ export class StaffAgent extends ShopperAgent {
   serving: Point | null = null;
   note: NoteSprite | null = null;
 
-  constructor(visitor: Visitor, figure: Figure) {
-    super(visitor, figure, true);
+  constructor(visitor: Visitor, figure: Figure, places: AgentPlaces<ShopperAgent>) {
+    super(visitor, figure, places, true);
   }
 
   /** Nothing to do: no chore, no path, not busy, not serving and not cheering. */

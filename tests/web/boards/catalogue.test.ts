@@ -6,7 +6,7 @@ import { afterAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, BoxGeometry, Group, Mesh, MeshStandardMaterial, type Object3D } from 'three';
 import { ACCESSORIES, ACCESSORY_GROUPS, ACCESSORY_ORDER, accessoryById } from '../../../web/boards/accessories';
 import { BUILDING_WORKS } from '../../../web/boards/building-works';
-import { resetDisplays } from '../../../web/boards/displays';
+import { Displays } from '../../../web/boards/displays';
 import { undressAll } from '../../../web/boards/staff-outfits';
 import { buildShop, type BuiltShop } from '../../../web/floor/build-shop';
 import { addThing } from '../../../web/floor/layout';
@@ -19,6 +19,8 @@ import { freshShop, restoreSeams } from '../floor/support';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 const restoreCanvas = useNodeCanvas();
 afterAll(() => {
@@ -28,7 +30,10 @@ afterAll(() => {
   restoreCanvas();
   restoreSeams();
 });
-beforeEach(() => resetDisplays());
+beforeEach(() => {
+  displays.dispose();
+  displays = new Displays();
+});
 
 const box = new BoxGeometry(0.5, 1, 0.5);
 const paint = new MeshStandardMaterial({ color: '#887766' });

@@ -4,7 +4,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { calendarCell, calendarMonth, daysInMonth, monthOffset } from '../../../web/boards/calendar-wall';
 import { drawWorldClocks, rushHours, drawRushClock, makeRushClock } from '../../../web/boards/clocks';
 import { makeFace, makeFramedFace, makeRoundFace } from '../../../web/boards/deco-face';
-import { inspectables, resetDisplays } from '../../../web/boards/displays';
+import { Displays } from '../../../web/boards/displays';
 import type { InspectCard } from '../../../web/boards/inspect';
 import { drawWorldMap, mapDots, mapPins, pinUnit, projectMap } from '../../../web/boards/world-map';
 import { resetWorldState, setWorldState } from '../../../web/boards/world-state';
@@ -13,12 +13,15 @@ import { built, useRecordingCanvas } from './support/decorations';
 
 /** The look these tests build in (the default). */
 const look: LookId = 'soft-clay';
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 let canvas: ReturnType<typeof useRecordingCanvas>;
 beforeAll(() => (canvas = useRecordingCanvas()));
 afterAll(() => canvas.restore());
 afterEach(() => {
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
   resetWorldState();
 });
 
@@ -48,8 +51,8 @@ describe('the rush-hour clock', () => {
     expect(drawRushClock(face, hours, 18.5 + 1 / 60)).toBe(false);
     expect(drawRushClock(face, hours, 18.5 + 5 / 60)).toBe(true);
     setWorldState({ hour: 10 });
-    built(() => makeRushClock(look, null));
-    const info = inspectables().find((i) => i.id === 'rush-clock')!.info() as InspectCard;
+    built(() => makeRushClock(look, null), displays);
+    const info = displays.inspectables().find((i) => i.id === 'rush-clock')!.info() as InspectCard;
     // the live stats hold no visits here
     expect(info.rows).toEqual([]);
     expect(info.sub).toBe('Your busy hours shade in as the app watches your store.');
@@ -146,8 +149,8 @@ describe('the world map', () => {
   it('has no rows on its card while details are hidden', async () => {
     const { makeWorldMap } = await import('../../../web/boards/world-map');
     setWorldState({ hidden: true });
-    built(() => makeWorldMap(look, null));
-    const info = inspectables().find((i) => i.id === 'world-map')!.info() as InspectCard;
+    built(() => makeWorldMap(look, null), displays);
+    const info = displays.inspectables().find((i) => i.id === 'world-map')!.info() as InspectCard;
     expect(info.rows).toEqual([]);
     expect(info.sub).toBe('Pins are hidden while customer details are hidden (Settings).');
   });

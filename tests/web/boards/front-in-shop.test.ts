@@ -6,9 +6,8 @@ import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from 'vites
 import type { Mesh, Object3D } from 'three';
 import { liveStats, type LiveStatsData } from '../../../web/data/live-stats';
 import { installSeams } from '../../../web/data/seams';
-import { onBuildStart, resetDisplays, tickDisplays } from '../../../web/boards/displays';
+import { Displays } from '../../../web/boards/displays';
 import { notePageStart, resetShutterFrame, shutterAmount } from '../../../web/boards/quiet-shutter';
-import { forgetCats } from '../../../web/boards/shop-cat';
 import { resetWorldState } from '../../../web/boards/world-state';
 import { buildShop, type BuiltShop } from '../../../web/floor/build-shop';
 import { addThing } from '../../../web/floor/layout';
@@ -18,6 +17,8 @@ import { freshShop, restoreSeams } from '../floor/support';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 const restoreCanvas = useNodeCanvas();
 afterAll(() => {
@@ -34,10 +35,9 @@ beforeEach(() => {
   installSeams({ clock: { now: () => now, perf: () => now } });
   stats = { present: 0, lastSeen: 0, lastOrder: 0, recordDay: false, promo: null, busiestToday: null };
   vi.spyOn(liveStats, 'data').mockImplementation(() => stats as LiveStatsData);
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
   resetWorldState();
-  forgetCats();
-  onBuildStart(resetShutterFrame);
   notePageStart(now);
 });
 afterEach(() => vi.restoreAllMocks());
@@ -50,7 +50,9 @@ const drawn = (o: Object3D): boolean => {
 
 function shopWith(...ids: string[]): { shop: BuiltShop; pieces: Object3D[] } {
   const ns = ids.map((id) => addThing(id));
-  const shop = buildShop(makeBuildContext('soft-clay', 'fashion', { name: 'Fern & Moss', color: '#3f8f8a' }, false));
+  // the shutter's frame starts over with each build, as the shop-front feature has it at the scene's build
+  resetShutterFrame();
+  const shop = buildShop(makeBuildContext('soft-clay', 'fashion', { name: 'Fern & Moss', color: '#3f8f8a' }, false), null, displays);
   return { shop, pieces: ns.map((n) => shop.loose.find((t) => t.id === `acc-${n}`)!.holder.children[0]!) };
 }
 
@@ -66,11 +68,11 @@ describe('after the build', () => {
     const { shop, pieces: [shutter] } = shopWith('quiet-shutter');
     expect(shop.batch.batched).toBeGreaterThan(0);
     const curtain = shutter!.children[1]!.children[0] as Mesh;
-    tickDisplays(1, true);
+    displays.tick(1, true);
     expect([shutterAmount(), drawn(curtain)]).toEqual([1, true]);
     stats = { ...stats, present: 2, lastSeen: now };
     for (const d of shop.live) d.update(stats as LiveStatsData);
-    tickDisplays(2, true);
+    displays.tick(2, true);
     expect([shutterAmount(), drawn(curtain)]).toEqual([0, false]);
   });
 
@@ -80,11 +82,11 @@ describe('after the build', () => {
     const glow = sign!.children.at(-1)!;
     const face = sign!.children[3]! as Mesh;
     const body = meshesOf(cat!.children[1]!);
-    tickDisplays(1, true);
+    displays.tick(1, true);
     expect([drawn(glow), drawn(face), body.every(drawn)]).toEqual([true, true, true]);
     stats = { ...stats, present: 0 };
     for (const d of shop.live) d.update(stats as LiveStatsData);
-    tickDisplays(2, true);
+    displays.tick(2, true);
     // no sleeping model in this look: the cat stays awake on its cushion, its body its own
     expect([drawn(glow), body.every(drawn)]).toEqual([false, true]);
   });

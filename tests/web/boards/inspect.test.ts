@@ -4,12 +4,16 @@
 // arrange mode shows nothing, and without a handler the actions still run.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { BoxGeometry, type Material, Mesh, OrthographicCamera, Scene, type WebGLRenderer } from 'three';
-import { beginDisplays, endDisplays, resetDisplays } from '../../../web/boards/displays';
-import { type InspectCard, registerInspectable, resetInspect, screenBox, setCardHandler } from '../../../web/boards/inspect';
+import { Displays } from '../../../web/boards/displays';
+import { type InspectCard, registerInspectable, screenBox, useCardHandler } from '../../../web/boards/inspect';
 import {
   decoPrefs, goalOf, nextGoal, resetWorldState, saveDecoPrefs, setWorldState,
 } from '../../../web/boards/world-state';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
+
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
+let handler: { dispose(): void };
 
 let clock = 0;
 let storage: MemoryStorage;
@@ -48,17 +52,17 @@ beforeEach(() => {
   scene.add(piece);
   cards = [];
   taps = 0;
-  beginDisplays();
+  displays.begin();
   registerInspectable(piece, 'goal', goalCard, () => void (taps += 1));
-  endDisplays();
+  displays.end();
   // the renderer draws the piece once, so its canvas is watched
   piece.onBeforeRender({ domElement: canvas } as WebGLRenderer, scene, camera, piece.geometry, piece.material as Material, null as never);
-  setCardHandler((card) => cards.push(card.rows[0][1]));
+  handler = useCardHandler(displays, (card) => cards.push(card.rows[0][1]));
 });
 
 afterEach(() => {
-  resetInspect();
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
   resetWorldState();
   restore();
 });
@@ -109,7 +113,7 @@ describe('inspect cards', () => {
   });
 
   it('without a handler (the small window) the tap and the action still run', () => {
-    setCardHandler(null);
+    handler.dispose();
     press(100, 100);
     clock += 1000;
     press(100, 100);
@@ -119,7 +123,8 @@ describe('inspect cards', () => {
 
   it('hands the card its place: the click and the piece\'s rectangle on screen', () => {
     const seen = vi.fn();
-    setCardHandler(seen);
+    handler.dispose();
+    useCardHandler(displays, seen);
     press(110, 90);
     const box = screenBox(piece, camera, canvas);
     expect(box).toEqual({ left: 80, top: 80, right: 120, bottom: 120 });

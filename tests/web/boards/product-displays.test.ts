@@ -3,7 +3,7 @@
 import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { BoxGeometry, Group, Mesh, MeshStandardMaterial } from 'three';
-import { inspectables, resetDisplays } from '../../../web/boards/displays';
+import { Displays } from '../../../web/boards/displays';
 import type { InspectCard } from '../../../web/boards/inspect';
 import { makeFramedProduct, makeHeroDisplay, makeNewArrivalsRail } from '../../../web/boards/product-displays';
 import { buildStockShelves, findShelfLevels } from '../../../web/boards/stock-shelves';
@@ -15,12 +15,15 @@ import { built, modelSet, stats, useRecordingCanvas } from './support/decoration
 
 /** The look these tests build in (the default). */
 const look: LookId = 'soft-clay';
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 let canvas: ReturnType<typeof useRecordingCanvas>;
 beforeAll(() => (canvas = useRecordingCanvas()));
 afterAll(() => canvas.restore());
 afterEach(() => {
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
   resetWorldState();
   (seams().storage as MemoryStorage).clear();
 });
@@ -28,7 +31,7 @@ afterEach(() => {
 const product = (k: number, image = `https://cdn.example/p${k}.png`) => ({ key: `p${k}`, title: `Product ${k}`, image, score: 10 - k });
 
 function card(id: string): InspectCard {
-  const item = inspectables().find((i) => i.id === id);
+  const item = displays.inspectables().find((i) => i.id === id);
   return item!.info() as InspectCard;
 }
 
@@ -46,7 +49,7 @@ function shelvesModel(boards: number[]): Group {
 describe('the framed product', () => {
   it('shows candidate pick mod count, second of three for pick 4', () => {
     saveDecoPrefs({ pick: 4 });
-    const { ended } = built(() => makeFramedProduct(look, null));
+    const { ended } = built(() => makeFramedProduct(look, null), displays);
     const data = stats({ top: [product(1), product(2, ''), product(3), product(4)] });
     ended.displays.forEach((d) => d.update(data));
     const slot = ended.trash.find((t): t is PicSlot => t instanceof PicSlot)!;
@@ -62,7 +65,7 @@ describe('the framed product', () => {
   });
 
   it('rests on its icon without candidates, with no rows and no change', () => {
-    const { ended } = built(() => makeFramedProduct(look, null));
+    const { ended } = built(() => makeFramedProduct(look, null), displays);
     ended.displays.forEach((d) => d.update(stats({ top: [product(1, '')] })));
     const slot = ended.trash.find((t): t is PicSlot => t instanceof PicSlot)!;
     expect(slot.want).toBeNull();
@@ -100,7 +103,7 @@ describe('the stock room shelves', () => {
   ])('stacks boxes: $name', ({ levels, soldOut, perLevel, boxes, row }) => {
     const top = Array.from({ length: 10 }, (_, k) => product(k));
     withStock(Object.fromEntries(top.map((p) => [p.key, levels])));
-    const { made } = built(() => buildStockShelves(modelSet({ 'stock-shelves': shelvesModel([0.4, 0.9, 1.4, 1.9]) }))!);
+    const { made } = built(() => buildStockShelves(modelSet({ 'stock-shelves': shelvesModel([0.4, 0.9, 1.4, 1.9]) }))!, displays);
     made.update(stats({ top, soldOut: soldOut.map((key) => ({ key, title: key, image: '', n: 1 })) }));
     expect(made.boxes.count).toBe(boxes);
     const heights = [1.41, 0.91, 0.41];
@@ -119,7 +122,7 @@ describe('the stock room shelves', () => {
 
   it('knows no level without a summary', () => {
     loadCachedSummary('nobody');
-    const { made } = built(() => buildStockShelves(modelSet({ 'stock-shelves': shelvesModel([0.4, 0.9, 1.4, 1.9]) }))!);
+    const { made } = built(() => buildStockShelves(modelSet({ 'stock-shelves': shelvesModel([0.4, 0.9, 1.4, 1.9]) }))!, displays);
     made.update(stats({ top: [product(1)] }));
     expect(made.boxes.count).toBe(0);
     expect(card('stock-shelves').rows).toEqual([['Product 1', 'Not known']]);
@@ -128,7 +131,7 @@ describe('the stock room shelves', () => {
 
 describe('the hero display and the new arrivals rail', () => {
   it('follows a new best seller with its picture; the face keeps its drawing', () => {
-    const { ended, feed, made } = built(() => makeHeroDisplay(look, null, () => new Group()));
+    const { ended, feed, made } = built(() => makeHeroDisplay(look, null, () => new Group()), displays);
     const slot = ended.trash.find((t): t is PicSlot => t instanceof PicSlot)!;
     feed(stats({ top: [product(1)] }));
     const faces = new Set(canvas.texts.map((t) => t.canvas));
@@ -144,7 +147,7 @@ describe('the hero display and the new arrivals rail', () => {
 
   it('says nothing is new without a summary, and shows no cards', () => {
     const from = canvas.texts.length;
-    const { ended } = built(() => makeNewArrivalsRail(look, modelSet({ 'new-arrivals': null })));
+    const { ended } = built(() => makeNewArrivalsRail(look, modelSet({ 'new-arrivals': null })), displays);
     const words = canvas.texts.slice(from).map((t) => t.text);
     expect(words).toEqual(['Nothing new this fortnight']);
     const slots = ended.trash.filter((t): t is PicSlot => t instanceof PicSlot);

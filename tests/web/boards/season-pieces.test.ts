@@ -4,7 +4,7 @@
 import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Box3, type Group, type InstancedMesh, Matrix4, Vector3 } from 'three';
-import { beginDisplays, endDisplays, inspectables, resetDisplays } from '../../../web/boards/displays';
+import { Displays } from '../../../web/boards/displays';
 import { buildGarland, buildGiftStack, buildHolidayTree, buildSnowman, GARLAND_BULBS } from '../../../web/boards/holiday-pieces';
 import type { InspectCard } from '../../../web/boards/inspect';
 import { cityOfZone, SEASON_CARDS } from '../../../web/boards/season-cards';
@@ -19,6 +19,8 @@ import { useNodeCanvas } from '../toolkit/support/node-canvas';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
@@ -26,7 +28,8 @@ afterAll(() => {
   look = 'soft-clay';
   emptyMakerCaches();
   setSeasonState({ season: null, orders: 0, day: '' });
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
   restore();
 });
 
@@ -34,11 +37,11 @@ const data = (patch: Partial<LiveStatsData>): LiveStatsData => ({ ...liveStats.d
 
 /** Builds the piece as a shop build does, then feeds it the figures. */
 function built<T extends Group>(make: () => T, figures: Partial<LiveStatsData> = {}): { piece: T; card: () => InspectCard } {
-  beginDisplays();
+  displays.begin();
   const piece = make();
-  const { id, info } = inspectables()[0]!;
-  const { displays } = endDisplays();
-  for (const d of displays) d.update(data(figures));
+  const { id, info } = displays.inspectables()[0]!;
+  const { displays: live } = displays.end();
+  for (const d of live) d.update(data(figures));
   expect(id).toBe(piece.name);
   return { piece, card: () => info() as InspectCard };
 }

@@ -4,7 +4,7 @@ import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Box3 } from 'three';
 import { accessoryById } from '../../../web/boards/accessories';
-import { beginDisplays, endDisplays, inspectables, resetDisplays } from '../../../web/boards/displays';
+import { Displays } from '../../../web/boards/displays';
 import type { InspectCard } from '../../../web/boards/inspect';
 import { SEASON_ROWS } from '../../../web/boards/season-rows';
 import { SEASONS } from '../../../web/data/season-calendar';
@@ -14,13 +14,16 @@ import { aBuild } from './support/decorations';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
   look = 'soft-clay';
   emptyMakerCaches();
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
   restore();
 });
 
@@ -53,19 +56,19 @@ describe('the seasonal rows', () => {
       const preview = row.build(look, null, aBuild(look));
       expect(new Box3().setFromObject(preview).isEmpty(), row.id).toBe(false);
     }
-    beginDisplays();
+    displays.begin();
     for (const row of SEASON_ROWS) row.build(look, null, aBuild(look));
-    expect(inspectables().map((i) => i.id)).toEqual(SEASON_ROWS.map((r) => r.id));
-    expect(inspectables().every((i) => (i.info() as InspectCard).title !== '')).toBe(true);
-    endDisplays();
+    expect(displays.inspectables().map((i) => i.id)).toEqual(SEASON_ROWS.map((r) => r.id));
+    expect(displays.inspectables().every((i) => (i.info() as InspectCard).title !== '')).toBe(true);
+    displays.end();
   });
 
   it('a wall piece’s card is its fixed text with no rows', () => {
-    beginDisplays();
-    accessoryById('heart-wreath')!.build(look, null, aBuild());
-    expect(inspectables()[0]!.info()).toEqual({
+    displays.begin();
+    accessoryById('heart-wreath')!.build(look, null, aBuild(look));
+    expect(displays.inspectables()[0]!.info()).toEqual({
       title: 'Heart wreath', sub: 'Hung in the window for Valentine’s. It comes back by itself each year.', rows: [],
     });
-    endDisplays();
+    displays.end();
   });
 });

@@ -4,15 +4,18 @@ import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from 'vites
 import { Group, type Object3D, Scene } from 'three';
 import { liveStats, type LiveStatsData } from '../../../web/data/live-stats';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
-import { type CatGround, useCatGround } from '../../../web/boards/cat-ground';
-import { beginDisplays, endDisplays, inspectables, resetDisplays, tickDisplays, type LiveDisplay } from '../../../web/boards/displays';
+import type { CatGround } from '../../../web/boards/cat-ground';
+import { Displays, type LiveDisplay } from '../../../web/boards/displays';
 import { makeFallbackCat } from '../../../web/boards/fallbacks';
 import type { InspectCard } from '../../../web/boards/inspect';
-import { CAT_SIT_SECONDS, catPositions, forgetCats, makeShopCat } from '../../../web/boards/shop-cat';
+import { CAT_SIT_SECONDS, makeShopCat } from '../../../web/boards/shop-cat';
 import { resetWorldState, setWorldState } from '../../../web/boards/world-state';
 import { shopCatGround } from '../../../web/floor/cat-ground';
 import { setThingTiles } from '../../../web/floor/occupancy';
 import { freshShop, restoreSeams } from '../floor/support';
+
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 const HOME = { x: 1.55, z: 5.35 };
 const TILL = { x: 3.05, z: 5.35, yaw: 1 };
@@ -25,10 +28,10 @@ beforeEach(() => {
   installSeams({ storage: new MemoryStorage() });
   stats = { present: 1, lastOrder: 5000 };
   vi.spyOn(liveStats, 'data').mockImplementation(() => stats as LiveStatsData);
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
   resetWorldState();
-  forgetCats();
-  ground = useCatGround(straight);
+  ground = displays.useCatGround(straight);
 });
 afterEach(() => {
   ground.dispose();
@@ -45,15 +48,15 @@ interface Shop {
 
 /** A shop build with the cat at its spot, in a scene. */
 function buildCat(scene = new Scene(), parent: Object3D = scene): Shop {
-  beginDisplays();
+  displays.begin();
   const cat = makeShopCat(null, makeFallbackCat);
   cat.position.set(HOME.x, 0, HOME.z);
   parent.add(cat);
-  return { scene, cat, displays: endDisplays().displays, s: 0 };
+  return { scene, cat, displays: displays.end().displays, s: 0 };
 }
 
 function run(shop: Shop, seconds: number, reduced = false): void {
-  for (let t = 0; t < seconds; t += 0.05) tickDisplays((shop.s += 0.05), reduced);
+  for (let t = 0; t < seconds; t += 0.05) displays.tick((shop.s += 0.05), reduced);
 }
 
 function order(shop: Shop, patch: Partial<LiveStatsData> = {}): void {
@@ -61,8 +64,8 @@ function order(shop: Shop, patch: Partial<LiveStatsData> = {}): void {
   for (const d of shop.displays) d.update(stats as LiveStatsData);
 }
 
-const where = () => catPositions().map((p) => [Math.round(p.x * 100) / 100, Math.round(p.z * 100) / 100]);
-const sub = () => (inspectables().find((i) => i.id === 'cat')!.info() as InspectCard).sub;
+const where = () => displays.catPositions().map((p) => [Math.round(p.x * 100) / 100, Math.round(p.z * 100) / 100]);
+const sub = () => (displays.inspectables().find((i) => i.id === 'cat')!.info() as InspectCard).sub;
 const atHome = [[HOME.x, HOME.z]];
 const atTill = [[TILL.x, TILL.z]];
 
@@ -116,7 +119,7 @@ describe('trips to the till', () => {
     { name: 'a blocked spot by the till', reduced: false, arranging: false, spot: false },
   ])('stays home with $name', ({ reduced, arranging, spot }) => {
     ground.dispose();
-    ground = useCatGround({ ...straight, tillSpot: () => (spot ? TILL : null) });
+    ground = displays.useCatGround({ ...straight, tillSpot: () => (spot ? TILL : null) });
     setWorldState({ arranging });
     const shop = buildCat();
     order(shop);
@@ -129,7 +132,7 @@ describe('on the shop floor', () => {
   it('walks round a piece between the cushion and the till, and home onto its own taken tile', () => {
     ground.dispose();
     freshShop();
-    ground = useCatGround(shopCatGround);
+    ground = displays.useCatGround(shopCatGround);
     // a wall of pieces across the way, and the cat's own solid tile
     setThingTiles('wall', 0, 6, 2, 7, 9);
     setThingTiles('cat', 0, 1.1, 4.9, 2, 5.8);
@@ -139,8 +142,8 @@ describe('on the shop floor', () => {
     order(shop);
     const seen: number[][] = [];
     for (let t = 0; t < 40; t += 0.05) {
-      tickDisplays((shop.s += 0.05), false);
-      seen.push(...catPositions().map((p) => [p.x, p.z]));
+      displays.tick((shop.s += 0.05), false);
+      seen.push(...displays.catPositions().map((p) => [p.x, p.z]));
     }
     expect(seen.some(([x, z]) => Math.abs(x - till.x) < 0.01 && Math.abs(z - till.z) < 0.01)).toBe(true);
     expect(seen.filter(([x, z]) => Math.floor(x) === 6 && z >= 2 && z < 9)).toEqual([]);
@@ -159,21 +162,21 @@ describe('the cats the crowd keeps clear of', () => {
     upstairs.visible = !hidden;
     scene.add(upstairs);
     const old = buildCat(scene, upstairs);
-    expect(catPositions()).toHaveLength(hidden ? 0 : 1);
+    expect(displays.catPositions()).toHaveLength(hidden ? 0 : 1);
     // the rebuild takes the old shop out of the scene and puts a new cat in
     upstairs.removeFromParent();
     buildCat(scene);
-    expect(catPositions()).toHaveLength(1);
+    expect(displays.catPositions()).toHaveLength(1);
     expect(old.cat.parent).toBe(upstairs);
     scene.add(upstairs);
     upstairs.visible = true;
     // the old cat was forgotten: it is not counted again
-    expect(catPositions()).toHaveLength(1);
+    expect(displays.catPositions()).toHaveLength(1);
   });
 
   it('leaves out a cat that was never built into a shop', () => {
     const scene = new Scene();
     scene.add(makeShopCat(null, makeFallbackCat));
-    expect(catPositions()).toEqual([]);
+    expect(displays.catPositions()).toEqual([]);
   });
 });

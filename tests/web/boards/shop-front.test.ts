@@ -5,9 +5,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { Group, type Object3D, Scene } from 'three';
 import { liveStats, type LiveStatsData } from '../../../web/data/live-stats';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
-import {
-  beginDisplays, endDisplays, inspectables, onBuildStart, resetDisplays, tickDisplays, type LiveDisplay,
-} from '../../../web/boards/displays';
+import { Displays, type LiveDisplay } from '../../../web/boards/displays';
 import { makeCampaignBanner, makeRecordBalloons, makeSaleBunting } from '../../../web/boards/front-signs';
 import { makeOpenSign } from '../../../web/boards/front-signs';
 import { treePlate, treeScale, yearsConnected, YEAR_MS } from '../../../web/boards/keepsakes';
@@ -16,6 +14,9 @@ import { resetWorldState, saveDecoPrefs, setWorldState } from '../../../web/boar
 import type { InspectCard } from '../../../web/boards/inspect';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
+
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 let restore: () => void;
 let now = 0;
@@ -29,31 +30,33 @@ beforeEach(() => {
   stats = { present: 0, lastSeen: 0, lastOrder: 0, recordDay: false, promo: null, busiestToday: null };
   installSeams({ clock: { now: () => now, perf: () => now }, storage: new MemoryStorage() });
   vi.spyOn(liveStats, 'data').mockImplementation(() => stats as LiveStatsData);
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
   resetWorldState();
-  onBuildStart(resetShutterFrame);
   notePageStart(now);
 });
 afterEach(() => vi.restoreAllMocks());
 
 /** Builds the pieces as a shop build does; answers their statistics listeners. */
 function build(...makers: ((look: LookId) => Object3D)[]): { pieces: Object3D[]; displays: LiveDisplay[] } {
-  beginDisplays();
+  // the shutter's frame starts over with each build, as the shop-front feature has it at the scene's build
+  resetShutterFrame();
+  displays.begin();
   const pieces = makers.map((make) => make('soft-clay'));
-  return { pieces, displays: endDisplays().displays };
+  return { pieces, displays: displays.end().displays };
 }
 
 function curtain(shutter: Object3D): Object3D {
   return shutter.children[1]!;
 }
 
-const card = (id: string): InspectCard => (inspectables().find((i) => i.id === id)!.info() as InspectCard);
+const card = (id: string): InspectCard => (displays.inspectables().find((i) => i.id === id)!.info() as InspectCard);
 
 describe('the quiet shutter', () => {
   it('stays up ten minutes into an empty page, then rolls down over 84 frames', () => {
     const { pieces: [shutter] } = build(makeQuietShutter);
     let s = 0;
-    const frame = () => tickDisplays((s += 1 / 60), false);
+    const frame = () => displays.tick((s += 1 / 60), false);
     for (let k = 0; k < 600 * 6; k++) {
       now += 1000 / 6;
       if (k % 10 === 0) frame();
@@ -63,7 +66,7 @@ describe('the quiet shutter', () => {
     const amounts: number[] = [];
     for (let k = 0; k < 90; k++) {
       s += 6;
-      tickDisplays(s, false);
+      displays.tick(s, false);
       amounts.push(shutterAmount());
     }
     const firstDown = amounts.findIndex((a) => a > 0);
@@ -81,11 +84,11 @@ describe('the quiet shutter', () => {
     now += 11 * 60_000;
     // one quiet, one busy shutter: their frame amount is the largest
     build(makeQuietShutter, makeQuietShutter);
-    tickDisplays(1, true);
+    displays.tick(1, true);
     expect(shutterAmount()).toBe(1);
     build(...Array.from({ length: shutters }, () => makeQuietShutter));
     setWorldState({ arranging });
-    tickDisplays(2, true);
+    displays.tick(2, true);
     expect(shutterAmount()).toBe(expected);
   });
 
@@ -152,7 +155,7 @@ describe('a piece in a scene', () => {
     const scene = new Scene();
     const { pieces: [shutter] } = build(makeQuietShutter);
     scene.add(shutter);
-    tickDisplays(1, true);
+    displays.tick(1, true);
     scene.updateMatrixWorld(true);
     const mesh = curtain(shutter).children[0]!;
     expect(mesh.visible).toBe(true);

@@ -3,8 +3,8 @@ import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { BoxGeometry, type Camera, Group, Mesh, MeshStandardMaterial, type Object3D, PerspectiveCamera, Scene, type Texture } from 'three';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
-import { beginDisplays, endDisplays, inspectables, resetDisplays } from '../../../web/boards/displays';
-import { type InspectCard, resetInspect } from '../../../web/boards/inspect';
+import { Displays } from '../../../web/boards/displays';
+import type { InspectCard } from '../../../web/boards/inspect';
 import {
   dressedFigures, dressStaff, makeStaffOutfits, resetOutfitStands, staffName, undressAll,
 } from '../../../web/boards/staff-outfits';
@@ -15,6 +15,8 @@ import { recordTexts } from '../toolkit/support/texts';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
@@ -26,8 +28,8 @@ afterAll(() => {
 });
 beforeEach(() => {
   installSeams({ storage: new MemoryStorage() });
-  resetDisplays();
-  resetInspect();
+  displays.dispose();
+  displays = new Displays();
   resetWorldState();
   undressAll();
   look = 'soft-clay';
@@ -48,9 +50,9 @@ function staffFigure(n: number): Object3D {
 function buildShop(scene: Scene, stands: number): Object3D[] {
   for (const child of [...scene.children]) child.removeFromParent();
   resetOutfitStands();
-  beginDisplays();
+  displays.begin();
   const built = Array.from({ length: stands }, () => makeStaffOutfits(models)!);
-  endDisplays();
+  displays.end();
   const staff = [1, 2, 3].map(staffFigure);
   scene.add(...built, ...staff);
   for (const stand of built) {
@@ -61,7 +63,7 @@ function buildShop(scene: Scene, stands: number): Object3D[] {
 }
 
 const aprons = (staff: Object3D[]) => staff.map((s) => s.children.length);
-const card = (): InspectCard => inspectables().find((i) => i.id === 'staff-outfits')!.info() as InspectCard;
+const card = (): InspectCard => displays.inspectables().find((i) => i.id === 'staff-outfits')!.info() as InspectCard;
 
 describe('the outfit', () => {
   it.each([
@@ -82,7 +84,7 @@ describe('the outfit', () => {
     emptyMakerCaches();
     const scene = new Scene();
     const staff = buildShop(scene, 1);
-    dressStaff(look);
+    dressStaff(look, displays);
     const cloth = staff[0]!.children[0]!.children[0] as Mesh;
     expect(`#${(cloth.material as MeshStandardMaterial).color.getHexString()}`).toBe(colour);
   });
@@ -90,11 +92,11 @@ describe('the outfit', () => {
   it('changing it recolours the aprons and rewrites every badge in place', () => {
     const scene = new Scene();
     const staff = buildShop(scene, 1);
-    dressStaff(look);
+    dressStaff(look, displays);
     const badges = staff.map((s) => s.children[0]!.children[1] as Mesh);
     const texts = badges.map((b) => recordTexts(((b.material as MeshStandardMaterial).map!.image as HTMLCanvasElement).getContext('2d') as CanvasRenderingContext2D));
     card().act!();
-    dressStaff(look);
+    dressStaff(look, displays);
     expect(texts.map((t) => t.map((x) => x.text))).toEqual([['Alex'], ['Robin'], ['Jo']]);
     expect(staff.map((s) => s.children[0]!.children[1])).toEqual(badges);
     expect(staffName(0)).toBe('Alex');
@@ -105,24 +107,24 @@ describe('stands and figures', () => {
   it('two stands dress once; one left keeps the aprons; none takes them off and frees the badges', () => {
     const scene = new Scene();
     let staff = buildShop(scene, 2);
-    dressStaff(look);
-    dressStaff(look);
+    dressStaff(look, displays);
+    dressStaff(look, displays);
     expect(aprons(staff)).toEqual([1, 1, 1]);
     const freed: Texture[] = [];
     for (const s of staff) ((s.children[0]!.children[1] as Mesh).material as MeshStandardMaterial).map!.addEventListener('dispose', (e) => freed.push(e.target as Texture));
     // the same figures with one stand and then none (a build keeps the staff when only the stands change)
     resetOutfitStands();
-    beginDisplays();
+    displays.begin();
     makeStaffOutfits(models);
-    endDisplays();
-    dressStaff(look);
+    displays.end();
+    dressStaff(look, displays);
     expect(aprons(staff)).toEqual([1, 1, 1]);
     resetOutfitStands();
-    dressStaff(look);
+    dressStaff(look, displays);
     expect(aprons(staff)).toEqual([0, 0, 0]);
     expect(freed).toHaveLength(3);
     staff = buildShop(scene, 0);
-    dressStaff(look);
+    dressStaff(look, displays);
     expect(dressedFigures()).toBe(0);
   });
 
@@ -132,7 +134,7 @@ describe('stands and figures', () => {
     let alive = 0;
     for (let k = 0; k < 10; k++) {
       const staff = buildShop(scene, 1);
-      dressStaff(look);
+      dressStaff(look, displays);
       for (const s of staff) {
         const map = ((s.children[0]!.children[1] as Mesh).material as MeshStandardMaterial).map!;
         if (made.has(map)) continue;
@@ -141,7 +143,7 @@ describe('stands and figures', () => {
         map.addEventListener('dispose', () => (alive -= 1));
       }
     }
-    dressStaff(look);
+    dressStaff(look, displays);
     expect(made.size).toBe(30);
     expect([alive, dressedFigures()]).toEqual([3, 3]);
   });

@@ -5,7 +5,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Mesh } from 'three';
 import { boardPalette } from '../../../web/boards/board-kit';
 import { makeFace, makeFramedFace } from '../../../web/boards/deco-face';
-import { inspectables, resetDisplays, tickDisplays } from '../../../web/boards/displays';
+import { Displays } from '../../../web/boards/displays';
 import { buildGoalThermometer, goalText, goalTicks, makeGoalThermometer } from '../../../web/boards/goal-thermometer';
 import type { InspectCard } from '../../../web/boards/inspect';
 import {
@@ -18,12 +18,15 @@ import { built, stats, useRecordingCanvas } from './support/decorations';
 
 /** The look these tests build in (the default). */
 const look: LookId = 'soft-clay';
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 let canvas: ReturnType<typeof useRecordingCanvas>;
 beforeAll(() => (canvas = useRecordingCanvas()));
 afterAll(() => canvas.restore());
 afterEach(() => {
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
   resetWorldState();
   (seams().storage as MemoryStorage).clear();
 });
@@ -34,7 +37,7 @@ function textsOf(draw: () => void): string[] {
   return canvas.texts.slice(from).map((t) => t.text);
 }
 
-const card = (id: string) => inspectables().find((i) => i.id === id)!.info() as InspectCard;
+const card = (id: string) => displays.inspectables().find((i) => i.id === id)!.info() as InspectCard;
 
 describe('the goal thermometer', () => {
   it.each([
@@ -68,21 +71,21 @@ describe('the goal thermometer', () => {
   ])('changes the goal from $from to $to', ({ from, to }) => {
     expect(nextGoal(from)).toBe(to);
     saveDecoPrefs({ goal: from });
-    built(() => makeGoalThermometer(look, null));
+    built(() => makeGoalThermometer(look, null), displays);
     card('goal').act!();
     expect(decoPrefs().goal).toBe(to);
   });
 
   it('eases the column towards a new target, frame by frame', () => {
     saveDecoPrefs({ goal: 100 });
-    const { made, feed } = built(() => makeGoalThermometer(look, null));
+    const { made, feed } = built(() => makeGoalThermometer(look, null), displays);
     const column = made.children.find((c) => c.userData.keep && (c as Mesh).geometry?.type === 'CylinderGeometry')!;
     const start = column.scale.y;
     feed(stats({ monthOrders: 50 }));
-    tickDisplays(1, false);
+    displays.tick(1, false);
     expect(column.scale.y).toBeGreaterThan(start);
     expect(column.scale.y).toBeLessThan(0.43);
-    tickDisplays(2, true);
+    displays.tick(2, true);
     expect(column.scale.y).toBeCloseTo(0.43, 5);
   });
 });

@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { Vector3 } from 'three';
-import { onFrame, beginDisplays, endDisplays, resetDisplays } from '../../../web/boards/displays';
+import { Displays, onFrame } from '../../../web/boards/displays';
 import { drawOffer } from '../../../web/floor/screen-faces';
 import { Screens, wrapText } from '../../../web/floor/screens';
 import { newDrawing } from '../../../web/toolkit/canvas';
@@ -8,11 +8,15 @@ import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
 import { DisposableStore } from '../../../web/base/lifecycle';
 
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
+
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
   restore();
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
 });
 
 /** Ten units per character, so widths are easy to reason about. */
@@ -81,11 +85,11 @@ describe('screens', () => {
   });
 
   it('runs the display registry frame callbacks on every tick', () => {
-    const s = new Screens();
+    const s = new Screens(displays);
     const seen = vi.fn();
-    beginDisplays();
+    displays.begin();
     onFrame(seen);
-    endDisplays();
+    displays.end();
     s.tick(3, true);
     expect(seen).toHaveBeenCalledWith(3, true);
   });

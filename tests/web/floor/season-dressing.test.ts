@@ -7,7 +7,7 @@ import { makeBuildContext } from '../../../web/floor/build-context';
 import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Box3, BoxGeometry, ConeGeometry, Group, type InstancedMesh, Mesh, MeshStandardMaterial, type Object3D, Vector3 } from 'three';
-import { beginDisplays, endDisplays, resetDisplays, tickDisplays } from '../../../web/boards/displays';
+import { Displays } from '../../../web/boards/displays';
 import { eavesLine } from '../../../web/boards/eaves-line';
 import { setSeasonState } from '../../../web/data/season-calendar';
 import type { LookId } from '../../../web/data/types';
@@ -29,6 +29,9 @@ let look: LookId = 'soft-clay';
 /** A soft-clay build with the plain scheme and the stand-in store. */
 const plainBuild = () => ({ ...makeBuildContext('soft-clay', 'fashion', DEFAULT_IDENTITY, false), scheme: SCHEME_SOFT_CLAY });
 
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
+
 // each floor size paints its 2048-pixel pictures once, slowly on a busy machine
 vi.setConfig({ testTimeout: 120_000 });
 
@@ -43,16 +46,17 @@ beforeEach(() => {
 afterAll(() => {
   setSeasonState({ season: null });
   setFloorSize(14, 11);
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
   restoreSeams();
   restoreCanvas();
 });
 
 function dressed(season: string | null, obstacles: Object3D[] = [], outdoor: Object3D[] = [], van = false): Group {
   setSeasonState({ season });
-  beginDisplays();
+  displays.begin();
   const group = buildSeasonDressing(look, new Group(), obstacles, outdoor, van);
-  endDisplays();
+  displays.end();
   return group;
 }
 
@@ -144,9 +148,9 @@ describe('pictures', () => {
 describe('drifts and caps', () => {
   it.each([[14, 11], [16, 12], [20, 16]])('drifts along both kerbs of a %i × %i floor, about 50 on the smallest', (w, d) => {
     setFloorSize(w, d);
-    beginDisplays();
+    displays.begin();
     const drifts = makeSnowDrifts();
-    endDisplays();
+    displays.end();
     expect(drifts.count).toBeGreaterThan(30);
     if (w === 14) expect(Math.abs(drifts.count - 50)).toBeLessThanOrEqual(10);
   });
@@ -164,12 +168,12 @@ describe('drifts and caps', () => {
   const steep = () => new Mesh(new ConeGeometry(0.8, 2, 8).translate(0, 1, 0), new MeshStandardMaterial());
 
   it('caps the flat top of a thing, at most 46, never a street lamp or a steep one', () => {
-    beginDisplays();
+    displays.begin();
     const bench = thing('bench-1', flatTop);
     const lamp = thing('street-lamp-0', flatTop);
     const roof = thing('roof', steep);
     const made = addSnowCaps([bench, lamp, roof]);
-    endDisplays();
+    displays.end();
     expect(made).toHaveLength(1);
     expect(made[0]!.parent).toBe(bench);
     expect(made[0]!.count).toBeGreaterThan(5);
@@ -178,9 +182,9 @@ describe('drifts and caps', () => {
 
   it('gives a thing the same caps on every build', () => {
     const caps = () => {
-      beginDisplays();
+      displays.begin();
       const made = addSnowCaps([thing('bench-1', flatTop)]);
-      endDisplays();
+      displays.end();
       return Array.from((made[0] as InstancedMesh).instanceMatrix.array);
     };
     expect(caps()).toEqual(caps());
@@ -218,20 +222,20 @@ describe('lights under the eaves', () => {
 
   it('step their colours every 1.5 s, and keep them with reduced motion', () => {
     setSeasonState({ season: 'holidays' });
-    beginDisplays();
+    displays.begin();
     const g = buildSeasonDressing(look, new Group(), [], [], false);
     const bulbs = named(g, 'fairy light bulbs')[0] as InstancedMesh;
     const colours = () => Array.from(bulbs.instanceColor!.array.slice(0, 6));
     const start = colours();
-    tickDisplays(1.4, false);
+    displays.tick(1.4, false);
     expect(colours()).toEqual(start);
-    tickDisplays(1.6, true);
+    displays.tick(1.6, true);
     expect(colours()).toEqual(start);
-    tickDisplays(1.6, false);
+    displays.tick(1.6, false);
     const stepped = colours();
     expect(stepped).not.toEqual(start);
     expect(stepped.slice(0, 3)).toEqual(start.slice(3, 6));
-    endDisplays();
+    displays.end();
   });
 });
 

@@ -22,7 +22,7 @@ export function fakeSceneParts(): Partial<SceneParts> {
   const renderer = new FakeRenderer(document);
   return {
     renderer: { make: () => renderer as never, toneMap: () => {}, environment: () => null },
-    buildShop: () => fakeShop(),
+    buildShop: (_built, _models, displays) => fakeShop(displays),
     buildOutside: () => fakeOutside(),
     loadModels: () => Promise.resolve(NO_MODELS),
   };

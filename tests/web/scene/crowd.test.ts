@@ -6,7 +6,7 @@ import { Group, Mesh, BoxGeometry } from 'three';
 import { installSeams } from '../../../web/data/seams';
 import { isFreeSpot } from '../../../web/floor/occupancy';
 import { counterQueue } from '../../../web/floor/spots';
-import { heldPlaces, resetAgentPlaces, takenSeats } from '../../../web/scene/agent-places';
+import { AgentPlaces } from '../../../web/scene/agent-places';
 import { ENTRY_GAP, EventIntake, type IntakeHost } from '../../../web/scene/intake';
 import { type Armchair, Crowd, type CrowdHost } from '../../../web/scene/crowd';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
@@ -16,12 +16,15 @@ import { freshShop, restoreSeams } from '../floor/support';
 import type { Visitor } from '../../../web/data/types';
 import { event, FakeFigure, runner, visitor } from './support';
 
+/** The places this file's agents share, as one scene's world holds them. */
+let places = new AgentPlaces<ShopperAgent>();
+
 let restoreRandom: () => void = () => {};
 
 beforeEach(() => {
   freshShop();
   restoreRandom = installSeams({ random: () => 0.5 });
-  resetAgentPlaces();
+  places = new AgentPlaces<ShopperAgent>();
 });
 
 afterEach(() => {
@@ -32,7 +35,7 @@ afterEach(() => {
 type Kind = 'standing' | 'walking' | 'seated' | 'staff';
 
 function figure(kind: Kind, at: Point, heading?: Point): ShopperAgent {
-  const a = kind === 'staff' ? new StaffAgent(STAFF[0], new FakeFigure()) : new ShopperAgent(visitor(), new FakeFigure());
+  const a = kind === 'staff' ? new StaffAgent(STAFF[0], new FakeFigure(), places) : new ShopperAgent(visitor(), new FakeFigure(), places);
   a.place(at.x, at.z, { x: at.x, z: at.z + 1 });
   if (kind === 'walking') a.path = [{ x: heading?.x ?? at.x, z: heading?.z ?? at.z + 5, floor: 0 }];
   if (kind === 'seated') a.bench = { seat: { key: 'acc-1:0', at, front: at, yaw: 0, y: 0.4 }, phase: 'sit', until: 99 };
@@ -84,7 +87,7 @@ describe('a burst of arrivals at once', () => {
 
   const entering = () => {
     const v = visitor();
-    const a = new ShopperAgent(v, new FakeFigure());
+    const a = new ShopperAgent(v, new FakeFigure(), places);
     a.push(event(v, 'enter'));
     return a;
   };
@@ -108,7 +111,7 @@ describe('a burst of arrivals at once', () => {
       onActivity: () => {},
       addShopper: (v: Visitor) => {
         came.push(run.now);
-        return new ShopperAgent(v, new FakeFigure());
+        return new ShopperAgent(v, new FakeFigure(), places);
       },
     } satisfies IntakeHost;
     const intake = new EventIntake();
@@ -220,7 +223,7 @@ describe('keeping apart', () => {
   ])('a standing shopper pushed 0.6 m off its place, with $what, edges back onto it: $back', ({ other, back }) => {
     const pushed = figure('standing', { x: 6, z: 6 });
     pushed.spotKey = 'table:4';
-    heldPlaces.set('table:4', { x: 6, z: 6.6, floor: 0 });
+    places.heldPlaces.set('table:4', { x: 6, z: 6.6, floor: 0 });
     const by = other ? figure(other.kind, other.at, other.kind === 'walking' ? { x: 6, z: 6.5 } : undefined) : null;
     const { crowd, clock } = crowdOf(by ? [pushed, by] : [pushed]);
     for (let i = 0; i < 15; i++) {
@@ -230,7 +233,7 @@ describe('keeping apart', () => {
     }
     expect(pushed.root.position.z).toBeCloseTo(back ? 6.6 : 6, 1);
     // one that stays makes where it stands its place only when someone stands on its old one
-    expect(heldPlaces.get('table:4')?.z).toBeCloseTo(back || other?.kind === 'walking' ? 6.6 : 6, 6);
+    expect(places.heldPlaces.get('table:4')?.z).toBeCloseTo(back || other?.kind === 'walking' ? 6.6 : 6, 6);
   });
 
   it('keeps shoppers on the floor and the doorway on the door', () => {
@@ -275,7 +278,7 @@ describe('seats', () => {
     expect(seats[0].y).toBe(0.38);
     const shopper = figure('standing', { x: at.x + 2, z: at.z });
     expect(crowd.freeSeat(shopper)?.key).toBe('acc-1:1');
-    takenSeats.add('acc-1:1');
+    places.takenSeats.add('acc-1:1');
     expect(crowd.freeSeat(shopper)?.key).toBe('acc-1:0');
     const far = figure('standing', { x: at.x + 9, z: at.z });
     expect(crowd.freeSeat(far)).toBeNull();

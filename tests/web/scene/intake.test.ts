@@ -5,7 +5,7 @@ import { liveStats } from '../../../web/data/live-stats';
 import { openAssistant } from '../../../web/data/assistant';
 import { installSeams, StorageHub } from '../../../web/data/seams';
 import type { ActivityEvent, Visitor } from '../../../web/data/types';
-import { resetAgentPlaces } from '../../../web/scene/agent-places';
+import { AgentPlaces } from '../../../web/scene/agent-places';
 import { COIN_COUNT } from '../../../web/scene/coins';
 import { ENTRY_GAP, EventIntake, type CelebrationHost, type IntakeHost, type ShopScreensLike } from '../../../web/scene/intake';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
@@ -17,6 +17,9 @@ import { sceneEvents } from '../../../web/main/scene-events';
 import { freshShop, restoreSeams } from '../floor/support';
 import { FakeScheduler } from '../support/fake-scheduler';
 import { event, FakeFigure, visitor } from './support';
+
+/** The places this file's agents share, as one scene's world holds them. */
+let places = new AgentPlaces<ShopperAgent>();
 
 interface Shop extends IntakeHost, CelebrationHost {
   people: Map<string, ShopperAgent>;
@@ -53,7 +56,7 @@ function shop(): Shop {
     calm: false,
     level: 0,
     counterAt: { at: new Vector3(12.2, 0, 2.6), floor: 0 },
-    staff: STAFF.map((v) => new StaffAgent(v, new FakeFigure())),
+    staff: STAFF.map((v) => new StaffAgent(v, new FakeFigure(), places)),
     coins: new InstancedMesh(new CylinderGeometry(0.075, 0.075, 0.024, 10), new MeshBasicMaterial(), COIN_COUNT),
     told: [],
     broken: [],
@@ -61,7 +64,7 @@ function shop(): Shop {
     offers: [],
     lifts: [],
     vans: [],
-    addShopper: (v: Visitor) => new ShopperAgent(v, new FakeFigure()),
+    addShopper: (v: Visitor) => new ShopperAgent(v, new FakeFigure(), places),
     reducedMotion: () => s.calm,
     onActivity: (e, a) => s.told.push([e.activity, a]),
     screens: () => screens,
@@ -78,7 +81,7 @@ let restore: () => void = () => {};
 
 beforeEach(() => {
   freshShop();
-  resetAgentPlaces();
+  places = new AgentPlaces<ShopperAgent>();
   intake = new EventIntake();
   liveStats.setStore(`intake-${Math.random()}`);
   restore = installSeams({ random: () => 0.5 });
@@ -281,7 +284,7 @@ describe('event intake', () => {
 describe('when an activity takes effect', () => {
   function buyerWithNeighbours(s: Shop): { buyer: ShopperAgent; near: ShopperAgent; far: ShopperAgent } {
     const mk = (x: number, z: number) => {
-      const a = new ShopperAgent(visitor(), new FakeFigure());
+      const a = new ShopperAgent(visitor(), new FakeFigure(), places);
       a.place(x, z, { x, z: z + 1 });
       s.people.set(a.visitor.id, a);
       return a;
@@ -355,7 +358,7 @@ describe('when an activity takes effect', () => {
 
   it('rings the bell on an enter, but not for a window shopper', () => {
     const s = shop();
-    const a = new ShopperAgent(visitor(), new FakeFigure());
+    const a = new ShopperAgent(visitor(), new FakeFigure(), places);
     a.peeking = true;
     intake.started(s, a, event(a.visitor, 'enter'));
     expect(intake.bellSwing).toBe(0);
@@ -370,7 +373,7 @@ describe('when an activity takes effect', () => {
 
   it('opens the door for someone in the doorway and closes it after', () => {
     const s = shop();
-    const a = new ShopperAgent(visitor(), new FakeFigure());
+    const a = new ShopperAgent(visitor(), new FakeFigure(), places);
     a.place(0.5, 9.5, { x: 1, z: 9.5 });
     s.people.set(a.visitor.id, a);
     const amounts: number[] = [];

@@ -10,6 +10,7 @@ import {
 import { createCanvas } from '@napi-rs/canvas';
 import { vi } from 'vitest';
 import type { Seams } from '../../../web/data/seams';
+import { Displays } from '../../../web/boards/displays';
 import type { BuiltShop } from '../../../web/floor/build-shop';
 import type { Thing } from '../../../web/floor/things';
 import type { SceneParts } from '../../../web/scene/shop-scene';
@@ -116,7 +117,8 @@ export interface FakeShop extends BuiltShop {
 
 let shopCount = 0;
 
-export function fakeShop(): FakeShop {
+/** A stand-in shop; `displays`: the world's registry the scene hands its builds. */
+export function fakeShop(displays = new Displays()): FakeShop {
   shopCount += 1;
   const root = new Group();
   root.name = `shop-${shopCount}`;
@@ -140,6 +142,7 @@ export function fakeShop(): FakeShop {
     own: { board: [], window: [], podium: null, frames: [], till: null, shelf: null, dispose: vi.fn() },
     screens: { tick: vi.fn(), setBroken: vi.fn(), setSearch: vi.fn(), setOffer: vi.fn() } as unknown as BuiltShop['screens'],
     live: [],
+    displays,
     van: null,
     batch: { group: new Group(), takeOut: vi.fn(), putBack: vi.fn(), rebuild: vi.fn(), batched: 0, drawn: () => new Set(), dispose: vi.fn() },
   };
@@ -200,8 +203,8 @@ export function rig(held = false): Rig {
         return null;
       },
     },
-    buildShop: () => {
-      const s = fakeShop();
+    buildShop: (_built, _models, displays) => {
+      const s = fakeShop(displays);
       shops.push(s);
       return s;
     },

@@ -4,8 +4,7 @@
 // the ring, showing one shopper alone, and following with the camera.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Box3, BoxGeometry, Group, type Material, Mesh, type Object3D, Vector3, type WebGLRenderer } from 'three';
-import { beginDisplays, endDisplays, resetDisplays } from '../../../web/boards/displays';
-import { registerInspectable, resetInspect, setCardHandler } from '../../../web/boards/inspect';
+import { registerInspectable, useCardHandler } from '../../../web/boards/inspect';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { installSceneFeatures } from '../../../web/main/feature-context';
 import { addUpstairs } from '../../../web/floor/layout';
@@ -15,6 +14,7 @@ import type { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, type Rig } from './scene-fakes';
 import { visitor } from './support';
+
 
 const W = 1600;
 const H = 800;
@@ -40,8 +40,6 @@ beforeEach(() => {
 afterEach(async () => {
   for (const s of scenes) s.dispose();
   scenes = [];
-  resetInspect();
-  resetDisplays();
   restore();
   restoreSeams();
   vi.useRealTimers();
@@ -155,12 +153,12 @@ describe('a click', () => {
     const deco = new Mesh(new BoxGeometry(1, 1, 1));
     deco.position.copy(c).addScaledVector(viewDir(s), 2);
     s.scene.add(deco);
-    beginDisplays();
+    s.world.displays.begin();
     registerInspectable(deco, 'goal', () => ({ title: 'Goal', sub: '', rows: [] }));
-    endDisplays();
+    s.world.displays.end();
     deco.onBeforeRender(s.renderer as unknown as WebGLRenderer, s.scene, s.camera, deco.geometry, deco.material as Material, null as never);
     const cards = vi.fn();
-    setCardHandler(cards);
+    useCardHandler(s.world.displays, cards);
     clickAt(s, screenOf(s, c));
     expect(s.selected).toBe(a);
     expect(cards).not.toHaveBeenCalled();

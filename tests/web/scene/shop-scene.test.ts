@@ -469,6 +469,30 @@ describe('building', () => {
   });
 });
 
+describe('the world', () => {
+  it('each scene has its own: places, seat finders and click targets of one are not the other\'s, and its end frees them', async () => {
+    const other = rig();
+    const [a, b] = [open(), open(other)];
+    await settle();
+    const [one, two] = [a.person(visitor()), b.person(visitor())];
+    expect(one.places).toBe(a.world.places);
+    expect(two.places).toBe(b.world.places);
+    one.places.takenSpots.add('window:0');
+    one.places.heldPlaces.set('table:0', { x: 1, z: 1, floor: 0 });
+    const seat = { key: 'acc-1:0', at: { x: 1, z: 1 }, front: { x: 1, z: 2 }, yaw: 0, y: 0.4 };
+    a.world.places.addSeatFinder(() => seat);
+    expect(b.world.places.takenSpots.size + b.world.places.heldPlaces.size + b.world.places.seatFinders.size).toBe(0);
+    expect(a.shop?.displays).toBe(a.world.displays);
+    expect(b.shop?.displays).toBe(b.world.displays);
+    a.world.displays.useCatGround({ tillSpot: () => null, path: () => [] });
+    expect(b.world.displays.catGround()).toBeNull();
+    a.dispose();
+    expect([a.world.places.takenSpots.size, a.world.places.heldPlaces.size, a.world.displays.catGround()]).toEqual([0, 0, null]);
+    b.dispose();
+    await other.win.happyDOM.close();
+  });
+});
+
 describe('figures and slices', () => {
   const person = (name: string): PersonModel => ({ scene: Object.assign(new Group(), { name }), height: 1.3 });
   const set = (over: Partial<ModelSet>): ModelSet => ({ ...NO_MODELS, ...over });

@@ -2,7 +2,7 @@ import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installSeams } from '../../../web/data/seams';
 import { floorD, floorW, OUTSIDE_POINT } from '../../../web/floor/plan';
 import { counterQueue, WINDOW_SPOTS } from '../../../web/floor/spots';
-import { heldPlaces, resetAgentPlaces, setSeatFinder, takenSeats, takenSpots, type Seat } from '../../../web/scene/agent-places';
+import { AgentPlaces, type Seat } from '../../../web/scene/agent-places';
 import { isFreeSpot } from '../../../web/floor/occupancy';
 import { ShopperAgent, WALK_SPEED } from '../../../web/scene/shopper-agent';
 import { BlockFigure } from '../../../web/toolkit/block-figure';
@@ -10,12 +10,15 @@ import { freshShop, restoreSeams } from '../floor/support';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { event, FakeFigure, runner, visitor } from './support';
 
+/** The places this file's agents share, as one scene's world holds them. */
+let places = new AgentPlaces<ShopperAgent>();
+
 let agents: ShopperAgent[] = [];
 let restoreRandom: () => void = () => {};
 let randomValue = 0.1;
 
 function shopper(extra: Parameters<typeof visitor>[0] = {}, at?: [number, number]): ShopperAgent {
-  const a = new ShopperAgent(visitor(extra), new FakeFigure());
+  const a = new ShopperAgent(visitor(extra), new FakeFigure(), places);
   if (at) a.place(at[0], at[1], { x: at[0], z: at[1] + 1 });
   agents.push(a);
   return a;
@@ -25,7 +28,7 @@ const end = (a: ShopperAgent) => a.path[a.path.length - 1];
 
 beforeEach(() => {
   freshShop();
-  resetAgentPlaces();
+  places = new AgentPlaces<ShopperAgent>();
   agents = [];
   randomValue = 0.1;
   restoreRandom = installSeams({ random: () => randomValue });
@@ -46,7 +49,7 @@ describe('shopper agent scenarios at 0.1 s slices', () => {
     expect(run.started.map(([, e]) => e)).toEqual(['enter', 'homepage', 'leave']);
     expect(a.history.map((e) => e.activity)).toEqual(['enter', 'homepage', 'leave']);
     expect(a.bubble?.label).toBe('Looked in the window and walked on');
-    expect(takenSpots.has('window:0')).toBe(true);
+    expect(places.takenSpots.has('window:0')).toBe(true);
     run.step(30, () => a.pose === 'look');
     expect(a.pos).toEqual({ x: WINDOW_SPOTS[0].x, z: WINDOW_SPOTS[0].z });
     const lookStart = run.now;
@@ -55,11 +58,11 @@ describe('shopper agent scenarios at 0.1 s slices', () => {
     expect(run.now - lookStart).toBeGreaterThanOrEqual(2);
     expect(a.pos.x).toBeCloseTo(OUTSIDE_POINT.x, 9);
     expect(run.now).toBeLessThan(a.outBy);
-    expect(takenSpots.size).toBe(0);
+    expect(places.takenSpots.size).toBe(0);
   });
 
   it('enters normally when all seven window spots are taken', () => {
-    for (let i = 0; i < 7; i++) takenSpots.add(`window:${i}`);
+    for (let i = 0; i < 7; i++) places.takenSpots.add(`window:${i}`);
     const a = shopper();
     const run = runner(() => agents);
     a.push(event(a.visitor, 'enter'));
@@ -124,13 +127,13 @@ describe('shopper agent scenarios at 0.1 s slices', () => {
     run.step(0.1);
     for (const a of mirror) a.push(event(a.visitor, 'option'));
     run.step(0.1);
-    const places = [...table, ...mirror].map(end);
-    places.forEach((p, i) => places.forEach((q, j) => {
+    const ends = [...table, ...mirror].map(end);
+    ends.forEach((p, i) => ends.forEach((q, j) => {
       if (i < j) expect(Math.hypot(p.x - q.x, p.z - q.z)).toBeGreaterThanOrEqual(0.64);
     }));
-    expect(heldPlaces.size).toBe(12);
+    expect(places.heldPlaces.size).toBe(12);
     for (const a of table) a.release();
-    expect(heldPlaces.size).toBe(6);
+    expect(places.heldPlaces.size).toBe(6);
   });
 
   it('fills the counter line and steps each shopper up within 1.5 s when the place ahead frees', () => {
@@ -160,7 +163,7 @@ describe('shopper agent scenarios at 0.1 s slices', () => {
 
   it('leaves by itself 180 s after its last event began; assistants never do', () => {
     const a = shopper({}, [6, 8]);
-    const staff = new ShopperAgent(visitor(), new FakeFigure(), true);
+    const staff = new ShopperAgent(visitor(), new FakeFigure(), places, true);
     agents.push(staff);
     staff.place(7, 8, { x: 7, z: 9 });
     const run = runner(() => agents);
@@ -231,7 +234,7 @@ describe('shopper agent moves', () => {
     const run = runner(() => [old]);
     for (const name of ['add_to_cart', 'order', 'collection', 'product_view']) old.push(event(old.visitor, name));
     run.step(60, () => old.current?.activity === 'collection' && old.walking);
-    const fresh = new ShopperAgent(old.visitor, new FakeFigure());
+    const fresh = new ShopperAgent(old.visitor, new FakeFigure(), places);
     fresh.takeOver(old);
     expect(fresh.history.map((e) => e.activity)).toEqual(['add_to_cart', 'order']);
     expect(fresh.queue.map((e) => e.activity)).toEqual(['collection', 'product_view']);
@@ -291,13 +294,13 @@ describe('resting', () => {
   });
 
   it('sits for a few seconds, then gets up early when a leave arrives; it rests once', () => {
-    setSeatFinder(() => seat);
+    places.addSeatFinder(() => seat);
     const a = regular();
     const run = runner(() => agents);
     a.push(event(a.visitor, 'option'));
     run.step(30, () => a.bench?.phase === 'sit');
     expect(a.rested).toBe(true);
-    expect(takenSeats.has(seat.key)).toBe(true);
+    expect(places.takenSeats.has(seat.key)).toBe(true);
     run.step(0.5);
     expect(a.root.position.y).toBeLessThan(0);
     expect(fig(a).lastPose).toBe('sit');
@@ -305,13 +308,13 @@ describe('resting', () => {
     run.step(5, () => a.bench === null);
     expect(a.bench).toBeNull();
     expect(a.root.position.y).toBe(0);
-    expect(takenSeats.size).toBe(0);
+    expect(places.takenSeats.size).toBe(0);
     run.step(60, () => a.gone);
     expect(a.gone).toBe(true);
   });
 
   it('a draw at or above the resting chance keeps the shopper on its feet', () => {
-    setSeatFinder(() => seat);
+    places.addSeatFinder(() => seat);
     randomValue = 0.3;
     const a = regular();
     const run = runner(() => agents);
@@ -331,7 +334,7 @@ describe('with the toolkit block figure', () => {
     } finally {
       stop();
     }
-    const a = new ShopperAgent(v, figure);
+    const a = new ShopperAgent(v, figure, places);
     agents.push(a);
     const run = runner(() => agents);
     for (const name of ['enter', 'add_to_cart', 'checkout', 'order']) a.push(event(v, name));

@@ -3,12 +3,15 @@ import { installSeams } from '../../../web/data/seams';
 import { arrangement, staffPost, stationSpec } from '../../../web/floor/arrangement';
 import { addUpstairs, setPieceUpstairs } from '../../../web/floor/layout';
 import { Object3D } from 'three';
-import { resetAgentPlaces } from '../../../web/scene/agent-places';
+import { AgentPlaces } from '../../../web/scene/agent-places';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { STAFF, StaffAgent, type NoteSprite } from '../../../web/scene/staff';
 import { CALL_LABEL, COUNTER_PIECE, StaffCrew, type CrewHost } from '../../../web/scene/staff-crew';
 import { freshShop, restoreSeams } from '../floor/support';
 import { event, FakeFigure, visitor } from './support';
+
+/** The places this file's agents share, as one scene's world holds them. */
+let places = new AgentPlaces<ShopperAgent>();
 
 let restoreRandom: () => void = () => {};
 let rolls: number[] = [];
@@ -30,7 +33,7 @@ interface World extends CrewHost {
 
 function world(): World {
   const staff = STAFF.map((v, i) => {
-    const s = new StaffAgent(v, new FakeFigure());
+    const s = new StaffAgent(v, new FakeFigure(), places);
     const post = staffPost(i);
     s.place(post.x, post.z, post.face);
     s.attachNote(note());
@@ -63,7 +66,7 @@ const poses = (s: StaffAgent): Set<string> => new Set((s.figure as FakeFigure).p
 
 beforeEach(() => {
   freshShop();
-  resetAgentPlaces();
+  places = new AgentPlaces<ShopperAgent>();
   rolls = [];
   fallback = 0.5;
   restoreRandom = installSeams({ random: () => (rolls.length > 0 ? (rolls.shift() as number) : fallback) });
@@ -117,7 +120,7 @@ describe('shop assistants', () => {
   ])('with the counter %s nobody serves, drums or wipes', (_, change) => {
     change();
     const w = world();
-    const buyer = new ShopperAgent(visitor(), new FakeFigure());
+    const buyer = new ShopperAgent(visitor(), new FakeFigure(), places);
     const spot = stationSpec('counter')!.spots[0];
     buyer.place(spot.x, spot.z, { x: spot.x, z: spot.z - 1 });
     buyer.current = event(buyer.visitor, 'checkout');
@@ -132,7 +135,7 @@ describe('shop assistants', () => {
 
   it('serves the customer at the counter from the post nearest to it', () => {
     const w = world();
-    const buyer = new ShopperAgent(visitor(), new FakeFigure());
+    const buyer = new ShopperAgent(visitor(), new FakeFigure(), places);
     const spot = stationSpec('counter')!.spots[0];
     buyer.place(spot.x, spot.z, { x: spot.x, z: spot.z - 1 });
     buyer.current = event(buyer.visitor, 'order');
@@ -173,7 +176,7 @@ describe('shop assistants', () => {
 
   it('waves at a shopper walking past all three posts, each assistant once, when not busy', () => {
     const w = world();
-    const walker = new ShopperAgent(visitor(), new FakeFigure());
+    const walker = new ShopperAgent(visitor(), new FakeFigure(), places);
     w.people.push(walker);
     const waved = new Set<number>();
     for (let i = 0; i < 3; i++) {
@@ -197,7 +200,7 @@ describe('shop assistants', () => {
     const w = world();
     const s = w.staff[1];
     s.cheer(0);
-    const walker = new ShopperAgent(visitor(), new FakeFigure());
+    const walker = new ShopperAgent(visitor(), new FakeFigure(), places);
     const p = staffPost(1);
     walker.place(p.x, p.z + 1, p);
     w.people.push(walker);
@@ -243,7 +246,7 @@ describe('shop assistants', () => {
     w.crew.choreAt[2] = 100;
     w.step(1.5);
     expect(s.chore?.phase).toBe('do');
-    const shopper = new ShopperAgent(visitor(), new FakeFigure());
+    const shopper = new ShopperAgent(visitor(), new FakeFigure(), places);
     shopper.place(at.x + 0.5, at.z + 0.5, at);
     w.crew.greeted.set(shopper, 7);
     w.people.push(shopper);
@@ -253,7 +256,7 @@ describe('shop assistants', () => {
 
   it('finds the assistant whose post is nearest to a shopper', () => {
     const w = world();
-    const a = new ShopperAgent(visitor(), new FakeFigure());
+    const a = new ShopperAgent(visitor(), new FakeFigure(), places);
     const p = staffPost(1);
     a.place(p.x + 0.3, p.z, p);
     expect(w.crew.staffNear(w, a)).toBe(1);

@@ -9,7 +9,6 @@ import { DemoFeed, demoVisitor, fillDemoCatalogue, sessionScript } from '../../.
 import type { ActivityEvent } from '../../../web/data/types';
 import { ShopScene } from '../../../web/scene/shop-scene';
 import type { ShopperAgent } from '../../../web/scene/shopper-agent';
-import { heldPlaces } from '../../../web/scene/agent-places';
 import { stationSpec } from '../../../web/floor/arrangement';
 import { ingestIntoScene } from '../../../web/scene/scene-operations';
 import { cardBox, type CardBox } from '../../../web/scene/bubbles';
@@ -97,7 +96,7 @@ const AWAY_SECS = 3;
 function placedAway(s: ShopScene): ShopperAgent[] {
   return [...s.people.values()].filter((a) => {
     if (a.gone || a.leaving || a.walking || a.onStairs || !a.spotKey || a.spotKey.startsWith('window:') || a.spotKey.startsWith('outside:')) return false;
-    const held = heldPlaces.get(a.spotKey);
+    const held = s.world.places.heldPlaces.get(a.spotKey);
     return !held || Math.hypot(held.x - a.root.position.x, held.z - a.root.position.z) > OFF_PLACE;
   });
 }

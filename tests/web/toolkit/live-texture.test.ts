@@ -2,7 +2,7 @@
 // once per change of their drawing, however many frames pass.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { LinearFilter, type Texture } from 'three';
-import { resetDisplays } from '../../../web/boards/displays';
+import { Displays } from '../../../web/boards/displays';
 import { Screens } from '../../../web/floor/screens';
 import { makeCanvasPanel, makePictureMesh } from '../../../web/toolkit/canvas-panel';
 import { liveTexture, Redraw } from '../../../web/toolkit/live-texture';
@@ -10,11 +10,15 @@ import { Till } from '../../../web/toolkit/till';
 import { useNodeCanvas } from './support/node-canvas';
 import { DisposableStore } from '../../../web/base/lifecycle';
 
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
+
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
   restore();
-  resetDisplays();
+  displays.dispose();
+  displays = new Displays();
 });
 
 const unmipmapped = (t: Texture) => [t.generateMipmaps, t.minFilter, t.anisotropy];

@@ -1,9 +1,9 @@
 // The crowd rules as a feature: spacing after every slice, room made around
-// the selected shopper, and the armchair seats registered as the agents'
-// seat finder at each build. Both windows run it.
-import { type Disposable, DisposableStore, toDisposable } from '../../base/lifecycle';
+// the selected shopper, and the armchair seats added as the agents' seat
+// finder. Both windows run it.
+import { type Disposable, DisposableStore } from '../../base/lifecycle';
 import { addedThings } from '../../floor/arrangement';
-import { seatFinder, setSeatFinder, type SeatFinder } from '../../scene/agent-places';
+import type { SeatFinder } from '../../scene/agent-places';
 import { type Armchair, Crowd, type CrowdHost } from '../../scene/crowd';
 import type { ShopperAgent } from '../../scene/shopper-agent';
 import { BOTH_WINDOWS, type Feature, type SceneView } from '../contract';
@@ -42,10 +42,7 @@ export function installCrowd(scene: SceneView): CrowdPart {
   const own = new DisposableStore();
   const crowd = new Crowd(crowdHostOf(scene));
   const finder: SeatFinder<ShopperAgent> = (agent) => crowd.freeSeat(agent);
-  own.add(p.registerSeats.add(() => setSeatFinder(finder)));
-  own.add(toDisposable(() => {
-    if (seatFinder() === finder) setSeatFinder(null);
-  }));
+  own.add(scene.world.places.addSeatFinder(finder));
   own.add(p.spacing.add((dt) => crowd.keepApart(dt)));
   own.add(p.makeRoom.add((agent) => crowd.makeRoom(agent)));
   return { crowd, dispose: () => own.dispose() };

@@ -3,7 +3,7 @@
 // window's layout (the feed folded beside a busy sheet, the stage shifted).
 import { setMarkup } from '../../base/markup';
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
-import { setCardHandler, type ScreenRect } from '../../boards/inspect';
+import { type ScreenRect, useCardHandler } from '../../boards/inspect';
 import { ACTIVITIES } from '../../data/vocabulary';
 import { streetRoom } from '../../scene/scene-operations';
 import type { ShopperAgent } from '../../scene/shopper-agent';
@@ -84,14 +84,13 @@ export function installSelectionTips(context: FeatureContext<'selection-tips'>, 
     placeCard(card, at);
   }));
   const inspectCards = () => {
-    setCardHandler((card, at) => {
+    own.add(useCardHandler(scene.world.displays, (card, at) => {
       const holder = el('station-card');
       if (!holder) return;
       setMarkup(holder, inspectCardMarkup(card));
       placeCard(holder, at);
-    });
+    }));
   };
-  own.add(toDisposable(() => setCardHandler(null)));
   const hideCard = () => {
     const card = el('station-card');
     if (card) card.hidden = true;

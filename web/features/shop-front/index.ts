@@ -3,10 +3,7 @@
 // every frame while a stand is in, and the shop cat walks the shop's floor
 // and tells the crowd and the staff where it is.
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
-import { useCatGround } from '../../boards/cat-ground';
-import { onBuildStart, onEveryFrame } from '../../boards/displays';
 import { pageStart, resetShutterFrame } from '../../boards/quiet-shutter';
-import { catPositions } from '../../boards/shop-cat';
 import { dressStaff, resetOutfitStands, undressAll } from '../../boards/staff-outfits';
 import { shopCatGround } from '../../floor/cat-ground';
 import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
@@ -15,12 +12,15 @@ function installShopFront({ scene }: FeatureContext) {
   const own = new DisposableStore();
   // the ten quiet minutes count from the page's start at the latest
   pageStart();
-  own.add(onBuildStart(resetShutterFrame));
-  own.add(onBuildStart(resetOutfitStands));
-  own.add(onEveryFrame(() => dressStaff(scene.built.look)));
+  const displays = scene.world.displays;
+  own.add(scene.phases.beginBuild.add(() => {
+    resetShutterFrame();
+    resetOutfitStands();
+  }));
+  own.add(displays.onEveryFrame(() => dressStaff(scene.built.look, displays)));
   own.add(toDisposable(undressAll));
-  own.add(useCatGround(shopCatGround));
-  own.add(scene.phases.cats.add(() => catPositions()));
+  own.add(displays.useCatGround(shopCatGround));
+  own.add(scene.phases.cats.add(() => displays.catPositions()));
   return own;
 }
 

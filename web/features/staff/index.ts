@@ -47,7 +47,7 @@ function crewHostOf(scene: SceneView): CrewHost {
 function makeAssistants(scene: SceneView): StaffAgent[] {
   return STAFF.map((visitor, i) => {
     const figure = makeFigure(scene.assets, visitor, true, scene.built, scene.quality);
-    const s = new StaffAgent(visitor, figure);
+    const s = new StaffAgent(visitor, figure, scene.world.places);
     const note = musicNoteSprite();
     setLayers(note, LAYER_FIGURES);
     s.attachNote(note);

@@ -7,7 +7,7 @@ import type { LiveStatsData } from '../../../../web/data/live-stats';
 import type { AccessoryBuild, AccessoryModels } from '../../../../web/boards/accessories';
 import type { LookId } from '../../../../web/data/types';
 import type { StoreIdentity } from '../../../../web/toolkit/identity';
-import { beginDisplays, endDisplays, type EndedDisplays } from '../../../../web/boards/displays';
+import { Displays, type EndedDisplays } from '../../../../web/boards/displays';
 import type { DrawnText } from '../../toolkit/support/texts';
 import { DisposableStore } from '../../../../web/base/lifecycle';
 
@@ -46,11 +46,11 @@ export function stats(patch: Partial<LiveStatsData> = {}): LiveStatsData {
   };
 }
 
-/** Builds inside an open registry, as a shop build does. */
-export function built<T>(build: () => T): { made: T; ended: EndedDisplays; feed(data: LiveStatsData): void } {
-  beginDisplays();
+/** Builds inside an open registry (a scene's world's, or one of its own), as a shop build does. */
+export function built<T>(build: () => T, displays = new Displays()): { made: T; ended: EndedDisplays; feed(data: LiveStatsData): void } {
+  displays.begin();
   const made = build();
-  const ended = endDisplays();
+  const ended = displays.end();
   return { made, ended, feed: (data) => ended.displays.forEach((d) => d.update(data)) };
 }
 
