@@ -7,11 +7,12 @@ import { Box3, Vector3, type Object3D } from 'three';
 import type { LookId } from '../data/types';
 import { hasUpstairs } from '../floor/arrangement';
 import { isFreeSpot, stairEnd } from '../floor/occupancy';
-import { DOOR_Z, floorD, floorW, type Point } from '../floor/plan';
+import { DOOR_Z, type Point } from '../floor/plan';
 import { counterQueue } from '../floor/spots';
 import { heldPlaces, isSeatFree, type Seat } from './agent-places';
 import type { ShopperAgent } from './shopper-agent';
 import { StaffAgent } from './staff';
+import { shownPlan } from '../floor/shown-plan';
 
 export const SEPARATION = 0.64;
 const PUSH_SHARE = 0.45;
@@ -115,7 +116,7 @@ export class Crowd {
     const now = this.host.now();
     const shoppers = [...this.host.shoppers()];
     const figures = [...shoppers, ...this.host.staff()];
-    const upstairs = hasUpstairs();
+    const upstairs = hasUpstairs(shownPlan());
     this.roomStep(dt, now);
     const exempt = new Set<ShopperAgent>();
     const passing = new Set<ShopperAgent>();
@@ -124,7 +125,7 @@ export class Crowd {
         exempt.add(a);
         passing.add(a);
       } else if (upstairs && a.walking && !a.onStairs) {
-        const end = stairEnd(a.floor === 1);
+        const end = stairEnd(shownPlan(), a.floor === 1);
         if (dist(a.root.position.x, a.root.position.z, end.x, end.z) < 1.7) exempt.add(a);
       }
     }
@@ -251,7 +252,7 @@ export class Crowd {
     if (move <= 0) return;
     const x = o.x + nx * side * move;
     const z = o.z + nz * side * move;
-    if (!isFreeSpot(x, z, other.floor) && isFreeSpot(o.x, o.z, other.floor)) return;
+    if (!isFreeSpot(shownPlan(), x, z, other.floor) && isFreeSpot(shownPlan(), o.x, o.z, other.floor)) return;
     o.x = x;
     o.z = z;
   }
@@ -281,7 +282,7 @@ export class Crowd {
       const floor = cat.floor ?? 0;
       if (floor === 0 && cat.x < 1.4 && Math.abs(cat.z - DOOR_Z) < 1.2) continue;
       if (upstairs) {
-        const end = stairEnd(floor === 1);
+        const end = stairEnd(shownPlan(), floor === 1);
         if (dist(cat.x, cat.z, end.x, end.z) < 1.8) continue;
       }
       for (const a of figures) {
@@ -300,7 +301,7 @@ export class Crowd {
         p.x += ux * overlap * PUSH_SHARE;
         p.z += uz * overlap * PUSH_SHARE;
         this.sideStep(a, -ux, -uz, overlap * 0.5, now, !a.leaving);
-        if (!isFreeSpot(p.x, p.z, a.floor) && isFreeSpot(oldX, oldZ, a.floor)) {
+        if (!isFreeSpot(shownPlan(), p.x, p.z, a.floor) && isFreeSpot(shownPlan(), oldX, oldZ, a.floor)) {
           p.x = oldX;
           p.z = oldZ;
         }
@@ -343,7 +344,7 @@ export class Crowd {
       if (inWay) continue;
       // a station's spot may lie on its piece's tile: only the way there must be open floor
       const onPlaceTile = Math.floor(x) === Math.floor(place.x) && Math.floor(z) === Math.floor(place.z);
-      if (!onPlaceTile && !isFreeSpot(x, z, a.floor) && isFreeSpot(p.x, p.z, a.floor)) {
+      if (!onPlaceTile && !isFreeSpot(shownPlan(), x, z, a.floor) && isFreeSpot(shownPlan(), p.x, p.z, a.floor)) {
         // furniture stands between: where it was pushed to becomes its place, so nobody is handed one beside it
         heldPlaces.set(a.spotKey, { x: p.x, z: p.z, floor: a.floor });
         continue;
@@ -426,12 +427,12 @@ export class Crowd {
       if (a.leaving || a.onStairs || a.seated) continue;
       const p = a.root.position;
       if (a.floor === 1) {
-        p.x = clamp(p.x, 0.45, floorW - 0.35);
-        p.z = clamp(p.z, 0.3, floorD - 0.35);
+        p.x = clamp(p.x, 0.45, shownPlan().w - 0.35);
+        p.z = clamp(p.z, 0.3, shownPlan().d - 0.35);
       } else if (p.x > 0.3) {
-        p.x = Math.min(p.x, floorW - 0.35);
+        p.x = Math.min(p.x, shownPlan().w - 0.35);
         if (Math.abs(p.z - DOOR_Z) > 0.8) p.x = Math.max(p.x, 0.55);
-        p.z = clamp(p.z, 0.55, floorD - 0.35);
+        p.z = clamp(p.z, 0.55, shownPlan().d - 0.35);
       } else if (p.x > -0.6) {
         p.z = clamp(p.z, DOOR_Z - 0.5, DOOR_Z + 0.5);
       }
@@ -479,7 +480,7 @@ export class Crowd {
       for (const [c, s] of SIDE_STEPS) {
         const wx = ax * c - az * s;
         const wz = ax * s + az * c;
-        if (!isFreeSpot(p.x + wx * (move + 0.2), p.z + wz * (move + 0.2), o.floor)) continue;
+        if (!isFreeSpot(shownPlan(), p.x + wx * (move + 0.2), p.z + wz * (move + 0.2), o.floor)) continue;
         p.x += wx * move;
         p.z += wz * move;
         return;
@@ -493,7 +494,7 @@ export class Crowd {
   seats(): Seat[] {
     if (this.host.seatsOff()) return [];
     const g = SEAT_GEOMETRY[this.host.look() === 'village' ? 'village' : 'other'];
-    const line = counterQueue();
+    const line = counterQueue(shownPlan());
     const out: Seat[] = [];
     for (const chair of this.host.armchairs()) {
       if (chair.floor !== 0) continue;
@@ -533,16 +534,16 @@ export class Crowd {
 
 /** Free floor, or the chair's own tile (it covers it by 0.2 m each way) well inside the walls. */
 function frontUsable(x: number, z: number, box: Box3): boolean {
-  if (isFreeSpot(x, z, 0)) return true;
+  if (isFreeSpot(shownPlan(), x, z, 0)) return true;
   const tx = Math.floor(x);
   const tz = Math.floor(z);
   const overX = Math.min(tx + 1, box.max.x) - Math.max(tx, box.min.x);
   const overZ = Math.min(tz + 1, box.max.z) - Math.max(tz, box.min.z);
   if (overX < 0.2 || overZ < 0.2) return false;
-  if (x < 0.55 || z < 0.55 || x > floorW - 0.35 || z > floorD - 0.35) return false;
+  if (x < 0.55 || z < 0.55 || x > shownPlan().w - 0.35 || z > shownPlan().d - 0.35) return false;
   if (x < 1.4 && Math.abs(z - DOOR_Z) < 1) return false;
-  if (hasUpstairs()) {
-    const foot = stairEnd(false);
+  if (hasUpstairs(shownPlan())) {
+    const foot = stairEnd(shownPlan(), false);
     if (dist(x, z, foot.x, foot.z) < 1.8) return false;
   }
   return true;

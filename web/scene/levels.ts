@@ -6,12 +6,20 @@ import type { Object3D } from 'three';
 import { BUILDING_WORKS } from '../boards/building-works';
 import { hasUpstairs, pieceFloor } from '../floor/arrangement';
 import {
-  addUpstairs, canGrow, canShrink, findFreeSpot, grow, refitPieces, removeUpstairs, setThingUpstairs, shrink,
+  addUpstairs,
+  canGrow,
+  canShrink,
+  findFreeSpot,
+  grow,
+  refitPieces,
+  removeUpstairs,
+  setThingUpstairs,
+  shrink,
   type GrowKind,
 } from '../floor/layout';
 import { isFreeSpot } from '../floor/occupancy';
 import { isOffFloor, placeThing } from '../floor/outdoors';
-import { floorD, floorW, UPSTAIRS_Y } from '../floor/plan';
+import { UPSTAIRS_Y } from '../floor/plan';
 import { thingBox } from '../floor/thing-box';
 import type { Thing } from '../floor/things';
 import type { ShopScene } from './shop-scene';
@@ -32,6 +40,7 @@ export interface LevelParts {
 }
 
 import type { WorkRow } from './phases';
+import { shownPlan } from '../floor/shown-plan';
 
 export const BASE_HALF_HEIGHT = 8.2;
 const UPSTAIRS_EXTRA = 1.5;
@@ -56,7 +65,7 @@ export class Levels {
 
   setLevel(level: 0 | 1): void {
     const s = this.s;
-    const next: 0 | 1 = level === 1 && hasUpstairs() && s.shop?.upper ? 1 : 0;
+    const next: 0 | 1 = level === 1 && hasUpstairs(shownPlan()) && s.shop?.upper ? 1 : 0;
     if (next === s.level) return;
     s.level = next;
     this.parts.clearPick();
@@ -76,7 +85,7 @@ export class Levels {
     if (shop.upper) shop.upper.visible = up;
     if (shop.landing) shop.landing.visible = !up;
     shop.pieces.forEach((holder, i) => {
-      if (holder) holder.visible = pieceFloor(i) === 0 || up;
+      if (holder) holder.visible = pieceFloor(shownPlan(), i) === 0 || up;
     });
     const waiting = this.parts.waiting();
     for (const t of shop.loose) {
@@ -94,12 +103,12 @@ export class Levels {
   frame(): void {
     const s = this.s;
     const up = s.level === 1;
-    const v = frameHalfHeight(floorW, floorD, up);
+    const v = frameHalfHeight(shownPlan().w, shownPlan().d, up);
     // street mode keeps its own camera; the shop's comes back with the next build
     if (s.street) return;
-    const tx = floorW / 2;
+    const tx = shownPlan().w / 2;
     const ty = up ? 2.6 : 0.9;
-    const tz = floorD / 2 - 1.2;
+    const tz = shownPlan().d / 2 - 1.2;
     const target = s.controls.target;
     s.camera.position.x += tx - target.x;
     s.camera.position.y += ty - target.y;
@@ -112,24 +121,24 @@ export class Levels {
   }
 
   canBuild(id: string): boolean {
-    if (id === 'upstairs') return !hasUpstairs();
+    if (id === 'upstairs') return !hasUpstairs(shownPlan());
     const kind = TILES[id];
-    return kind !== undefined && canGrow(kind) > 0;
+    return kind !== undefined && canGrow(shownPlan(), kind) > 0;
   }
 
   canUnbuild(id: string): boolean {
-    if (id === 'upstairs') return hasUpstairs();
+    if (id === 'upstairs') return hasUpstairs(shownPlan());
     const kind = TILES[id];
-    return kind !== undefined && canShrink(kind) > 0;
+    return kind !== undefined && canShrink(shownPlan(), kind) > 0;
   }
 
   async build_(id: string): Promise<boolean> {
     if (id === 'upstairs') {
-      if (hasUpstairs()) return false;
-      addUpstairs();
+      if (hasUpstairs(shownPlan())) return false;
+      addUpstairs(shownPlan());
     } else {
       const kind = TILES[id];
-      if (kind === undefined || !grow(kind)) return false;
+      if (kind === undefined || !grow(shownPlan(), kind)) return false;
     }
     return this.rebuilt();
   }
@@ -140,9 +149,9 @@ export class Levels {
     this.parts.clearPick();
     const noted = this.noteThings();
     let down: number[] = [];
-    if (id === 'upstairs') down = removeUpstairs().pieces;
-    else if (!shrink(TILES[id]!)) return false;
-    refitPieces(down);
+    if (id === 'upstairs') down = removeUpstairs(shownPlan()).pieces;
+    else if (!shrink(shownPlan(), TILES[id]!)) return false;
+    refitPieces(shownPlan(), down);
     this.bringThingsIn(noted);
     this.bringFiguresIn();
     return this.rebuilt();
@@ -175,12 +184,12 @@ export class Levels {
   private bringThingsIn(noted: readonly NotedThing[]): void {
     for (const n of noted) {
       const t = n.thing;
-      if (n.outside || !(n.up || n.x > floorW - 0.3 || n.z > floorD - 0.3)) continue;
-      setThingUpstairs(t.id, false);
-      let x = Math.min(n.x, floorW - 0.5);
-      let z = Math.min(n.z, floorD - 0.5);
+      if (n.outside || !(n.up || n.x > shownPlan().w - 0.3 || n.z > shownPlan().d - 0.3)) continue;
+      setThingUpstairs(shownPlan(), t.id, false);
+      let x = Math.min(n.x, shownPlan().w - 0.5);
+      let z = Math.min(n.z, shownPlan().d - 0.5);
       if (t.solid && t.kind === 'floor') {
-        const spot = findFreeSpot(t.id, x, z, n.w, n.d);
+        const spot = findFreeSpot(shownPlan(), t.id, x, z, n.w, n.d);
         if (spot) ({ x, z } = spot);
       }
       placeThing(t.id, t.kind, t.cx, t.cz, x, z);
@@ -190,13 +199,13 @@ export class Levels {
   /** Shoppers and assistants upstairs, on the stairs or on the removed strip land on free floor inside. */
   private bringFiguresIn(): void {
     const lo = 0.6;
-    const inside = (x: number, z: number) => ({ x: pull(x, lo, floorW - lo), z: pull(z, lo, floorD - lo) });
+    const inside = (x: number, z: number) => ({ x: pull(x, lo, shownPlan().w - lo), z: pull(z, lo, shownPlan().d - lo) });
     for (const a of [...this.s.people.values(), ...this.s.staff]) {
       const p = a.root.position;
       if (p.x < 0) continue;
-      if (!(a.floor === 1 || a.onStairs || p.x >= floorW - 0.3 || p.z >= floorD - 0.3)) continue;
+      if (!(a.floor === 1 || a.onStairs || p.x >= shownPlan().w - 0.3 || p.z >= shownPlan().d - 0.3)) continue;
       let spot = inside(p.x, p.z);
-      for (let r = 0; !isFreeSpot(spot.x, spot.z, 0) && r < 6; r += 0.5) {
+      for (let r = 0; !isFreeSpot(shownPlan(), spot.x, spot.z, 0) && r < 6; r += 0.5) {
         const angle = 2.4 * r;
         spot = inside(p.x - 0.6 + r * Math.cos(angle), p.z - 0.6 + r * Math.sin(angle));
       }
@@ -209,7 +218,7 @@ export class Levels {
     return BUILDING_WORKS.map((work) => {
       const row = { id: work.id, name: work.name, group: 'Building' as const, building: true as const };
       if (work.id === 'upstairs') {
-        return hasUpstairs()
+        return hasUpstairs(shownPlan())
           ? {
             ...row, done: 'Built', note: 'Carry accessories up and down while arranging.',
             remove: {
@@ -221,16 +230,16 @@ export class Levels {
       }
       const kind = TILES[work.id]!;
       const wide = kind === 'wide';
-      const lays = canGrow(kind);
+      const lays = canGrow(shownPlan(), kind);
       const out: WorkRow = lays > 0
-        ? { ...row, note: `Lays ${lays} tiles: the shop becomes ${floorW + (wide ? 1 : 0)} ${times} ${floorD + (wide ? 0 : 1)}.` }
-        : { ...row, done: 'Largest size', note: `The shop is ${floorW} ${times} ${floorD} tiles.` };
-      const takes = canShrink(kind);
+        ? { ...row, note: `Lays ${lays} tiles: the shop becomes ${shownPlan().w + (wide ? 1 : 0)} ${times} ${shownPlan().d + (wide ? 0 : 1)}.` }
+        : { ...row, done: 'Largest size', note: `The shop is ${shownPlan().w} ${times} ${shownPlan().d} tiles.` };
+      const takes = canShrink(shownPlan(), kind);
       if (takes > 0) {
         out.remove = {
           label: 'Remove a strip',
           ask: `Take out ${takes} tiles?`,
-          note: `The shop becomes ${floorW - (wide ? 1 : 0)} ${times} ${floorD - (wide ? 0 : 1)}. Anything on them moves to clear floor. Laying them again is free.`,
+          note: `The shop becomes ${shownPlan().w - (wide ? 1 : 0)} ${times} ${shownPlan().d - (wide ? 0 : 1)}. Anything on them moves to clear floor. Laying them again is free.`,
         };
       }
       return out;

@@ -13,6 +13,7 @@ import type { PokeAnimation } from '../outdoors/poke-animation';
 import { HoverThrottle } from './hover-throttle';
 import type { ShopScene } from './shop-scene';
 import type { ShopperAgent } from './shopper-agent';
+import { shownPlan } from '../floor/shown-plan';
 
 /** What selection works on of the scene. */
 export type SelectionScene = Pick<
@@ -316,7 +317,7 @@ export class Selection {
     const pieces = s.shop?.pieces ?? [];
     let best: Hit<{ id: string; name: string; holder: Object3D }> | null = null;
     pieces.forEach((holder, i) => {
-      if (!holder || pieceFloor(i) !== s.level || holder.children.length === 0) return;
+      if (!holder || pieceFloor(shownPlan(), i) !== s.level || holder.children.length === 0) return;
       const row = PIECES[i];
       const info = row ? stationInfo(row.piece, s.built) : undefined;
       if (!info) return;

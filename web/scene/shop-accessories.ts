@@ -11,6 +11,7 @@ import { modelBox, thingModel } from '../floor/thing-box';
 import type { ShopScene } from './shop-scene';
 
 import type { CatalogueRow, TakenArea } from './phases';
+import { shownPlan } from '../floor/shown-plan';
 
 export type AccessoryScene = Pick<ShopScene, 'shop' | 'camera' | 'renderer' | 'level' | 'draw' | 'build' | 'look'>;
 
@@ -45,7 +46,7 @@ export class ShopAccessories {
   }
 
   unlock(id: string): void {
-    addOwned(id);
+    addOwned(shownPlan(), id);
   }
 
   async addAccessory(id: string, fly = false): Promise<{ x: number; y: number } | null> {
@@ -53,10 +54,10 @@ export class ShopAccessories {
     if (!row) return null;
     const street = row.kind === 'street';
     // a street accessory is single: adding it again picks the one placed
-    const placed = street ? addedThings().find((p) => p.id === id) : undefined;
-    const n = placed?.n ?? addThing(id);
+    const placed = street ? addedThings(shownPlan()).find((p) => p.id === id) : undefined;
+    const n = placed?.n ?? addThing(shownPlan(), id);
     const thingId = `acc-${n}`;
-    if (!placed && !street && this.s.level === 1) setThingUpstairs(thingId, true);
+    if (!placed && !street && this.s.level === 1) setThingUpstairs(shownPlan(), thingId, true);
     await this.s.build(this.s.look);
     const thing = this.s.shop?.loose.find((t) => t.id === thingId);
     if (!thing) return null;

@@ -4,17 +4,24 @@
 // the saved shop view. The street stays centred in the part of the stage the
 // stores drawer leaves free.
 import { Color, type DirectionalLight, type HemisphereLight, type Object3D, Raycaster, Scene, Vector2, Vector3 } from 'three';
+
 import { seams } from '../data/seams';
+
 import type { LookId } from '../data/types';
-import { floorD, floorW } from '../floor/plan';
 import { Street, type StreetStore } from '../outdoors/street';
+
 import type { IconMarkup } from '../outdoors/street-cards';
 import { LOOKS } from '../toolkit/looks';
+
 import type { ModelSet } from '../toolkit/models';
 import { nightUniform } from '../toolkit/night';
+
 import { type CameraShot, CameraFlight, type FlightRig, applyShot, capture, copyShot, defaultView, setLimits } from './camera-flight';
+
 import { HoverThrottle } from './hover-throttle';
+
 import type { ShopScene } from './shop-scene';
+import { shownPlan } from '../floor/shown-plan';
 
 export const NIGHT_BACKDROP = '#2b3247';
 const DRAG_PX = 6;
@@ -140,7 +147,7 @@ export class StreetMode {
   }
 
   private framingKey(): string {
-    return `${floorW}x${floorD}/${this.s.level}`;
+    return `${shownPlan().w}x${shownPlan().d}/${this.s.level}`;
   }
 
   /** The saved shop view, framed again for the present floor. */

@@ -14,6 +14,7 @@ import { colourScheme } from '../../../web/floor/schemes';
 import { setLook } from '../../../web/toolkit/looks';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from '../floor/support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 const restoreCanvas = useNodeCanvas();
 afterAll(() => {
@@ -44,7 +45,7 @@ const drawn = (o: Object3D): boolean => {
 };
 
 function shopWith(...ids: string[]): { shop: BuiltShop; pieces: Object3D[] } {
-  const ns = ids.map((id) => addThing(id));
+  const ns = ids.map((id) => addThing(shownPlan(), id));
   const shop = buildShop(colourScheme('soft-clay', 'fashion'), null, { name: 'Fern & Moss', color: '#3f8f8a' });
   return { shop, pieces: ns.map((n) => shop.loose.find((t) => t.id === `acc-${n}`)!.holder.children[0]!) };
 }

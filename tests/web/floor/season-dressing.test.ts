@@ -10,7 +10,6 @@ import type { LookId } from '../../../web/data/types';
 import { buildShop } from '../../../web/floor/build-shop';
 import { lightStretches } from '../../../web/floor/fairy-lights';
 import { addThing, addUpstairs } from '../../../web/floor/layout';
-import { setFloorSize } from '../../../web/floor/plan';
 import { buildSeasonDressing } from '../../../web/floor/season-dressing';
 import { forgetScatterPictures, scatterPicture } from '../../../web/floor/season-scatter';
 import { drawTinted, forgetSnowPictures, snowPictures } from '../../../web/floor/snow-picture';
@@ -18,7 +17,8 @@ import { addSnowCaps, MAX_CAPS, makeSnowDrifts } from '../../../web/floor/snow-s
 import { newDrawing } from '../../../web/toolkit/canvas';
 import { setLook } from '../../../web/toolkit/looks';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
-import { freshShop, restoreSeams } from './support';
+import { freshShop, restoreSeams, showFloor } from './support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 // each floor size paints its 2048-pixel pictures once, slowly on a busy machine
 vi.setConfig({ testTimeout: 120_000 });
@@ -28,11 +28,11 @@ beforeAll(() => (restoreCanvas = useNodeCanvas()));
 beforeEach(() => {
   freshShop();
   setLook('soft-clay' as LookId);
-  setFloorSize(14, 11);
+  showFloor(14, 11);
 });
 afterAll(() => {
   setSeasonState({ season: null });
-  setFloorSize(14, 11);
+  showFloor(14, 11);
   resetDisplays();
   restoreSeams();
   restoreCanvas();
@@ -94,7 +94,7 @@ describe('pictures', () => {
 
   it('a wider floor paints a wider picture once, and reuses it', () => {
     const narrow = snowPictures();
-    setFloorSize(16, 12);
+    showFloor(16, 12);
     const wide = snowPictures();
     expect(wide).not.toBe(narrow);
     expect(snowPictures()).toBe(wide);
@@ -133,7 +133,7 @@ describe('pictures', () => {
 
 describe('drifts and caps', () => {
   it.each([[14, 11], [16, 12], [20, 16]])('drifts along both kerbs of a %i × %i floor, about 50 on the smallest', (w, d) => {
-    setFloorSize(w, d);
+    showFloor(w, d);
     beginDisplays();
     const drifts = makeSnowDrifts();
     endDisplays();
@@ -234,7 +234,7 @@ describe('with an upper floor', () => {
       return [g.children[0]!.position.y, box.max.y];
     };
     const ground = heights();
-    addUpstairs();
+    addUpstairs(shownPlan());
     const upper = heights();
     expect(upper[0]! - ground[0]!).toBeCloseTo(3.5, 6);
     expect(upper[1]! - ground[1]!).toBeCloseTo(3.5, 6);
@@ -244,8 +244,8 @@ describe('with an upper floor', () => {
 describe('hung at the eaves of a two-storey shop', () => {
   it.each(['garland', 'star-tinsel'])('the %s hangs on the top storey\'s eaves, at the snow line', (id) => {
     setSeasonState({ season: 'holidays' });
-    addUpstairs();
-    addThing(id);
+    addUpstairs(shownPlan());
+    addThing(shownPlan(), id);
     const shop = buildShop();
     shop.root.updateMatrixWorld(true);
     let piece: Object3D | undefined;

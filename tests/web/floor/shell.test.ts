@@ -1,6 +1,5 @@
 import { afterAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, type Group, type Mesh, type MeshStandardMaterial, type Object3D, Raycaster, Vector3 } from 'three';
-import { setFloorSize } from '../../../web/floor/plan';
 import { buildShell } from '../../../web/floor/shell';
 import { buildUpperFloor } from '../../../web/floor/upper-floor';
 import { buildStairs, buildStairBay } from '../../../web/floor/stairs';
@@ -14,18 +13,19 @@ import { setLook } from '../../../web/toolkit/looks';
 import type { LookId } from '../../../web/data/types';
 import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas, pixels } from '../toolkit/support/node-canvas';
-import { freshShop, restoreSeams } from './support';
+import { freshShop, restoreSeams, showFloor } from './support';
 import { DisposableStore } from '../../../web/base/lifecycle';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 const restoreCanvas = useNodeCanvas();
 // the parts are read one by one here; merging has tests of its own
 setStaticMerging(false);
 beforeEach(() => {
-  setFloorSize(14, 11);
+  showFloor(14, 11);
   freshShop();
   startBuildLists();
 });
-afterAll(() => { setStaticMerging(true); setFloorSize(14, 11); setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
+afterAll(() => { setStaticMerging(true); showFloor(14, 11); setLook('soft-clay'); restoreCanvas(); restoreSeams(); });
 
 const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example' };
 
@@ -43,7 +43,7 @@ const size = (o: Object3D) => new Box3().setFromObject(o).getSize(new Vector3())
 function build(look: LookId, w = 14, d = 11): Group {
   setLook(look);
   freshShop({ look });
-  setFloorSize(w, d);
+  showFloor(w, d);
   startBuildLists();
   return buildShell(colourScheme(look, 'fashion'), STORE, new DisposableStore());
 }
@@ -86,7 +86,7 @@ describe('shop shell', () => {
       ['rug-counter', 'Counter runner', 'floor', true, false],
     ]);
     startBuildLists();
-    removeThing('rug-counter');
+    removeThing(shownPlan(), 'rug-counter');
     buildShell(colourScheme('soft-clay', 'fashion'), STORE, new DisposableStore());
     expect(buildThings.map((t) => t.id)).toEqual(['rug-round', 'mat-hello']);
   });

@@ -1,6 +1,6 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { Box3, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, type CanvasTexture, type Object3D } from 'three';
-import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, setFloorSize } from '../../../web/floor/plan';
+import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W } from '../../../web/floor/plan';
 import { buildOutside, ROAD_Y } from '../../../web/outdoors/ground';
 import { makeGroundTexture } from '../../../web/outdoors/ground-texture';
 import { makeSelectionRing } from '../../../web/outdoors/selection-ring';
@@ -9,6 +9,8 @@ import { setLook } from '../../../web/toolkit/looks';
 import type { ModelSet } from '../../../web/toolkit/models';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { DisposableStore } from '../../../web/base/lifecycle';
+import { shownPlan } from '../../../web/floor/shown-plan';
+import { showFloor } from '../floor/support';
 
 let restore: () => void = () => {};
 beforeAll(() => {
@@ -17,7 +19,7 @@ beforeAll(() => {
 afterAll(() => restore());
 afterEach(() => {
   setLook('soft-clay');
-  setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+  showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 
 function modelsWith(...names: string[]): ModelSet {
@@ -71,7 +73,7 @@ describe('outside group', () => {
   });
 
   it('follows the floor size: ground centre, fade lines and pavement edge', () => {
-    setFloorSize(18, 11);
+    showFloor(18, 11);
     const g = buildOutside(null, new DisposableStore());
     expect(ground(g).position.toArray()).toEqual([15, ROAD_Y, 11.5]);
     const box = new Box3().setFromObject(pavement(g));

@@ -8,9 +8,16 @@ import { openMilestones, type Milestones, type Trophy } from '../../data/milesto
 import { seams } from '../../data/seams';
 import { REWARD_PIECES, type StampEntry, type StampKind } from '../../data/stamps';
 import { counterQueue } from '../../floor/spots';
-import { addThing, addedThings, hasUpstairs, removeThing, stationSpec, thingOffset } from '../../floor/layout';
+import {
+  addThing,
+  addedThings,
+  hasUpstairs,
+  removeThing,
+  stationSpec,
+  thingOffset,
+} from '../../floor/layout';
 import { isOffFloor, placeThing } from '../../floor/outdoors';
-import { floorD, floorW, STATIONS, type Point } from '../../floor/plan';
+import { STATIONS, type Point } from '../../floor/plan';
 import { catalogue, floorTaken, heightOf, setTrophies, unlock } from '../../scene/scene-operations';
 import type { ShopScene } from '../../scene/shop-scene';
 import { stampMark } from '../../ui/icons';
@@ -19,14 +26,15 @@ import { PARTNER_PIECES, settlePartnerPieces, type PartnerPorts } from './partne
 import { seasonKeeper } from './season-pieces';
 import { stampsDisplay } from './stamps-toast';
 import { insertMarkup } from '../../base/markup';
+import { shownPlan } from '../../floor/shown-plan';
 
 export const DAY_TICK_MS = 1000;
 
 function shopperSpots(): Point[] {
-  const out: Point[] = [...counterQueue()];
+  const out: Point[] = [...counterQueue(shownPlan())];
   for (const station of Object.keys(STATIONS)) {
     try {
-      out.push(...(stationSpec(station)?.spots ?? []));
+      out.push(...(stationSpec(shownPlan(), station)?.spots ?? []));
     } catch {
       // a station this shop cannot place is no shopper's spot
     }
@@ -36,14 +44,14 @@ function shopperSpots(): Point[] {
 
 function partnerPorts(scene: FeatureContext<'rewards'>['scene']): PartnerPorts {
   return {
-    floor: () => ({ w: floorW, d: floorD, upstairs: hasUpstairs() }),
-    added: () => addedThings(),
+    floor: () => ({ w: shownPlan().w, d: shownPlan().d, upstairs: hasUpstairs(shownPlan()) }),
+    added: () => addedThings(shownPlan()),
     taken: () => floorTaken(scene),
     heightOf: (thing) => heightOf(scene, thing),
     spots: shopperSpots,
     isOffFloor,
     move(thing, from, to) {
-      const o = thingOffset(thing);
+      const o = thingOffset(shownPlan(), thing);
       placeThing(thing, 'floor', from.x - o.dx, from.z - o.dz, to.x, to.z);
     },
     rebuild: () => scene.build(scene.look),
@@ -89,9 +97,9 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
     earnStamps,
     grantPiece,
     pieceName,
-    added: () => addedThings(),
-    addThing: (id) => void addThing(id),
-    removeThing,
+    added: () => addedThings(shownPlan()),
+    addThing: (id) => void addThing(shownPlan(), id),
+    removeThing: (id) => removeThing(shownPlan(), id),
     rebuild: () => scene.build(scene.look),
     settle: (pieces) => settlePartnerPieces(partnerPorts(scene), pieces),
     refreshShop,
@@ -102,7 +110,7 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
 
   own.add(page.seasonPieces.listen(() => seasons.placeSeasonPieces()));
   own.add(page.placePartnerPieces.listen(() => {
-    const inShop = addedThings().map((a) => a.id).filter((id) => PARTNER_PIECES.some((p) => p.includes(id)));
+    const inShop = addedThings(shownPlan()).map((a) => a.id).filter((id) => PARTNER_PIECES.some((p) => p.includes(id)));
     void settlePartnerPieces(partnerPorts(scene), [...new Set(inShop)]);
   }));
 

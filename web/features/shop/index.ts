@@ -18,6 +18,7 @@ import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
 import { sheetRows } from './catalogue-rows';
 import { showArrangeBar } from './arrange-bar';
 import { flyAccessory } from './fly';
+import { shownPlan } from '../../floor/shown-plan';
 
 export function installShop(context: FeatureContext<'shop'>, doc: Document = document): Disposable {
   const { page, requests, scene } = context;
@@ -70,7 +71,7 @@ export function installShop(context: FeatureContext<'shop'>, doc: Document = doc
     floorButton?.setAttribute('aria-expanded', String(open));
   };
   const refreshFloorMenu = () => {
-    const up = hasUpstairs();
+    const up = hasUpstairs(shownPlan());
     const wrap = $('floor-wrap');
     if (wrap) wrap.hidden = !up;
     const carry = $('arrange-carry-wrap');
