@@ -21,7 +21,6 @@ import { type CameraShot, CameraFlight, type FlightRig, applyShot, capture, copy
 import { HoverThrottle } from './hover-throttle';
 
 import type { ShopScene } from './shop-scene';
-import { shownPlan } from '../floor/shown-plan';
 
 export const NIGHT_BACKDROP = '#2b3247';
 const DRAG_PX = 6;
@@ -29,7 +28,7 @@ const DRAG_PX = 6;
 /** What street mode works on of the scene. */
 export type StreetScene = Pick<
   ShopScene,
-  | 'phases' | 'events' | 'camera' | 'controls' | 'renderer' | 'scene' | 'sky' | 'sun' | 'bubbles' | 'host' | 'coins'
+  | 'plan' | 'phases' | 'events' | 'camera' | 'controls' | 'renderer' | 'scene' | 'sky' | 'sun' | 'bubbles' | 'host' | 'coins'
   | 'look' | 'built' | 'assets' | 'level' | 'street' | 'view' | 'wide' | 'fit' | 'draw'
 >;
 
@@ -147,7 +146,7 @@ export class StreetMode {
   }
 
   private framingKey(): string {
-    return `${shownPlan().w}x${shownPlan().d}/${this.s.level}`;
+    return `${this.s.plan.w}x${this.s.plan.d}/${this.s.level}`;
   }
 
   /** The saved shop view, framed again for the present floor. */

@@ -50,6 +50,7 @@ function crowdOf(shoppers: ShopperAgent[], staff: ShopperAgent[] = [], extra: Pa
     armchairs: () => [],
     seatsOff: () => false,
     look: () => 'soft-clay',
+    plan: () => shownPlan(),
     ...extra,
   };
   return { crowd: new Crowd(host), clock };

@@ -7,7 +7,6 @@ import { seatFinder, setSeatFinder, type SeatFinder } from '../../scene/agent-pl
 import { type Armchair, Crowd, type CrowdHost } from '../../scene/crowd';
 import type { ShopperAgent } from '../../scene/shopper-agent';
 import { BOTH_WINDOWS, type Feature, type SceneView } from '../contract';
-import { shownPlan } from '../../floor/shown-plan';
 
 export interface CrowdPart extends Disposable {
   crowd: Crowd;
@@ -17,7 +16,7 @@ function armchairsOf(scene: SceneView): Armchair[] {
   const shop = scene.shop;
   if (!shop) return [];
   const out: Armchair[] = [];
-  for (const added of addedThings(shownPlan())) {
+  for (const added of addedThings(scene.plan)) {
     if (added.id !== 'armchair') continue;
     const thing = shop.loose.find((t) => t.id === `acc-${added.n}`);
     if (thing) out.push({ id: thing.id, floor: thing.floor, model: thing.holder.children[0] ?? thing.holder });
@@ -35,6 +34,7 @@ function crowdHostOf(scene: SceneView): CrowdHost {
     armchairs: () => armchairsOf(scene),
     seatsOff: () => !scene.shop || scene.street || p.arranging.some(),
     look: () => scene.built.look,
+    plan: () => scene.plan,
   };
 }
 

@@ -8,7 +8,6 @@ import { isPieceRemoved, pieceFloor } from '../../floor/arrangement';
 import { EventIntake, type CelebrationHost, type IntakeHost } from '../../scene/intake';
 import { COUNTER_PIECE } from '../../scene/staff-crew';
 import { BOTH_WINDOWS, type Feature, type SceneView } from '../contract';
-import { shownPlan } from '../../floor/shown-plan';
 
 export interface IntakePart extends Disposable {
   intake: EventIntake;
@@ -52,8 +51,8 @@ function intakeHostOf(scene: SceneView): IntakeHost & CelebrationHost {
     },
     counter: () => {
       const holder = scene.shop?.pieces[COUNTER_PIECE];
-      if (!holder || isPieceRemoved(shownPlan(), COUNTER_PIECE)) return null;
-      return { at: holder.getWorldPosition(new Vector3()), floor: pieceFloor(shownPlan(), COUNTER_PIECE) };
+      if (!holder || isPieceRemoved(scene.plan, COUNTER_PIECE)) return null;
+      return { at: holder.getWorldPosition(new Vector3()), floor: pieceFloor(scene.plan, COUNTER_PIECE) };
     },
     get level() {
       return scene.level;

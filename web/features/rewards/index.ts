@@ -4,6 +4,7 @@
 // the start rewards, and the season's pieces set out by the day tick. The
 // season state is kept in both windows; the rest runs in the main window.
 import { DisposableStore } from '../../base/lifecycle';
+import type { FloorPlan } from '../../floor/floor-plan';
 import { openMilestones, type Milestones, type Trophy } from '../../data/milestones';
 import { seams } from '../../data/seams';
 import { REWARD_PIECES, type StampEntry, type StampKind } from '../../data/stamps';
@@ -26,15 +27,14 @@ import { PARTNER_PIECES, settlePartnerPieces, type PartnerPorts } from './partne
 import { seasonKeeper } from './season-pieces';
 import { stampsDisplay } from './stamps-toast';
 import { insertMarkup } from '../../base/markup';
-import { shownPlan } from '../../floor/shown-plan';
 
 export const DAY_TICK_MS = 1000;
 
-function shopperSpots(): Point[] {
-  const out: Point[] = [...counterQueue(shownPlan())];
+function shopperSpots(plan: FloorPlan): Point[] {
+  const out: Point[] = [...counterQueue(plan)];
   for (const station of Object.keys(STATIONS)) {
     try {
-      out.push(...(stationSpec(shownPlan(), station)?.spots ?? []));
+      out.push(...(stationSpec(plan, station)?.spots ?? []));
     } catch {
       // a station this shop cannot place is no shopper's spot
     }
@@ -44,14 +44,14 @@ function shopperSpots(): Point[] {
 
 function partnerPorts(scene: FeatureContext<'rewards'>['scene']): PartnerPorts {
   return {
-    floor: () => ({ w: shownPlan().w, d: shownPlan().d, upstairs: hasUpstairs(shownPlan()) }),
-    added: () => addedThings(shownPlan()),
+    floor: () => ({ w: scene.plan.w, d: scene.plan.d, upstairs: hasUpstairs(scene.plan) }),
+    added: () => addedThings(scene.plan),
     taken: () => floorTaken(scene),
     heightOf: (thing) => heightOf(scene, thing),
-    spots: shopperSpots,
+    spots: () => shopperSpots(scene.plan),
     isOffFloor,
     move(thing, from, to) {
-      const o = thingOffset(shownPlan(), thing);
+      const o = thingOffset(scene.plan, thing);
       placeThing(thing, 'floor', from.x - o.dx, from.z - o.dz, to.x, to.z);
     },
     rebuild: () => scene.build(scene.look),
@@ -97,9 +97,9 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
     earnStamps,
     grantPiece,
     pieceName,
-    added: () => addedThings(shownPlan()),
-    addThing: (id) => void addThing(shownPlan(), id),
-    removeThing: (id) => removeThing(shownPlan(), id),
+    added: () => addedThings(scene.plan),
+    addThing: (id) => void addThing(scene.plan, id),
+    removeThing: (id) => removeThing(scene.plan, id),
     rebuild: () => scene.build(scene.look),
     settle: (pieces) => settlePartnerPieces(partnerPorts(scene), pieces),
     refreshShop,
@@ -110,7 +110,7 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
 
   own.add(page.seasonPieces.listen(() => seasons.placeSeasonPieces()));
   own.add(page.placePartnerPieces.listen(() => {
-    const inShop = addedThings(shownPlan()).map((a) => a.id).filter((id) => PARTNER_PIECES.some((p) => p.includes(id)));
+    const inShop = addedThings(scene.plan).map((a) => a.id).filter((id) => PARTNER_PIECES.some((p) => p.includes(id)));
     void settlePartnerPieces(partnerPorts(scene), [...new Set(inShop)]);
   }));
 

@@ -18,7 +18,6 @@ import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
 import { sheetRows } from './catalogue-rows';
 import { showArrangeBar } from './arrange-bar';
 import { flyAccessory } from './fly';
-import { shownPlan } from '../../floor/shown-plan';
 
 export function installShop(context: FeatureContext<'shop'>, doc: Document = document): Disposable {
   const { page, requests, scene } = context;
@@ -71,7 +70,7 @@ export function installShop(context: FeatureContext<'shop'>, doc: Document = doc
     floorButton?.setAttribute('aria-expanded', String(open));
   };
   const refreshFloorMenu = () => {
-    const up = hasUpstairs(shownPlan());
+    const up = hasUpstairs(scene.plan);
     const wrap = $('floor-wrap');
     if (wrap) wrap.hidden = !up;
     const carry = $('arrange-carry-wrap');

@@ -11,7 +11,6 @@ import { musicNoteSprite } from '../../scene/music-note';
 import { STAFF, StaffAgent } from '../../scene/staff';
 import { StaffCrew, type CrewHost } from '../../scene/staff-crew';
 import { BOTH_WINDOWS, type Feature, type SceneView } from '../contract';
-import { shownPlan } from '../../floor/shown-plan';
 
 export interface StaffPart extends Disposable {
   crew: StaffCrew;
@@ -52,7 +51,7 @@ function makeAssistants(scene: SceneView): StaffAgent[] {
     const note = musicNoteSprite();
     setLayers(note, LAYER_FIGURES);
     s.attachNote(note);
-    const post = staffPost(shownPlan(), i);
+    const post = staffPost(scene.plan, i);
     s.place(post.x, post.z, post.face);
     return s;
   });
