@@ -303,7 +303,8 @@ export function buildShop(
   const trash = new DisposableStore();
   const village = isVillage();
   startBuildLists();
-  forgetThings(shownPlan());
+  const plan = shownPlan();
+  forgetThings(plan);
   beginDisplays();
 
   setClothTint(village ? storeBrand(store)?.base : null);
@@ -326,8 +327,8 @@ export function buildShop(
   const wallShadows = new Group();
   wallShadows.name = 'wall shadows';
   wallShadows.add(
-    contactShadow(shownPlan().w + 1.2, 1.5, shownPlan().w / 2, 0.02, 0.1, trash),
-    contactShadow(1.5, shownPlan().d + 1.2, 0.1, 0.02, shownPlan().d / 2, trash),
+    contactShadow(plan.w + 1.2, 1.5, plan.w / 2, 0.02, 0.1, trash),
+    contactShadow(1.5, plan.d + 1.2, 0.1, 0.02, plan.d / 2, trash),
   );
   root.add(wallShadows);
   root.add(buildInterior(scheme, store, models, trash));
@@ -349,7 +350,7 @@ export function buildShop(
 
   let upper: Group | null = null;
   let landing: Group | null = null;
-  if (hasUpstairs(shownPlan())) {
+  if (hasUpstairs(plan)) {
     landing = buildStairBay(trash);
     upper = buildUpperFloor(scheme, trash);
     upper.visible = false;

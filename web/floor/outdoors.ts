@@ -32,15 +32,15 @@ export interface OutdoorZone {
 
 /** The right side pavement, then the front strip. */
 export function outdoorZones(): OutdoorZone[] {
+  const { w, d } = shownPlan();
   return [
-    { x0: shownPlan().w + 0.22, z0: 0.02, x1: shownPlan().w + 3.88, z1: shownPlan().d + 0.02, y: SIDE_WALK_Y },
-    { x0: -4, z0: shownPlan().d + 0.47, x1: shownPlan().w + 4, z1: shownPlan().d + 1.33, y: FRONT_WALK_Y },
+    { x0: w + 0.22, z0: 0.02, x1: w + 3.88, z1: d + 0.02, y: SIDE_WALK_Y },
+    { x0: -4, z0: d + 0.47, x1: w + 4, z1: d + 1.33, y: FRONT_WALK_Y },
   ];
 }
 
 export function groundHeight(x: number, z: number): number {
-  const w = shownPlan().w;
-  const d = shownPlan().d;
+  const { w, d } = shownPlan();
   if (x >= 0 && x <= w && z >= 0 && z <= d) return 0;
   if (((x >= -3.9 && x <= -0.2) || (x >= w + 0.2 && x <= w + 3.9)) && z >= -0.05 && z <= d + 0.05) return SIDE_WALK_Y;
   if (x >= -4.15 && x <= w + 4.15 && z >= -0.45 && z <= d + 0.45) return KERB_Y;
@@ -175,10 +175,11 @@ export function placeThing(
   z: number,
   options: PlaceOptions = {},
 ): Offset {
-  const turns = thingOffset(shownPlan(), id).turns;
+  const plan = shownPlan();
+  const turns = thingOffset(plan, id).turns;
   let offset: Offset;
   const standing = kind === 'floor' || kind === 'street';
-  const floor = thingFloor(shownPlan(), id);
+  const floor = thingFloor(plan, id);
   if (options.kerb) {
     const size = options.size ?? { w: 2.6, d: 1.6 };
     offset = { dx: kerbSpot(id, x, homeZ, size.w, size.d) - homeX, dz: 0, turns: 0 };
@@ -187,14 +188,14 @@ export function placeThing(
     const p = nearestOutdoorPoint(x, z, size.w, size.d, options.foot);
     offset = { dx: p.x - homeX, dz: p.z - homeZ, turns };
   } else {
-    let tx = kind === 'left' ? homeX : clamp(x, 0.5, shownPlan().w - 0.5);
-    const tz = kind === 'back' ? homeZ : clamp(z, 0.5, shownPlan().d - 0.5);
-    if (standing) tx = keepOffStairs(shownPlan(), tx, tz, floor);
+    let tx = kind === 'left' ? homeX : clamp(x, 0.5, plan.w - 0.5);
+    const tz = kind === 'back' ? homeZ : clamp(z, 0.5, plan.d - 0.5);
+    if (standing) tx = keepOffStairs(plan, tx, tz, floor);
     // a solid thing never stands in the doorway
-    if (standing && floor === 0 && shownPlan().thingTiles.has(id) && Math.abs(tz - DOOR_Z) <= 1.6) tx = Math.max(tx, 2.6);
+    if (standing && floor === 0 && plan.thingTiles.has(id) && Math.abs(tz - DOOR_Z) <= 1.6) tx = Math.max(tx, 2.6);
     offset = { dx: tx - homeX, dz: tz - homeZ, turns };
   }
-  setThingOffset(shownPlan(), id, offset);
-  saveLayout(shownPlan());
+  setThingOffset(plan, id, offset);
+  saveLayout(plan);
   return { ...offset };
 }
