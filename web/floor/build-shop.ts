@@ -25,13 +25,7 @@ import { BASE_PLANKS_HSL } from '../toolkit/textures';
 import type { Till } from '../toolkit/till';
 import { DisposableStore } from '../base/lifecycle';
 import type { TrophyShelf } from '../toolkit/trophies';
-import {
-  addedThings,
-  hasUpstairs,
-  isPieceRemoved,
-  pieceFloor,
-  piecePose,
-} from './arrangement';
+import { addedThings, hasUpstairs, isPieceRemoved, pieceFloor, piecePose } from './arrangement';
 import { addArrangeHints, buildHints } from './arrange-marks';
 import { buildDoorBell, buildWindow } from './door';
 import { builtPictures, buildInterior } from './interior';

@@ -5,37 +5,13 @@
 // nudges what now stands in the way.
 import { Box3, type Material, type Object3D, Plane, type Sprite, Vector2, Vector3 } from 'three';
 import { seams } from '../data/seams';
-import {
-  hasUpstairs,
-  pieceFloor,
-  piecePose,
-  staffPost,
-  thingOffset,
-} from '../floor/arrangement';
+import { hasUpstairs, pieceFloor, piecePose, staffPost, thingOffset } from '../floor/arrangement';
 import { arrangeMarkTexture } from '../floor/arrange-marks';
 import {
-  moveStaffPost,
-  movePiece,
-  type Offset,
-  removeThing,
-  resetArrangement,
-  saveLayout,
-  setPieceUpstairs,
-  setThingOffset,
-  setThingUpstairs,
-  turnPiece,
-  turnStaffPost,
-  turnThing,
-  unblockPiece,
+  moveStaffPost, movePiece, type Offset, removeThing, resetArrangement, saveLayout, setPieceUpstairs, setThingOffset,
+  setThingUpstairs, turnPiece, turnStaffPost, turnThing, unblockPiece,
 } from '../floor/layout';
-import {
-  findOutdoorSpot,
-  groundHeight,
-  isOffFloor,
-  placeThing,
-  ROAD_Y,
-  type PlaceOptions,
-} from '../floor/outdoors';
+import { findOutdoorSpot, groundHeight, isOffFloor, placeThing, ROAD_Y, type PlaceOptions } from '../floor/outdoors';
 import { PIECES, UPSTAIRS_Y } from '../floor/plan';
 import { freeStaffPostSpot } from '../floor/spots';
 import { stationInfo } from '../floor/station-info';

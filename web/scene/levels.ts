@@ -6,15 +6,7 @@ import type { Object3D } from 'three';
 import { BUILDING_WORKS } from '../boards/building-works';
 import { hasUpstairs, pieceFloor } from '../floor/arrangement';
 import {
-  addUpstairs,
-  canGrow,
-  canShrink,
-  findFreeSpot,
-  grow,
-  refitPieces,
-  removeUpstairs,
-  setThingUpstairs,
-  shrink,
+  addUpstairs, canGrow, canShrink, findFreeSpot, grow, refitPieces, removeUpstairs, setThingUpstairs, shrink,
   type GrowKind,
 } from '../floor/layout';
 import { isFreeSpot } from '../floor/occupancy';

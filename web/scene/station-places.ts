@@ -5,13 +5,7 @@
 // extras onto each other, onto other stations' spots or against a wall.
 import { spotsByDistance, stationSpec } from '../floor/arrangement';
 import { isFreeSpot } from '../floor/occupancy';
-import {
-  DOOR_Z,
-  STAFF_POSTS,
-  STATIONS,
-  VILLAGE_STATIONS,
-  type Point,
-} from '../floor/plan';
+import { DOOR_Z, STAFF_POSTS, STATIONS, VILLAGE_STATIONS, type Point } from '../floor/plan';
 import { counterQueue } from '../floor/spots';
 import { shownPlan } from '../floor/shown-plan';
 

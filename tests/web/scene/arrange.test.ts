@@ -11,14 +11,7 @@ import { trackDisposable } from '../../../web/boards/displays';
 import { installSeams, MemoryStorage, seams } from '../../../web/data/seams';
 import { installArrange, type ArrangePart } from '../../../web/features/arrange';
 import { installStaff } from '../../../web/features/staff';
-import {
-  hasUpstairs,
-  pieceFloor,
-  piecePose,
-  staffPost,
-  thingFloor,
-  thingOffset,
-} from '../../../web/floor/arrangement';
+import { hasUpstairs, pieceFloor, piecePose, staffPost, thingFloor, thingOffset } from '../../../web/floor/arrangement';
 import { buildShop } from '../../../web/floor/build-shop';
 import { makeBuildContext } from '../../../web/floor/build-context';
 import { addUpstairs, grow, pieceTilesAt, removeThing } from '../../../web/floor/layout';

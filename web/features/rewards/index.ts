@@ -9,14 +9,7 @@ import { openMilestones, type Milestones, type Trophy } from '../../data/milesto
 import { seams } from '../../data/seams';
 import { REWARD_PIECES, type StampEntry, type StampKind } from '../../data/stamps';
 import { counterQueue } from '../../floor/spots';
-import {
-  addThing,
-  addedThings,
-  hasUpstairs,
-  removeThing,
-  stationSpec,
-  thingOffset,
-} from '../../floor/layout';
+import { addThing, addedThings, hasUpstairs, removeThing, stationSpec, thingOffset } from '../../floor/layout';
 import { isOffFloor, placeThing } from '../../floor/outdoors';
 import { STATIONS, type Point } from '../../floor/plan';
 import { catalogue, floorTaken, heightOf, setTrophies, unlock } from '../../scene/scene-operations';
