@@ -4,7 +4,6 @@ import { Group, type Mesh, type Object3D } from 'three';
 import type { LookId } from '../data/types';
 import type { LiveStatsData } from '../data/live-stats';
 import { ROAD_Y } from '../floor/outdoors';
-import { floorD, floorW } from '../floor/plan';
 import { boardPlace, makeBoardCanvas, makeBoardPanel } from '../boards/board-kit';
 import { type BoardDraw, drawAskedBoard, drawRecordsBoard, drawVisitorsBoard } from '../boards/board-faces';
 import { buildCartRack } from '../boards/cart-rack';
@@ -12,6 +11,7 @@ import { Van, VAN_SPOT } from '../boards/van';
 import type { StoreIdentity } from '../toolkit/identity';
 import type { ModelSet } from '../toolkit/models';
 import { DisposableStore } from '../base/lifecycle';
+import { shownPlan } from '../floor/shown-plan';
 
 const SAMPLE = {
   visits: 47,
@@ -55,7 +55,7 @@ export function addBoards(look: LookId, shop: Group, set: ModelSet | null, store
   const rack = buildCartRack(look, set);
   if (rack) {
     rack.update(SAMPLE);
-    rack.root.position.set(floorW - 3, 0, 4.5);
+    rack.root.position.set(shownPlan().w - 3, 0, 4.5);
     added.push(rack.root);
     pieces.push('cart-rack');
   }
@@ -63,7 +63,7 @@ export function addBoards(look: LookId, shop: Group, set: ModelSet | null, store
   if (vanModel) {
     const van = new Van(look, vanModel, store, new DisposableStore());
     const spot = new Group();
-    spot.position.set(VAN_SPOT.x, ROAD_Y, floorD + VAN_SPOT.dz);
+    spot.position.set(VAN_SPOT.x, ROAD_Y, shownPlan().d + VAN_SPOT.dz);
     spot.add(van.body);
     if (vanT >= 0) {
       van.call(false);

@@ -2,13 +2,20 @@
 // fills the day's statistics from a seeded demo feed, with a daily summary
 // and two earned fixes, so every face has figures to show.
 import { ACCESSORIES } from '../boards/accessories';
+
 import { setWorldState } from '../boards/world-state';
+
 import { DemoFeed, DEMO_PRODUCTS } from '../data/demo-feed';
+
 import { liveStats } from '../data/live-stats';
+
 import { installSeams, MemoryStorage, seams } from '../data/seams';
+
 import { saveSummary } from '../data/summary';
-import { arrangement } from '../floor/arrangement';
+
 import { seededRandom } from '../toolkit/random';
+import { shownPlan } from '../floor/shown-plan';
+
 
 const DEV_STORE = 'dev-shop';
 
@@ -21,7 +28,7 @@ export function decorationIds(param: string | null): string[] {
 
 /** Adds each decoration once to the shop's arrangement (no stored layout). */
 export function placeDecorations(ids: readonly string[]): void {
-  arrangement.added = ids.map((id, i) => ({ n: i + 1, id }));
+  shownPlan().arrangement.added = ids.map((id, i) => ({ n: i + 1, id }));
 }
 
 /** Plays `minutes` of the demo feed (seeded) into the live statistics, ending now. */

@@ -21,7 +21,7 @@ import { addThing, addUpstairs } from '../floor/layout';
 import { buildShop } from '../floor/build-shop';
 import { lastSignFace } from '../floor/interior';
 import { NIGHT_KEEPS, nightStrength } from '../scene/daylight';
-import { floorD, floorW, PIECES, setFloorSize, setStationLook, planSize } from '../floor/plan';
+import { PIECES, stationPlan } from '../floor/plan';
 import { makeBuildContext } from '../floor/build-context';
 import { addBoards } from './shop-boards';
 import { decorationIds, placeDecorations, seedStatistics } from './shop-decorations';
@@ -30,6 +30,9 @@ import {
   loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setNight, setToneMapping,
   LOOKS, type ModelSet,
 } from '../toolkit';
+import { homeArrangement } from '../floor/floor-plan';
+import { makeFloorPlan } from '../floor/occupancy';
+import { showPlan, shownPlan } from '../floor/shown-plan';
 
 export interface ShopPageOptions {
   look: LookId;
@@ -131,19 +134,18 @@ async function models(o: ShopPageOptions): Promise<ModelSet | null> {
 }
 
 export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
-  setFloorSize(o.w, o.d);
-  setStationLook(o.look);
+  showPlan(makeFloorPlan({ look: o.look, stations: stationPlan(o.look) }, homeArrangement(o.w, o.d)));
   const set = await models(o);
   const store = { name: o.name, domain: o.domain };
   const made = makeBuildContext(o.look, o.type, store, false);
   const { look } = made;
   if (o.feed > 0) seedStatistics(o.feed, 7, '#2f6b4f');
   placeDecorations(o.acc);
-  if (o.upstairs && !hasUpstairs()) addUpstairs();
+  if (o.upstairs && !hasUpstairs(shownPlan())) addUpstairs(shownPlan());
   if (o.season) dressForSeason(o.season);
   if (o.catalogue) {
-    const placed = new Set(addedThings().map((t) => t.id));
-    for (const row of ACCESSORIES) if (!placed.has(row.id)) addThing(row.id);
+    const placed = new Set(addedThings(shownPlan()).map((t) => t.id));
+    for (const row of ACCESSORIES) if (!placed.has(row.id)) addThing(shownPlan(), row.id);
   }
   const started = performance.now();
   // one registry for the page's builds, as a scene's world keeps one
@@ -167,15 +169,15 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   document.body.appendChild(renderer.domElement);
 
   const scene = new Scene();
-  const [sky, sun, target] = makeLights(planSize());
+  const [sky, sun, target] = makeLights(shownPlan().size());
   scene.environment = makeEnvironment(renderer);
   light(scene, sky, sun, o);
   scene.add(sky, sun, target, shop);
 
   const inside = o.view === 'inside' || o.view === 'front';
   const camera = new PerspectiveCamera(inside ? 62 : 32, width / height, inside ? 0.1 : 0.5, 200);
-  const centre = new Vector3(floorW / 2 - 0.6, 1.2, floorD / 2 - 0.4);
-  camera.position.set(floorW + 9, 14 + (o.upstairs ? 3 : 0), floorD + 13);
+  const centre = new Vector3(shownPlan().w / 2 - 0.6, 1.2, shownPlan().d / 2 - 0.4);
+  camera.position.set(shownPlan().w + 9, 14 + (o.upstairs ? 3 : 0), shownPlan().d + 13);
   camera.lookAt(centre);
   // back off until the shop's walls fit the window (the season's ground reaches far beyond them)
   const box = shopBox(shop);
@@ -184,11 +186,11 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     camera.updateMatrixWorld();
   }
   if (o.view === 'inside') {
-    camera.position.set(floorW * 0.62, 2.4, floorD - 0.4);
-    camera.lookAt(floorW * 0.42, 1.5, 0);
+    camera.position.set(shownPlan().w * 0.62, 2.4, shownPlan().d - 0.4);
+    camera.lookAt(shownPlan().w * 0.42, 1.5, 0);
   } else if (o.view === 'front') {
-    camera.position.set(floorW * 0.5, 3.4, floorD + 4.2);
-    camera.lookAt(floorW * 0.5, 0.7, floorD - 3.5);
+    camera.position.set(shownPlan().w * 0.5, 3.4, shownPlan().d + 4.2);
+    camera.lookAt(shownPlan().w * 0.5, 0.7, shownPlan().d - 3.5);
   }
   camera.updateMatrixWorld();
   // the pieces that follow the shop's state settle once before the first picture

@@ -23,7 +23,7 @@ export type SceneView = Pick<
   | 'phases' | 'world' | 'events' | 'people' | 'staff' | 'maxPeople' | 'ready' | 'waiting' | 'now' | 'street' | 'level'
   | 'view' | 'wide' | 'fit' | 'build' | 'staffHints'
   | 'selected' | 'shop' | 'coins' | 'camera' | 'host' | 'bubbles' | 'scene' | 'assets' | 'look' | 'built' | 'quality' | 'person'
-  | 'sky' | 'sun' | 'shade'
+  | 'sky' | 'sun' | 'shade' | 'plan'
   | 'following' | 'alone' | 'controls' | 'raycaster' | 'renderer' | 'ring' | 'birds' | 'signBody' | 'draw'
 >;
 

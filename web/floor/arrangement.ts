@@ -1,30 +1,10 @@
-// The shop's arrangement as offsets from the home poses, and the readings
-// taken from it. Only the layout operations change this state; the occupancy,
-// the paths and the outdoor placement read it.
-import {
-  PIECES,
-  STAFF_POSTS,
-  STATION_PIECE,
-  floorD,
-  floorW,
-  stationPiece,
-  stationRow,
-  type Point,
-  type StationSpec,
-} from './plan';
+// Readings taken from a plan's arrangement (offsets from the home poses):
+// poses, floors, station spots. Only the layout operations change the
+// arrangement; the occupancy, the paths and the outdoor placement read it.
+import type { AddedThing, FloorPlan, Offset } from './floor-plan';
+import { PIECES, STAFF_POSTS, STATION_PIECE, stationPiece, type Point, type StationSpec } from './plan';
 
-/** Metres from the home position and quarter turns 0 … 3. */
-export interface Offset {
-  dx: number;
-  dz: number;
-  turns: number;
-}
-
-/** A placed decoration: its thing id is "acc-" followed by n. */
-export interface AddedThing {
-  n: number;
-  id: string;
-}
+export type { AddedThing, Offset } from './floor-plan';
 
 export interface Pose extends Point {
   yaw: number;
@@ -33,21 +13,6 @@ export interface Pose extends Point {
 export interface StaffPose extends Point {
   face: Point;
 }
-
-export const arrangement = {
-  pieces: new Map<number, Offset>(),
-  staff: new Map<number, Offset>(),
-  things: new Map<string, Offset>(),
-  added: [] as AddedThing[],
-  owned: new Set<string>(),
-  removed: new Set<string>(),
-  upstairs: false,
-  bay: false,
-  up: new Set<string>(),
-  upPieces: new Set<number>(),
-  /** The storage key of the loaded store; null until a layout is loaded. */
-  key: null as string | null,
-};
 
 const NO_OFFSET: Readonly<Offset> = Object.freeze({ dx: 0, dz: 0, turns: 0 });
 
@@ -61,83 +26,83 @@ export function rotateOffset(x: number, z: number, turns: number): Point {
   return { x: x * c + z * s, z: -x * s + z * c };
 }
 
-export function hasUpstairs(): boolean {
-  return arrangement.upstairs;
+export function hasUpstairs(plan: FloorPlan): boolean {
+  return plan.arrangement.upstairs;
 }
 
-export function pieceOffset(i: number): Readonly<Offset> {
-  return arrangement.pieces.get(i) ?? NO_OFFSET;
+export function pieceOffset(plan: FloorPlan, i: number): Readonly<Offset> {
+  return plan.arrangement.pieces.get(i) ?? NO_OFFSET;
 }
 
-export function piecePose(i: number): Pose {
+export function piecePose(plan: FloorPlan, i: number): Pose {
   const row = PIECES[i];
-  const o = pieceOffset(i);
+  const o = pieceOffset(plan, i);
   return { x: row.x + o.dx, z: row.z + o.dz, yaw: row.yaw + (o.turns * Math.PI) / 2 };
 }
 
-export function pieceFloor(i: number): 0 | 1 {
-  return arrangement.upstairs && arrangement.upPieces.has(i) ? 1 : 0;
+export function pieceFloor(plan: FloorPlan, i: number): 0 | 1 {
+  return plan.arrangement.upstairs && plan.arrangement.upPieces.has(i) ? 1 : 0;
 }
 
-export function isRemoved(id: string): boolean {
-  return arrangement.removed.has(id);
+export function isRemoved(plan: FloorPlan, id: string): boolean {
+  return plan.arrangement.removed.has(id);
 }
 
-export function isPieceRemoved(i: number): boolean {
-  return arrangement.removed.has(`piece-${i}`);
+export function isPieceRemoved(plan: FloorPlan, i: number): boolean {
+  return plan.arrangement.removed.has(`piece-${i}`);
 }
 
 /** The tiles piece i covers when centred at (x, z) with its current turns. */
-export function pieceTilesAt(i: number, x: number, z: number): [number, number][] {
+export function pieceTilesAt(plan: FloorPlan, i: number, x: number, z: number): [number, number][] {
   const row = PIECES[i];
-  const turns = pieceOffset(i).turns;
+  const turns = pieceOffset(plan, i).turns;
   return row.tiles.map(([tx, tz]) => {
     const r = rotateOffset(tx + 0.5 - row.x, tz + 0.5 - row.z, turns);
     return [Math.floor(x + r.x), Math.floor(z + r.z)];
   });
 }
 
-export function staffPost(i: number): StaffPose {
+export function staffPost(plan: FloorPlan, i: number): StaffPose {
   const post = STAFF_POSTS[i];
-  const o = arrangement.staff.get(i) ?? NO_OFFSET;
+  const o = plan.arrangement.staff.get(i) ?? NO_OFFSET;
   const x = post.x + o.dx;
   const z = post.z + o.dz;
   const f = rotateOffset(post.face.x - post.x, post.face.z - post.z, o.turns);
   return { x, z, face: { x: x + f.x, z: z + f.z } };
 }
 
-export function thingOffset(id: string): Offset {
-  return { ...(arrangement.things.get(id) ?? NO_OFFSET) };
+export function thingOffset(plan: FloorPlan, id: string): Offset {
+  return { ...(plan.arrangement.things.get(id) ?? NO_OFFSET) };
 }
 
-export function thingFloor(id: string): 0 | 1 {
-  return arrangement.upstairs && arrangement.up.has(id) ? 1 : 0;
+export function thingFloor(plan: FloorPlan, id: string): 0 | 1 {
+  return plan.arrangement.upstairs && plan.arrangement.up.has(id) ? 1 : 0;
 }
 
-export function addedThings(): readonly Readonly<AddedThing>[] {
-  return arrangement.added;
+export function addedThings(plan: FloorPlan): readonly Readonly<AddedThing>[] {
+  return plan.arrangement.added;
 }
 
-export function ownsThing(accessory: string): boolean {
-  return arrangement.owned.has(accessory);
+export function ownsThing(plan: FloorPlan, accessory: string): boolean {
+  return plan.arrangement.owned.has(accessory);
 }
 
 /** Moves x off the stair column and away from the stair ends while the upper floor is on. */
-export function keepOffStairs(x: number, z: number, floor: number): number {
-  if (!arrangement.upstairs) return x;
-  const w = floorW;
+export function keepOffStairs(plan: FloorPlan, x: number, z: number, floor: number): number {
+  if (!plan.arrangement.upstairs) return x;
+  const w = plan.w;
   if (x > w - 1.6 && z < 5.5) x = w - 1.7;
   const atEnd = floor === 1 ? z < 1.6 : z > 4.6 && z < 6.6;
   return x > w - 2.6 && atEnd ? w - 2.7 : x;
 }
 
 /** A station's spots and faced point, following its piece's move and turn, with its floor. */
-export function stationSpec(station: string): StationSpec | undefined {
-  const row = stationRow(station);
+export function stationSpec(plan: FloorPlan, station: string): StationSpec | undefined {
+  const row = plan.stationRow(station);
   if (!row) return undefined;
   const piece = stationPiece(station);
-  const floor = piece === undefined ? 0 : pieceFloor(piece);
-  const o = piece === undefined ? undefined : arrangement.pieces.get(piece);
+  const floor = piece === undefined ? 0 : pieceFloor(plan, piece);
+  const o = piece === undefined ? undefined : plan.arrangement.pieces.get(piece);
   if (piece === undefined || !o) {
     return { spots: row.spots.map((p) => ({ x: p.x, z: p.z })), look: { x: row.look.x, z: row.look.z }, floor };
   }
@@ -148,7 +113,7 @@ export function stationSpec(station: string): StationSpec | undefined {
   };
   const spots = row.spots.map((p) => {
     const m = move(p);
-    return { x: clamp(m.x, 0.45, floorW - 0.4), z: clamp(m.z, 0.45, floorD - 0.4) };
+    return { x: clamp(m.x, 0.45, plan.w - 0.4), z: clamp(m.z, 0.45, plan.d - 0.4) };
   });
   return { spots, look: move(row.look), floor };
 }
@@ -160,10 +125,10 @@ export function stationOfPiece(i: number): string | undefined {
 }
 
 /** The half-metre grid of the floor, nearest to (x, z) first; equal distances keep grid order. */
-export function spotsByDistance(x: number, z: number): Point[] {
+export function spotsByDistance(plan: FloorPlan, x: number, z: number): Point[] {
   const out: { p: Point; d: number }[] = [];
-  for (let i = 1; i * 0.5 <= floorW - 0.5; i++) {
-    for (let k = 1; k * 0.5 <= floorD - 0.5; k++) {
+  for (let i = 1; i * 0.5 <= plan.w - 0.5; i++) {
+    for (let k = 1; k * 0.5 <= plan.d - 0.5; k++) {
       const px = i * 0.5;
       const pz = k * 0.5;
       out.push({ p: { x: px, z: pz }, d: (px - x) ** 2 + (pz - z) ** 2 });

@@ -31,9 +31,8 @@ import { addArrangeHints, buildHints } from './arrange-marks';
 import { buildDoorBell, buildWindow } from './door';
 import { builtPictures, buildInterior } from './interior';
 import { mergeStaticParts } from './merge-static';
-import { clearOutdoorBoxes, clearThingTiles } from './occupancy';
 import { FLOOR_THING_SPOTS, PIECE_BUILDERS } from './piece-builders';
-import { DOOR_Z, floorD, floorW, PIECES, pieceInLook, UPSTAIRS_Y } from './plan';
+import { DOOR_Z, PIECES, UPSTAIRS_Y } from './plan';
 import type { ColourScheme } from './schemes';
 import { Screens } from './screens';
 import { batchOutlines } from './mark-batch';
@@ -45,6 +44,8 @@ import { buildStairBay, buildStairs } from './stairs';
 import { buildThings, registerMovable, startBuildLists, type Thing } from './things';
 import { buildUpperFloor } from './upper-floor';
 import type { PictureRecord } from './wall-fittings';
+import { forgetThings } from './occupancy';
+import { shownPlan } from './shown-plan';
 
 /** The look's models by name, as the shop reads them (shared: the build clones what it places). */
 export type ShopModels = Pick<ModelSet, 'props'>;
@@ -136,7 +137,7 @@ function buildPieces(
 ): PieceParts {
   const parts: PieceParts = { holders: [], till: null, podium: null, changing: [] };
   PIECES.forEach((row, i) => {
-    if (isPieceRemoved(i) || !pieceInLook(i)) return;
+    if (isPieceRemoved(shownPlan(), i) || !shownPlan().pieceInLook(i)) return;
     const model = models?.props.get(row.piece);
     const builder = PIECE_BUILDERS[row.piece];
     if (!model && !builder) return;
@@ -148,8 +149,8 @@ function buildPieces(
     holder.name = `piece ${row.piece}`;
     holder.userData.piece = i;
     holder.add(piece);
-    const pose = piecePose(i);
-    holder.position.set(pose.x, (pieceFloor(i) === 1 ? UPSTAIRS_Y : 0) + (row.y ?? 0), pose.z);
+    const pose = piecePose(shownPlan(), i);
+    holder.position.set(pose.x, (pieceFloor(shownPlan(), i) === 1 ? UPSTAIRS_Y : 0) + (row.y ?? 0), pose.z);
     holder.rotation.y = pose.yaw;
     if (!box.isEmpty()) {
       const c = box.getCenter(new Vector3());
@@ -216,7 +217,7 @@ function buildDecorations(root: Group, models: ShopModels | null, build: Accesso
   const { identity: store, own: trash } = build;
   const seen = new Set<string>();
   let van: Van | null = null;
-  for (const { n, id: accessory } of addedThings()) {
+  for (const { n, id: accessory } of addedThings(shownPlan())) {
     const row = accessoryById(accessory);
     if (!row) continue;
     const first = !seen.has(accessory);
@@ -228,7 +229,7 @@ function buildDecorations(root: Group, models: ShopModels | null, build: Accesso
       van = new Van(build.look, model, store, trash);
       // the van moves its body about this spot on its trips
       const spot = new Group();
-      spot.position.set(VAN_SPOT.x, ROAD_Y, floorD + VAN_SPOT.dz);
+      spot.position.set(VAN_SPOT.x, ROAD_Y, shownPlan().d + VAN_SPOT.dz);
       spot.add(van.body);
       root.add(registerMovable(spot, id, 'street', row.name, true, false, { base: ROAD_Y, outdoor: true, kerb: true }));
       continue;
@@ -236,8 +237,8 @@ function buildDecorations(root: Group, models: ShopModels | null, build: Accesso
     if (row.kind === 'street') {
       if (!first) continue;
       const spot = (row.spot as typeof DEFAULT_STREET_SPOT | undefined) ?? DEFAULT_STREET_SPOT;
-      const x = spot.fromRight === 1 ? floorW + spot.x : spot.x;
-      const y = x > floorW || spot.z < 0 ? 0.012 : ROAD_Y;
+      const x = spot.fromRight === 1 ? shownPlan().w + spot.x : spot.x;
+      const y = x > shownPlan().w || spot.z < 0 ? 0.012 : ROAD_Y;
       const obj = row.build(build.look, models, build);
       obj.position.set(x, y, spot.z);
       shadeOpaque(obj);
@@ -298,8 +299,8 @@ export function buildShop(built: BuildContext, models: ShopModels | null = null,
   const trash = new DisposableStore();
   const village = look === 'village';
   startBuildLists();
-  clearThingTiles();
-  clearOutdoorBoxes();
+  const plan = shownPlan();
+  forgetThings(plan);
   displays.begin();
 
   setClothTint(village ? storeBrand(look, store)?.base : null);
@@ -322,8 +323,8 @@ export function buildShop(built: BuildContext, models: ShopModels | null = null,
   const wallShadows = new Group();
   wallShadows.name = 'wall shadows';
   wallShadows.add(
-    contactShadow(floorW + 1.2, 1.5, floorW / 2, 0.02, 0.1, trash),
-    contactShadow(1.5, floorD + 1.2, 0.1, 0.02, floorD / 2, trash),
+    contactShadow(plan.w + 1.2, 1.5, plan.w / 2, 0.02, 0.1, trash),
+    contactShadow(1.5, plan.d + 1.2, 0.1, 0.02, plan.d / 2, trash),
   );
   root.add(wallShadows);
   root.add(buildInterior(look, scheme, store, models, trash));
@@ -345,7 +346,7 @@ export function buildShop(built: BuildContext, models: ShopModels | null = null,
 
   let upper: Group | null = null;
   let landing: Group | null = null;
-  if (hasUpstairs()) {
+  if (hasUpstairs(plan)) {
     landing = buildStairBay(look, trash);
     upper = buildUpperFloor(look, scheme, trash);
     upper.visible = false;

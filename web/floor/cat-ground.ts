@@ -5,12 +5,13 @@ import { stationSpec } from './arrangement';
 import { isFreeSpot } from './occupancy';
 import { isOffFloor } from './outdoors';
 import { findPath } from './paths';
+import { shownPlan } from './shown-plan';
 
 const FROM_TILL = 0.78;
 
 export const shopCatGround: CatGround = {
   tillSpot(x, z, floor) {
-    const station = stationSpec('counter');
+    const station = stationSpec(shownPlan(), 'counter');
     if (!station || station.spots.length === 0) return null;
     if (isOffFloor(x, z) || (station.floor ?? 0) !== floor) return null;
     const first = station.spots[0];
@@ -19,7 +20,7 @@ export const shopCatGround: CatGround = {
     const mz = (first.z + last.z) / 2 - station.look.z;
     const len = Math.hypot(mx, mz) || 1;
     const spot = { x: station.look.x + (FROM_TILL * mx) / len, z: station.look.z + (FROM_TILL * mz) / len, yaw: Math.atan2(mx, mz) };
-    return isFreeSpot(spot.x, spot.z, floor) ? spot : null;
+    return isFreeSpot(shownPlan(), spot.x, spot.z, floor) ? spot : null;
   },
-  path: (from, to, floor) => findPath(from, to, floor),
+  path: (from, to, floor) => findPath(shownPlan(), from, to, floor),
 };

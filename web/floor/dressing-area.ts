@@ -2,7 +2,7 @@
 // its picture canvas (2048 px wide) and the flat plane that shows a picture.
 import { Mesh, type Material, PlaneGeometry } from 'three';
 import { ROAD_Y } from './outdoors';
-import { floorD, floorW } from './plan';
+import { shownPlan } from './shown-plan';
 
 export const AREA_X0 = -3.6;
 export const AREA_Z0 = -0.4;
@@ -24,20 +24,20 @@ export interface DressingArea {
 }
 
 export function dressingArea(): DressingArea {
-  const width = floorW + 14.6;
-  const depth = floorD + 11.4;
+  const width = shownPlan().w + 14.6;
+  const depth = shownPlan().d + 11.4;
   return {
     x0: AREA_X0, z0: AREA_Z0, width, depth,
     px: PICTURE_WIDTH, pz: Math.round((PICTURE_WIDTH * depth) / width), k: PICTURE_WIDTH / width,
-    key: `${floorW}x${floorD}`,
-    frontKerb: floorD + 1.35,
-    rightKerb: floorW + 5.1,
+    key: `${shownPlan().w}x${shownPlan().d}`,
+    frontKerb: shownPlan().d + 1.35,
+    rightKerb: shownPlan().w + 5.1,
   };
 }
 
 /** Distance-based falloff from the shop's centre: 0 within `near` metres, 1 from `near` + 9 on. */
 export function falloff(x: number, z: number, near: number): number {
-  return Math.max(0, Math.hypot(x - floorW / 2, z - floorD / 2) - near) / 9;
+  return Math.max(0, Math.hypot(x - shownPlan().w / 2, z - shownPlan().d / 2) - near) / 9;
 }
 
 /** A flat plane over the whole area, just above the road, showing the picture. */

@@ -4,10 +4,12 @@ import {
   type Box3, CatmullRomCurve3, Color, Group, InstancedMesh, MeshBasicMaterial, MeshStandardMaterial, Object3D,
   SphereGeometry, TubeGeometry, Vector3, Mesh,
 } from 'three';
+
 import { onFrame, trackDisposable } from '../boards/displays';
 import type { LookId } from '../data/types';
 import { PALETTE } from '../toolkit/palette';
-import { floorD, floorW } from './plan';
+import { shownPlan } from './shown-plan';
+
 
 export const LIGHT_COLOURS = ['#ff7a66', '#ffd36e', '#86e3c4', '#9cc2ff', '#ffb3d1'] as const;
 const MIN_STRETCH = 0.9;
@@ -40,8 +42,8 @@ function wallStretches(wall: 'back' | 'left', start: number, end: number, y: num
 
 export function lightStretches(y: number, boxes: readonly Box3[]): Stretch[] {
   return [
-    ...wallStretches('back', 0.12, floorW - 0.15, y, boxes),
-    ...wallStretches('left', 0.12, floorD - 0.2, y, boxes),
+    ...wallStretches('back', 0.12, shownPlan().w - 0.15, y, boxes),
+    ...wallStretches('left', 0.12, shownPlan().d - 0.2, y, boxes),
   ];
 }
 

@@ -13,7 +13,7 @@ import { PALETTE } from '../toolkit/palette';
 import { unitPlane } from '../toolkit/unit-plane';
 import { addedThings, isRemoved, thingFloor } from './arrangement';
 import type { DisposableStore } from '../base/lifecycle';
-import { DOOR_Z, floorD, floorW } from './plan';
+import { DOOR_Z } from './plan';
 import type { ColourScheme } from './schemes';
 import { drawSign, SIGN_SIZE, type SignFace } from './sign';
 import { type ShopStore, storeBrand } from './shop-store';
@@ -25,6 +25,7 @@ import {
   buildClock, buildPicture, buildWallShelf, fittingColours, metal, onLeftWall, PICTURES, type PictureRecord,
 } from './wall-fittings';
 import { makeWoodBox } from './wood';
+import { shownPlan } from './shown-plan';
 
 /** What `buildInterior` reads of a model set: the look's models by name. */
 export interface FittingModels {
@@ -44,16 +45,16 @@ function fittingModel(look: LookId, models: FittingModels | null | undefined, na
 
 /** Whether a placed rush-clock decoration stands on the ground floor, taking the wall clock's place. */
 export function rushClockDownstairs(): boolean {
-  return addedThings().some((p) => {
+  return addedThings(shownPlan()).some((p) => {
     const id = `acc-${p.n}`;
-    return p.id === 'rush-clock' && !isRemoved(id) && thingFloor(id) === 0;
+    return p.id === 'rush-clock' && !isRemoved(shownPlan(), id) && thingFloor(shownPlan(), id) === 0;
   });
 }
 
 function panelling(look: LookId, group: Group, scheme: ColourScheme): void {
   const add = adder(group);
   const { c } = fittingColours(look);
-  const W = floorW;
+  const W = shownPlan().w;
   const dadoBack = scheme.dadoBack ?? scheme.wallBack;
   const battenBack = scheme.battenBack ?? scheme.wallBack;
   add(makeBox(W, 0.86, 0.045, dadoBack, 0.02), W / 2, 0.63, 0.022, false);
@@ -117,8 +118,8 @@ function trims(look: LookId, group: Group): void {
   const add = adder(group);
   const { l } = fittingColours(look);
   add(makeBox(0.16, 0.025, 1.7, '#d9b25a', 0.01), -0.12, 0.012, DOOR_Z, false);
-  add(makeWoodBox(look, floorW + 0.1, 0.07, 0.12, l), floorW / 2, 0.015, floorD + 0.02, false);
-  add(makeWoodBox(look, 0.12, 0.07, floorD + 0.1, l), floorW + 0.02, 0.015, floorD / 2, false);
+  add(makeWoodBox(look, shownPlan().w + 0.1, 0.07, 0.12, l), shownPlan().w / 2, 0.015, shownPlan().d + 0.02, false);
+  add(makeWoodBox(look, 0.12, 0.07, shownPlan().d + 0.1, l), shownPlan().w + 0.02, 0.015, shownPlan().d / 2, false);
 }
 
 function flowerBoxes(look: LookId, group: Group, models: FittingModels | null | undefined): void {
@@ -178,7 +179,7 @@ function storeSign(look: LookId, scheme: ColourScheme, store: ShopStore, list: D
     glow.position.set(x, 0.81, 0.28);
     sign.add(glow);
   }
-  sign.position.set(floorW / 2 - 0.4, 4.26, -0.15);
+  sign.position.set(shownPlan().w / 2 - 0.4, 4.26, -0.15);
   return sign;
 }
 
@@ -192,7 +193,7 @@ export function buildInterior(
   group.name = 'interior';
   const place = (id: string, kind: ThingKind, name: string, build: () => Object3D, removable = true) => {
     // a removed fitting is not even built
-    if (isRemoved(id)) return;
+    if (isRemoved(shownPlan(), id)) return;
     group.add(registerMovable(build(), id, kind, name, removable, false));
   };
   if (look !== 'village') panelling(look, group, scheme);

@@ -3,10 +3,10 @@
 // the door, the window shoppers and the way out.
 import { clamp, keepOffStairs, thingFloor, thingOffset } from './arrangement';
 import { saveLayout, setThingOffset, type Offset } from './layout';
-import { outdoorBoxes, thingTiles } from './occupancy';
-import { DOOR_Z, floorD, floorW, type Point } from './plan';
+import { DOOR_Z, type Point } from './plan';
+import { shownPlan } from './shown-plan';
 
-export { clearOutdoorBoxes, setOutdoorBox } from './occupancy';
+export { setOutdoorBox } from './occupancy';
 
 export const SIDE_WALK_Y = 0.012;
 export const FRONT_WALK_Y = -0.36;
@@ -17,8 +17,8 @@ export const ROAD_Y = -0.62;
 /** Where the two birds sit on the front strip. */
 export function birdSpots(): Point[] {
   return [
-    { x: 7.3, z: floorD + 1 },
-    { x: 7.85, z: floorD + 0.8 },
+    { x: 7.3, z: shownPlan().d + 1 },
+    { x: 7.85, z: shownPlan().d + 0.8 },
   ];
 }
 
@@ -32,15 +32,15 @@ export interface OutdoorZone {
 
 /** The right side pavement, then the front strip. */
 export function outdoorZones(): OutdoorZone[] {
+  const { w, d } = shownPlan();
   return [
-    { x0: floorW + 0.22, z0: 0.02, x1: floorW + 3.88, z1: floorD + 0.02, y: SIDE_WALK_Y },
-    { x0: -4, z0: floorD + 0.47, x1: floorW + 4, z1: floorD + 1.33, y: FRONT_WALK_Y },
+    { x0: w + 0.22, z0: 0.02, x1: w + 3.88, z1: d + 0.02, y: SIDE_WALK_Y },
+    { x0: -4, z0: d + 0.47, x1: w + 4, z1: d + 1.33, y: FRONT_WALK_Y },
   ];
 }
 
 export function groundHeight(x: number, z: number): number {
-  const w = floorW;
-  const d = floorD;
+  const { w, d } = shownPlan();
   if (x >= 0 && x <= w && z >= 0 && z <= d) return 0;
   if (((x >= -3.9 && x <= -0.2) || (x >= w + 0.2 && x <= w + 3.9)) && z >= -0.05 && z <= d + 0.05) return SIDE_WALK_Y;
   if (x >= -4.15 && x <= w + 4.15 && z >= -0.45 && z <= d + 0.45) return KERB_Y;
@@ -49,7 +49,7 @@ export function groundHeight(x: number, z: number): number {
 }
 
 export function isOffFloor(x: number, z: number): boolean {
-  return x < 0 || z < 0 || x > floorW || z > floorD;
+  return x < 0 || z < 0 || x > shownPlan().w || z > shownPlan().d;
 }
 
 export interface Footprint {
@@ -74,8 +74,8 @@ function zoneRanges(w: number, d: number, foot?: Footprint): (Range | null)[] {
     let x0 = zone.x0 + hx;
     let z0 = zone.z0 + hz;
     // a thing may overhang the shop's edge by at most 0.12 m
-    if (n === 0) x0 = Math.max(x0, floorW + w / 2 - 0.12);
-    else z0 = Math.max(z0, floorD + d / 2 - 0.12);
+    if (n === 0) x0 = Math.max(x0, shownPlan().w + w / 2 - 0.12);
+    else z0 = Math.max(z0, shownPlan().d + d / 2 - 0.12);
     const r = { x0, x1: zone.x1 - hx, z0, z1: zone.z1 - hz };
     return r.x0 > r.x1 + 1e-6 || r.z0 > r.z1 + 1e-6 ? null : r;
   });
@@ -96,7 +96,7 @@ export function nearestOutdoorPoint(x: number, z: number, w: number, d: number, 
   }
   if (best) return best;
   const side = outdoorZones()[0];
-  return { x: Math.max((side.x0 + side.x1) / 2, floorW + w / 2 - 0.12), z: clamp(z, side.z0, side.z1) };
+  return { x: Math.max((side.x0 + side.x1) / 2, shownPlan().w + w / 2 - 0.12), z: clamp(z, side.z0, side.z1) };
 }
 
 /** Whether a thing's box at (x, z) keeps `gap` from every other outdoor thing and 0.15 from the birds. */
@@ -105,7 +105,7 @@ export function isOutdoorFree(id: string, x: number, z: number, w: number, d: nu
   const x1 = x + w / 2 + gap;
   const z0 = z - d / 2 - gap;
   const z1 = z + d / 2 + gap;
-  for (const [other, b] of outdoorBoxes) {
+  for (const [other, b] of shownPlan().outdoorBoxes) {
     if (other !== id && x0 < b[2] && x1 > b[0] && z0 < b[3] && z1 > b[1]) return false;
   }
   const m = 0.15;
@@ -138,7 +138,7 @@ export function findOutdoorSpot(id: string, x: number, z: number, w: number, d: 
 /** Along the kerb only x changes: the free x nearest to the wanted one, or the wanted one when none is free. */
 export function kerbSpot(id: string, x: number, z: number, w: number, d: number): number {
   const lo = -2.5;
-  const hi = floorW + 2.5;
+  const hi = shownPlan().w + 2.5;
   const want = clamp(x, lo, hi);
   let best = want;
   let bestD = Infinity;
@@ -175,10 +175,11 @@ export function placeThing(
   z: number,
   options: PlaceOptions = {},
 ): Offset {
-  const turns = thingOffset(id).turns;
+  const plan = shownPlan();
+  const turns = thingOffset(plan, id).turns;
   let offset: Offset;
   const standing = kind === 'floor' || kind === 'street';
-  const floor = thingFloor(id);
+  const floor = thingFloor(plan, id);
   if (options.kerb) {
     const size = options.size ?? { w: 2.6, d: 1.6 };
     offset = { dx: kerbSpot(id, x, homeZ, size.w, size.d) - homeX, dz: 0, turns: 0 };
@@ -187,14 +188,14 @@ export function placeThing(
     const p = nearestOutdoorPoint(x, z, size.w, size.d, options.foot);
     offset = { dx: p.x - homeX, dz: p.z - homeZ, turns };
   } else {
-    let tx = kind === 'left' ? homeX : clamp(x, 0.5, floorW - 0.5);
-    const tz = kind === 'back' ? homeZ : clamp(z, 0.5, floorD - 0.5);
-    if (standing) tx = keepOffStairs(tx, tz, floor);
+    let tx = kind === 'left' ? homeX : clamp(x, 0.5, plan.w - 0.5);
+    const tz = kind === 'back' ? homeZ : clamp(z, 0.5, plan.d - 0.5);
+    if (standing) tx = keepOffStairs(plan, tx, tz, floor);
     // a solid thing never stands in the doorway
-    if (standing && floor === 0 && thingTiles.has(id) && Math.abs(tz - DOOR_Z) <= 1.6) tx = Math.max(tx, 2.6);
+    if (standing && floor === 0 && plan.thingTiles.has(id) && Math.abs(tz - DOOR_Z) <= 1.6) tx = Math.max(tx, 2.6);
     offset = { dx: tx - homeX, dz: tz - homeZ, turns };
   }
-  setThingOffset(id, offset);
-  saveLayout();
+  setThingOffset(plan, id, offset);
+  saveLayout(plan);
   return { ...offset };
 }

@@ -2,9 +2,10 @@
 // stairs between the floors. The search order is fixed (cell key, octile
 // estimate, neighbour order, earliest entry on equal cost), so the same
 // arrangement always yields the same path.
-import { arrangement, clamp } from './arrangement';
+import { clamp } from './arrangement';
+import type { FloorPlan } from './floor-plan';
 import { isWalkable, stairEnd } from './occupancy';
-import { UPSTAIRS_Y, floorW, type Point } from './plan';
+import { UPSTAIRS_Y, type Point } from './plan';
 
 export interface FloorPoint extends Point {
   floor: 0 | 1;
@@ -18,7 +19,7 @@ const NEIGHBOURS: readonly (readonly [number, number])[] = [
 const cellKey = (tx: number, tz: number): number => tx + 4 + 32 * tz;
 
 /** A walking path on one floor: the centres of the cells after the start's, ending exactly at `to`. */
-export function findPath(from: Point, to: Point, floor: 0 | 1 = 0): Point[] {
+export function findPath(plan: FloorPlan, from: Point, to: Point, floor: 0 | 1 = 0): Point[] {
   const sx = Math.floor(from.x);
   const sz = Math.floor(from.z);
   const gx = Math.floor(to.x);
@@ -58,10 +59,10 @@ export function findPath(from: Point, to: Point, floor: 0 | 1 = 0): Point[] {
       const nx = tx + dx;
       const nz = tz + dz;
       const isGoal = nx === gx && nz === gz;
-      if (!isGoal && !isWalkable(nx, nz, floor)) continue;
+      if (!isGoal && !isWalkable(plan, nx, nz, floor)) continue;
       const diagonal = dx !== 0 && dz !== 0;
       // never cut a taken corner, not even on the last step
-      if (diagonal && (!isWalkable(tx + dx, tz, floor) || !isWalkable(tx, tz + dz, floor))) continue;
+      if (diagonal && (!isWalkable(plan, tx + dx, tz, floor) || !isWalkable(plan, tx, tz + dz, floor))) continue;
       const nKey = cellKey(nx, nz);
       if (closed.has(nKey)) continue;
       const next = g + (diagonal ? 1.414 : 1);
@@ -89,8 +90,8 @@ export interface StairRoute {
 }
 
 /** The way over the stairs: up on the left half of the flight, down on the right half. */
-export function stairRoute(up: boolean): StairRoute {
-  const w = floorW;
+export function stairRoute(plan: FloorPlan, up: boolean): StairRoute {
+  const w = plan.w;
   if (up) {
     return {
       reach: { x: w - 0.79, z: 5.35 },
@@ -108,13 +109,13 @@ export function stairRoute(up: boolean): StairRoute {
 const onFloor = (path: Point[], floor: 0 | 1): FloorPoint[] => path.map((p) => ({ x: p.x, z: p.z, floor }));
 
 /** A path that may change floors by the stairs; every point carries its floor. */
-export function findPathAcrossFloors(from: Point, fromFloor: 0 | 1, to: Point, toFloor: 0 | 1): FloorPoint[] {
-  if (fromFloor === toFloor || !arrangement.upstairs) return onFloor(findPath(from, to, fromFloor), fromFloor);
-  const route = stairRoute(toFloor === 1);
+export function findPathAcrossFloors(plan: FloorPlan, from: Point, fromFloor: 0 | 1, to: Point, toFloor: 0 | 1): FloorPoint[] {
+  if (fromFloor === toFloor || !plan.arrangement.upstairs) return onFloor(findPath(plan, from, to, fromFloor), fromFloor);
+  const route = stairRoute(plan, toFloor === 1);
   return [
-    ...onFloor(findPath(from, route.reach, fromFloor), fromFloor),
+    ...onFloor(findPath(plan, from, route.reach, fromFloor), fromFloor),
     ...route.steps.map((p) => ({ ...p })),
-    ...onFloor(findPath(route.from, to, toFloor), toFloor),
+    ...onFloor(findPath(plan, route.from, to, toFloor), toFloor),
   ];
 }
 

@@ -1,7 +1,8 @@
-// The shop's fixed floor plan: floor size, the fixed points of the stairs and
-// the door, the pieces at their home poses, the staff posts and the stations
-// that activities send shoppers to. Positions are for the default 14 × 11
-// floor and never scale when the floor grows.
+// The shop's fixed floor plan: the default floor size, the fixed points of the
+// stairs and the door, the pieces at their home poses, the staff posts and the
+// stations that activities send shoppers to. Positions are for the default
+// 14 × 11 floor and never scale when the floor grows; a build's own size and
+// arrangement are its `FloorPlan`'s.
 import type { LookId } from '../data/types';
 import { DEFAULT_STATIONS } from '../data/vocabulary';
 
@@ -9,17 +10,6 @@ import { DEFAULT_STATIONS } from '../data/vocabulary';
 export interface Point {
   x: number;
   z: number;
-}
-
-/** Current floor width in tiles of 1 m, the stair bay column included. */
-export let floorW = 14;
-/** Current floor depth in tiles of 1 m. */
-export let floorD = 11;
-
-/** Only the arrangement's operations change the floor size; every reader reads it when needed. */
-export function setFloorSize(w: number, d: number): void {
-  floorW = w;
-  floorD = d;
 }
 
 export const DEFAULT_FLOOR_W = 14;
@@ -176,21 +166,6 @@ export function stationPiece(station: string): number | undefined {
   return has(STATION_PIECE, station) ? STATION_PIECE[station] : undefined;
 }
 
-/** The look the plan is set for. */
-export let floorLook: LookId = 'soft-clay';
-
-/** Whether piece i exists in the current look. */
-export function pieceInLook(i: number): boolean {
-  const row = PIECES[i];
-  return row !== undefined && (row.look === undefined || row.look === floorLook);
-}
-
-/** A station's table row: the village's own stations first in the village look. */
-export function stationRow(station: string): Readonly<StationSpec> | undefined {
-  if (floorLook === 'village' && has(VILLAGE_STATIONS, station)) return VILLAGE_STATIONS[station];
-  return has(STATIONS, station) ? STATIONS[station] : undefined;
-}
-
 const VILLAGE_MOVES: readonly [activity: string, station: string][] = [
   ['homepage', 'feature'],
   ['sold_out', 'soldout'],
@@ -199,14 +174,6 @@ const VILLAGE_MOVES: readonly [activity: string, station: string][] = [
   ['product_click', 'shelves'],
 ];
 
-// The occupancy registers its rebuild here, so the plan need not import it.
-let lookChanged: (() => void) | null = null;
-
-/** Called with the function to run whenever the look changes which pieces exist. */
-export function whenLookChanges(fn: () => void): void {
-  lookChanged = fn;
-}
-
 /** The station each activity goes to in a look and store type: the village moves a few. */
 export function stationPlan(look: LookId, storeType: string = 'fashion'): Readonly<Record<string, string>> {
   if (look !== 'village') return DEFAULT_STATIONS;
@@ -214,18 +181,4 @@ export function stationPlan(look: LookId, storeType: string = 'fashion'): Readon
   for (const [activity, station] of VILLAGE_MOVES) moved[activity] = station;
   if (storeType !== 'fashion') moved.option = 'sample';
   return Object.freeze(moved);
-}
-
-/**
- * Sets the floor's look (which pieces and station places exist); the scene calls it at every build.
- * Where each activity goes is the build's own (`stationPlan`, kept in its build context).
- */
-export function setStationLook(look: LookId): void {
-  floorLook = look;
-  lookChanged?.();
-}
-
-/** The floor's size now, as the lights and the camera take it. */
-export function planSize(): { w: number; d: number } {
-  return { w: floorW, d: floorD };
 }

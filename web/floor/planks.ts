@@ -1,12 +1,17 @@
 // The plank floor: one canvas of boards per colour, drawn once from a fixed
 // seed so a colour always gives the same boards, and a plane laid with it.
 import { CanvasTexture, Mesh, MeshStandardMaterial, PlaneGeometry, RepeatWrapping, SRGBColorSpace } from 'three';
+
 import { newDrawing } from '../toolkit/canvas';
+
 import { grazingTexture } from '../toolkit/filtering';
+
 import { seededRandom } from '../toolkit/random';
+
 import type { DisposableStore } from '../base/lifecycle';
-import { floorD, floorW } from './plan';
 import { colourHsl } from './schemes';
+import { shownPlan } from './shown-plan';
+
 
 export const VILLAGE_PLANK_COLOUR = '#ecc48e';
 const SIZE = 1024;
@@ -82,10 +87,10 @@ export function plankMaterial(colour: string, repeatX: number, repeatY: number, 
 
 /** The ground floor's plank plane, just above the slab. */
 export function makePlankFloor(colour: string, list: DisposableStore): Mesh {
-  const geometry = list.add(new PlaneGeometry(floorW - 0.1, floorD - 0.1));
-  const mesh = new Mesh(geometry, plankMaterial(colour, floorW / 5.6, floorD / 5.6, list));
+  const geometry = list.add(new PlaneGeometry(shownPlan().w - 0.1, shownPlan().d - 0.1));
+  const mesh = new Mesh(geometry, plankMaterial(colour, shownPlan().w / 5.6, shownPlan().d / 5.6, list));
   mesh.rotation.x = -Math.PI / 2;
-  mesh.position.set(floorW / 2, 0.012, floorD / 2);
+  mesh.position.set(shownPlan().w / 2, 0.012, shownPlan().d / 2);
   mesh.receiveShadow = true;
   return mesh;
 }

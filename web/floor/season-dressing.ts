@@ -12,14 +12,15 @@ import { TIMBER_POST, timberPostSpots } from '../toolkit/palette';
 import { hasUpstairs } from './arrangement';
 import { dressingArea, groundPlane } from './dressing-area';
 import { makeFairyLights } from './fairy-lights';
-import { floorD, floorW, UPSTAIRS_Y } from './plan';
+import { UPSTAIRS_Y } from './plan';
 import { makeSeasonScatter } from './season-scatter';
 import { snowPictures } from './snow-picture';
 import { addSnowCaps, makeSnowDrifts, shownBox } from './snow-solids';
+import { shownPlan } from './shown-plan';
 
 /** The floor of the top storey, where the wall tops are. */
 export function topStoreyFloor(): number {
-  return hasUpstairs() ? UPSTAIRS_Y : 0;
+  return hasUpstairs(shownPlan()) ? UPSTAIRS_Y : 0;
 }
 
 function snowRoll(w: number, h: number, d: number): Mesh {
@@ -47,7 +48,7 @@ function roadPicture(map: MeshStandardMaterial['map'], lift: number, order: numb
 function timberPosts(storey: number): Box3[] {
   const box = (x0: number, x1: number, z0: number, z1: number) =>
     new Box3(new Vector3(x0, storey, z0), new Vector3(x1, storey + WALL_HEIGHT, z1));
-  const spots = timberPostSpots(floorW, floorD);
+  const spots = timberPostSpots(shownPlan().w, shownPlan().d);
   const half = TIMBER_POST.w / 2;
   return [
     box(0, 0.16, 0, 0.16),
@@ -72,10 +73,10 @@ export function buildSeasonDressing(
   }
   const storey = topStoreyFloor();
   const eaves = eavesLine(look, storey);
-  const back = snowRoll(floorW + 0.6, 0.15, 0.6);
-  back.position.set(floorW / 2 - 0.15, eaves.y + 0.06, -0.15);
-  const left = snowRoll(0.6, 0.15, floorD + 0.26);
-  left.position.set(-0.15, eaves.y + 0.06, floorD / 2);
+  const back = snowRoll(shownPlan().w + 0.6, 0.15, 0.6);
+  back.position.set(shownPlan().w / 2 - 0.15, eaves.y + 0.06, -0.15);
+  const left = snowRoll(0.6, 0.15, shownPlan().d + 0.26);
+  left.position.set(-0.15, eaves.y + 0.06, shownPlan().d / 2);
   group.add(back, left);
 
   const pictures = snowPictures();

@@ -6,7 +6,7 @@ import { makeBox } from '../toolkit/makers';
 import { makeTexturedBox } from '../toolkit/materials';
 import { PALETTE } from '../toolkit/palette';
 import type { DisposableStore } from '../base/lifecycle';
-import { DOOR_Z, floorD, floorW } from './plan';
+import { DOOR_Z } from './plan';
 import { makePlankFloor, VILLAGE_PLANK_COLOUR } from './planks';
 import { makeRug } from './rugs';
 import type { ColourScheme } from './schemes';
@@ -14,6 +14,7 @@ import { bareHost, type ShopStore, storeBrand } from './shop-store';
 import { mergeBuilt } from './merge-static';
 import { registerMovable } from './things';
 import { adder, addLeftPieces, buildUpperWalls, DOOR_SPAN, WINDOW_Z } from './walls';
+import { shownPlan } from './shown-plan';
 
 const TRIM = '#f7ead8';
 
@@ -47,8 +48,8 @@ function addRugs(look: LookId, group: Group, store: ShopStore, list: DisposableS
 
 /** Block, pavements, floor, rugs and the ground-floor walls for the current floor size and look. */
 export function buildShell(look: LookId, scheme: ColourScheme, store: ShopStore, list: DisposableStore): Group {
-  const W = floorW;
-  const D = floorD;
+  const W = shownPlan().w;
+  const D = shownPlan().d;
   const group = new Group();
   group.name = 'shell';
   const add = adder(group);

@@ -3,10 +3,14 @@
 // ragged edges), shaded and sparkled, with footprints; and the van's tyre
 // tracks cut to the same snow. Both are held for one floor size.
 import { CanvasTexture, SRGBColorSpace } from 'three';
+
 import { newDrawing } from '../toolkit/canvas';
+
 import { seededRandom } from '../toolkit/random';
+
 import { type DressingArea, dressingArea, falloff } from './dressing-area';
-import { floorD, floorW } from './plan';
+import { shownPlan } from './shown-plan';
+
 
 export interface SnowPictures {
   key: string;
@@ -126,7 +130,7 @@ function paintSnow(c: Ctx, mask: HTMLCanvasElement, a: DressingArea, patches: Pa
   }
   c.fillStyle = 'rgba(140, 156, 178, 0.55)';
   for (let trail = 0; trail < 7; trail++) {
-    const from = patches.length > 0 ? patches[Math.floor(r() * patches.length)]! : { x: floorW / 2, z: floorD + 3 };
+    const from = patches.length > 0 ? patches[Math.floor(r() * patches.length)]! : { x: shownPlan().w / 2, z: shownPlan().d + 3 };
     const x0 = from.x - 2.5;
     const z0 = from.z + (r() - 0.5) * 2;
     const heading = (r() - 0.5) * 0.7;
@@ -142,7 +146,7 @@ function paintSnow(c: Ctx, mask: HTMLCanvasElement, a: DressingArea, patches: Pa
 }
 
 function paintTracks(c: Ctx, mask: HTMLCanvasElement, a: DressingArea, r: Draw): void {
-  for (const line of [floorD + 4.1 - 0.52, floorD + 4.1 + 0.52]) {
+  for (const line of [shownPlan().d + 4.1 - 0.52, shownPlan().d + 4.1 + 0.52]) {
     const top = (line - 0.085 - a.z0) * a.k;
     const deep = 0.17 * a.k;
     for (let x = a.x0; x < a.x0 + a.width; x += 0.07) {

@@ -1,10 +1,11 @@
 // Places figures stand at besides the station spots: the queue at the
 // counter, the spots staff tidy from, a new spot for a blocked staff post, and
 // the window-shopping spots outside.
-import { arrangement, stationSpec, staffPost } from './arrangement';
-import { isFreeSpot, isStairBayTile, occupancy, occupancyVersion, stairEnd } from './occupancy';
+import { stationSpec, staffPost } from './arrangement';
+import type { FloorPlan } from './floor-plan';
+import { isFreeSpot, isStairBayTile, stairEnd } from './occupancy';
 import { findPath } from './paths';
-import { DOOR_Z, STAFF_POSTS, STATIONS, STATION_PIECE, VILLAGE_STATIONS, floorD, floorLook, floorW, tileKey, type Point } from './plan';
+import { DOOR_Z, STAFF_POSTS, STATION_PIECE, tileKey, type Point } from './plan';
 
 /** Window shoppers' spots on the left side pavement, in order of use. */
 export const WINDOW_SPOTS: readonly Readonly<Point>[] = Object.freeze(
@@ -16,18 +17,20 @@ export const WINDOW_SPOTS: readonly Readonly<Point>[] = Object.freeze(
 const QUEUE_STEP = 0.75;
 const QUEUE_PLACES = 4;
 
-let queueCache: { version: number; queue: Point[] } | null = null;
+// each plan's queue, with the occupancy version it was worked out for
+const queues = new WeakMap<FloorPlan, { version: number; queue: Point[] }>();
 
-/** The counter spot and the free places behind it; cached per occupancy version. */
-export function counterQueue(): Point[] {
-  if (queueCache && queueCache.version === occupancyVersion) return queueCache.queue.map((p) => ({ ...p }));
-  const queue = computeQueue();
-  queueCache = { version: occupancyVersion, queue };
+/** The counter spot and the free places behind it; cached per plan and occupancy version. */
+export function counterQueue(plan: FloorPlan): Point[] {
+  const cached = queues.get(plan);
+  if (cached && cached.version === plan.occupancyVersion) return cached.queue.map((p) => ({ ...p }));
+  const queue = computeQueue(plan);
+  queues.set(plan, { version: plan.occupancyVersion, queue });
   return queue.map((p) => ({ ...p }));
 }
 
-function computeQueue(): Point[] {
-  const stationInfo = stationSpec('counter');
+function computeQueue(plan: FloorPlan): Point[] {
+  const stationInfo = stationSpec(plan, 'counter');
   if (!stationInfo || stationInfo.spots.length === 0) return [];
   const floor = stationInfo.floor ?? 0;
   const { x: sx, z: sz } = stationInfo.spots[0];
@@ -41,7 +44,7 @@ function computeQueue(): Point[] {
   for (const [ux, uz] of directions) {
     let count = 0;
     for (let k = 1; k <= QUEUE_PLACES; k++) {
-      if (!isFreeSpot(sx + ux * QUEUE_STEP * k, sz + uz * QUEUE_STEP * k, floor)) break;
+      if (!isFreeSpot(plan, sx + ux * QUEUE_STEP * k, sz + uz * QUEUE_STEP * k, floor)) break;
       count = k;
     }
     if (count > bestCount) {
@@ -56,18 +59,15 @@ function computeQueue(): Point[] {
 }
 
 /** Tiles kept clear for standing: every ground-floor station spot and the counter queue. */
-export function stationSpotTiles(): Set<string> {
+export function stationSpotTiles(plan: FloorPlan): Set<string> {
   const tiles = new Set<string>();
-  const own = (name: string): boolean =>
-    Object.prototype.hasOwnProperty.call(STATIONS, name) ||
-    (floorLook === 'village' && Object.prototype.hasOwnProperty.call(VILLAGE_STATIONS, name));
   for (const name of ['doormat', ...Object.keys(STATION_PIECE)]) {
-    if (!own(name)) continue;
-    const stationInfo = stationSpec(name);
+    if (!plan.hasStation(name)) continue;
+    const stationInfo = stationSpec(plan, name);
     if (!stationInfo || stationInfo.floor !== 0) continue;
     for (const p of stationInfo.spots) tiles.add(tileKey(Math.floor(p.x), Math.floor(p.z)));
   }
-  for (const p of counterQueue()) tiles.add(tileKey(Math.floor(p.x), Math.floor(p.z)));
+  for (const p of counterQueue(plan)) tiles.add(tileKey(Math.floor(p.x), Math.floor(p.z)));
   return tiles;
 }
 
@@ -88,13 +88,13 @@ const pathLength = (from: Point, path: Point[]): number => {
 };
 
 /** Free tiles near `from` beside a taken one, from which staff can tidy a piece. */
-export function tidySpots(from: Point, maxDist = 3.4): TidySpot[] {
+export function tidySpots(plan: FloorPlan, from: Point, maxDist = 3.4): TidySpot[] {
   const fx = Math.floor(from.x);
   const fz = Math.floor(from.z);
-  const reserved = stationSpotTiles();
+  const reserved = stationSpotTiles(plan);
   const postTiles = new Set<string>();
   for (let i = 0; i < STAFF_POSTS.length; i++) {
-    const p = staffPost(i);
+    const p = staffPost(plan, i);
     postTiles.add(tileKey(Math.floor(p.x), Math.floor(p.z)));
   }
   const out: TidySpot[] = [];
@@ -103,13 +103,13 @@ export function tidySpots(from: Point, maxDist = 3.4): TidySpot[] {
       const tx = fx + ox;
       const tz = fz + oz;
       if (ox === 0 && oz === 0) continue;
-      if (reserved.has(tileKey(tx, tz)) || !isFreeSpot(tx + 0.5, tz + 0.5, 0)) continue;
+      if (reserved.has(tileKey(tx, tz)) || !isFreeSpot(plan, tx + 0.5, tz + 0.5, 0)) continue;
       const side = ([[1, 0], [-1, 0], [0, 1], [0, -1]] as const)
         .map(([dx, dz]) => [tx + dx, tz + dz] as const)
-        .find(([nx, nz]) => occupancy[0].has(tileKey(nx, nz)) && !postTiles.has(tileKey(nx, nz)) && !isStairBayTile(nx, nz));
+        .find(([nx, nz]) => plan.occupancy[0].has(tileKey(nx, nz)) && !postTiles.has(tileKey(nx, nz)) && !isStairBayTile(plan, nx, nz));
       if (!side) continue;
       const at = { x: tx + 0.5, z: tz + 0.5 };
-      const path = findPath(from, at, 0);
+      const path = findPath(plan, from, at, 0);
       if (pathLength(from, path) <= maxDist) out.push({ at, face: { x: side[0] + 0.5, z: side[1] + 0.5 }, path });
     }
   }
@@ -117,16 +117,16 @@ export function tidySpots(from: Point, maxDist = 3.4): TidySpot[] {
 }
 
 /** A new spot for a staff post that something now stands on, or undefined when it may stay. */
-export function freeStaffPostSpot(post: number, isBlocked: (x: number, z: number) => boolean): Point | undefined {
-  const reserved = stationSpotTiles();
-  const others = STAFF_POSTS.map((_, i) => i).filter((i) => i !== post).map((i) => staffPost(i));
-  const w = floorW;
-  const d = floorD;
+export function freeStaffPostSpot(plan: FloorPlan, post: number, isBlocked: (x: number, z: number) => boolean): Point | undefined {
+  const reserved = stationSpotTiles(plan);
+  const others = STAFF_POSTS.map((_, i) => i).filter((i) => i !== post).map((i) => staffPost(plan, i));
+  const w = plan.w;
+  const d = plan.d;
   const acceptable = (x: number, z: number): boolean => {
     if (x < 0.5 || x > w - 0.4 || z < 0.5 || z > d - 0.4) return false;
     if (x < 1.4 && Math.abs(z - DOOR_Z) < 1) return false;
-    if (arrangement.upstairs) {
-      const foot = stairEnd(false);
+    if (plan.arrangement.upstairs) {
+      const foot = stairEnd(plan, false);
       if (Math.hypot(x - foot.x, z - foot.z) < 1.8) return false;
       if (x >= w - 1 && z >= 1 && z < 5) return false;
     }
@@ -134,7 +134,7 @@ export function freeStaffPostSpot(post: number, isBlocked: (x: number, z: number
     if (others.some((p) => Math.hypot(x - p.x, z - p.z) < 0.7)) return false;
     return !isBlocked(x, z);
   };
-  const here = staffPost(post);
+  const here = staffPost(plan, post);
   if (acceptable(here.x, here.z)) return undefined;
   const candidates: { p: Point; d: number }[] = [];
   for (let i = 0; 0.5 + i * 0.25 <= w - 0.4; i++) {

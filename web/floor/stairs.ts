@@ -7,9 +7,10 @@ import { brassMaterial } from '../toolkit/materials';
 import { makeSoftShadow } from '../toolkit/shadow';
 import type { DisposableStore } from '../base/lifecycle';
 import { mergeBuilt } from './merge-static';
-import { floorW, UPSTAIRS_Y } from './plan';
+import { UPSTAIRS_Y } from './plan';
 import { adder } from './walls';
 import { makeWoodBox } from './wood';
+import { shownPlan } from './shown-plan';
 
 const RAIL = '#c79a6b';
 const IRON = '#4a3f3c';
@@ -22,7 +23,7 @@ export function buildStairs(look: LookId, list: DisposableStore): Group {
   const group = new Group();
   group.name = 'stairs';
   const add = adder(group);
-  const c = floorW - 0.58;
+  const c = shownPlan().w - 0.58;
   const rise = UPSTAIRS_Y;
   const slope = Math.atan2(3.5, 4);
   const flight = Math.hypot(3.5, 4);
@@ -55,7 +56,7 @@ export function buildStairs(look: LookId, list: DisposableStore): Group {
 
 /** The landing between the back wall and the top of the stairs. */
 export function buildStairBay(look: LookId, list: DisposableStore): Group {
-  const W = floorW;
+  const W = shownPlan().w;
   const U = UPSTAIRS_Y;
   const group = new Group();
   group.name = 'stair bay';

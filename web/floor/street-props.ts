@@ -1,12 +1,12 @@
 // The movable street furniture around the shop: the look's models where the
 // set has them, else built figures; a post box and planters only as models.
 import type { Object3D } from 'three';
-import { floorD, floorW } from './plan';
 import { addGlassGlow } from '../toolkit/glow';
 import { lampGlowHeight, makeOutdoorGlow, makeOutdoorPool } from '../toolkit/lamps';
 import { enableShadows } from '../toolkit/enable-shadows';
 import { FRONT_WALK_Y, SIDE_WALK_Y } from './outdoors';
 import { makeBench, makeBicycle, makePavementBoard, makeStreetLamp } from './street-furniture';
+import { shownPlan } from './shown-plan';
 
 export interface StreetProp {
   id: string;
@@ -35,26 +35,26 @@ interface PropRow {
 }
 
 function rows(): PropRow[] {
-  const front = () => floorD + 0.9;
+  const front = () => shownPlan().d + 0.9;
   const list: PropRow[] = [
     { id: 'street-lamp-0', name: 'Street lamp', model: 'lamp', built: makeStreetLamp, x: () => -0.9, z: front, yaw: 0, base: FRONT_WALK_Y },
-    { id: 'street-lamp-1', name: 'Street lamp', model: 'lamp', built: makeStreetLamp, x: () => floorW + 2.3, z: () => 1, yaw: 0, base: SIDE_WALK_Y },
+    { id: 'street-lamp-1', name: 'Street lamp', model: 'lamp', built: makeStreetLamp, x: () => shownPlan().w + 2.3, z: () => 1, yaw: 0, base: SIDE_WALK_Y },
     { id: 'street-bench-0', name: 'Bench', model: 'bench', built: makeBench, x: () => 4.4, z: front, yaw: 0, base: FRONT_WALK_Y },
-    { id: 'street-bench-1', name: 'Bench', model: 'bench', built: makeBench, x: () => floorW + 2.5, z: () => 5.4, yaw: Math.PI / 2, base: SIDE_WALK_Y },
+    { id: 'street-bench-1', name: 'Bench', model: 'bench', built: makeBench, x: () => shownPlan().w + 2.5, z: () => 5.4, yaw: Math.PI / 2, base: SIDE_WALK_Y },
     { id: 'street-board', name: 'Pavement board', model: 'board', built: makePavementBoard, x: () => 9.2, z: front, yaw: 0.35, base: FRONT_WALK_Y },
-    { id: 'street-bicycle', name: 'Bicycle', model: 'bicycle', built: makeBicycle, x: () => 11.6, z: () => floorD + 0.92, yaw: 0.12, base: FRONT_WALK_Y },
+    { id: 'street-bicycle', name: 'Bicycle', model: 'bicycle', built: makeBicycle, x: () => 11.6, z: () => shownPlan().d + 0.92, yaw: 0.12, base: FRONT_WALK_Y },
     { id: 'street-postbox', name: 'Post box', model: 'postbox', built: null, x: () => -2.4, z: front, yaw: 0.4, base: FRONT_WALK_Y },
   ];
   const planters: [() => number, () => number, number, number][] = [
-    [() => 1.9, () => floorD + 0.95, 0.5, 1.15],
-    [() => 6, () => floorD + 0.95, 2.2, 1],
-    [() => floorW + 2.4, () => 8.1, 1.4, 1.15],
-    [() => floorW + 2.45, () => 2.7, 3.3, 1],
-    [() => -4.3, () => floorD + 0.55, 0.9, 0.9],
+    [() => 1.9, () => shownPlan().d + 0.95, 0.5, 1.15],
+    [() => 6, () => shownPlan().d + 0.95, 2.2, 1],
+    [() => shownPlan().w + 2.4, () => 8.1, 1.4, 1.15],
+    [() => shownPlan().w + 2.45, () => 2.7, 3.3, 1],
+    [() => -4.3, () => shownPlan().d + 0.55, 0.9, 0.9],
   ];
   planters.forEach(([x, z, yaw, scale], n) => {
     // beyond the floor's right edge is the side walk, elsewhere the front pavement
-    const base = x() > floorW ? SIDE_WALK_Y : FRONT_WALK_Y;
+    const base = x() > shownPlan().w ? SIDE_WALK_Y : FRONT_WALK_Y;
     list.push({ id: `street-planter-${n}`, name: 'Planter', model: 'plant', built: null, x, z, yaw, base, scale });
   });
   return list;

@@ -9,6 +9,7 @@ import { setOutdoorBox, setThingTiles } from './occupancy';
 import { groundHeight, isOffFloor, type ThingKind } from './outdoors';
 import { UPSTAIRS_Y } from './plan';
 import { modelBox, standsOnFloor, thingBox } from './thing-box';
+import { shownPlan } from './shown-plan';
 
 export interface ThingOptions {
   /** Height of the ground the model was built on (street things). */
@@ -47,7 +48,7 @@ export function registerMovable(
 ): Group {
   model.updateWorldMatrix(true, true);
   const box = options.outdoor ? modelBox(model) : new Box3().setFromObject(model);
-  if (isRemoved(id)) {
+  if (isRemoved(shownPlan(), id)) {
     const empty = new Group();
     empty.visible = false;
     return empty;
@@ -70,17 +71,17 @@ export function registerMovable(
 
 /** Puts the holder where the stored offset and turns say, and brings its floor, tiles and outdoor box up to date. */
 export function applyThingPose(thing: Thing): void {
-  const { dx, dz, turns } = thingOffset(thing.id);
+  const { dx, dz, turns } = thingOffset(shownPlan(), thing.id);
   const a = (turns * Math.PI) / 2;
   const { cx, cz, holder } = thing;
   const cos = Math.cos(a);
   const sin = Math.sin(a);
   const x = cx + dx;
   const z = cz + dz;
-  thing.floor = thingFloor(thing.id);
+  thing.floor = thingFloor(shownPlan(), thing.id);
   let y = 0;
   // a strand hangs under the top storey's eaves, whichever floor it is put on
-  if (hangsAtEaves(holder)) y = hasUpstairs() ? UPSTAIRS_Y : 0;
+  if (hangsAtEaves(holder)) y = hasUpstairs(shownPlan()) ? UPSTAIRS_Y : 0;
   else if (thing.floor === 1) y = UPSTAIRS_Y;
   else if (standsOnFloor(thing)) y = groundHeight(x, z) - (thing.base ?? 0);
   holder.rotation.set(0, a, 0);
@@ -89,13 +90,13 @@ export function applyThingPose(thing: Thing): void {
   const box = thingBox(thing);
   if (holder.children.length === 0 || !holder.children[0]) return;
   if ((standsOnFloor(thing) || thing.kerb) && thing.floor === 0 && isOffFloor(x, z)) {
-    setOutdoorBox(thing.id, box.isEmpty() ? null : [box.min.x, box.min.z, box.max.x, box.max.z]);
-    if (thing.solid) setThingTiles(thing.id, 0, 0, 0, 0, 0);
+    setOutdoorBox(shownPlan(), thing.id, box.isEmpty() ? null : [box.min.x, box.min.z, box.max.x, box.max.z]);
+    if (thing.solid) setThingTiles(shownPlan(), thing.id, 0, 0, 0, 0, 0);
   } else {
-    setOutdoorBox(thing.id, null);
+    setOutdoorBox(shownPlan(), thing.id, null);
     if (thing.solid) {
       const whole = new Box3().setFromObject(holder.children[0]);
-      setThingTiles(thing.id, thing.floor, whole.min.x, whole.min.z, whole.max.x, whole.max.z);
+      setThingTiles(shownPlan(), thing.id, thing.floor, whole.min.x, whole.min.z, whole.max.x, whole.max.z);
     }
   }
 }

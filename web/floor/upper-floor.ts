@@ -8,12 +8,13 @@ import { makeBox } from '../toolkit/makers';
 import { PALETTE } from '../toolkit/palette';
 import { makeSoftShadow } from '../toolkit/shadow';
 import type { DisposableStore } from '../base/lifecycle';
-import { floorD, floorW, UPSTAIRS_Y } from './plan';
+import { UPSTAIRS_Y } from './plan';
 import { mergeBuilt } from './merge-static';
 import { plankMaterial } from './planks';
 import type { ColourScheme } from './schemes';
 import { plankColour } from './shell';
 import { adder, buildUpperWalls } from './walls';
+import { shownPlan } from './shown-plan';
 
 const TRIM = '#f7ead8';
 const RAIL = '#c79a6b';
@@ -23,7 +24,7 @@ export const STAIRWELL = Object.freeze({ dx: 1.12, z0: 1, z1: 5 });
 
 /** The floor outline in (x, z), from (x0, z0) to (x1, z1), with the stairwell `grow` larger cut from its right edge. */
 export function floorOutline(x0: number, z0: number, x1: number, z1: number, grow: number): [number, number][] {
-  const wx = floorW - STAIRWELL.dx - grow;
+  const wx = shownPlan().w - STAIRWELL.dx - grow;
   return [
     [x0, z0], [x1, z0], [x1, STAIRWELL.z0 - grow], [wx, STAIRWELL.z0 - grow],
     [wx, STAIRWELL.z1 + grow], [x1, STAIRWELL.z1 + grow], [x1, z1], [x0, z1],
@@ -43,8 +44,8 @@ interface Railing {
 }
 
 function railings(): Railing[] {
-  const W = floorW;
-  const D = floorD;
+  const W = shownPlan().w;
+  const D = shownPlan().d;
   const wx = W - 1.18;
   return [
     { from: [0.06, D - 0.06], to: [W - 0.06, D - 0.06] },
@@ -77,8 +78,8 @@ function addRailing(parent: Object3D, r: Railing, pane: MeshStandardMaterial): v
 }
 
 export function buildUpperFloor(look: LookId, scheme: ColourScheme, list: DisposableStore): Group {
-  const W = floorW;
-  const D = floorD;
+  const W = shownPlan().w;
+  const D = shownPlan().d;
   const U = UPSTAIRS_Y;
   const village = look === 'village';
   const group = new Group();

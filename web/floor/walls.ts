@@ -5,7 +5,8 @@ import { WALL_HEIGHT, WALL_THICKNESS } from '../boards/eaves-line';
 import { makeBox } from '../toolkit/makers';
 import { makeTexturedBox, worldUvPlane } from '../toolkit/materials';
 import { TIMBER_POST, timberPostSpots } from '../toolkit/palette';
-import { DOOR_Z, floorD, floorW } from './plan';
+import { DOOR_Z } from './plan';
+import { shownPlan } from './shown-plan';
 
 export { WALL_HEIGHT, WALL_THICKNESS };
 export const WINDOW_Z: readonly [number, number] = [4.9, 7.5];
@@ -34,7 +35,7 @@ export interface WallPiece {
 }
 
 /** The left wall in pieces around the window and the door (one whole piece without openings). */
-export function leftWallPieces(openings: boolean, depth = floorD): WallPiece[] {
+export function leftWallPieces(openings: boolean, depth = shownPlan().d): WallPiece[] {
   const H = WALL_HEIGHT;
   if (!openings) return [{ z0: 0, z1: depth, y0: 0, y1: H }];
   const [w0, w1] = WINDOW_Z;
@@ -50,7 +51,7 @@ export function leftWallPieces(openings: boolean, depth = floorD): WallPiece[] {
 }
 
 /** The left wall's solid full-height stretches: where panelling and skirting run. */
-export function solidStretches(openings: boolean, depth = floorD): [number, number][] {
+export function solidStretches(openings: boolean, depth = shownPlan().d): [number, number][] {
   return openings ? [[0, WINDOW_Z[0]], [WINDOW_Z[1], DOOR_SPAN[0]], [DOOR_SPAN[1], depth]] : [[0, depth]];
 }
 
@@ -63,8 +64,8 @@ export function addLeftPieces(add: AddMesh, baseY: number, openings: boolean, ma
 
 /** The village walls at height b: plaster in a timber frame, with the ground floor's window and door when asked. */
 export function buildUpperWalls(add: AddMesh, b: number, openings: boolean): void {
-  const W = floorW;
-  const D = floorD;
+  const W = shownPlan().w;
+  const D = shownPlan().d;
   const tex = makeTexturedBox;
   add(tex(W + 0.3, 3.2, 0.3, 'plaster', 0.06), W / 2 - 0.15, b + 1.6, -0.15);
   addLeftPieces(add, b, openings, (h, d) => tex(0.3, h, d, 'plaster', 0.05));

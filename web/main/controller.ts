@@ -18,6 +18,8 @@ import { openOwnedPieces, openStampsWallet, openStoreTypes } from '../data/stamp
 import type { Account, ActivityEvent } from '../data/types';
 import { STORE_TYPES } from '../data/vocabulary';
 import { loadLayout } from '../floor/layout';
+import { makeFloorPlan } from '../floor/occupancy';
+import { showPlan, shownPlan } from '../floor/shown-plan';
 import type { Feature } from '../features/contract';
 import { makePageEvents } from '../features/page-events';
 import { makePageRequests } from '../features/page-requests';
@@ -133,7 +135,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   // 4. the activity source, the store's layout, wallet, types, pieces, seasons
   const activitySource: ActivitySource = desktop && handle ? new ActivityFeed(desktop, handle) : new DemoFeed(handle);
   const main = !isMini;
-  if (store && main) loadLayout(store.handle);
+  if (store && main) showPlan(makeFloorPlan(shownPlan(), loadLayout(store.handle)));
   const stampsWallet = store && main ? openStampsWallet(store.handle) : null;
   const storeTypes = store && main ? openStoreTypes(store.handle, STORE_TYPES) : null;
   const ownedPieces = openOwnedPieces(store && main ? store.handle : null);

@@ -5,7 +5,6 @@
 // kept only while that look is built.
 import { Group, Mesh, MeshStandardMaterial, PlaneGeometry, type Material, type Object3D } from 'three';
 import { birdSpots, FRONT_WALK_Y, ROAD_Y } from '../floor/outdoors';
-import { floorD, floorW } from '../floor/plan';
 import type { LookId } from '../data/types';
 import type { DisposableStore } from '../base/lifecycle';
 import type { ModelSet } from '../toolkit/models';
@@ -16,6 +15,7 @@ import { makeGroundFade } from './ground-fade';
 import { GROUND_SIZE, makeGroundTexture, type GroundTextures } from './ground-texture';
 import { makeKerbJoints, makePavement } from './pavement';
 import { enableShadows } from '../toolkit/enable-shadows';
+import { shownPlan } from '../floor/shown-plan';
 
 export { GROUND_SIZE, makeGroundTexture } from './ground-texture';
 export { ROAD_Y };
@@ -53,8 +53,8 @@ export function shopGroundTextures(size: number, village: boolean): GroundTextur
 }
 
 function makeGround(village: boolean, own: DisposableStore): Mesh {
-  const cx = floorW / 2 + GROUND_SHIFT;
-  const cz = floorD / 2 + GROUND_SHIFT;
+  const cx = shownPlan().w / 2 + GROUND_SHIFT;
+  const cz = shownPlan().d / 2 + GROUND_SHIFT;
   const { map, bump } = shopGroundTextures(GROUND_SIZE, village);
   const material = own.add(new MeshStandardMaterial({
     map,
@@ -103,12 +103,12 @@ export function buildOutside(look: LookId, models: ModelSet | null, own: Disposa
   const village = look === 'village';
   const group = new Group();
   group.name = 'outside';
-  const pavement = makePavement(floorW, floorD, village);
+  const pavement = makePavement(shownPlan().w, shownPlan().d, village);
   own.add(pavement.geometry);
   if (!village) own.add(pavement.material as Material);
   group.add(makeGround(village, own), pavement);
   if (!village) {
-    const joints = makeKerbJoints(floorW, floorD);
+    const joints = makeKerbJoints(shownPlan().w, shownPlan().d);
     own.add(joints.geometry);
     own.add(joints.material as Material);
     group.add(joints);

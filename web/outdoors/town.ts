@@ -8,16 +8,23 @@ import {
   type Camera, type Object3D,
 } from 'three';
 import type { LookId, Visitor } from '../data/types';
-import { floorD, floorW } from '../floor/plan';
 import { releaseBag } from '../toolkit/identity';
 import type { ModelSet, PersonModel } from '../toolkit/models';
 import { dimWithNight } from '../toolkit/night';
+
 import { SkinnedFigure } from '../toolkit/skinned-figure';
+
 import { shopGroundTextures } from './ground';
+
 import { ROAD_Y } from './levels';
+
 import { buildRow } from './town-house';
+
 import { buildBunting, buildLampPost, buildManhole, buildTree, buildVan, groundShadow } from './town-furniture';
+
 import { BATCH_ORDER, disposeTown, makeTownKit, markShared, type BatchName, type FolkSpot, type TownKit } from './town-kit';
+import { shownPlan } from '../floor/shown-plan';
+
 
 const SKY = new Color('#eef2ff');
 const SKY_GROUND = new Color('#efc9a6');
@@ -118,7 +125,7 @@ function townGround(village: boolean): Mesh {
   }
   const ground = new Mesh(parts.geometry, parts.material);
   ground.rotation.x = -Math.PI / 2;
-  ground.position.set(floorW / 2, ROAD_Y - 0.02, floorD / 2);
+  ground.position.set(shownPlan().w / 2, ROAD_Y - 0.02, shownPlan().d / 2);
   return markShared(ground) as Mesh;
 }
 
@@ -163,7 +170,7 @@ export class Town {
   build(look: LookId, background: string, haze: string, models: ModelSet | null, shoppers: readonly PersonModel[] | null): void {
     // the same inputs make the same town: a shop rebuilt in its look (a piece set out, a
     // season's piece) keeps the town standing, its folk walking and its pictures on the card
-    const inputs = [look, background, haze, models, shoppers, floorW, floorD];
+    const inputs = [look, background, haze, models, shoppers, shownPlan().w, shownPlan().d];
     if (this.town && this.builtFrom?.every((v, i) => v === inputs[i])) return;
     this.clear();
     this.builtFrom = inputs;

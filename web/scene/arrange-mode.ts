@@ -20,6 +20,7 @@ import { modelBox, standsOnFloor, thingBox, thingModel, thingSolidBox } from '..
 import { LAYER_SEE_THROUGH } from './layers';
 import type { ShopScene } from './shop-scene';
 import type { ShopperAgent } from './shopper-agent';
+import { shownPlan } from '../floor/shown-plan';
 
 /** What the host's bar shows of a thing picked or pointed at. */
 export interface ThingInfo {
@@ -53,7 +54,7 @@ interface Held {
 
 export type ArrangeScene = Pick<
   ShopScene,
-  | 'phases' | 'events' | 'shop' | 'staff' | 'staffHints' | 'camera' | 'controls' | 'raycaster' | 'renderer' | 'level'
+  | 'plan' | 'phases' | 'events' | 'shop' | 'staff' | 'staffHints' | 'camera' | 'controls' | 'raycaster' | 'renderer' | 'level'
   | 'street' | 'built' | 'ready' | 'draw' | 'build' | 'look'
 >;
 
@@ -84,7 +85,7 @@ const streetThing = (t: Thing): boolean => t.kind === 'street' || !!t.outdoor;
 export function thingMiddle(t: Thing): { x: number; z: number } {
   const box = thingBox(t);
   if (box.isEmpty()) {
-    const o = thingOffset(t.id);
+    const o = thingOffset(shownPlan(), t.id);
     return { x: t.cx + o.dx, z: t.cz + o.dz };
   }
   return { x: (box.min.x + box.max.x) / 2, z: (box.min.z + box.max.z) / 2 };
@@ -213,7 +214,7 @@ export class ArrangeMode {
       }
     };
     s.shop?.pieces.forEach((holder, i) => {
-      if (holder && holder.visible && pieceFloor(i) === s.level) consider({ index: i, staff: false, loose: null, holder }, holder);
+      if (holder && holder.visible && pieceFloor(this.s.plan, i) === s.level) consider({ index: i, staff: false, loose: null, holder }, holder);
     });
     for (const t of this.looseShown()) consider(this.looseTarget(t), t.holder);
     if (s.level === 0) {
@@ -253,7 +254,7 @@ export class ArrangeMode {
   // ---- describing and picking
 
   describe(t: PickTarget): ThingInfo {
-    const up = hasUpstairs();
+    const up = hasUpstairs(this.s.plan);
     if (t.staff) return { name: 'Shop assistant', note: NOTES.staff, removable: false, turnable: true };
     const thing = t.loose;
     if (thing) {
@@ -266,7 +267,7 @@ export class ArrangeMode {
       if (thing.outdoor) return info(NOTES.street, true, turnable);
       return info('', true, turnable);
     }
-    const carry = up ? (pieceFloor(t.index) === 1 ? 'down' : 'up') : undefined;
+    const carry = up ? (pieceFloor(this.s.plan, t.index) === 1 ? 'down' : 'up') : undefined;
     const station = PIECES[t.index] ? stationInfo(PIECES[t.index].piece, this.s.built) : undefined;
     const info: ThingInfo = station
       ? { name: station.name, note: `${station.explanation} ${NOTES.piece}`, removable: false, turnable: true }
@@ -313,7 +314,7 @@ export class ArrangeMode {
     const meet = s.raycaster.ray.intersectPlane(new Plane(new Vector3(0, 1, 0), -y), new Vector3());
     if (!meet) return;
     const how = thing && (standsOnFloor(thing) || thing.kerb) ? footing(thing) : null;
-    const from = thing ? { ...thingOffset(thing.id) } : null;
+    const from = thing ? { ...thingOffset(this.s.plan, thing.id) } : null;
     this.held = { target: t, dx: grip.x - meet.x, dz: grip.z - meet.z, y, how, from };
     s.shop?.batch.takeOut(t.holder);
     try {
@@ -355,10 +356,10 @@ export class ArrangeMode {
       applyThingPose(thing);
       if (thing.id === 'sign') this.floors.showLevel();
     } else if (target.staff) {
-      const post = moveStaffPost(target.index, x, z);
+      const post = moveStaffPost(this.s.plan, target.index, x, z);
       this.s.staff[target.index]?.place(post.x, post.z, post.face);
     } else {
-      const p = movePiece(target.index, x, z);
+      const p = movePiece(this.s.plan, target.index, x, z);
       target.holder.position.set(p.x, target.holder.position.y, p.z);
       target.holder.updateWorldMatrix(true, true);
     }
@@ -372,7 +373,7 @@ export class ArrangeMode {
     if (refused && target.loose && held.from) this.putThingBack(target.loose, held.from);
     else if (target.loose) this.fitOut(target.loose);
     else if (!target.staff) {
-      const p = unblockPiece(target.index);
+      const p = unblockPiece(this.s.plan, target.index);
       if (p) {
         target.holder.position.set(p.x, target.holder.position.y, p.z);
         target.holder.updateWorldMatrix(true, true);
@@ -405,7 +406,7 @@ export class ArrangeMode {
     const boxes: Box3[] = [];
     if (!shop) return boxes;
     shop.pieces.forEach((holder, i) => {
-      if (!holder || !holder.visible || pieceFloor(i) !== floor) return;
+      if (!holder || !holder.visible || pieceFloor(this.s.plan, i) !== floor) return;
       // a moved holder's frozen parts follow only once its world matrices are brought up to date
       holder.updateWorldMatrix(true, true);
       const box = modelBox(holder.children[0]);
@@ -420,8 +421,8 @@ export class ArrangeMode {
   }
 
   private putThingBack(thing: Thing, from: Offset): void {
-    setThingOffset(thing.id, from);
-    saveLayout();
+    setThingOffset(this.s.plan, thing.id, from);
+    saveLayout(this.s.plan);
     applyThingPose(thing);
   }
 
@@ -455,14 +456,14 @@ export class ArrangeMode {
     const thing = t.loose;
     if (thing) {
       if (!standsOnFloor(thing)) return;
-      turnThing(thing.id);
+      turnThing(this.s.plan, thing.id);
       applyThingPose(thing);
       this.fitOut(thing);
     } else if (t.staff) {
-      const post = turnStaffPost(t.index);
+      const post = turnStaffPost(this.s.plan, t.index);
       this.s.staff[t.index]?.place(post.x, post.z, post.face);
     } else {
-      t.holder.rotation.y = turnPiece(t.index);
+      t.holder.rotation.y = turnPiece(this.s.plan, t.index);
       t.holder.updateWorldMatrix(true, true);
     }
     this.putBack(t.holder);
@@ -472,7 +473,7 @@ export class ArrangeMode {
   removePicked(): boolean {
     const t = this.picked;
     if (!t || !this.describe(t).removable) return false;
-    removeThing(t.loose ? t.loose.id : `piece-${t.index}`);
+    removeThing(this.s.plan, t.loose ? t.loose.id : `piece-${t.index}`);
     this.setPicked(null);
     void this.s.build(this.s.look);
     return true;
@@ -486,14 +487,14 @@ export class ArrangeMode {
     if (thing) {
       floor = thing.floor === 1 ? 0 : 1;
       const middle = thingMiddle(thing);
-      setThingUpstairs(thing.id, floor === 1);
+      setThingUpstairs(this.s.plan, thing.id, floor === 1);
       if (floor === 1) placeThing(thing.id, thing.kind, thing.cx, thing.cz, middle.x, middle.z);
       applyThingPose(thing);
     } else {
-      floor = pieceFloor(t.index) === 1 ? 0 : 1;
-      setPieceUpstairs(t.index, floor === 1);
-      const pose = piecePose(t.index);
-      const p = movePiece(t.index, pose.x, pose.z);
+      floor = pieceFloor(this.s.plan, t.index) === 1 ? 0 : 1;
+      setPieceUpstairs(this.s.plan, t.index, floor === 1);
+      const pose = piecePose(this.s.plan, t.index);
+      const p = movePiece(this.s.plan, t.index, pose.x, pose.z);
       t.holder.position.set(p.x, (PIECES[t.index].y ?? 0) + (floor === 1 ? UPSTAIRS_Y : 0), p.z);
       t.holder.updateWorldMatrix(true, true);
     }
@@ -505,16 +506,16 @@ export class ArrangeMode {
   }
 
   resetLayout(): void {
-    resetArrangement();
+    resetArrangement(this.s.plan);
     const shop = this.s.shop;
     shop?.pieces.forEach((holder, i) => {
       if (!holder) return;
-      const pose = piecePose(i);
-      holder.position.set(pose.x, (PIECES[i].y ?? 0) + (pieceFloor(i) === 1 ? UPSTAIRS_Y : 0), pose.z);
+      const pose = piecePose(this.s.plan, i);
+      holder.position.set(pose.x, (PIECES[i].y ?? 0) + (pieceFloor(this.s.plan, i) === 1 ? UPSTAIRS_Y : 0), pose.z);
       holder.rotation.y = pose.yaw;
     });
     this.s.staff.forEach((agent, i) => {
-      const post = staffPost(i);
+      const post = staffPost(this.s.plan, i);
       agent.place(post.x, post.z, post.face);
     });
     this.setPicked(null);
@@ -531,9 +532,9 @@ export class ArrangeMode {
     const blocked = (x: number, z: number) =>
       boxes.some((b) => x > b.min.x + m && x < b.max.x - m && z > b.min.z + m && z < b.max.z - m);
     this.s.staff.forEach((agent, i) => {
-      const spot = freeStaffPostSpot(i, blocked);
+      const spot = freeStaffPostSpot(this.s.plan, i, blocked);
       if (!spot) return;
-      const post = moveStaffPost(i, spot.x, spot.z);
+      const post = moveStaffPost(this.s.plan, i, spot.x, spot.z);
       agent.place(post.x, post.z, post.face);
     });
   }
@@ -556,7 +557,7 @@ export class ArrangeMode {
   settleOutside(): void {
     for (const t of this.s.shop?.loose ?? []) {
       if (!standsOnFloor(t) || t.floor !== 0 || !t.holder.visible || !thingModel(t)) continue;
-      const o = thingOffset(t.id);
+      const o = thingOffset(this.s.plan, t.id);
       if (o.dx === 0 && o.dz === 0 && o.turns === 0) continue;
       if (thingBox(t).isEmpty()) continue;
       const mid = thingMiddle(t);
@@ -601,7 +602,7 @@ export class ArrangeMode {
     if (this.staffMarks.get(this.s.staff.find((a) => a.root === owner)!) === mark) return this.s.level === 0;
     const thing = owner.userData.thing as Thing | undefined;
     if (thing) return thing.id === 'sign' || thing.floor === this.s.level;
-    if (typeof owner.userData.piece === 'number') return pieceFloor(owner.userData.piece as number) === this.s.level;
+    if (typeof owner.userData.piece === 'number') return pieceFloor(this.s.plan, owner.userData.piece as number) === this.s.level;
     return false;
   }
 

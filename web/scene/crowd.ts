@@ -7,11 +7,12 @@ import { Box3, Vector3, type Object3D } from 'three';
 import type { LookId } from '../data/types';
 import { hasUpstairs } from '../floor/arrangement';
 import { isFreeSpot, stairEnd } from '../floor/occupancy';
-import { DOOR_Z, floorD, floorW, type Point } from '../floor/plan';
+import { DOOR_Z, type Point } from '../floor/plan';
 import { counterQueue } from '../floor/spots';
 import type { Seat } from './agent-places';
 import type { ShopperAgent } from './shopper-agent';
 import { StaffAgent } from './staff';
+import type { FloorPlan } from '../floor/floor-plan';
 
 export const SEPARATION = 0.64;
 const PUSH_SHARE = 0.45;
@@ -85,6 +86,8 @@ export interface CrowdHost {
   /** No seats while the user arranges the shop or the street is shown. */
   seatsOff(): boolean;
   look(): LookId;
+  /** The floor plan of the shop on show. */
+  plan(): FloorPlan;
 }
 
 /** The doorway and the doormat inside it, where nobody may stop for good. */
@@ -115,7 +118,7 @@ export class Crowd {
     const now = this.host.now();
     const shoppers = [...this.host.shoppers()];
     const figures = [...shoppers, ...this.host.staff()];
-    const upstairs = hasUpstairs();
+    const upstairs = hasUpstairs(this.host.plan());
     this.roomStep(dt, now);
     const exempt = new Set<ShopperAgent>();
     const passing = new Set<ShopperAgent>();
@@ -124,7 +127,7 @@ export class Crowd {
         exempt.add(a);
         passing.add(a);
       } else if (upstairs && a.walking && !a.onStairs) {
-        const end = stairEnd(a.floor === 1);
+        const end = stairEnd(this.host.plan(), a.floor === 1);
         if (dist(a.root.position.x, a.root.position.z, end.x, end.z) < 1.7) exempt.add(a);
       }
     }
@@ -251,7 +254,7 @@ export class Crowd {
     if (move <= 0) return;
     const x = o.x + nx * side * move;
     const z = o.z + nz * side * move;
-    if (!isFreeSpot(x, z, other.floor) && isFreeSpot(o.x, o.z, other.floor)) return;
+    if (!isFreeSpot(this.host.plan(), x, z, other.floor) && isFreeSpot(this.host.plan(), o.x, o.z, other.floor)) return;
     o.x = x;
     o.z = z;
   }
@@ -281,7 +284,7 @@ export class Crowd {
       const floor = cat.floor ?? 0;
       if (floor === 0 && cat.x < 1.4 && Math.abs(cat.z - DOOR_Z) < 1.2) continue;
       if (upstairs) {
-        const end = stairEnd(floor === 1);
+        const end = stairEnd(this.host.plan(), floor === 1);
         if (dist(cat.x, cat.z, end.x, end.z) < 1.8) continue;
       }
       for (const a of figures) {
@@ -300,7 +303,7 @@ export class Crowd {
         p.x += ux * overlap * PUSH_SHARE;
         p.z += uz * overlap * PUSH_SHARE;
         this.sideStep(a, -ux, -uz, overlap * 0.5, now, !a.leaving);
-        if (!isFreeSpot(p.x, p.z, a.floor) && isFreeSpot(oldX, oldZ, a.floor)) {
+        if (!isFreeSpot(this.host.plan(), p.x, p.z, a.floor) && isFreeSpot(this.host.plan(), oldX, oldZ, a.floor)) {
           p.x = oldX;
           p.z = oldZ;
         }
@@ -343,7 +346,7 @@ export class Crowd {
       if (inWay) continue;
       // a station's spot may lie on its piece's tile: only the way there must be open floor
       const onPlaceTile = Math.floor(x) === Math.floor(place.x) && Math.floor(z) === Math.floor(place.z);
-      if (!onPlaceTile && !isFreeSpot(x, z, a.floor) && isFreeSpot(p.x, p.z, a.floor)) {
+      if (!onPlaceTile && !isFreeSpot(this.host.plan(), x, z, a.floor) && isFreeSpot(this.host.plan(), p.x, p.z, a.floor)) {
         // furniture stands between: where it was pushed to becomes its place, so nobody is handed one beside it
         a.places.heldPlaces.set(a.spotKey, { x: p.x, z: p.z, floor: a.floor });
         continue;
@@ -426,12 +429,12 @@ export class Crowd {
       if (a.leaving || a.onStairs || a.seated) continue;
       const p = a.root.position;
       if (a.floor === 1) {
-        p.x = clamp(p.x, 0.45, floorW - 0.35);
-        p.z = clamp(p.z, 0.3, floorD - 0.35);
+        p.x = clamp(p.x, 0.45, this.host.plan().w - 0.35);
+        p.z = clamp(p.z, 0.3, this.host.plan().d - 0.35);
       } else if (p.x > 0.3) {
-        p.x = Math.min(p.x, floorW - 0.35);
+        p.x = Math.min(p.x, this.host.plan().w - 0.35);
         if (Math.abs(p.z - DOOR_Z) > 0.8) p.x = Math.max(p.x, 0.55);
-        p.z = clamp(p.z, 0.55, floorD - 0.35);
+        p.z = clamp(p.z, 0.55, this.host.plan().d - 0.35);
       } else if (p.x > -0.6) {
         p.z = clamp(p.z, DOOR_Z - 0.5, DOOR_Z + 0.5);
       }
@@ -479,7 +482,7 @@ export class Crowd {
       for (const [c, s] of SIDE_STEPS) {
         const wx = ax * c - az * s;
         const wz = ax * s + az * c;
-        if (!isFreeSpot(p.x + wx * (move + 0.2), p.z + wz * (move + 0.2), o.floor)) continue;
+        if (!isFreeSpot(this.host.plan(), p.x + wx * (move + 0.2), p.z + wz * (move + 0.2), o.floor)) continue;
         p.x += wx * move;
         p.z += wz * move;
         return;
@@ -493,7 +496,7 @@ export class Crowd {
   seats(): Seat[] {
     if (this.host.seatsOff()) return [];
     const g = SEAT_GEOMETRY[this.host.look() === 'village' ? 'village' : 'other'];
-    const line = counterQueue();
+    const line = counterQueue(this.host.plan());
     const out: Seat[] = [];
     for (const chair of this.host.armchairs()) {
       if (chair.floor !== 0) continue;
@@ -506,7 +509,7 @@ export class Crowd {
       [-1, 1].forEach((side, index) => {
         const at = model.localToWorld(new Vector3(side * g.x, 0, g.z));
         const front = model.localToWorld(new Vector3(side * g.x * 0.8, 0, g.front));
-        if (!frontUsable(front.x, front.z, box)) return;
+        if (!frontUsable(this.host.plan(), front.x, front.z, box)) return;
         if (line.some((q) => dist(q.x, q.z, front.x, front.z) < 0.7)) return;
         out.push({ key: `${chair.id}:${index}`, at: { x: at.x, z: at.z }, front: { x: front.x, z: front.z }, yaw, y: g.y });
       });
@@ -532,17 +535,17 @@ export class Crowd {
 }
 
 /** Free floor, or the chair's own tile (it covers it by 0.2 m each way) well inside the walls. */
-function frontUsable(x: number, z: number, box: Box3): boolean {
-  if (isFreeSpot(x, z, 0)) return true;
+function frontUsable(plan: FloorPlan, x: number, z: number, box: Box3): boolean {
+  if (isFreeSpot(plan, x, z, 0)) return true;
   const tx = Math.floor(x);
   const tz = Math.floor(z);
   const overX = Math.min(tx + 1, box.max.x) - Math.max(tx, box.min.x);
   const overZ = Math.min(tz + 1, box.max.z) - Math.max(tz, box.min.z);
   if (overX < 0.2 || overZ < 0.2) return false;
-  if (x < 0.55 || z < 0.55 || x > floorW - 0.35 || z > floorD - 0.35) return false;
+  if (x < 0.55 || z < 0.55 || x > plan.w - 0.35 || z > plan.d - 0.35) return false;
   if (x < 1.4 && Math.abs(z - DOOR_Z) < 1) return false;
-  if (hasUpstairs()) {
-    const foot = stairEnd(false);
+  if (hasUpstairs(plan)) {
+    const foot = stairEnd(plan, false);
     if (dist(x, z, foot.x, foot.z) < 1.8) return false;
   }
   return true;

@@ -11,14 +11,14 @@ import {
 } from '../floor/layout';
 import { isFreeSpot } from '../floor/occupancy';
 import { isOffFloor, placeThing } from '../floor/outdoors';
-import { floorD, floorW, UPSTAIRS_Y } from '../floor/plan';
+import { UPSTAIRS_Y } from '../floor/plan';
 import { thingBox } from '../floor/thing-box';
 import type { Thing } from '../floor/things';
 import type { ShopScene } from './shop-scene';
 
 export type LevelScene = Pick<
   ShopScene,
-  | 'phases' | 'events' | 'shop' | 'staff' | 'people' | 'camera' | 'controls' | 'level' | 'street' | 'selected'
+  | 'plan' | 'phases' | 'events' | 'shop' | 'staff' | 'people' | 'camera' | 'controls' | 'level' | 'street' | 'selected'
   | 'view' | 'wide' | 'fit' | 'draw' | 'build' | 'look'
 >;
 
@@ -56,7 +56,7 @@ export class Levels {
 
   setLevel(level: 0 | 1): void {
     const s = this.s;
-    const next: 0 | 1 = level === 1 && hasUpstairs() && s.shop?.upper ? 1 : 0;
+    const next: 0 | 1 = level === 1 && hasUpstairs(this.s.plan) && s.shop?.upper ? 1 : 0;
     if (next === s.level) return;
     s.level = next;
     this.parts.clearPick();
@@ -76,7 +76,7 @@ export class Levels {
     if (shop.upper) shop.upper.visible = up;
     if (shop.landing) shop.landing.visible = !up;
     shop.pieces.forEach((holder, i) => {
-      if (holder) holder.visible = pieceFloor(i) === 0 || up;
+      if (holder) holder.visible = pieceFloor(this.s.plan, i) === 0 || up;
     });
     const waiting = this.parts.waiting();
     for (const t of shop.loose) {
@@ -94,12 +94,12 @@ export class Levels {
   frame(): void {
     const s = this.s;
     const up = s.level === 1;
-    const v = frameHalfHeight(floorW, floorD, up);
+    const v = frameHalfHeight(this.s.plan.w, this.s.plan.d, up);
     // street mode keeps its own camera; the shop's comes back with the next build
     if (s.street) return;
-    const tx = floorW / 2;
+    const tx = this.s.plan.w / 2;
     const ty = up ? 2.6 : 0.9;
-    const tz = floorD / 2 - 1.2;
+    const tz = this.s.plan.d / 2 - 1.2;
     const target = s.controls.target;
     s.camera.position.x += tx - target.x;
     s.camera.position.y += ty - target.y;
@@ -112,24 +112,24 @@ export class Levels {
   }
 
   canBuild(id: string): boolean {
-    if (id === 'upstairs') return !hasUpstairs();
+    if (id === 'upstairs') return !hasUpstairs(this.s.plan);
     const kind = TILES[id];
-    return kind !== undefined && canGrow(kind) > 0;
+    return kind !== undefined && canGrow(this.s.plan, kind) > 0;
   }
 
   canUnbuild(id: string): boolean {
-    if (id === 'upstairs') return hasUpstairs();
+    if (id === 'upstairs') return hasUpstairs(this.s.plan);
     const kind = TILES[id];
-    return kind !== undefined && canShrink(kind) > 0;
+    return kind !== undefined && canShrink(this.s.plan, kind) > 0;
   }
 
   async build_(id: string): Promise<boolean> {
     if (id === 'upstairs') {
-      if (hasUpstairs()) return false;
-      addUpstairs();
+      if (hasUpstairs(this.s.plan)) return false;
+      addUpstairs(this.s.plan);
     } else {
       const kind = TILES[id];
-      if (kind === undefined || !grow(kind)) return false;
+      if (kind === undefined || !grow(this.s.plan, kind)) return false;
     }
     return this.rebuilt();
   }
@@ -140,9 +140,9 @@ export class Levels {
     this.parts.clearPick();
     const noted = this.noteThings();
     let down: number[] = [];
-    if (id === 'upstairs') down = removeUpstairs().pieces;
-    else if (!shrink(TILES[id]!)) return false;
-    refitPieces(down);
+    if (id === 'upstairs') down = removeUpstairs(this.s.plan).pieces;
+    else if (!shrink(this.s.plan, TILES[id]!)) return false;
+    refitPieces(this.s.plan, down);
     this.bringThingsIn(noted);
     this.bringFiguresIn();
     return this.rebuilt();
@@ -175,12 +175,12 @@ export class Levels {
   private bringThingsIn(noted: readonly NotedThing[]): void {
     for (const n of noted) {
       const t = n.thing;
-      if (n.outside || !(n.up || n.x > floorW - 0.3 || n.z > floorD - 0.3)) continue;
-      setThingUpstairs(t.id, false);
-      let x = Math.min(n.x, floorW - 0.5);
-      let z = Math.min(n.z, floorD - 0.5);
+      if (n.outside || !(n.up || n.x > this.s.plan.w - 0.3 || n.z > this.s.plan.d - 0.3)) continue;
+      setThingUpstairs(this.s.plan, t.id, false);
+      let x = Math.min(n.x, this.s.plan.w - 0.5);
+      let z = Math.min(n.z, this.s.plan.d - 0.5);
       if (t.solid && t.kind === 'floor') {
-        const spot = findFreeSpot(t.id, x, z, n.w, n.d);
+        const spot = findFreeSpot(this.s.plan, t.id, x, z, n.w, n.d);
         if (spot) ({ x, z } = spot);
       }
       placeThing(t.id, t.kind, t.cx, t.cz, x, z);
@@ -190,13 +190,13 @@ export class Levels {
   /** Shoppers and assistants upstairs, on the stairs or on the removed strip land on free floor inside. */
   private bringFiguresIn(): void {
     const lo = 0.6;
-    const inside = (x: number, z: number) => ({ x: pull(x, lo, floorW - lo), z: pull(z, lo, floorD - lo) });
+    const inside = (x: number, z: number) => ({ x: pull(x, lo, this.s.plan.w - lo), z: pull(z, lo, this.s.plan.d - lo) });
     for (const a of [...this.s.people.values(), ...this.s.staff]) {
       const p = a.root.position;
       if (p.x < 0) continue;
-      if (!(a.floor === 1 || a.onStairs || p.x >= floorW - 0.3 || p.z >= floorD - 0.3)) continue;
+      if (!(a.floor === 1 || a.onStairs || p.x >= this.s.plan.w - 0.3 || p.z >= this.s.plan.d - 0.3)) continue;
       let spot = inside(p.x, p.z);
-      for (let r = 0; !isFreeSpot(spot.x, spot.z, 0) && r < 6; r += 0.5) {
+      for (let r = 0; !isFreeSpot(this.s.plan, spot.x, spot.z, 0) && r < 6; r += 0.5) {
         const angle = 2.4 * r;
         spot = inside(p.x - 0.6 + r * Math.cos(angle), p.z - 0.6 + r * Math.sin(angle));
       }
@@ -209,7 +209,7 @@ export class Levels {
     return BUILDING_WORKS.map((work) => {
       const row = { id: work.id, name: work.name, group: 'Building' as const, building: true as const };
       if (work.id === 'upstairs') {
-        return hasUpstairs()
+        return hasUpstairs(this.s.plan)
           ? {
             ...row, done: 'Built', note: 'Carry accessories up and down while arranging.',
             remove: {
@@ -221,16 +221,16 @@ export class Levels {
       }
       const kind = TILES[work.id]!;
       const wide = kind === 'wide';
-      const lays = canGrow(kind);
+      const lays = canGrow(this.s.plan, kind);
       const out: WorkRow = lays > 0
-        ? { ...row, note: `Lays ${lays} tiles: the shop becomes ${floorW + (wide ? 1 : 0)} ${times} ${floorD + (wide ? 0 : 1)}.` }
-        : { ...row, done: 'Largest size', note: `The shop is ${floorW} ${times} ${floorD} tiles.` };
-      const takes = canShrink(kind);
+        ? { ...row, note: `Lays ${lays} tiles: the shop becomes ${this.s.plan.w + (wide ? 1 : 0)} ${times} ${this.s.plan.d + (wide ? 0 : 1)}.` }
+        : { ...row, done: 'Largest size', note: `The shop is ${this.s.plan.w} ${times} ${this.s.plan.d} tiles.` };
+      const takes = canShrink(this.s.plan, kind);
       if (takes > 0) {
         out.remove = {
           label: 'Remove a strip',
           ask: `Take out ${takes} tiles?`,
-          note: `The shop becomes ${floorW - (wide ? 1 : 0)} ${times} ${floorD - (wide ? 0 : 1)}. Anything on them moves to clear floor. Laying them again is free.`,
+          note: `The shop becomes ${this.s.plan.w - (wide ? 1 : 0)} ${times} ${this.s.plan.d - (wide ? 0 : 1)}. Anything on them moves to clear floor. Laying them again is free.`,
         };
       }
       return out;

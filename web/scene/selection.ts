@@ -17,7 +17,7 @@ import type { ShopperAgent } from './shopper-agent';
 /** What selection works on of the scene. */
 export type SelectionScene = Pick<
   ShopScene,
-  | 'phases' | 'world' | 'events' | 'people' | 'staff' | 'camera' | 'controls' | 'raycaster' | 'renderer' | 'host' | 'ring'
+  | 'plan' | 'phases' | 'world' | 'events' | 'people' | 'staff' | 'camera' | 'controls' | 'raycaster' | 'renderer' | 'host' | 'ring'
   | 'birds' | 'signBody' | 'shop' | 'built' | 'ready' | 'street' | 'level' | 'now' | 'selected' | 'following' | 'alone'
   | 'draw'
 >;
@@ -316,7 +316,7 @@ export class Selection {
     const pieces = s.shop?.pieces ?? [];
     let best: Hit<{ id: string; name: string; holder: Object3D }> | null = null;
     pieces.forEach((holder, i) => {
-      if (!holder || pieceFloor(i) !== s.level || holder.children.length === 0) return;
+      if (!holder || pieceFloor(this.s.plan, i) !== s.level || holder.children.length === 0) return;
       const row = PIECES[i];
       const info = row ? stationInfo(row.piece, s.built) : undefined;
       if (!info) return;

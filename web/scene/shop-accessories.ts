@@ -12,7 +12,7 @@ import type { ShopScene } from './shop-scene';
 
 import type { CatalogueRow, TakenArea } from './phases';
 
-export type AccessoryScene = Pick<ShopScene, 'shop' | 'camera' | 'renderer' | 'level' | 'draw' | 'build' | 'look'>;
+export type AccessoryScene = Pick<ShopScene, 'plan' | 'shop' | 'camera' | 'renderer' | 'level' | 'draw' | 'build' | 'look'>;
 
 const DROP_MS = 420;
 const DROP_HEIGHT = 0.45;
@@ -45,7 +45,7 @@ export class ShopAccessories {
   }
 
   unlock(id: string): void {
-    addOwned(id);
+    addOwned(this.s.plan, id);
   }
 
   async addAccessory(id: string, fly = false): Promise<{ x: number; y: number } | null> {
@@ -53,10 +53,10 @@ export class ShopAccessories {
     if (!row) return null;
     const street = row.kind === 'street';
     // a street accessory is single: adding it again picks the one placed
-    const placed = street ? addedThings().find((p) => p.id === id) : undefined;
-    const n = placed?.n ?? addThing(id);
+    const placed = street ? addedThings(this.s.plan).find((p) => p.id === id) : undefined;
+    const n = placed?.n ?? addThing(this.s.plan, id);
     const thingId = `acc-${n}`;
-    if (!placed && !street && this.s.level === 1) setThingUpstairs(thingId, true);
+    if (!placed && !street && this.s.level === 1) setThingUpstairs(this.s.plan, thingId, true);
     await this.s.build(this.s.look);
     const thing = this.s.shop?.loose.find((t) => t.id === thingId);
     if (!thing) return null;

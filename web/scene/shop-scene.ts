@@ -16,8 +16,7 @@ import { hasUpstairs } from '../floor/arrangement';
 import { type BuiltShop, buildShop } from '../floor/build-shop';
 import { makeBuildContext } from '../floor/build-context';
 import type { BuildContext } from '../toolkit/build-context';
-import { stairEnd } from '../floor/occupancy';
-import { floorD, floorW, setStationLook, planSize } from '../floor/plan';
+import { makeFloorPlan, stairEnd } from '../floor/occupancy';
 import { buildOutside } from '../outdoors/ground';
 import { PokeAnimation } from '../outdoors/poke-animation';
 import { makeSelectionRing } from '../outdoors/selection-ring';
@@ -49,6 +48,8 @@ import { ShopperAgent } from './shopper-agent';
 import { type SceneStore, storeKey } from './store-key';
 import { warmUp } from './warm-up';
 import { World } from './world';
+import type { FloorPlan } from '../floor/floor-plan';
+import { showPlan, shownPlan } from '../floor/shown-plan';
 
 export { storeKey, type SceneStore } from './store-key';
 
@@ -137,6 +138,8 @@ export class ShopScene {
   look: LookId = FIRST_LOOK;
   /** What the last build was made for (before the first: the first look's). */
   built: BuildContext;
+  /** The floor plan of the shop on show; a new one for each build, over the store's arrangement. */
+  plan: FloorPlan = shownPlan();
   storeType: StoreType = 'fashion';
   view = VIEW_HALF_HEIGHT;
   wide = VIEW_HALF_WIDTH;
@@ -210,9 +213,9 @@ export class ShopScene {
 
     // 5. camera and its controls
     this.camera = new OrthographicCamera(-1, 1, 1, -1, 0.1, 200);
-    this.camera.position.set(floorW / 2 + CAMERA_OFFSET.x, CAMERA_OFFSET.y, floorD / 2 + CAMERA_OFFSET.z);
+    this.camera.position.set(this.plan.w / 2 + CAMERA_OFFSET.x, CAMERA_OFFSET.y, this.plan.d / 2 + CAMERA_OFFSET.z);
     this.controls = new OrbitControls(this.camera, this.renderer.domElement);
-    this.controls.target.set(floorW / 2 + CAMERA_AIM.x, CAMERA_AIM.y, floorD / 2 + CAMERA_AIM.z);
+    this.controls.target.set(this.plan.w / 2 + CAMERA_AIM.x, CAMERA_AIM.y, this.plan.d / 2 + CAMERA_AIM.z);
     this.controls.enableDamping = true;
     this.controls.minPolarAngle = 0.001;
     this.controls.maxPolarAngle = 1.25;
@@ -232,7 +235,7 @@ export class ShopScene {
     this.scene.environment = this.parts.renderer.environment(this.renderer);
     noteSpan('scene:environment', since);
     this.scene.environmentIntensity = 0.3;
-    const [sky, sun, target] = makeLights(planSize());
+    const [sky, sun, target] = makeLights(this.plan.size());
     this.sky = sky;
     this.sun = sun;
     this.scene.add(sky, sun, target);
@@ -432,7 +435,8 @@ export class ShopScene {
     this.phases.beginBuild.run(made);
     // the makers' shared parts live as long as one built shop
     this.world.caches.emptyMakers();
-    setStationLook(look);
+    this.plan = makeFloorPlan(made, this.plan.arrangement);
+    showPlan(this.plan);
     this.assets = models;
 
     // 4. the town comes after the shop is shown (step 14)
@@ -531,8 +535,8 @@ export class ShopScene {
   }
 
   private carryShoppersOver(): void {
-    const middle = { x: floorW / 2, z: floorD / 2 };
-    const upstairs = hasUpstairs();
+    const middle = { x: this.plan.w / 2, z: this.plan.d / 2 };
+    const upstairs = hasUpstairs(this.plan);
     for (const [id, old] of [...this.people]) {
       if (old.leaving) {
         this.forget(old);
@@ -541,7 +545,7 @@ export class ShopScene {
       }
       const next = this.person(old.visitor);
       if (old.onStairs) {
-        const foot = stairEnd(false);
+        const foot = stairEnd(this.plan, false);
         next.place(foot.x, foot.z, middle, 0);
       } else {
         next.place(old.root.position.x, old.root.position.z, middle, upstairs ? old.floor : 0);

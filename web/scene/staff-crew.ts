@@ -3,10 +3,11 @@
 // user's attention while the assistant feature has something to report.
 import { seams } from '../data/seams';
 import { isPieceRemoved, stationSpec, staffPost } from '../floor/arrangement';
-import { PIECES, STATION_PIECE, pieceInLook, type Point } from '../floor/plan';
+import { PIECES, STATION_PIECE, type Point } from '../floor/plan';
 import { tidySpots } from '../floor/spots';
 import type { ShopperAgent } from './shopper-agent';
 import { CHORE_SECS, type ChoreKind, type StaffAgent } from './staff';
+import { shownPlan } from '../floor/shown-plan';
 
 /** `PIECES` index of the counter. */
 export const COUNTER_PIECE = STATION_PIECE.counter;
@@ -43,8 +44,8 @@ const uniform = (lo: number, hi: number): number => lo + seams().random() * (hi 
 
 /** The counter takes part when it is on floor 0, stands in this look and was not removed. */
 export function counterCounts(): boolean {
-  const row = stationSpec('counter');
-  return row !== undefined && row.floor === 0 && PIECES[COUNTER_PIECE] !== undefined && pieceInLook(COUNTER_PIECE) && !isPieceRemoved(COUNTER_PIECE);
+  const row = stationSpec(shownPlan(), 'counter');
+  return row !== undefined && row.floor === 0 && PIECES[COUNTER_PIECE] !== undefined && shownPlan().pieceInLook(COUNTER_PIECE) && !isPieceRemoved(shownPlan(), COUNTER_PIECE);
 }
 
 export class StaffCrew {
@@ -59,7 +60,7 @@ export class StaffCrew {
   /** Chooses what each assistant does this slice. */
   chores(host: CrewHost, now: number): void {
     const counts = counterCounts();
-    const counter = stationSpec('counter');
+    const counter = stationSpec(shownPlan(), 'counter');
     let customer: ShopperAgent | null = null;
     let server = -1;
     if (counts && counter && counter.spots.length > 0) {
@@ -76,7 +77,7 @@ export class StaffCrew {
       if (customer) {
         let best = Infinity;
         host.staff.forEach((_, i) => {
-          const d = near(staffPost(i), counter.look);
+          const d = near(staffPost(shownPlan(), i), counter.look);
           if (d < best) {
             best = d;
             server = i;
@@ -111,7 +112,7 @@ export class StaffCrew {
       }
       if (this.choreAt[i] === undefined) this.choreAt[i] = now + 2 + seams().random() * 6;
       if (!s.free || now < (this.choreAt[i] as number)) return;
-      this.startOne(host, s, i, now, calm, counts && counter !== undefined && near(staffPost(i), counter.look) <= 2.2);
+      this.startOne(host, s, i, now, calm, counts && counter !== undefined && near(staffPost(shownPlan(), i), counter.look) <= 2.2);
     });
   }
 
@@ -121,7 +122,7 @@ export class StaffCrew {
     let kind = pool[Math.floor(seams().random() * pool.length)] ?? 'clasp';
     let to: ReturnType<typeof tidySpots>[number] | undefined;
     if (kind === 'tidy') {
-      const spots = tidySpots(staffPost(i)).filter((t) => this.tidyFree(host, s, t.at));
+      const spots = tidySpots(shownPlan(), staffPost(shownPlan(), i)).filter((t) => this.tidyFree(host, s, t.at));
       to = spots.length > 0 ? spots[Math.floor(seams().random() * spots.length)] : undefined;
       if (!to) kind = 'clasp';
     }
@@ -214,7 +215,7 @@ export class StaffCrew {
     let best = 0;
     let bestD = Infinity;
     host.staff.forEach((_, i) => {
-      const d = near(staffPost(i), agent.pos);
+      const d = near(staffPost(shownPlan(), i), agent.pos);
       if (d < bestD) {
         bestD = d;
         best = i;

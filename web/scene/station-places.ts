@@ -5,8 +5,9 @@
 // extras onto each other, onto other stations' spots or against a wall.
 import { spotsByDistance, stationSpec } from '../floor/arrangement';
 import { isFreeSpot } from '../floor/occupancy';
-import { DOOR_Z, STAFF_POSTS, STATIONS, VILLAGE_STATIONS, floorD, floorW, type Point } from '../floor/plan';
+import { DOOR_Z, STAFF_POSTS, STATIONS, VILLAGE_STATIONS, type Point } from '../floor/plan';
 import { counterQueue } from '../floor/spots';
+import { shownPlan } from '../floor/shown-plan';
 
 /** Two places closer than this would push their shoppers apart (the crowd's separation). */
 const PLACE_GAP = 0.64;
@@ -35,7 +36,7 @@ export function ringPlace(spot: Point, look: Point, u: number): Point {
   return { x: spot.x + f * 0.8 * u - p * side, z: spot.z + p * 0.8 * u + f * side };
 }
 
-const onFloor = (q: Point): Point => ({ x: clamp(q.x, 0.55, floorW - 0.45), z: clamp(q.z, 0.55, floorD - 0.45) });
+const onFloor = (q: Point): Point => ({ x: clamp(q.x, 0.55, shownPlan().w - 0.45), z: clamp(q.z, 0.55, shownPlan().d - 0.45) });
 
 /** The doorway with the doormat inside it: walkers come through here. */
 const inDoorway = (q: Point): boolean => q.x < 1.4 && Math.abs(q.z - DOOR_Z) < 1.2;
@@ -69,7 +70,7 @@ export function stationPlace(spots: readonly Point[], look: Point, n: number, fl
   if (n < m) return onFloor(spots[n]);
   const kept = [...spots.map(onFloor), ...clear];
   const fits = (p: Point): boolean =>
-    !inDoorway(p) && isFreeSpot(p.x, p.z, floor) && !kept.some((q) => Math.hypot(p.x - q.x, p.z - q.z) < PLACE_GAP);
+    !inDoorway(p) && isFreeSpot(shownPlan(), p.x, p.z, floor) && !kept.some((q) => Math.hypot(p.x - q.x, p.z - q.z) < PLACE_GAP);
   for (let k = m; k < m * (MAX_RINGS + 1); k++) {
     const spot = spots[k % m];
     const at = indoorRingPlace(spot, look, Math.floor(k / m));
@@ -77,7 +78,7 @@ export function stationPlace(spots: readonly Point[], look: Point, n: number, fl
   }
   for (const p of nearGrid(spots)) if (fits(p)) return p;
   const mid = middleOf(spots);
-  for (const p of spotsByDistance(mid.x, mid.z)) if (fits(p)) return p;
+  for (const p of spotsByDistance(shownPlan(), mid.x, mid.z)) if (fits(p)) return p;
   return indoorRingPlace(spots[n % m], look, Math.floor(n / m));
 }
 
@@ -90,11 +91,11 @@ export function stationPlace(spots: readonly Point[], look: Point, n: number, fl
 export function reservedPlaces(floor: 0 | 1): Point[] {
   const out: Point[] = [];
   for (const name of STATION_NAMES) {
-    const station = stationSpec(name);
+    const station = stationSpec(shownPlan(), name);
     if (!station || (station.floor ?? 0) !== floor) continue;
     out.push(...station.spots);
   }
-  if ((stationSpec('counter')?.floor ?? 0) === floor) out.push(...counterQueue());
+  if ((stationSpec(shownPlan(), 'counter')?.floor ?? 0) === floor) out.push(...counterQueue(shownPlan()));
   if (floor === 0) out.push(...STAFF_POSTS.map((p) => ({ x: p.x, z: p.z })));
   return out;
 }

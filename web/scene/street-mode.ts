@@ -4,16 +4,22 @@
 // the saved shop view. The street stays centred in the part of the stage the
 // stores drawer leaves free.
 import { Color, type DirectionalLight, type HemisphereLight, type Object3D, Raycaster, Scene, Vector2, Vector3 } from 'three';
+
 import { seams } from '../data/seams';
+
 import type { LookId } from '../data/types';
-import { floorD, floorW } from '../floor/plan';
 import { Street, type StreetStore } from '../outdoors/street';
+
 import type { IconMarkup } from '../outdoors/street-cards';
 import { LOOKS } from '../toolkit/looks';
+
 import type { ModelSet } from '../toolkit/models';
 import { nightUniform } from '../toolkit/night';
+
 import { type CameraShot, CameraFlight, type FlightRig, applyShot, capture, copyShot, defaultView, setLimits } from './camera-flight';
+
 import { HoverThrottle } from './hover-throttle';
+
 import type { ShopScene } from './shop-scene';
 
 export const NIGHT_BACKDROP = '#2b3247';
@@ -22,7 +28,7 @@ const DRAG_PX = 6;
 /** What street mode works on of the scene. */
 export type StreetScene = Pick<
   ShopScene,
-  | 'phases' | 'events' | 'camera' | 'controls' | 'renderer' | 'scene' | 'sky' | 'sun' | 'bubbles' | 'host' | 'coins'
+  | 'plan' | 'phases' | 'events' | 'camera' | 'controls' | 'renderer' | 'scene' | 'sky' | 'sun' | 'bubbles' | 'host' | 'coins'
   | 'look' | 'built' | 'assets' | 'level' | 'street' | 'view' | 'wide' | 'fit' | 'draw'
 >;
 
@@ -140,7 +146,7 @@ export class StreetMode {
   }
 
   private framingKey(): string {
-    return `${floorW}x${floorD}/${this.s.level}`;
+    return `${this.s.plan.w}x${this.s.plan.d}/${this.s.level}`;
   }
 
   /** The saved shop view, framed again for the present floor. */

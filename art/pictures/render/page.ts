@@ -8,8 +8,10 @@ import {
 } from 'three';
 import type { LookId, StoreType } from '../../../web/data/types';
 import { buildShop } from '../../../web/floor/build-shop';
-import { floorD, floorW, setFloorSize, setStationLook, planSize } from '../../../web/floor/plan';
 import { makeBuildContext } from '../../../web/floor/build-context';
+import { makeFloorPlan } from '../../../web/floor/occupancy';
+import { stationPlan } from '../../../web/floor/plan';
+import { showPlan, shownPlan } from '../../../web/floor/shown-plan';
 import { colourScheme } from '../../../web/floor/schemes';
 import { buildOutside } from '../../../web/outdoors/ground';
 import {
@@ -48,7 +50,7 @@ let environment: ReturnType<typeof makeEnvironment> | null = null;
 
 function litScene(r: WebGLRenderer, background: string): Scene {
   const scene = new Scene();
-  const [sky, sun, target] = makeLights(planSize());
+  const [sky, sun, target] = makeLights(shownPlan().size());
   scene.add(sky, sun, target);
   // made once: prefiltering the room light is the slowest step of a software render
   environment ??= makeEnvironment(r);
@@ -99,8 +101,7 @@ async function face(job: Extract<RenderJob, { kind: 'face' }>, w: number, h: num
 
 async function shop(look: LookId, type: StoreType): Promise<{ group: Group; scene: Scene; r: WebGLRenderer }> {
   emptyMakerCaches();
-  setFloorSize(14, 11);
-  setStationLook(look);
+  showPlan(makeFloorPlan({ look, stations: stationPlan(look, type) }));
   const set = await loadModelSet(look, type).catch(() => null);
   const group = buildShop(makeBuildContext(look, type, STORE, false), set).root;
   const r = rendererOf(16, 16);
@@ -132,10 +133,10 @@ async function lookPicture(look: LookId, w: number, h: number): Promise<string> 
   scene.add(buildOutside(look, null, new DisposableStore()));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(30, w / h, 0.5, 300);
-  const centre = new Vector3(floorW / 2, 0.8, floorD / 2);
-  camera.position.set(floorW + 10, 15, floorD + 14);
+  const centre = new Vector3(shownPlan().w / 2, 0.8, shownPlan().d / 2);
+  camera.position.set(shownPlan().w + 10, 15, shownPlan().d + 14);
   // the shop's own floor and walls fill the picture; the street around it may run off the edges
-  frame(camera, new Box3(new Vector3(-0.5, 0, -0.5), new Vector3(floorW + 0.5, 3.2, floorD + 0.5)), centre, 0.03);
+  frame(camera, new Box3(new Vector3(-0.5, 0, -0.5), new Vector3(shownPlan().w + 0.5, 3.2, shownPlan().d + 0.5)), centre, 0.03);
   return shot(r, scene, camera, w, h);
 }
 
@@ -145,9 +146,9 @@ async function streetPicture(look: LookId, w: number, h: number): Promise<string
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(26, w / h, 0.5, 400);
   // the shop front (the wall with the door, on the street side, x = 0), with a stretch of the street
-  const front = new Box3(new Vector3(-7, 0, -3), new Vector3(0.5, 4.5, floorD + 3));
-  const centre = new Vector3(-1.5, 1.6, floorD / 2);
-  camera.position.set(-36, 9, floorD / 2 + 4);
+  const front = new Box3(new Vector3(-7, 0, -3), new Vector3(0.5, 4.5, shownPlan().d + 3));
+  const centre = new Vector3(-1.5, 1.6, shownPlan().d / 2);
+  camera.position.set(-36, 9, shownPlan().d / 2 + 4);
   frame(camera, front, centre, 0.0);
   return shot(r, scene, camera, w, h);
 }

@@ -16,6 +16,7 @@ import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { aBuild } from './support/decorations';
 import { freshShop, restoreSeams } from '../floor/support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -157,21 +158,21 @@ describe('copies in the shop', () => {
   beforeEach(() => freshShop({ look: 'soft-clay' }));
 
   it('skips an unknown id', () => {
-    const n = addThing('no-such-row');
+    const n = addThing(shownPlan(), 'no-such-row');
     expect(thing(build(), n)).toBeUndefined();
   });
 
   it('puts a second cart rack on a default floor place', () => {
-    addThing('cart-rack');
-    const b = addThing('cart-rack');
+    addThing(shownPlan(), 'cart-rack');
+    const b = addThing(shownPlan(), 'cart-rack');
     const holder = thing(build(), b)!.holder.children[0]!;
     const spot = FLOOR_THING_SPOTS[(b - 1) % FLOOR_THING_SPOTS.length]!;
     expect([holder.position.x, holder.position.z]).toEqual([spot.x, spot.z]);
   });
 
   it.each(['snowman', 'anniversary-tree'])('builds a second %s not at all', (id) => {
-    const a = addThing(id);
-    const b = addThing(id);
+    const a = addThing(shownPlan(), id);
+    const b = addThing(shownPlan(), id);
     const shop = build();
     expect([thing(shop, a) !== undefined, thing(shop, b)]).toEqual([true, undefined]);
   });

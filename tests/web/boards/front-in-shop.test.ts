@@ -14,6 +14,7 @@ import { addThing } from '../../../web/floor/layout';
 import { makeBuildContext } from '../../../web/floor/build-context';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from '../floor/support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -49,7 +50,7 @@ const drawn = (o: Object3D): boolean => {
 };
 
 function shopWith(...ids: string[]): { shop: BuiltShop; pieces: Object3D[] } {
-  const ns = ids.map((id) => addThing(id));
+  const ns = ids.map((id) => addThing(shownPlan(), id));
   // the shutter's frame starts over with each build, as the shop-front feature has it at the scene's build
   resetShutterFrame();
   const shop = buildShop(makeBuildContext('soft-clay', 'fashion', { name: 'Fern & Moss', color: '#3f8f8a' }, false), null, displays);

@@ -13,6 +13,7 @@ import { resetWorldState, setWorldState } from '../../../web/boards/world-state'
 import { shopCatGround } from '../../../web/floor/cat-ground';
 import { setThingTiles } from '../../../web/floor/occupancy';
 import { freshShop, restoreSeams } from '../floor/support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The display registry a scene's world holds; a fresh one per test. */
 let displays = new Displays();
@@ -134,8 +135,8 @@ describe('on the shop floor', () => {
     freshShop();
     ground = displays.useCatGround(shopCatGround);
     // a wall of pieces across the way, and the cat's own solid tile
-    setThingTiles('wall', 0, 6, 2, 7, 9);
-    setThingTiles('cat', 0, 1.1, 4.9, 2, 5.8);
+    setThingTiles(shownPlan(), 'wall', 0, 6, 2, 7, 9);
+    setThingTiles(shownPlan(), 'cat', 0, 1.1, 4.9, 2, 5.8);
     const till = shopCatGround.tillSpot(HOME.x, HOME.z, 0)!;
     expect(till).not.toBeNull();
     const shop = buildCat();

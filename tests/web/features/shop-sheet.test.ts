@@ -17,6 +17,8 @@ import { makeScenePhases } from '../../../web/scene/phases';
 import { OpenPanels } from '../../../web/ui/open-panels';
 import { openShopSheet, PICTURE_STEP_MS, type SheetRow, type ShopSheetControl, type ShopSheetHooks } from '../../../web/ui/shop-sheet';
 import { FakeScheduler } from '../support/fake-scheduler';
+import { makeFloorPlan } from '../../../web/floor/occupancy';
+import { stationPlan } from '../../../web/floor/plan';
 import { onSkeleton } from './support/skeleton';
 
 let undo: () => void;
@@ -262,7 +264,7 @@ describe('the arrange bar, the floor menu and the flight', () => {
     phases.addAccessory.add(() => Promise.resolve(target));
     phases.catalogue.add(() => [{ id: 'plant', name: 'Plant', group: 'Character and comfort' }]);
     phases.thumbnail.add(() => 'data:image/png;base64,x');
-    const scene = { phases, level: 0 };
+    const scene = { phases, level: 0, plan: makeFloorPlan({ look: 'soft-clay', stations: stationPlan('soft-clay') }) };
     own = installShop({
       window: 'main', page, requests: makePageRequests(), scene, settings: settingsStore, store: null, schedule: sched, stamps: null, panels,
       mainWindow: { assistant: null, stationCounts: new Map(), ownedPieces: openOwnedPieces(null), seasons: null },

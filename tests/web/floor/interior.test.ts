@@ -13,6 +13,7 @@ import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
 import { DisposableStore } from '../../../web/base/lifecycle';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -50,7 +51,7 @@ describe('interior fittings', () => {
   });
 
   it('a removed picture is neither built nor recorded', () => {
-    removeThing('picture-2');
+    removeThing(shownPlan(), 'picture-2');
     startBuildLists();
     buildInterior(look, colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
     expect(ids()).not.toContain('picture-2');
@@ -58,19 +59,19 @@ describe('interior fittings', () => {
   });
 
   it('a rush clock downstairs takes the wall clock\'s place; carried up or removed, the clock is back', () => {
-    const n = addThing('rush-clock');
+    const n = addThing(shownPlan(), 'rush-clock');
     const rebuild = () => {
       startBuildLists();
       buildInterior(look, colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
       return ids().includes('clock');
     };
     expect(rebuild()).toBe(false);
-    addUpstairs();
-    setThingUpstairs(`acc-${n}`, true);
+    addUpstairs(shownPlan());
+    setThingUpstairs(shownPlan(), `acc-${n}`, true);
     expect(rebuild()).toBe(true);
-    setThingUpstairs(`acc-${n}`, false);
+    setThingUpstairs(shownPlan(), `acc-${n}`, false);
     expect(rebuild()).toBe(false);
-    removeThing(`acc-${n}`);
+    removeThing(shownPlan(), `acc-${n}`);
     expect(rebuild()).toBe(true);
   });
 

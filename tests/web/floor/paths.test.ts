@@ -2,8 +2,9 @@ import { afterAll, beforeEach, describe, expect, it } from 'vitest';
 import { addUpstairs, removeUpstairs } from '../../../web/floor/layout';
 import { isFreeSpot, isWalkable, setThingTiles, stairEnd } from '../../../web/floor/occupancy';
 import { findPath, findPathAcrossFloors, stairHeight, stairRoute } from '../../../web/floor/paths';
-import { OUTSIDE_POINT, floorW } from '../../../web/floor/plan';
+import { OUTSIDE_POINT } from '../../../web/floor/plan';
 import { freshShop, restoreSeams, walkProblems } from './support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 beforeEach(() => {
   freshShop();
@@ -40,40 +41,40 @@ describe('paths on one floor', () => {
     // every tile around the display table's middle is taken
     ['to a cell no step can reach', { x: 5.5, z: 2.5 }, { x: 7.5, z: 4.5 }, [[7.5, 4.5]]],
   ])('walks %s', (_name, from, to, want) => {
-    const path = findPath(from, to);
+    const path = findPath(shownPlan(), from, to);
     expect(path).toEqual(pts(want));
     if (want.length > 1) expect(walkProblems(from, to, path)).toEqual([]);
   });
 
   it('goes straight when a thing closes the only way', () => {
-    setThingTiles('screen', 0, 5, 0, 6, 11);
-    expect(findPath({ x: 2.5, z: 5.5 }, { x: 9.5, z: 5.5 })).toEqual(pts([[9.5, 5.5]]));
-    setThingTiles('screen', 0, 5, 0, 6, 10);
-    const around = findPath({ x: 2.5, z: 5.5 }, { x: 9.5, z: 5.5 });
+    setThingTiles(shownPlan(), 'screen', 0, 5, 0, 6, 11);
+    expect(findPath(shownPlan(), { x: 2.5, z: 5.5 }, { x: 9.5, z: 5.5 })).toEqual(pts([[9.5, 5.5]]));
+    setThingTiles(shownPlan(), 'screen', 0, 5, 0, 6, 10);
+    const around = findPath(shownPlan(), { x: 2.5, z: 5.5 }, { x: 9.5, z: 5.5 });
     expect(around.some((p) => p.z === 10.5)).toBe(true);
     expect(walkProblems({ x: 2.5, z: 5.5 }, { x: 9.5, z: 5.5 }, around)).toEqual([]);
   });
 
   it('leaves the wall only by the door row, and never upstairs', () => {
-    for (const tz of [0, 5, 8, 10]) expect(isWalkable(-1, tz, 0)).toBe(false);
-    expect([isWalkable(-4, 9, 0), isWalkable(-5, 9, 0), isWalkable(-1, 9, 1)]).toEqual([true, false, false]);
+    for (const tz of [0, 5, 8, 10]) expect(isWalkable(shownPlan(), -1, tz, 0)).toBe(false);
+    expect([isWalkable(shownPlan(), -4, 9, 0), isWalkable(shownPlan(), -5, 9, 0), isWalkable(shownPlan(), -1, 9, 1)]).toEqual([true, false, false]);
     const out = { x: -2.5, z: 9.5 };
-    expect(findPath({ x: 3.5, z: 9.5 }, out, 0)).toEqual(pts([[2.5, 9.5], [1.5, 9.5], [0.5, 9.5], [-0.5, 9.5], [-1.5, 9.5], [-2.5, 9.5]]));
-    addUpstairs();
-    expect(findPath({ x: 3.5, z: 9.5 }, out, 1)).toEqual([out]);
+    expect(findPath(shownPlan(), { x: 3.5, z: 9.5 }, out, 0)).toEqual(pts([[2.5, 9.5], [1.5, 9.5], [0.5, 9.5], [-0.5, 9.5], [-1.5, 9.5], [-2.5, 9.5]]));
+    addUpstairs(shownPlan());
+    expect(findPath(shownPlan(), { x: 3.5, z: 9.5 }, out, 1)).toEqual([out]);
   });
 });
 
 describe('the stairs', () => {
   it('climbs by the left half of the flight and comes down by the right', () => {
-    addUpstairs();
-    const w = floorW;
-    expect(stairRoute(true)).toEqual({
+    addUpstairs(shownPlan());
+    const w = shownPlan().w;
+    expect(stairRoute(shownPlan(), true)).toEqual({
       reach: { x: w - 0.79, z: 5.35 },
       steps: [{ x: w - 0.79, z: 0.86, floor: 1 }, { x: w - 1.5, z: 0.86, floor: 1 }],
       from: { x: w - 1.5, z: 0.86 },
     });
-    expect(findPathAcrossFloors({ x: 2.5, z: 9.3 }, 0, { x: 5, z: 3 }, 1)).toEqual(
+    expect(findPathAcrossFloors(shownPlan(), { x: 2.5, z: 9.3 }, 0, { x: 5, z: 3 }, 1)).toEqual(
       floorPts([
         [3.5, 9.5, 0], [4.5, 8.5, 0], [5.5, 7.5, 0], [6.5, 7.5, 0], [7.5, 7.5, 0], [8.5, 7.5, 0], [9.5, 7.5, 0],
         [10.5, 7.5, 0], [11.5, 7.5, 0], [12.5, 7.5, 0], [13.5, 6.5, 0], [14.21, 5.35, 0],
@@ -81,26 +82,26 @@ describe('the stairs', () => {
         [12.5, 1.5, 1], [11.5, 2.5, 1], [10.5, 2.5, 1], [9.5, 2.5, 1], [8.5, 2.5, 1], [7.5, 2.5, 1], [6.5, 2.5, 1], [5, 3, 1],
       ]),
     );
-    const down = findPathAcrossFloors({ x: 5, z: 3 }, 1, { x: 2.5, z: 9.3 }, 0);
+    const down = findPathAcrossFloors(shownPlan(), { x: 5, z: 3 }, 1, { x: 2.5, z: 9.3 }, 0);
     const turn = down.findIndex((p) => p.floor === 0);
     expect(down.slice(turn - 2, turn + 1)).toEqual(floorPts([[13.5, 0.5, 1], [14.63, 0.5, 1], [14.63, 5.75, 0]]));
     expect(down[down.length - 1]).toEqual({ x: 2.5, z: 9.3, floor: 0 });
   });
 
   it('stays on one floor without the upper floor', () => {
-    expect(findPathAcrossFloors({ x: 2.5, z: 9.3 }, 0, { x: 5, z: 3 }, 1)).toEqual(
-      findPath({ x: 2.5, z: 9.3 }, { x: 5, z: 3 }, 0).map((p) => ({ ...p, floor: 0 })),
+    expect(findPathAcrossFloors(shownPlan(), { x: 2.5, z: 9.3 }, 0, { x: 5, z: 3 }, 1)).toEqual(
+      findPath(shownPlan(), { x: 2.5, z: 9.3 }, { x: 5, z: 3 }, 0).map((p) => ({ ...p, floor: 0 })),
     );
   });
 
   it('keeps the stair ends clear while the upper floor is on', () => {
-    const nearFoot = (): [number, number] => [stairEnd(false).x - 1, stairEnd(false).z];
-    addUpstairs();
-    expect(isFreeSpot(...nearFoot(), 0)).toBe(false);
-    expect(isFreeSpot(stairEnd(true).x - 1, 1.5, 1)).toBe(false);
-    expect(isFreeSpot(stairEnd(true).x - 1, 1.5, 0)).toBe(true);
-    removeUpstairs();
-    expect(isFreeSpot(...nearFoot(), 0)).toBe(true);
+    const nearFoot = (): [number, number] => [stairEnd(shownPlan(), false).x - 1, stairEnd(shownPlan(), false).z];
+    addUpstairs(shownPlan());
+    expect(isFreeSpot(shownPlan(), ...nearFoot(), 0)).toBe(false);
+    expect(isFreeSpot(shownPlan(), stairEnd(shownPlan(), true).x - 1, 1.5, 1)).toBe(false);
+    expect(isFreeSpot(shownPlan(), stairEnd(shownPlan(), true).x - 1, 1.5, 0)).toBe(true);
+    removeUpstairs(shownPlan());
+    expect(isFreeSpot(shownPlan(), ...nearFoot(), 0)).toBe(true);
   });
 
   it('rises from the foot to the top', () => {

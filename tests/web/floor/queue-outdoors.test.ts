@@ -10,8 +10,8 @@ import {
   placeThing,
 } from '../../../web/floor/outdoors';
 import { counterQueue, freeStaffPostSpot, stationSpotTiles, tidySpots } from '../../../web/floor/spots';
-import { floorD, floorW } from '../../../web/floor/plan';
 import { freshShop, restoreSeams, walkProblems } from './support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 beforeEach(() => {
   freshShop();
@@ -30,7 +30,7 @@ const nearOffset = (got: { dx: number; dz: number; turns: number }, dx: number, 
   expect(got.dz).toBeCloseTo(dz, 9);
   expect(got.turns).toBe(turns);
 };
-const block = (tx: number, tz: number): void => setThingTiles(`crate-${tx}-${tz}`, 0, tx, tz, tx + 1, tz + 1);
+const block = (tx: number, tz: number): void => setThingTiles(shownPlan(), `crate-${tx}-${tz}`, 0, tx, tz, tx + 1, tz + 1);
 
 describe('the counter queue', () => {
   it.each([
@@ -41,33 +41,33 @@ describe('the counter queue', () => {
     ['is empty when all three ways are blocked', [[11, 4], [11, 3], [12, 3]], []],
   ])('%s', (_name, blocked, want) => {
     for (const [tx, tz] of blocked) block(tx, tz);
-    near(counterQueue(), want);
+    near(counterQueue(shownPlan()), want);
   });
 
   it('follows the occupancy, not an old answer', () => {
-    const first = counterQueue();
+    const first = counterQueue(shownPlan());
     first.length = 0;
-    expect(counterQueue()).toHaveLength(5);
+    expect(counterQueue(shownPlan())).toHaveLength(5);
     // two places each straight on and to the right, one to the left: straight on wins
     block(11, 6);
     block(10, 3);
-    near(counterQueue(), [[11.75, 3.8], [11.75, 4.55], [11.75, 5.3]]);
-    expect(stationSpotTiles().has('11,5')).toBe(true);
+    near(counterQueue(shownPlan()), [[11.75, 3.8], [11.75, 4.55], [11.75, 5.3]]);
+    expect(stationSpotTiles(shownPlan()).has('11,5')).toBe(true);
   });
 
   it('moves with the counter', () => {
-    movePiece(12, 12.2, 6.6);
+    movePiece(shownPlan(), 12, 12.2, 6.6);
     // three places to the front edge, four to the left
-    near(counterQueue(), [[11.75, 7.8], [11, 7.8], [10.25, 7.8], [9.5, 7.8], [8.75, 7.8]]);
+    near(counterQueue(shownPlan()), [[11.75, 7.8], [11, 7.8], [10.25, 7.8], [9.5, 7.8], [8.75, 7.8]]);
   });
 });
 
 describe('staff spots', () => {
   it('finds tidy spots beside taken tiles within reach', () => {
     const from = { x: 2.5, z: 2.5 };
-    const spots = tidySpots(from);
+    const spots = tidySpots(shownPlan(), from);
     expect(spots.length).toBeGreaterThan(0);
-    const reserved = stationSpotTiles();
+    const reserved = stationSpotTiles(shownPlan());
     for (const s of spots) {
       expect(reserved.has(`${Math.floor(s.at.x)},${Math.floor(s.at.z)}`)).toBe(false);
       expect(Math.abs(s.face.x - s.at.x) + Math.abs(s.face.z - s.at.z)).toBe(1);
@@ -77,25 +77,25 @@ describe('staff spots', () => {
   });
 
   it('moves a staff post only when something stands on it', () => {
-    expect(freeStaffPostSpot(1, () => false)).toBeUndefined();
-    const spot = freeStaffPostSpot(1, (x, z) => Math.hypot(x - 7.5, z - 3.75) < 0.6);
+    expect(freeStaffPostSpot(shownPlan(), 1, () => false)).toBeUndefined();
+    const spot = freeStaffPostSpot(shownPlan(), 1, (x, z) => Math.hypot(x - 7.5, z - 3.75) < 0.6);
     expect(spot).toBeDefined();
     expect(Math.hypot(spot!.x - 7.5, spot!.z - 3.75)).toBeGreaterThanOrEqual(0.6);
     expect(Math.hypot(spot!.x - 7.5, spot!.z - 3.75)).toBeLessThan(1);
   });
 
   it('keeps a staff post off the stair foot', () => {
-    addUpstairs();
-    moveStaffPost(0, floorW - 1.5, 5.5);
-    const spot = freeStaffPostSpot(0, () => false);
+    addUpstairs(shownPlan());
+    moveStaffPost(shownPlan(), 0, shownPlan().w - 1.5, 5.5);
+    const spot = freeStaffPostSpot(shownPlan(), 0, () => false);
     expect(spot).toBeDefined();
-    expect(Math.hypot(spot!.x - (floorW - 0.5), spot!.z - 5.5)).toBeGreaterThanOrEqual(1.8);
+    expect(Math.hypot(spot!.x - (shownPlan().w - 0.5), spot!.z - 5.5)).toBeGreaterThanOrEqual(1.8);
   });
 });
 
 describe('things on the floor', () => {
   it('stops a solid thing short of the doorway', () => {
-    setThingTiles('crate', 0, 4, 6, 4.8, 6.8);
+    setThingTiles(shownPlan(), 'crate', 0, 4, 6, 4.8, 6.8);
     nearOffset(placeThing('crate', 'floor', 4.4, 6.4, 0.8, 9.5), 2.6 - 4.4, 9.5 - 6.4);
     nearOffset(placeThing('crate', 'floor', 4.4, 6.4, 0.8, 10.9), 2.6 - 4.4, 10.5 - 6.4);
     // not solid, or away from the door: it goes where it is put
@@ -106,7 +106,7 @@ describe('things on the floor', () => {
   it('moves wall things only along their wall', () => {
     expect(placeThing('frame', 'left', 0, 3, 5, 6)).toEqual({ dx: 0, dz: 3, turns: 0 });
     expect(placeThing('clock', 'back', 4, 0, 6, 5)).toEqual({ dx: 2, dz: 0, turns: 0 });
-    expect(thingOffset('clock')).toEqual({ dx: 2, dz: 0, turns: 0 });
+    expect(thingOffset(shownPlan(), 'clock')).toEqual({ dx: 2, dz: 0, turns: 0 });
   });
 });
 
@@ -114,7 +114,7 @@ describe('things outdoors', () => {
   it.each([
     [0, 5.2, 5, 0],
     [-1, 5, 5, 0.012],
-    [floorW + 1, 5, 5, 0.012],
+    [shownPlan().w + 1, 5, 5, 0.012],
     [-4.1, 5, 5, -0.065],
     [5, 11.3, 5, -0.065],
     [5, 12, 5, -0.36],
@@ -135,7 +135,7 @@ describe('things outdoors', () => {
   });
 
   it('keeps outdoor things apart and clear of the birds', () => {
-    setOutdoorBox('bench', [15, 4, 16, 5]);
+    setOutdoorBox(shownPlan(), 'bench', [15, 4, 16, 5]);
     expect(findOutdoorSpot('bench', 15.5, 4.5, 1, 1)).toBeUndefined();
     const spot = findOutdoorSpot('planter', 15.5, 4.5, 0.6, 0.6);
     expect(spot).toBeDefined();
@@ -145,7 +145,7 @@ describe('things outdoors', () => {
     expect(Math.max(gapX, gapZ)).toBeLessThan(0.08 + 0.125);
 
     const [bird] = birdSpots();
-    expect(bird).toEqual({ x: 7.3, z: floorD + 1 });
+    expect(bird).toEqual({ x: 7.3, z: shownPlan().d + 1 });
     const nearBird = findOutdoorSpot('sign', bird.x, bird.z, 0.4, 0.4);
     expect(nearBird).toBeDefined();
     expect(isOutdoorFree('sign', nearBird!.x, nearBird!.z, 0.4, 0.4)).toBe(true);
@@ -156,12 +156,12 @@ describe('things outdoors', () => {
   });
 
   it('parks the van along the kerb only', () => {
-    setOutdoorBox('bike', [8, 14.6, 11, 15.6]);
+    setOutdoorBox(shownPlan(), 'bike', [8, 14.6, 11, 15.6]);
     const offset = placeThing('van', 'street', 9.5, 15.1, 9.6, 13, { kerb: true });
     expect(offset.dz).toBe(0);
     const x = 9.5 + offset.dx;
     // 2.6 long and 0.1 clear of the bike: 12.5 on the right is nearer than 6.5 on the left
     expect(x).toBe(12.5);
-    expect(nearestOutdoorPoint(9, 30, 1, 1).z).toBeLessThanOrEqual(floorD + 1.33);
+    expect(nearestOutdoorPoint(9, 30, 1, 1).z).toBeLessThanOrEqual(shownPlan().d + 1.33);
   });
 });

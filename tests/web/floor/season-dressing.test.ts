@@ -14,14 +14,14 @@ import type { LookId } from '../../../web/data/types';
 import { buildShop } from '../../../web/floor/build-shop';
 import { lightStretches } from '../../../web/floor/fairy-lights';
 import { addThing, addUpstairs } from '../../../web/floor/layout';
-import { setFloorSize } from '../../../web/floor/plan';
 import { buildSeasonDressing } from '../../../web/floor/season-dressing';
 import { forgetScatterPictures, scatterPicture } from '../../../web/floor/season-scatter';
 import { drawTinted, forgetSnowPictures, snowPictures } from '../../../web/floor/snow-picture';
 import { addSnowCaps, MAX_CAPS, makeSnowDrifts } from '../../../web/floor/snow-solids';
 import { newDrawing } from '../../../web/toolkit/canvas';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
-import { freshShop, restoreSeams } from './support';
+import { freshShop, restoreSeams, showFloor } from './support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -41,11 +41,11 @@ beforeEach(() => {
   freshShop();
   look = 'soft-clay';
   emptyMakerCaches();
-  setFloorSize(14, 11);
+  showFloor(14, 11);
 });
 afterAll(() => {
   setSeasonState({ season: null });
-  setFloorSize(14, 11);
+  showFloor(14, 11);
   displays.dispose();
   displays = new Displays();
   restoreSeams();
@@ -108,7 +108,7 @@ describe('pictures', () => {
 
   it('a wider floor paints a wider picture once, and reuses it', () => {
     const narrow = snowPictures();
-    setFloorSize(16, 12);
+    showFloor(16, 12);
     const wide = snowPictures();
     expect(wide).not.toBe(narrow);
     expect(snowPictures()).toBe(wide);
@@ -147,7 +147,7 @@ describe('pictures', () => {
 
 describe('drifts and caps', () => {
   it.each([[14, 11], [16, 12], [20, 16]])('drifts along both kerbs of a %i × %i floor, about 50 on the smallest', (w, d) => {
-    setFloorSize(w, d);
+    showFloor(w, d);
     displays.begin();
     const drifts = makeSnowDrifts();
     displays.end();
@@ -250,7 +250,7 @@ describe('with an upper floor', () => {
       return [g.children[0]!.position.y, box.max.y];
     };
     const ground = heights();
-    addUpstairs();
+    addUpstairs(shownPlan());
     const upper = heights();
     expect(upper[0]! - ground[0]!).toBeCloseTo(3.5, 6);
     expect(upper[1]! - ground[1]!).toBeCloseTo(3.5, 6);
@@ -260,8 +260,8 @@ describe('with an upper floor', () => {
 describe('hung at the eaves of a two-storey shop', () => {
   it.each(['garland', 'star-tinsel'])('the %s hangs on the top storey\'s eaves, at the snow line', (id) => {
     setSeasonState({ season: 'holidays' });
-    addUpstairs();
-    addThing(id);
+    addUpstairs(shownPlan());
+    addThing(shownPlan(), id);
     const shop = buildShop(plainBuild());
     shop.root.updateMatrixWorld(true);
     let piece: Object3D | undefined;

@@ -1,7 +1,6 @@
 import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, type Group, type Mesh, type MeshStandardMaterial, type Object3D, Raycaster, Vector3 } from 'three';
-import { setFloorSize } from '../../../web/floor/plan';
 import { buildShell } from '../../../web/floor/shell';
 import { buildUpperFloor } from '../../../web/floor/upper-floor';
 import { buildStairs, buildStairBay } from '../../../web/floor/stairs';
@@ -14,8 +13,9 @@ import { removeThing } from '../../../web/floor/layout';
 import type { LookId } from '../../../web/data/types';
 import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas, pixels } from '../toolkit/support/node-canvas';
-import { freshShop, restoreSeams } from './support';
+import { freshShop, restoreSeams, showFloor } from './support';
 import { DisposableStore } from '../../../web/base/lifecycle';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -24,11 +24,11 @@ const restoreCanvas = useNodeCanvas();
 // the parts are read one by one here; merging has tests of its own
 setStaticMerging(false);
 beforeEach(() => {
-  setFloorSize(14, 11);
+  showFloor(14, 11);
   freshShop();
   startBuildLists();
 });
-afterAll(() => { setStaticMerging(true); setFloorSize(14, 11); emptyMakerCaches(); restoreCanvas(); restoreSeams(); });
+afterAll(() => { setStaticMerging(true); showFloor(14, 11); emptyMakerCaches(); restoreCanvas(); restoreSeams(); });
 
 const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example' };
 
@@ -46,7 +46,7 @@ const size = (o: Object3D) => new Box3().setFromObject(o).getSize(new Vector3())
 function build(look: LookId, w = 14, d = 11): Group {
   emptyMakerCaches();
   freshShop({ look });
-  setFloorSize(w, d);
+  showFloor(w, d);
   startBuildLists();
   return buildShell(look, colourScheme(look, 'fashion'), STORE, new DisposableStore());
 }
@@ -89,7 +89,7 @@ describe('shop shell', () => {
       ['rug-counter', 'Counter runner', 'floor', true, false],
     ]);
     startBuildLists();
-    removeThing('rug-counter');
+    removeThing(shownPlan(), 'rug-counter');
     buildShell(look, colourScheme('soft-clay', 'fashion'), STORE, new DisposableStore());
     expect(buildThings.map((t) => t.id)).toEqual(['rug-round', 'mat-hello']);
   });

@@ -9,12 +9,13 @@ import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, Mesh, Raycaster, Vector3, type Object3D } from 'three';
 import { DisposableStore } from '../../../web/base/lifecycle';
 import { addUpstairs } from '../../../web/floor/layout';
-import { PIECES, STAFF_POSTS, floorW } from '../../../web/floor/plan';
+import { PIECES, STAFF_POSTS } from '../../../web/floor/plan';
 import { counterQueue } from '../../../web/floor/spots';
 import { buildStairs } from '../../../web/floor/stairs';
 import { CAMERA_AIM, CAMERA_OFFSET } from '../../../web/scene/camera-fit';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -22,7 +23,7 @@ let look: LookId = 'soft-clay';
 const restoreCanvas = useNodeCanvas();
 beforeEach(() => {
   freshShop();
-  addUpstairs();
+  addUpstairs(shownPlan());
 });
 afterEach(() => restoreSeams());
 afterAll(() => {
@@ -62,12 +63,12 @@ describe('the stairs and the till', () => {
       if (b.max.y - b.min.y > 0.05) box.union(b);
     }
     // the bay: the rightmost column, between the stair's top and foot (its newel post just past the foot)
-    expect(box.min.x).toBeGreaterThanOrEqual(floorW - 1.1);
-    expect(box.max.x).toBeLessThanOrEqual(floorW + 0.01);
+    expect(box.min.x).toBeGreaterThanOrEqual(shownPlan().w - 1.1);
+    expect(box.max.x).toBeLessThanOrEqual(shownPlan().w + 0.01);
     expect(box.min.z).toBeGreaterThanOrEqual(0.5);
     expect(box.max.z).toBeLessThanOrEqual(5.6);
     const counterTiles = PIECES[COUNTER].tiles.map(([x, z]) => new Box3(new Vector3(x, 0, z), new Vector3(x + 1, 2, z + 1)));
-    const places = [...counterQueue(), STAFF_POSTS[0]].map((p) => new Box3(new Vector3(p.x - 0.3, 0, p.z - 0.3), new Vector3(p.x + 0.3, 2, p.z + 0.3)));
+    const places = [...counterQueue(shownPlan()), STAFF_POSTS[0]].map((p) => new Box3(new Vector3(p.x - 0.3, 0, p.z - 0.3), new Vector3(p.x + 0.3, 2, p.z + 0.3)));
     expect([...counterTiles, ...places].filter((b) => b.intersectsBox(box))).toEqual([]);
   });
 

@@ -1,9 +1,10 @@
 import { afterAll, describe, expect, it } from 'vitest';
 import { ACTIVITIES, ACTIVITY_NAMES, DEFAULT_STATIONS } from '../../../web/data/vocabulary';
 import { grow, stationSpec } from '../../../web/floor/layout';
-import { occupancy } from '../../../web/floor/occupancy';
-import { PIECES, floorD, floorLook, pieceInLook, setStationLook, stationPlan } from '../../../web/floor/plan';
+import { makeFloorPlan } from '../../../web/floor/occupancy';
+import { PIECES, stationPlan } from '../../../web/floor/plan';
 import { freshShop, restoreSeams } from './support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 afterAll(restoreSeams);
 
@@ -13,10 +14,10 @@ const stationsOf = (look: 'soft-clay' | 'village', type?: string): Record<string
 const VILLAGE_ONLY_TILES = ['2,10', '3,10', '0,5', '0,6', '11,9', '12,9'];
 
 describe('stations by look', () => {
-  // Must stay the first test of the file: it is the plan's first look switch.
-  it('changes nothing on the first soft-clay call', () => {
-    expect(floorLook).toBe('soft-clay');
-    setStationLook('soft-clay');
+  // Must stay the first test of the file: before any build the plan on show is soft-clay's.
+  it('a soft-clay plan keeps every default station', () => {
+    expect(shownPlan().look).toBe('soft-clay');
+    expect(makeFloorPlan({ look: 'soft-clay', stations: stationPlan('soft-clay') }).stations).toEqual(DEFAULT_STATIONS);
     expect(stationsOf('soft-clay')).toEqual(DEFAULT_STATIONS);
   });
 
@@ -38,8 +39,8 @@ describe('stations by look', () => {
   });
 
   it('restores every row when going back to soft-clay', () => {
-    setStationLook('village');
-    setStationLook('soft-clay');
+    makeFloorPlan({ look: 'village', stations: stationPlan('village', 'toys') });
+    makeFloorPlan({ look: 'soft-clay', stations: stationPlan('soft-clay', 'toys') });
     expect(stationsOf('soft-clay', 'toys')).toEqual(DEFAULT_STATIONS);
     expect(ACTIVITIES.product_click.station).toBe('rack');
     expect(ACTIVITIES.homepage.station).toBe('doormat');
@@ -47,23 +48,23 @@ describe('stations by look', () => {
 
   it('leaves the village-only pieces out of soft-clay', () => {
     freshShop({ look: 'soft-clay' });
-    const villageOnly = PIECES.map((_, i) => i).filter((i) => !pieceInLook(i));
+    const villageOnly = PIECES.map((_, i) => i).filter((i) => !shownPlan().pieceInLook(i));
     expect(villageOnly).toEqual([20, 21, 22]);
-    for (const key of VILLAGE_ONLY_TILES) expect(occupancy[0].has(key)).toBe(false);
-    expect(stationSpec('feature')).toBeUndefined();
+    for (const key of VILLAGE_ONLY_TILES) expect(shownPlan().occupancy[0].has(key)).toBe(false);
+    expect(stationSpec(shownPlan(), 'feature')).toBeUndefined();
     const used = new Set(Object.values(stationsOf('soft-clay')));
     for (const s of ['feature', 'sample', 'soldout']) expect(used.has(s)).toBe(false);
 
     freshShop({ look: 'village' });
-    for (const key of VILLAGE_ONLY_TILES) expect(occupancy[0].has(key)).toBe(true);
-    expect(stationSpec('feature')?.spots[0]).toEqual({ x: 2.3, z: 10.35 });
+    for (const key of VILLAGE_ONLY_TILES) expect(shownPlan().occupancy[0].has(key)).toBe(true);
+    expect(stationSpec(shownPlan(), 'feature')?.spots[0]).toEqual({ x: 2.3, z: 10.35 });
   });
 
   it('keeps the stations in place when the floor grows', () => {
     freshShop();
-    expect(grow('deep')).toBe(true);
-    expect(floorD).toBe(12);
-    expect(stationSpec('podium')).toEqual({
+    expect(grow(shownPlan(), 'deep')).toBe(true);
+    expect(shownPlan().d).toBe(12);
+    expect(stationSpec(shownPlan(), 'podium')).toEqual({
       spots: [{ x: 7, z: 10.15 }, { x: 8, z: 10.15 }, { x: 7.5, z: 7.95 }],
       look: { x: 7.5, z: 9 },
       floor: 0,

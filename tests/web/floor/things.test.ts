@@ -1,14 +1,14 @@
 import { afterAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, Group, Mesh, MeshStandardMaterial, CylinderGeometry, BoxGeometry, SphereGeometry } from 'three';
 import { addUpstairs, setThingOffset, removeThing, setThingUpstairs } from '../../../web/floor/layout';
-import { outdoorBoxes, thingTiles } from '../../../web/floor/occupancy';
 import { FRONT_WALK_Y, groundHeight } from '../../../web/floor/outdoors';
-import { UPSTAIRS_Y, floorD } from '../../../web/floor/plan';
+import { UPSTAIRS_Y } from '../../../web/floor/plan';
 import { buildHints } from '../../../web/floor/arrange-marks';
 import { applyThingPose, buildThings, registerMovable, startBuildLists } from '../../../web/floor/things';
 import { thingBox, thingSolidBox } from '../../../web/floor/thing-box';
 import { freshShop, restoreSeams } from './support';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 const restoreCanvas = useNodeCanvas();
 beforeEach(() => {
@@ -65,13 +65,13 @@ describe('movable things', () => {
     expect(t).toMatchObject({ id: 'shoe', name: 'Decoration', cx: 3, cz: 4, floor: 0, solid: true });
     expect(buildHints.length).toBe(2);
     expect(buildHints.every((h) => !h.visible)).toBe(true);
-    expect(thingTiles.get('shoe')).toEqual({ floor: 0, tiles: ['2,3', '2,4', '3,3', '3,4'] });
+    expect(shownPlan().thingTiles.get('shoe')).toEqual({ floor: 0, tiles: ['2,3', '2,4', '3,3', '3,4'] });
   });
 
   it('turned once about its centre, keeps the centre where the offset puts it', () => {
     registerMovable(block(2, 1, 1, 6, 0.5, 3), 'bench', 'floor');
     const t = buildThings[0];
-    setThingOffset('bench', { dx: 1, dz: -0.5, turns: 1 });
+    setThingOffset(shownPlan(), 'bench', { dx: 1, dz: -0.5, turns: 1 });
     applyThingPose(t);
     expect(t.holder.rotation.y).toBeCloseTo(Math.PI / 2);
     const c = new Box3().setFromObject(t.holder.children[0]).getCenter(t.holder.position.clone());
@@ -82,12 +82,12 @@ describe('movable things', () => {
   });
 
   it('a thing built on the road rises onto the pavement it is moved to', () => {
-    const road = groundHeight(6, floorD + 8);
-    registerMovable(block(0.5, 1, 0.5, 6, road + 0.5, floorD + 8), 'bin', 'street', 'Bin', true, false,
+    const road = groundHeight(6, shownPlan().d + 8);
+    registerMovable(block(0.5, 1, 0.5, 6, road + 0.5, shownPlan().d + 8), 'bin', 'street', 'Bin', true, false,
       { base: road, outdoor: true });
     const t = buildThings[0];
     expect(t.holder.position.y).toBeCloseTo(0);
-    setThingOffset('bin', { dx: 0, dz: floorD + 0.9 - t.cz, turns: 0 });
+    setThingOffset(shownPlan(), 'bin', { dx: 0, dz: shownPlan().d + 0.9 - t.cz, turns: 0 });
     applyThingPose(t);
     expect(t.holder.position.y).toBeCloseTo(FRONT_WALK_Y - road);
   });
@@ -95,24 +95,24 @@ describe('movable things', () => {
   it('a solid thing moved outside trades its tiles for an outdoor box, and back', () => {
     registerMovable(block(1, 1, 1, 4, 0.5, 4), 'crate', 'floor', 'Crate', true, true);
     const t = buildThings[0];
-    expect(thingTiles.get('crate')!.tiles.length).toBeGreaterThan(0);
-    setThingOffset('crate', { dx: -6.5, dz: 0, turns: 0 });
+    expect(shownPlan().thingTiles.get('crate')!.tiles.length).toBeGreaterThan(0);
+    setThingOffset(shownPlan(), 'crate', { dx: -6.5, dz: 0, turns: 0 });
     applyThingPose(t);
-    expect(thingTiles.get('crate')!.tiles).toEqual([]);
-    const box = outdoorBoxes.get('crate')!;
+    expect(shownPlan().thingTiles.get('crate')!.tiles).toEqual([]);
+    const box = shownPlan().outdoorBoxes.get('crate')!;
     expect(box[0]).toBeCloseTo(-3);
     expect(box[2]).toBeCloseTo(-2);
-    setThingOffset('crate', { dx: 0, dz: 0, turns: 0 });
+    setThingOffset(shownPlan(), 'crate', { dx: 0, dz: 0, turns: 0 });
     applyThingPose(t);
-    expect(thingTiles.get('crate')!.tiles.length).toBeGreaterThan(0);
-    expect(outdoorBoxes.has('crate')).toBe(false);
+    expect(shownPlan().thingTiles.get('crate')!.tiles.length).toBeGreaterThan(0);
+    expect(shownPlan().outdoorBoxes.has('crate')).toBe(false);
   });
 
   it('stands upstairs at the upper floor height; wall things stay at 0', () => {
     registerMovable(block(1, 1, 1, 4, 0.5, 4), 'pot', 'floor');
     registerMovable(block(0.1, 0.5, 0.5, 0.05, 2, 3), 'frame', 'left');
-    addUpstairs();
-    setThingUpstairs('pot', true);
+    addUpstairs(shownPlan());
+    setThingUpstairs(shownPlan(), 'pot', true);
     applyThingPose(buildThings[0]);
     expect(buildThings[0]).toMatchObject({ floor: 1 });
     expect(buildThings[0].holder.position.y).toBeCloseTo(UPSTAIRS_Y);
@@ -121,7 +121,7 @@ describe('movable things', () => {
   });
 
   it('a removed id gives an empty hidden group and no record', () => {
-    removeThing('picture-1');
+    removeThing(shownPlan(), 'picture-1');
     const holder = registerMovable(block(1, 1, 1, 4, 0.5, 4), 'picture-1', 'back');
     expect(holder.visible).toBe(false);
     expect(holder.children).toEqual([]);

@@ -2,7 +2,7 @@ import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { Box3, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, type CanvasTexture, type Object3D } from 'three';
-import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, setFloorSize } from '../../../web/floor/plan';
+import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W } from '../../../web/floor/plan';
 import { buildOutside, ROAD_Y } from '../../../web/outdoors/ground';
 import { makeGroundTexture } from '../../../web/outdoors/ground-texture';
 import { makeSelectionRing } from '../../../web/outdoors/selection-ring';
@@ -10,6 +10,8 @@ import { GRAZING_ANISOTROPY } from '../../../web/toolkit/filtering';
 import type { ModelSet } from '../../../web/toolkit/models';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { DisposableStore } from '../../../web/base/lifecycle';
+import { shownPlan } from '../../../web/floor/shown-plan';
+import { showFloor } from '../floor/support';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -22,7 +24,7 @@ afterAll(() => restore());
 afterEach(() => {
   look = 'soft-clay';
   emptyMakerCaches();
-  setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+  showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 
 function modelsWith(...names: string[]): ModelSet {
@@ -76,7 +78,7 @@ describe('outside group', () => {
   });
 
   it('follows the floor size: ground centre, fade lines and pavement edge', () => {
-    setFloorSize(18, 11);
+    showFloor(18, 11);
     const g = buildOutside(look, null, new DisposableStore());
     expect(ground(g).position.toArray()).toEqual([15, ROAD_Y, 11.5]);
     const box = new Box3().setFromObject(pavement(g));

@@ -1,23 +1,25 @@
 import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { BoxGeometry, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, type Object3D, Sprite } from 'three';
-import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, floorD, floorW, setFloorSize } from '../../../web/floor/plan';
+import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W } from '../../../web/floor/plan';
 import { setLampGlow } from '../../../web/toolkit/lamps';
 import { FRONT_WALK_Y, ROAD_Y, SIDE_WALK_Y } from '../../../web/outdoors/levels';
 import { LANTERN_GLASS } from '../../../web/floor/street-furniture';
 import { buildStreetProps } from '../../../web/floor/street-props';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
+import { shownPlan } from '../../../web/floor/shown-plan';
+import { showFloor } from '../floor/support';
 
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
   restore();
-  setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+  showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 beforeEach(() => {
   emptyMakerCaches();
-  setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+  showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 
 const model = (name: string, h = 1) => {
@@ -76,11 +78,11 @@ describe('street props', () => {
   });
 
   it('follows the floor size', () => {
-    setFloorSize(17, 13);
+    showFloor(17, 13);
     const byId = new Map(buildStreetProps(null).map((p) => [p.id, p.obj.position]));
-    expect(byId.get('street-lamp-1')?.x).toBeCloseTo(floorW + 2.3);
-    expect(byId.get('street-bench-0')?.z).toBeCloseTo(floorD + 0.9);
-    expect(byId.get('street-bicycle')?.z).toBeCloseTo(floorD + 0.92);
+    expect(byId.get('street-lamp-1')?.x).toBeCloseTo(shownPlan().w + 2.3);
+    expect(byId.get('street-bench-0')?.z).toBeCloseTo(shownPlan().d + 0.9);
+    expect(byId.get('street-bicycle')?.z).toBeCloseTo(shownPlan().d + 0.92);
   });
 
   it('copies the set’s models, lights the lamps and sets out five planters', () => {

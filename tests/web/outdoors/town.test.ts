@@ -5,7 +5,7 @@ import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import type { LookId } from '../../../web/data/types';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { Color, OrthographicCamera, Skeleton, type Object3D } from 'three';
-import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, setFloorSize } from '../../../web/floor/plan';
+import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W } from '../../../web/floor/plan';
 import { ROAD_Y } from '../../../web/outdoors/levels';
 import { Town } from '../../../web/outdoors/town';
 import { buildHouse, buildRow } from '../../../web/outdoors/town-house';
@@ -15,6 +15,8 @@ import type { ModelSet } from '../../../web/toolkit/models';
 import { FakeRenderer } from '../scene/scene-fakes';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { townModels, villageSet } from './support/town-models';
+import { shownPlan } from '../../../web/floor/shown-plan';
+import { showFloor } from '../floor/support';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -29,7 +31,7 @@ afterAll(() => restore());
 afterEach(() => {
   look = 'soft-clay';
   emptyMakerCaches();
-  setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+  showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
   vi.restoreAllMocks();
 });
 
@@ -240,7 +242,7 @@ describe('rebuilds', () => {
     expect({ group: town.town, folk: town.folk.map((f) => f.figure), textures: renderer.info.memory.textures }).toEqual(standing);
     expect(town.town).toBe(standing.group);
     const changes: [string, () => void][] = [
-      ['a deeper shop', () => setFloorSize(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D + 2)],
+      ['a deeper shop', () => showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D + 2)],
       ['the other look', () => { look = 'soft-clay'; }],
       ['another model set', () => town.build(look, '#b7aba2', '#ecdccb', villageSet(3), null)],
       ['another haze', () => town.build(look, '#b7aba2', '#ffffff', models, models.shoppers)],
@@ -267,7 +269,7 @@ describe('rebuilds', () => {
     const templateFreed = vi.fn();
     templateGeometry.addEventListener('dispose', templateFreed);
     // a wider shop: the town is made again round it
-    setFloorSize(DEFAULT_FLOOR_W + 2, DEFAULT_FLOOR_D);
+    showFloor(DEFAULT_FLOOR_W + 2, DEFAULT_FLOOR_D);
     town.build(look, '#b7aba2', '#ecdccb', models, models.shoppers);
     expect(freed).toHaveBeenCalledTimes(4);
     expect(templateFreed).not.toHaveBeenCalled();
@@ -286,7 +288,7 @@ describe('rebuilds', () => {
       const counts: string[] = [];
       for (let i = 0; i < 21; i++) {
         // each build on a shop of another width, so each makes the town again
-        setFloorSize(DEFAULT_FLOOR_W + (i % 2), DEFAULT_FLOOR_D);
+        showFloor(DEFAULT_FLOOR_W + (i % 2), DEFAULT_FLOOR_D);
         town.build(look, '#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
         town.render(renderer, camera);
         counts.push(JSON.stringify(renderer.info.memory));

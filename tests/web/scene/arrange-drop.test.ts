@@ -6,13 +6,14 @@ import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { installArrange } from '../../../web/features/arrange';
 import { installStaff } from '../../../web/features/staff';
 import { buildShop } from '../../../web/floor/build-shop';
-import { floorD, floorW, PIECES } from '../../../web/floor/plan';
+import { PIECES } from '../../../web/floor/plan';
 import { thingBox } from '../../../web/floor/thing-box';
 import { addAccessory, arrange } from '../../../web/scene/scene-operations';
 import { ShopScene } from '../../../web/scene/shop-scene';
 import { freshShop, restoreSeams } from '../floor/support';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { rig, stillPageSeams } from './scene-fakes';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 const W = 1600;
 const H = 800;
@@ -45,8 +46,8 @@ it('the new arrivals rail is refused outside and on another piece, and lands on 
   s.renderer.domElement.getBoundingClientRect = () => ({ left: 0, top: 0, width: W, height: H, right: W, bottom: H, x: 0, y: 0 }) as DOMRect;
   await vi.advanceTimersByTimeAsync(1000);
   // the camera straight above the floor's middle: a ground point is where the pointer presses it
-  s.controls.target.set(floorW / 2, 0, floorD / 2);
-  s.camera.position.set(floorW / 2, 60, floorD / 2 + 0.001);
+  s.controls.target.set(shownPlan().w / 2, 0, shownPlan().d / 2);
+  s.camera.position.set(shownPlan().w / 2, 60, shownPlan().d / 2 + 0.001);
   s.camera.lookAt(s.controls.target);
   s.camera.updateMatrixWorld(true);
   s.controls.update();
@@ -73,7 +74,7 @@ it('the new arrivals rail is refused outside and on another piece, and lands on 
   };
   const home = mid();
   const cases: [string, number, number, string | null][] = [
-    ['the pavement at the front right', floorW + 1, floorD + 0.8, 'This one belongs inside the shop, so it went back to its place.'],
+    ['the pavement at the front right', shownPlan().w + 1, shownPlan().d + 0.8, 'This one belongs inside the shop, so it went back to its place.'],
     ['the display table', table.x, table.z, 'Something already stands there, so it went back to its place.'],
   ];
   for (const [, x, z, words] of cases) {

@@ -11,10 +11,11 @@ import { ENTRY_GAP, EventIntake, type IntakeHost } from '../../../web/scene/inta
 import { type Armchair, Crowd, type CrowdHost } from '../../../web/scene/crowd';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { StaffAgent, STAFF } from '../../../web/scene/staff';
-import { DOOR_Z, floorD, type Point } from '../../../web/floor/plan';
+import { DOOR_Z, type Point } from '../../../web/floor/plan';
 import { freshShop, restoreSeams } from '../floor/support';
 import type { Visitor } from '../../../web/data/types';
 import { event, FakeFigure, runner, visitor } from './support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The places this file's agents share, as one scene's world holds them. */
 let places = new AgentPlaces<ShopperAgent>();
@@ -52,6 +53,7 @@ function crowdOf(shoppers: ShopperAgent[], staff: ShopperAgent[] = [], extra: Pa
     armchairs: () => [],
     seatsOff: () => false,
     look: () => 'soft-clay',
+    plan: () => shownPlan(),
     ...extra,
   };
   return { crowd: new Crowd(host), clock };
@@ -201,7 +203,7 @@ describe('keeping apart', () => {
   it('a neighbour 0.3 m from the selected shopper eases out to 0.8 m within 1.2 s', () => {
     const chosen = figure('standing', { x: 6, z: 7 });
     const near = figure('standing', { x: 6.3, z: 7 });
-    expect(isFreeSpot(7.3, 7)).toBe(true);
+    expect(isFreeSpot(shownPlan(), 7.3, 7)).toBe(true);
     const { crowd, clock } = crowdOf([chosen, near]);
     const run = runner(() => [chosen, near]);
     crowd.makeRoom(chosen);
@@ -258,12 +260,12 @@ describe('seats', () => {
 
   /** An armchair in open floor whose both fronts are free spots and far from the counter line. */
   function openSpot(): Point {
-    const line = counterQueue();
+    const line = counterQueue(shownPlan());
     for (let x = 2.5; x < 12; x += 0.5) {
-      for (let z = 2; z < floorD - 2; z += 0.5) {
+      for (let z = 2; z < shownPlan().d - 2; z += 0.5) {
         const fronts = [x - 0.256, x + 0.256].map((fx) => ({ x: fx, z: z + 0.66 }));
-        const free = fronts.every((f) => isFreeSpot(f.x, f.z) && line.every((q) => Math.hypot(q.x - f.x, q.z - f.z) >= 0.7));
-        if (free && isFreeSpot(x, z)) return { x, z };
+        const free = fronts.every((f) => isFreeSpot(shownPlan(), f.x, f.z) && line.every((q) => Math.hypot(q.x - f.x, q.z - f.z) >= 0.7));
+        if (free && isFreeSpot(shownPlan(), x, z)) return { x, z };
       }
     }
     throw new Error('no open floor');
@@ -286,11 +288,11 @@ describe('seats', () => {
 
   it.each([
     { where: 'armchair upstairs', place: (at: Point) => ({ chairs: [chair(at.x, at.z, 1)], off: false }) },
-    { where: 'front at a wall', place: (at: Point) => ({ chairs: [chair(at.x, floorD - 0.3)], off: false }) },
+    { where: 'front at a wall', place: (at: Point) => ({ chairs: [chair(at.x, shownPlan().d - 0.3)], off: false }) },
     {
       where: 'front within 0.7 m of the counter line',
       place: () => {
-        const q = counterQueue()[0];
+        const q = counterQueue(shownPlan())[0];
         return { chairs: [chair(q.x, q.z - 0.66)], off: false };
       },
     },

@@ -14,6 +14,7 @@ import type { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, type Rig } from './scene-fakes';
 import { visitor } from './support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 
 const W = 1600;
@@ -216,7 +217,7 @@ describe('hover', () => {
 describe('following', () => {
   it('a shopper upstairs shows the upper floor; a drag of 6 px ends the follow', async () => {
     // a shop with its upper floor
-    addUpstairs();
+    addUpstairs(shownPlan());
     const build = r.parts.buildShop;
     r.parts.buildShop = (...args) => ({ ...build(...args), upper: new Group() });
     const { s, told } = await open();

@@ -1,6 +1,6 @@
 import { afterAll, afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installSeams } from '../../../web/data/seams';
-import { floorD, floorW, OUTSIDE_POINT } from '../../../web/floor/plan';
+import { OUTSIDE_POINT } from '../../../web/floor/plan';
 import { counterQueue, WINDOW_SPOTS } from '../../../web/floor/spots';
 import { AgentPlaces, type Seat } from '../../../web/scene/agent-places';
 import { isFreeSpot } from '../../../web/floor/occupancy';
@@ -9,6 +9,7 @@ import { BlockFigure } from '../../../web/toolkit/block-figure';
 import { freshShop, restoreSeams } from '../floor/support';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { event, FakeFigure, runner, visitor } from './support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The places this file's agents share, as one scene's world holds them. */
 let places = new AgentPlaces<ShopperAgent>();
@@ -107,12 +108,12 @@ describe('shopper agent scenarios at 0.1 s slices', () => {
       expect(places[t].x).toBeCloseTo(1.8 + 0.8 * t, 9);
       expect(places[t].z).toBeCloseTo(4.45 + (t % 2 === 1 ? 0.4 : 0), 9);
     });
-    expect(isFreeSpot(1.8 + 0.8 * 2, 4.45, 0)).toBe(false);
+    expect(isFreeSpot(shownPlan(), 1.8 + 0.8 * 2, 4.45, 0)).toBe(false);
     for (const p of places) {
-      expect(isFreeSpot(p.x, p.z, 0)).toBe(true);
+      expect(isFreeSpot(shownPlan(), p.x, p.z, 0)).toBe(true);
       expect(Math.hypot(p.x - 1.8, p.z - 4.45)).toBeLessThanOrEqual(5.2);
-      expect(p.x).toBeLessThanOrEqual(floorW - 0.45);
-      expect(p.z).toBeLessThanOrEqual(floorD - 0.45);
+      expect(p.x).toBeLessThanOrEqual(shownPlan().w - 0.45);
+      expect(p.z).toBeLessThanOrEqual(shownPlan().d - 0.45);
     }
     places.forEach((p, i) => places.forEach((q, j) => {
       if (i < j) expect(Math.hypot(p.x - q.x, p.z - q.z)).toBeGreaterThanOrEqual(0.64);
@@ -137,7 +138,7 @@ describe('shopper agent scenarios at 0.1 s slices', () => {
   });
 
   it('fills the counter line and steps each shopper up within 1.5 s when the place ahead frees', () => {
-    const line = counterQueue();
+    const line = counterQueue(shownPlan());
     expect(line.length).toBeGreaterThanOrEqual(3);
     const q = [0, 1, 2].map((k) => shopper({}, [9 - k * 0.6, 8]));
     const run = runner(() => agents);

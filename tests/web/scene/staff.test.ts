@@ -1,6 +1,6 @@
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installSeams } from '../../../web/data/seams';
-import { arrangement, staffPost, stationSpec } from '../../../web/floor/arrangement';
+import { staffPost, stationSpec } from '../../../web/floor/arrangement';
 import { addUpstairs, setPieceUpstairs } from '../../../web/floor/layout';
 import { Object3D } from 'three';
 import { AgentPlaces } from '../../../web/scene/agent-places';
@@ -9,6 +9,7 @@ import { STAFF, StaffAgent, type NoteSprite } from '../../../web/scene/staff';
 import { CALL_LABEL, COUNTER_PIECE, StaffCrew, type CrewHost } from '../../../web/scene/staff-crew';
 import { freshShop, restoreSeams } from '../floor/support';
 import { event, FakeFigure, visitor } from './support';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The places this file's agents share, as one scene's world holds them. */
 let places = new AgentPlaces<ShopperAgent>();
@@ -34,7 +35,7 @@ interface World extends CrewHost {
 function world(): World {
   const staff = STAFF.map((v, i) => {
     const s = new StaffAgent(v, new FakeFigure(), places);
-    const post = staffPost(i);
+    const post = staffPost(shownPlan(), i);
     s.place(post.x, post.z, post.face);
     s.attachNote(note());
     return s;
@@ -115,13 +116,13 @@ describe('shop assistants', () => {
   });
 
   it.each([
-    ['removed', () => arrangement.removed.add(`piece-${COUNTER_PIECE}`)],
-    ['carried upstairs', () => { addUpstairs(); setPieceUpstairs(COUNTER_PIECE, true); }],
+    ['removed', () => shownPlan().arrangement.removed.add(`piece-${COUNTER_PIECE}`)],
+    ['carried upstairs', () => { addUpstairs(shownPlan()); setPieceUpstairs(shownPlan(), COUNTER_PIECE, true); }],
   ])('with the counter %s nobody serves, drums or wipes', (_, change) => {
     change();
     const w = world();
     const buyer = new ShopperAgent(visitor(), new FakeFigure(), places);
-    const spot = stationSpec('counter')!.spots[0];
+    const spot = stationSpec(shownPlan(), 'counter')!.spots[0];
     buyer.place(spot.x, spot.z, { x: spot.x, z: spot.z - 1 });
     buyer.current = event(buyer.visitor, 'checkout');
     w.people.push(buyer);
@@ -136,7 +137,7 @@ describe('shop assistants', () => {
   it('serves the customer at the counter from the post nearest to it', () => {
     const w = world();
     const buyer = new ShopperAgent(visitor(), new FakeFigure(), places);
-    const spot = stationSpec('counter')!.spots[0];
+    const spot = stationSpec(shownPlan(), 'counter')!.spots[0];
     buyer.place(spot.x, spot.z, { x: spot.x, z: spot.z - 1 });
     buyer.current = event(buyer.visitor, 'order');
     w.people.push(buyer);
@@ -180,7 +181,7 @@ describe('shop assistants', () => {
     w.people.push(walker);
     const waved = new Set<number>();
     for (let i = 0; i < 3; i++) {
-      const p = staffPost(i);
+      const p = staffPost(shownPlan(), i);
       walker.place(p.x, p.z + 1.2, { x: p.x, z: p.z });
       const before = w.staff.map((s) => s.waveUntil);
       w.step(0.1);
@@ -201,7 +202,7 @@ describe('shop assistants', () => {
     const s = w.staff[1];
     s.cheer(0);
     const walker = new ShopperAgent(visitor(), new FakeFigure(), places);
-    const p = staffPost(1);
+    const p = staffPost(shownPlan(), 1);
     walker.place(p.x, p.z + 1, p);
     w.people.push(walker);
     w.step(1);
@@ -257,7 +258,7 @@ describe('shop assistants', () => {
   it('finds the assistant whose post is nearest to a shopper', () => {
     const w = world();
     const a = new ShopperAgent(visitor(), new FakeFigure(), places);
-    const p = staffPost(1);
+    const p = staffPost(shownPlan(), 1);
     a.place(p.x + 0.3, p.z, p);
     expect(w.crew.staffNear(w, a)).toBe(1);
   });

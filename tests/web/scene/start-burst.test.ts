@@ -21,6 +21,7 @@ import { seededRandom } from '../../../web/toolkit/random';
 import { STATIONS } from '../../../web/floor/plan';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, withCounter, type Rig } from './scene-fakes';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 const T = 1_800_000_000_000;
 let restore: () => void = () => {};
@@ -106,7 +107,7 @@ function doubledSpots(figures: readonly ShopperAgent[]): string[] {
   const standing = figures.filter((a) => !a.walking && !a.onStairs);
   const out: string[] = [];
   for (const station of Object.keys(STATIONS)) {
-    const layout = stationSpec(station);
+    const layout = stationSpec(shownPlan(), station);
     if (!layout || station === 'outside') continue;
     layout.spots.forEach((p, n) => {
       const on = standing.filter((a) => a.floor === (layout.floor ?? 0) && Math.hypot(a.root.position.x - p.x, a.root.position.z - p.z) < SEPARATION / 2);

@@ -11,13 +11,13 @@ import { capture, type CameraShot } from '../../../web/scene/camera-flight';
 import { build_, showStreet, streetRoom } from '../../../web/scene/scene-operations';
 import { installArrange } from '../../../web/features/arrange';
 import { installStreet } from '../../../web/features/street';
-import { floorW } from '../../../web/floor/plan';
 import { ShopScene } from '../../../web/scene/shop-scene';
 import { NIGHT_BACKDROP, type StreetMode } from '../../../web/scene/street-mode';
 import { setNight } from '../../../web/toolkit/night';
 import { LOOKS } from '../../../web/toolkit/looks';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, type Rig } from './scene-fakes';
+import { shownPlan } from '../../../web/floor/shown-plan';
 
 let r: Rig;
 let perf = 0;
@@ -196,7 +196,7 @@ describe('flights', () => {
     showStreet(s, null);
     settle(s);
     const back = capture(rigOf(s));
-    expect(back.target.x).toBeCloseTo(floorW / 2, 6);
+    expect(back.target.x).toBeCloseTo(shownPlan().w / 2, 6);
     expect(back.target.x).toBeGreaterThan(shop.target.x + 0.4);
     expect(back.view).toBeGreaterThan(shop.view);
     for (const k of ['radius', 'phi', 'theta', 'zoom'] as const) expect(back[k]).toBeCloseTo(shop[k], 6);

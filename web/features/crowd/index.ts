@@ -16,7 +16,7 @@ function armchairsOf(scene: SceneView): Armchair[] {
   const shop = scene.shop;
   if (!shop) return [];
   const out: Armchair[] = [];
-  for (const added of addedThings()) {
+  for (const added of addedThings(scene.plan)) {
     if (added.id !== 'armchair') continue;
     const thing = shop.loose.find((t) => t.id === `acc-${added.n}`);
     if (thing) out.push({ id: thing.id, floor: thing.floor, model: thing.holder.children[0] ?? thing.holder });
@@ -34,6 +34,7 @@ function crowdHostOf(scene: SceneView): CrowdHost {
     armchairs: () => armchairsOf(scene),
     seatsOff: () => !scene.shop || scene.street || p.arranging.some(),
     look: () => scene.built.look,
+    plan: () => scene.plan,
   };
 }
 

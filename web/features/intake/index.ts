@@ -51,8 +51,8 @@ function intakeHostOf(scene: SceneView): IntakeHost & CelebrationHost {
     },
     counter: () => {
       const holder = scene.shop?.pieces[COUNTER_PIECE];
-      if (!holder || isPieceRemoved(COUNTER_PIECE)) return null;
-      return { at: holder.getWorldPosition(new Vector3()), floor: pieceFloor(COUNTER_PIECE) };
+      if (!holder || isPieceRemoved(scene.plan, COUNTER_PIECE)) return null;
+      return { at: holder.getWorldPosition(new Vector3()), floor: pieceFloor(scene.plan, COUNTER_PIECE) };
     },
     get level() {
       return scene.level;

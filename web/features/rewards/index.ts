@@ -4,13 +4,14 @@
 // the start rewards, and the season's pieces set out by the day tick. The
 // season state is kept in both windows; the rest runs in the main window.
 import { DisposableStore } from '../../base/lifecycle';
+import type { FloorPlan } from '../../floor/floor-plan';
 import { openMilestones, type Milestones, type Trophy } from '../../data/milestones';
 import { seams } from '../../data/seams';
 import { REWARD_PIECES, type StampEntry, type StampKind } from '../../data/stamps';
 import { counterQueue } from '../../floor/spots';
 import { addThing, addedThings, hasUpstairs, removeThing, stationSpec, thingOffset } from '../../floor/layout';
 import { isOffFloor, placeThing } from '../../floor/outdoors';
-import { floorD, floorW, STATIONS, type Point } from '../../floor/plan';
+import { STATIONS, type Point } from '../../floor/plan';
 import { catalogue, floorTaken, heightOf, setTrophies, unlock } from '../../scene/scene-operations';
 import type { ShopScene } from '../../scene/shop-scene';
 import { stampMark } from '../../ui/icons';
@@ -22,11 +23,11 @@ import { insertMarkup } from '../../base/markup';
 
 export const DAY_TICK_MS = 1000;
 
-function shopperSpots(): Point[] {
-  const out: Point[] = [...counterQueue()];
+function shopperSpots(plan: FloorPlan): Point[] {
+  const out: Point[] = [...counterQueue(plan)];
   for (const station of Object.keys(STATIONS)) {
     try {
-      out.push(...(stationSpec(station)?.spots ?? []));
+      out.push(...(stationSpec(plan, station)?.spots ?? []));
     } catch {
       // a station this shop cannot place is no shopper's spot
     }
@@ -36,14 +37,14 @@ function shopperSpots(): Point[] {
 
 function partnerPorts(scene: FeatureContext<'rewards'>['scene']): PartnerPorts {
   return {
-    floor: () => ({ w: floorW, d: floorD, upstairs: hasUpstairs() }),
-    added: () => addedThings(),
+    floor: () => ({ w: scene.plan.w, d: scene.plan.d, upstairs: hasUpstairs(scene.plan) }),
+    added: () => addedThings(scene.plan),
     taken: () => floorTaken(scene),
     heightOf: (thing) => heightOf(scene, thing),
-    spots: shopperSpots,
+    spots: () => shopperSpots(scene.plan),
     isOffFloor,
     move(thing, from, to) {
-      const o = thingOffset(thing);
+      const o = thingOffset(scene.plan, thing);
       placeThing(thing, 'floor', from.x - o.dx, from.z - o.dz, to.x, to.z);
     },
     rebuild: () => scene.build(scene.look),
@@ -89,9 +90,9 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
     earnStamps,
     grantPiece,
     pieceName,
-    added: () => addedThings(),
-    addThing: (id) => void addThing(id),
-    removeThing,
+    added: () => addedThings(scene.plan),
+    addThing: (id) => void addThing(scene.plan, id),
+    removeThing: (id) => removeThing(scene.plan, id),
     rebuild: () => scene.build(scene.look),
     settle: (pieces) => settlePartnerPieces(partnerPorts(scene), pieces),
     refreshShop,
@@ -102,7 +103,7 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
 
   own.add(page.seasonPieces.listen(() => seasons.placeSeasonPieces()));
   own.add(page.placePartnerPieces.listen(() => {
-    const inShop = addedThings().map((a) => a.id).filter((id) => PARTNER_PIECES.some((p) => p.includes(id)));
+    const inShop = addedThings(scene.plan).map((a) => a.id).filter((id) => PARTNER_PIECES.some((p) => p.includes(id)));
     void settlePartnerPieces(partnerPorts(scene), [...new Set(inShop)]);
   }));
 

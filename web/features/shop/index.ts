@@ -70,7 +70,7 @@ export function installShop(context: FeatureContext<'shop'>, doc: Document = doc
     floorButton?.setAttribute('aria-expanded', String(open));
   };
   const refreshFloorMenu = () => {
-    const up = hasUpstairs();
+    const up = hasUpstairs(scene.plan);
     const wrap = $('floor-wrap');
     if (wrap) wrap.hidden = !up;
     const carry = $('arrange-carry-wrap');

@@ -51,7 +51,7 @@ function makeAssistants(scene: SceneView): StaffAgent[] {
     const note = musicNoteSprite();
     setLayers(note, LAYER_FIGURES);
     s.attachNote(note);
-    const post = staffPost(i);
+    const post = staffPost(scene.plan, i);
     s.place(post.x, post.z, post.face);
     return s;
   });

@@ -20,6 +20,8 @@ export const panelsScript = (): Promise<string> =>
     import { installShop } from './web/features/shop';
     import { installStores } from './web/features/stores';
     import { wireKeyboard } from './web/main/keyboard';
+    import { makeFloorPlan } from './web/floor/occupancy';
+    import { stationPlan } from './web/floor/plan';
     import { makeScenePhases } from './web/scene/phases';
     import { OpenPanels } from './web/ui/open-panels';
 
@@ -27,7 +29,8 @@ export const panelsScript = (): Promise<string> =>
     const page = makePageEvents();
     const requests = makePageRequests();
     const phases = makeScenePhases();
-    const scene = { phases, people: new Map(), selected: null, following: null, alone: false, street: false, level: 0 };
+    const plan = makeFloorPlan({ look: 'soft-clay', stations: stationPlan('soft-clay') });
+    const scene = { phases, people: new Map(), selected: null, following: null, alone: false, street: false, level: 0, plan };
     // the selection feature's part, as far as the panels see it
     phases.select.add((agent) => {
       scene.selected = agent;

@@ -3,7 +3,6 @@
 // tint, with the night glow the town and the street give them:
 // window.drawStreet(look, names, rule) answers, per model, whether it loaded
 // and how many warm glowing pixels its night cell shows.
-import { planSize } from '../../../../web/floor/plan';
 import {
   Box3, Color, Group, Mesh, PerspectiveCamera, Scene, SRGBColorSpace, Vector3, WebGLRenderer,
   type Object3D,
@@ -15,6 +14,7 @@ import { addGlassGlow, addWindowGlow } from '../../../../web/toolkit/glow';
 import { makeEnvironment, makeLights, nightTint, setToneMapping } from '../../../../web/toolkit/lighting';
 import { setNight } from '../../../../web/toolkit/night';
 import { addStreetGlassGlow, houseVariant, type Panes } from '../../../../web/outdoors/street-wearing';
+import { shownPlan } from '../../../../web/floor/shown-plan';
 
 const CELL = 220;
 
@@ -84,7 +84,7 @@ async function drawStreet(look: 'soft-clay' | 'village', names: string[], rule: 
       world.background = new Color('#b7aba2').multiply(tint);
       world.environment = env;
       world.environmentIntensity = 0.3 * (1 - 0.6 * night);
-      const [sky, sun, target] = makeLights(planSize());
+      const [sky, sun, target] = makeLights(shownPlan().size());
       sky.color.multiply(tint);
       sky.groundColor.multiply(tint);
       sun.color.multiply(tint);
