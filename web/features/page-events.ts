@@ -38,13 +38,11 @@ export function makePageEvents() {
 
     // ---- the live feed
     feedAdd: new Emitter<[event: ActivityEvent, agent: ShopperAgent]>(),
-    feedTick: new Emitter(),
     feedSetFilter: new Emitter<[filter: FeedFilter]>(),
     /** The window's layout folds the feed away or opens it. */
     feedSetCollapsed: new Emitter<[collapsed: boolean]>(),
     // ---- the visitor profile
     profileUpdate: new Emitter<[agent: ShopperAgent]>(),
-    profileTick: new Emitter(),
     /** A selected shopper's profile shown again (details hidden or shown). */
     profileRefresh: new Emitter(),
     // ---- the assistant and its jobs
@@ -73,7 +71,6 @@ export function makePageEvents() {
     /** The credits changed or were reported (the start-up's answer to the request of that name). */
     refreshCredits: new Emitter(),
     // ---- the small window and the page-to-page events
-    miniNewsTick: new Emitter(),
     emitEvent: new Emitter<[event: ActivityEvent]>(),
     /** Every 5 s in the main window: the status and the credits told to the small window again. */
     repeatToMini: new Emitter(),
@@ -106,11 +103,9 @@ export const PAGE_EVENT_OWNERS = {
   onLevel: 'start-up',
   openFirstJob: 'start-up',
   feedAdd: 'start-up',
-  feedTick: 'start-up',
   feedSetFilter: 'start-up',
   feedSetCollapsed: 'selection-tips',
   profileUpdate: 'start-up',
-  profileTick: 'start-up',
   profileRefresh: 'start-up',
   assistantNote: 'start-up',
   refreshJobs: 'start-up',
@@ -125,7 +120,6 @@ export const PAGE_EVENT_OWNERS = {
   setDaylight: 'start-up',
   refreshSpeedCard: 'start-up',
   refreshCredits: 'start-up',
-  miniNewsTick: 'start-up',
   emitEvent: 'start-up',
   repeatToMini: 'start-up',
   streetCount: 'start-up',

@@ -11,6 +11,7 @@ import { DemoFeed } from '../data/demo-feed';
 import { ActivityFeed } from '../data/feed';
 import { MemoryAccount, pickWindowAccount } from '../data/memory-account';
 import { seams } from '../data/seams';
+import { everySecondShown } from '../data/timers';
 import { openSeasonProgress } from '../data/season-progress';
 import { settingsStore } from '../data/settings';
 import { startAudio } from '../data/sounds';
@@ -39,7 +40,6 @@ import { sceneEvents } from './scene-events';
 import { applySettings, reactToSettings } from './settings-reactions';
 import { welcomeOpen, wireMainWindow } from './main-window';
 
-export const SECOND_TICK_MS = 1000;
 export const DAYLIGHT_MS = 300_000;
 
 import type { Controller } from './controller-handles';
@@ -294,13 +294,8 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     stopPress();
   });
   own.defer(stopPress);
-  own.add(schedule.every(SECOND_TICK_MS, () => {
-    if (seams().isHidden()) return;
-    page.feedTick.fire();
-    page.miniNewsTick.fire();
-    page.profileTick.fire();
-    c.refreshCounters();
-  }));
+  // the counters' second; the feed, the profile and the news line keep their own
+  own.add(everySecondShown(schedule, () => c.refreshCounters()));
   const title = byId('m-store');
   if (title) title.textContent = store?.name ?? 'Pennyfold';
 

@@ -88,7 +88,10 @@ function start(store: StoreRecord | null = STORE): StartUpContext {
     scene: { phases },
     settings: settingsStore,
     store,
-    schedule: { after: (ms: number, fn: () => void) => { const id = setTimeout(fn, ms); return { dispose: () => clearTimeout(id) }; } },
+    schedule: {
+      after: (ms: number, fn: () => void) => { const id = setTimeout(fn, ms); return { dispose: () => clearTimeout(id) }; },
+      every: (ms: number, fn: () => void) => { const id = setInterval(fn, ms); return { dispose: () => clearInterval(id) }; },
+    },
     watching,
     smallWindow: {
       takeCredits: (n: number | null) => {

@@ -7,6 +7,7 @@ import { isObject } from '../../data/json';
 import { STORES_KEY } from '../../data/memory-account';
 import { safePictureUrl } from '../../data/pictures';
 import { seams } from '../../data/seams';
+import { everySecondShown } from '../../data/timers';
 import { invokeShell, listenShell } from '../../data/shell';
 import type { ActivityEvent } from '../../data/types';
 import { ingestIntoScene, productImage } from '../../scene/scene-operations';
@@ -46,7 +47,7 @@ export function installMini(context: FeatureContext<'mini'>, doc: Document = doc
     : null;
   own.add(page.notifyActivity.listen((e) => news?.arrive(e)));
   own.add(context.requests.serve('miniNewsRender', () => news?.render()));
-  own.add(page.miniNewsTick.listen(() => news?.refreshTimes()));
+  if (news) own.add(everySecondShown(context.schedule, () => news.refreshTimes()));
 
   const creditsBox = doc.getElementById('m-credits-box');
   function creditsTip(): void {

@@ -5,6 +5,7 @@
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
 import { OrvaneAccount } from '../../data/account';
 import { seams } from '../../data/seams';
+import { everySecondShown } from '../../data/timers';
 import type { Visitor } from '../../data/types';
 import { follow, select, showAlone } from '../../scene/scene-operations';
 import type { ShopperAgent } from '../../scene/shopper-agent';
@@ -75,7 +76,7 @@ export function installProfile(context: FeatureContext<'profile'>, doc: Document
     profile.update(agent);
     if (agent === selected()) refreshButtons();
   }));
-  own.add(page.profileTick.listen(() => profile.tick()));
+  own.add(everySecondShown(context.schedule, () => profile.tick()));
   own.add(page.profileRefresh.listen(() => {
     const agent = selected();
     if (agent) redraw(agent);
