@@ -5,7 +5,7 @@
 // (page-requests.ts), not an event. A feature's context hands it every event to listen to and
 // the firing side of its own only, so the type checker keeps the rest out.
 import { Emitter, type Listenable } from '../base/event';
-import type { ActivityEvent, FeedFilter, Settings, SettingsKey, StoreRecord, Visitor } from '../data/types';
+import type { ActivityEvent, Settings, SettingsKey, StoreRecord, Visitor } from '../data/types';
 import type { WorldStatePatch } from '../boards/world-state';
 import type { DailySummary } from '../data/summary';
 import type { ShopperAgent } from '../scene/shopper-agent';
@@ -38,13 +38,10 @@ export function makePageEvents() {
 
     // ---- the live feed
     feedAdd: new Emitter<[event: ActivityEvent, agent: ShopperAgent]>(),
-    feedSetFilter: new Emitter<[filter: FeedFilter]>(),
     /** The window's layout folds the feed away or opens it. */
     feedSetCollapsed: new Emitter<[collapsed: boolean]>(),
     // ---- the visitor profile
     profileUpdate: new Emitter<[agent: ShopperAgent]>(),
-    /** A selected shopper's profile shown again (details hidden or shown). */
-    profileRefresh: new Emitter(),
     // ---- the assistant and its jobs
     /** An event that reached the shop, shown or not: the assistant counts it into its day. */
     assistantNote: new Emitter<[event: ActivityEvent]>(),
@@ -61,7 +58,6 @@ export function makePageEvents() {
     // ---- milestones and stamps; seasons in the shop
     /** The daily summary's all-time totals, for the milestones. */
     milestonesFromOrvane: new Emitter<[totals: DailySummary['totals']]>(),
-    seasonPieces: new Emitter(),
     placePartnerPieces: new Emitter(),
     // ---- daylight
     /** The store's hour for the daylight, or null when day and night are off. */
@@ -103,10 +99,8 @@ export const PAGE_EVENT_OWNERS = {
   onLevel: 'start-up',
   openFirstJob: 'start-up',
   feedAdd: 'start-up',
-  feedSetFilter: 'start-up',
   feedSetCollapsed: 'selection-tips',
   profileUpdate: 'start-up',
-  profileRefresh: 'start-up',
   assistantNote: 'start-up',
   refreshJobs: 'start-up',
   lookUpPicture: 'start-up',
@@ -115,7 +109,6 @@ export const PAGE_EVENT_OWNERS = {
   notifyActivity: 'start-up',
   orderNoted: 'carts',
   milestonesFromOrvane: 'summary',
-  seasonPieces: 'start-up',
   placePartnerPieces: 'start-up',
   setDaylight: 'start-up',
   refreshSpeedCard: 'start-up',

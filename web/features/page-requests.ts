@@ -17,8 +17,6 @@ export interface PageRequests {
   refreshJobs(): void;
   /** The credits changed or were reported: everything that shows them draws again. */
   refreshCredits(): void;
-  /** The small window's news line drawn again. */
-  miniNewsRender(): void;
   /** The feed's rows labelled again (details hidden or shown, a name learnt). */
   feedRelabel(): void;
   /** Opens the job of that finding in the jobs drawer. */
@@ -34,7 +32,7 @@ export interface PageRequests {
 export type PageRequestName = keyof PageRequests;
 
 /** Who answers a request: the start-up (web/main) or the feature of that name. */
-export type PageRequestOwner = 'start-up' | 'selection-tips' | 'settings' | 'world' | 'mini' | 'feed' | 'jobs' | 'tips' | 'shop' | 'stores';
+export type PageRequestOwner = 'start-up' | 'selection-tips' | 'settings' | 'world' | 'feed' | 'jobs' | 'tips' | 'shop' | 'stores';
 
 /**
  * Each request's one answering piece. The jobs and the credits show in several
@@ -46,7 +44,6 @@ export const PAGE_REQUEST_OWNERS = {
   setWorldState: 'world',
   refreshJobs: 'start-up',
   refreshCredits: 'start-up',
-  miniNewsRender: 'mini',
   feedRelabel: 'feed',
   openJob: 'jobs',
   hideThingTip: 'tips',

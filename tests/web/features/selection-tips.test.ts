@@ -72,6 +72,23 @@ beforeEach(() => {
 afterEach(() => undo());
 
 describe('selection, profile and layout', () => {
+  it('follows the settings it shows: hidden details redraw the profile, the feed setting lays out again', () => {
+    const t = setup(1600);
+    t.scene.phases.select.run(agent(visitor({ name: 'Ada' })));
+    const shown = () => [$('#profile .pf-name').textContent, t.collapsed.at(-1)];
+    expect(shown()).toEqual(['Ada', false]);
+    const changed = (patch: Parameters<typeof settingsStore.set>[0]) => {
+      settingsStore.set(patch);
+      t.page.settingsChanged.fire(settingsStore.get(), new Set(Object.keys(patch) as (keyof typeof patch)[]), false);
+    };
+    changed({ hideDetails: true });
+    changed({ feedOpen: false });
+    expect(shown()).toEqual(['Customer', true]);
+    changed({ hideDetails: false });
+    changed({ feedOpen: true });
+    t.dispose();
+  });
+
   it('opens the profile on a selection, folds the feed in a narrow window and shifts the stage', () => {
     const t = setup(1000);
     const a = agent(visitor({ signedIn: true }));

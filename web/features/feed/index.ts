@@ -25,7 +25,10 @@ export function installFeed(context: FeatureContext<'feed'>, doc: Document = doc
   feed.setFilter(settings.get().feedFilter);
   own.add(page.feedAdd.listen((event) => feed.add(event)));
   own.add(everySecondShown(context.schedule, () => feed.tick()));
-  own.add(page.feedSetFilter.listen((key) => feed.setFilter(key)));
+  own.add(page.settingsChanged.listen((s, changed) => {
+    if (changed.has('feedFilter')) feed.setFilter(s.feedFilter);
+    if (changed.has('hideDetails')) feed.relabel();
+  }));
   own.add(context.requests.serve('feedRelabel', () => feed.relabel()));
   own.add(page.onSelect.listen((agent) => feed.setSelected(agent?.visitor.id ?? null)));
   // the window's layout decides; until its first word the feed follows its own setting

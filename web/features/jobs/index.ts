@@ -36,6 +36,9 @@ export function installJobs(context: FeatureContext<'jobs'>, assistant: JobsAssi
     writeClipboard: pageClipboard(),
   }));
   own.add(page.refreshJobs.listen(() => drawer.refresh()));
+  own.add(page.settingsChanged.listen((_s, changed) => {
+    if (changed.has('assistant') || changed.has('jobAfter')) drawer.refresh();
+  }));
   own.add(page.openFirstJob.listen(() => drawer.openJob()));
   own.add(context.requests.serve('openJob', (id) => drawer.openJob(id)));
   if (context.stamps) own.defer(context.stamps.subscribe(() => drawer.refresh()));

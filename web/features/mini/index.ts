@@ -46,7 +46,9 @@ export function installMini(context: FeatureContext<'mini'>, doc: Document = doc
     ? own.add(miniNews({ root, hasStore, settings, schedule: context.schedule, now: () => seams().clock.now() }))
     : null;
   own.add(page.notifyActivity.listen((e) => news?.arrive(e)));
-  own.add(context.requests.serve('miniNewsRender', () => news?.render()));
+  own.add(page.settingsChanged.listen((_s, changed) => {
+    if (changed.has('hideDetails')) news?.render();
+  }));
   if (news) own.add(everySecondShown(context.schedule, () => news.refreshTimes()));
 
   const creditsBox = doc.getElementById('m-credits-box');

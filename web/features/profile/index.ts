@@ -77,9 +77,9 @@ export function installProfile(context: FeatureContext<'profile'>, doc: Document
     if (agent === selected()) refreshButtons();
   }));
   own.add(everySecondShown(context.schedule, () => profile.tick()));
-  own.add(page.profileRefresh.listen(() => {
+  own.add(page.settingsChanged.listen((_s, changed) => {
     const agent = selected();
-    if (agent) redraw(agent);
+    if (agent && changed.has('hideDetails')) redraw(agent);
   }));
   own.add(page.onFollow.listen(() => refreshButtons()));
   own.add(page.onSignIn.listen((visitor: Visitor) => {

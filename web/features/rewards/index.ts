@@ -100,7 +100,9 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
   const seasonState = () => void seasons.updateSeasonState();
   if (!main) return Object.assign(own, { seasonState });
 
-  own.add(page.seasonPieces.listen(() => seasons.placeSeasonPieces()));
+  own.add(page.settingsChanged.listen((_s, changed) => {
+    if (changed.has('seasons')) seasons.placeSeasonPieces();
+  }));
   own.add(page.placePartnerPieces.listen(() => {
     const inShop = addedThings().map((a) => a.id).filter((id) => PARTNER_PIECES.some((p) => p.includes(id)));
     void settlePartnerPieces(partnerPorts(scene), [...new Set(inShop)]);

@@ -44,6 +44,9 @@ export function installSelectionTips(context: FeatureContext<'selection-tips'>, 
   }
   // the main window's wiring asks again on every window resize
   own.add(context.requests.serve('layout', () => updateLayout()));
+  own.add(page.settingsChanged.listen((_s, changed) => {
+    if (changed.has('feedOpen')) updateLayout();
+  }));
 
   // ---- the hover tag
   let tagKey = '';
