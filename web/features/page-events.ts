@@ -45,8 +45,6 @@ export function makePageEvents() {
     // ---- the assistant and its jobs
     /** An event that reached the shop, shown or not: the assistant counts it into its day. */
     assistantNote: new Emitter<[event: ActivityEvent]>(),
-    /** The assistant's findings or the stamps changed (the start-up's answer to the request of that name). */
-    refreshJobs: new Emitter(),
     // ---- pictures, carts and orders, notifications
     lookUpPicture: new Emitter<[event: ActivityEvent]>(),
     /** The shop's products shown again (the daily summary's most wanted first). */
@@ -64,12 +62,8 @@ export function makePageEvents() {
     setDaylight: new Emitter<[hour: number | null]>(),
     // ---- speed card and credits badge
     refreshSpeedCard: new Emitter(),
-    /** The credits changed or were reported (the start-up's answer to the request of that name). */
-    refreshCredits: new Emitter(),
     // ---- the small window and the page-to-page events
     emitEvent: new Emitter<[event: ActivityEvent]>(),
-    /** Every 5 s in the main window: the status and the credits told to the small window again. */
-    repeatToMini: new Emitter(),
     // ---- street and store switching
     streetCount: new Emitter<[handle: string, visitors: number]>(),
     refreshStoresDrawer: new Emitter(),
@@ -102,7 +96,6 @@ export const PAGE_EVENT_OWNERS = {
   feedSetCollapsed: 'selection-tips',
   profileUpdate: 'start-up',
   assistantNote: 'start-up',
-  refreshJobs: 'start-up',
   lookUpPicture: 'start-up',
   refreshProducts: 'summary',
   noteCartsAndOrders: 'start-up',
@@ -112,9 +105,7 @@ export const PAGE_EVENT_OWNERS = {
   placePartnerPieces: 'start-up',
   setDaylight: 'start-up',
   refreshSpeedCard: 'start-up',
-  refreshCredits: 'start-up',
   emitEvent: 'start-up',
-  repeatToMini: 'start-up',
   streetCount: 'start-up',
   refreshStoresDrawer: 'start-up',
   addStore: 'stores',

@@ -13,10 +13,6 @@ export interface PageRequests {
   openSettings(tab: string | null): void;
   /** A change to the boards' world state (an empty patch wakes them). */
   setWorldState(patch: WorldStatePatch): void;
-  /** The assistant's findings or the stamps changed: the jobs drawer and the settings show them again. */
-  refreshJobs(): void;
-  /** The credits changed or were reported: everything that shows them draws again. */
-  refreshCredits(): void;
   /** The feed's rows labelled again (details hidden or shown, a name learnt). */
   feedRelabel(): void;
   /** Opens the job of that finding in the jobs drawer. */
@@ -34,16 +30,11 @@ export type PageRequestName = keyof PageRequests;
 /** Who answers a request: the start-up (web/main) or the feature of that name. */
 export type PageRequestOwner = 'start-up' | 'selection-tips' | 'settings' | 'world' | 'feed' | 'jobs' | 'tips' | 'shop' | 'stores';
 
-/**
- * Each request's one answering piece. The jobs and the credits show in several
- * panels, so the start-up answers those by firing its event of the same name.
- */
+/** Each request's one answering piece. */
 export const PAGE_REQUEST_OWNERS = {
   layout: 'selection-tips',
   openSettings: 'settings',
   setWorldState: 'world',
-  refreshJobs: 'start-up',
-  refreshCredits: 'start-up',
   feedRelabel: 'feed',
   openJob: 'jobs',
   hideThingTip: 'tips',

@@ -109,10 +109,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   };
   const own = new DisposableStore();
   const page = makePageEvents();
-  // the jobs and the credits show in several panels: asked for by anyone, told to all of them here
   const requests = makePageRequests();
-  own.add(requests.serve('refreshJobs', () => page.refreshJobs.fire()));
-  own.add(requests.serve('refreshCredits', () => page.refreshCredits.fire()));
   const schedule = seams().schedule;
   own.defer(account.subscribe(() => {
     const now = account.active();
@@ -163,7 +160,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const panels = new OpenPanels();
   // the demo in memory keeps no day of its own between runs: its "So far" is what this shop saw
   const keepsDays = !(account instanceof MemoryAccount && account.memory);
-  const assistant = store && main ? openAssistant(store.handle, () => requests.refreshJobs(), () => settingsStore.get().jobAfter, keepsDays) : null;
+  const assistant = store && main ? openAssistant(store.handle, () => settingsStore.get().jobAfter, keepsDays) : null;
   if (assistant) own.add(assistant);
   if (main && activitySource instanceof ActivityFeed) {
     activitySource.onSignIn = (visitor) => page.onSignIn.fire(visitor);
@@ -190,7 +187,6 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     notices: () => notices,
     ingestEvent: (e) => c.ingestEvent(e),
     refreshCounters: () => c.refreshCounters(),
-    refreshCredits: () => requests.refreshCredits(),
     refreshSpeedCard: () => page.refreshSpeedCard.fire(),
     openBuyCredits: (pack) => openBuyCredits(pack),
     openPlanSettings: () => openLink(buyCreditsUrl()),
@@ -241,6 +237,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
           takeCredits: (count) => {
             miniCreditsKnown = count !== null;
             c.watching.knownCredits = count ?? 0;
+            c.watching.creditsChanged();
           },
           refreshCounters: () => c.refreshCounters(),
           reload: () => c.reload(),
@@ -301,6 +298,8 @@ export async function startController(options: StartOptions = {}): Promise<Contr
 
   // 12. the small window takes over from here
   if (isMini) {
+    // the stored count shows until the main window reports
+    c.watching.creditsChanged();
     features.run('startMini');
     return c;
   }

@@ -25,7 +25,7 @@ let storage: MemoryStorage;
 let invoked: string[];
 let reloads: number;
 let ingested: ActivityEvent[];
-let watching: { knownCredits: number; creditsKnown: boolean };
+let watching: { knownCredits: number; creditsKnown: boolean; subscribe(cb: () => void): () => void };
 
 const $ = (id: string) => document.getElementById(id)!;
 const rows = () => Array.from(document.querySelectorAll('#m-news .news'));
@@ -41,7 +41,7 @@ beforeEach(() => {
   invoked = [];
   reloads = 0;
   ingested = [];
-  watching = { knownCredits: 700, creditsKnown: true };
+  watching = { knownCredits: 700, creditsKnown: true, subscribe: () => () => {} };
   const bridge = {
     invoke: (cmd: string) => {
       invoked.push(cmd);

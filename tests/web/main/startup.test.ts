@@ -181,7 +181,7 @@ describe('settings reactions', () => {
     };
     p.setDaylight.listen((hour) => seen.push(`daylight ${hour === null ? 'off' : 'on'}`));
     watch('setWorldState', (w) => `world ${JSON.stringify(w)}`);
-    p.refreshCredits.listen(() => seen.push('credits'));
+    c.watching.subscribe(() => void seen.push('credits'));
     // a named shopper's feed row
     const ada = visitor({ name: 'Ada' });
     c.scene.events.onActivity(event(ada, 'enter', { t: Date.now() }), c.scene.person(ada));
@@ -237,7 +237,7 @@ describe('the feed, the tips and the speed card joined to the start-up', () => {
   it('in the small window builds no feed and writes the credits count only, the stored count until the main window reports', async () => {
     h.query = 'mini=1';
     const c = await start();
-    c.page.refreshCredits.fire();
+    c.watching.creditsChanged();
     expect([$('feed').children.length, $('m-credits').textContent, document.querySelectorAll('.tip-float').length]).toEqual([0, '700', 0]);
   });
 });

@@ -171,7 +171,7 @@ describe('event intake', () => {
       random: () => 0.5, storage: hub.storage, onStorage: hub.onStorage,
       clock: { now: () => clock, perf: () => clock }, schedule: scheduler, onPageHide: () => () => {},
     });
-    const day = openAssistant('day-and-session', () => {}, () => 5, false);
+    const day = openAssistant('day-and-session', () => 5, false);
     try {
       const windows = [mainRoom, miniRoom].map((room, i) => {
         const s = shop();

@@ -69,7 +69,6 @@ export function installMini(context: FeatureContext<'mini'>, doc: Document = doc
 
   function start(): void {
     news?.render();
-    context.requests.refreshCredits();
     creditsTip();
 
     const counters = own.add(new Holder<Disposable>());
@@ -83,7 +82,6 @@ export function installMini(context: FeatureContext<'mini'>, doc: Document = doc
     });
     listen('pevex-credits', (payload) => {
       smallWindow?.takeCredits(typeof payload === 'number' && Number.isFinite(payload) ? payload : null);
-      context.requests.refreshCredits();
       creditsTip();
     });
     listen('pevex-picture', (payload) => {

@@ -152,7 +152,6 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
         rewardOf(entry);
       }
       refreshShop();
-      context.requests.refreshJobs();
     }));
   }
 

@@ -138,7 +138,8 @@ export function installShop(context: FeatureContext<'shop'>, doc: Document = doc
     opened.setOpen(!opened.open);
   });
   own.add(requests.serve('refreshShopSheet', () => opened?.refresh()));
-  own.add(page.refreshCredits.listen(() => opened?.refresh()));
+  const stopCredits = context.watching?.subscribe(() => opened?.refresh());
+  if (stopCredits) own.defer(stopCredits);
   // the main window's panels close the floor menu and the sheet when another takes their place, and Escape in its turn
   own.add(panels.join('floorMenu', { isOpen: () => menuOpen(), close: () => showMenu(false) }));
   if (opened) own.add(panels.join('shopSheet', { isOpen: () => opened.open, close: () => opened.setOpen(false) }));

@@ -45,7 +45,7 @@ export const panelsScript = (): Promise<string> =>
     const finding = { id: 'no_results:linen', kind: 'no_results', subject: 'linen', count: 5, icon: 'no_results', title: '5 shoppers searched “linen” and found nothing' };
     const assistant = {
       jobs: () => [{ finding, done: false }], findings: () => [finding], today: () => ({ visitors: 12, carts: 1, orders: 0 }),
-      fixed() {}, unfix() {}, dismiss() {}, clearDone() {},
+      fixed() {}, unfix() {}, dismiss() {}, clearDone() {}, subscribe: () => () => {},
     };
     const account = new MemoryAccount(true);
     const panels = new OpenPanels();

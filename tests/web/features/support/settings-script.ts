@@ -54,7 +54,7 @@ export async function settingsScript(): Promise<string> {
     const settings = installSettings({
       window: 'main', page, requests, settings: settingsStore, account: { balance: () => balance }, store: { handle: 'fern', name: 'Fern & Moss' },
       schedule: seams().schedule,
-      watching: { knownCredits: 40, creditsKnown: true, pausedByUser: false, held: false, waitingText: null, creditsLastText: () => '' },
+      watching: { knownCredits: 40, creditsKnown: true, pausedByUser: false, held: false, waitingText: null, creditsLastText: () => '', subscribe: () => () => {} },
       smallWindow: null,
       notices: openNotice(document.getElementById('notice')),
       stamps: { balance: () => 14, recent: () => recent, subscribe: () => () => {} },
