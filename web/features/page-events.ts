@@ -36,21 +36,18 @@ export function makePageEvents() {
     /** The shop assistant was clicked while calling. */
     openFirstJob: new Emitter(),
 
+    // ---- the shoppers' activity
+    /** An activity reached the shop, shown or not (the assistant counts it into its day). */
+    onDidReachShop: new Emitter<[event: ActivityEvent]>(),
+    /** A shopper's activity was shown in the shop (the feed, the profile, carts, notifications, the news line). */
+    onDidShowActivity: new Emitter<[event: ActivityEvent, agent: ShopperAgent]>(),
     // ---- the live feed
-    feedAdd: new Emitter<[event: ActivityEvent, agent: ShopperAgent]>(),
     /** The window's layout folds the feed away or opens it. */
     feedSetCollapsed: new Emitter<[collapsed: boolean]>(),
-    // ---- the visitor profile
-    profileUpdate: new Emitter<[agent: ShopperAgent]>(),
-    // ---- the assistant and its jobs
-    /** An event that reached the shop, shown or not: the assistant counts it into its day. */
-    assistantNote: new Emitter<[event: ActivityEvent]>(),
     // ---- pictures, carts and orders, notifications
     lookUpPicture: new Emitter<[event: ActivityEvent]>(),
     /** The shop's products shown again (the daily summary's most wanted first). */
     refreshProducts: new Emitter(),
-    noteCartsAndOrders: new Emitter<[event: ActivityEvent]>(),
-    notifyActivity: new Emitter<[event: ActivityEvent]>(),
     /** An order reached the till: its milestones, stamps and season count follow. */
     orderNoted: new Emitter<[event: ActivityEvent]>(),
     // ---- milestones and stamps; seasons in the shop
@@ -92,14 +89,11 @@ export const PAGE_EVENT_OWNERS = {
   onPicked: 'start-up',
   onLevel: 'start-up',
   openFirstJob: 'start-up',
-  feedAdd: 'start-up',
+  onDidReachShop: 'start-up',
+  onDidShowActivity: 'start-up',
   feedSetCollapsed: 'selection-tips',
-  profileUpdate: 'start-up',
-  assistantNote: 'start-up',
   lookUpPicture: 'start-up',
   refreshProducts: 'summary',
-  noteCartsAndOrders: 'start-up',
-  notifyActivity: 'start-up',
   orderNoted: 'carts',
   milestonesFromOrvane: 'summary',
   placePartnerPieces: 'start-up',

@@ -27,19 +27,15 @@ export function sceneEvents(c: SceneEventPorts, isMini: boolean): SceneEvents {
       const sound = ACTIVITIES[event.activity]?.sound;
       if (main && sound) playSound(sound);
       countSale(c, event);
-      const page = c.page;
-      page.feedAdd.fire(event, agent);
-      page.profileUpdate.fire(agent);
-      page.assistantNote.fire(event);
-      if (main) page.noteCartsAndOrders.fire(event);
       c.stationCounts.set(event.activity, (c.stationCounts.get(event.activity) ?? 0) + 1);
-      page.notifyActivity.fire(event);
+      c.page.onDidReachShop.fire(event);
+      c.page.onDidShowActivity.fire(event, agent);
       c.refreshCounters();
     },
     // both windows count every cart and order that reached their shop, shown or not,
     // and the store's day counts the same arrivals, so it never falls below the session
     onUnshown: (event) => {
-      c.page.assistantNote.fire(event);
+      c.page.onDidReachShop.fire(event);
       if (!countSale(c, event)) return;
       c.refreshCounters();
     },

@@ -110,7 +110,7 @@ function start(store: StoreRecord | null = STORE): StartUpContext {
 
 /** An arrival in the small window's own shop. */
 function arrive(c: StartUpContext, e: ActivityEvent): void {
-  c.page.notifyActivity.fire(e);
+  c.page.onDidShowActivity.fire(e, { visitor: e.visitor, history: [e] } as never);
 }
 
 describe('the small window news', () => {

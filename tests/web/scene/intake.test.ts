@@ -178,7 +178,7 @@ describe('event intake', () => {
         s.maxPeople = room;
         const counts = freshCounts();
         const page = makePageEvents();
-        if (i === 0) page.assistantNote.listen((e) => day.note(e));
+        if (i === 0) page.onDidReachShop.listen((e) => day.note(e));
         const ports = { isMini: i === 1, sessionCounts: counts, stationCounts: new Map(), page, requests: makePageRequests(), activeStore: null, refreshCounters: () => {} };
         const calls = sceneEvents(ports, ports.isMini);
         s.onActivity = (e, a) => calls.onActivity(e, a);

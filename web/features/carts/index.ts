@@ -14,7 +14,7 @@ export const cartsFeature: Feature<'carts'> = {
       orderNoted: (e) => page.orderNoted.fire(e),
     });
     const own = new DisposableStore();
-    own.add(page.noteCartsAndOrders.listen((e) => carts.note(e)));
+    own.add(page.onDidShowActivity.listen((e) => carts.note(e)));
     own.add(scene.phases.cartItems.add((visitorId) => carts.itemsOf(visitorId)));
     return own;
   },

@@ -23,7 +23,7 @@ export function installFeed(context: FeatureContext<'feed'>, doc: Document = doc
   );
   own.add(feed);
   feed.setFilter(settings.get().feedFilter);
-  own.add(page.feedAdd.listen((event) => feed.add(event)));
+  own.add(page.onDidShowActivity.listen((event) => feed.add(event)));
   own.add(everySecondShown(context.schedule, () => feed.tick()));
   own.add(page.settingsChanged.listen((s, changed) => {
     if (changed.has('feedFilter')) feed.setFilter(s.feedFilter);

@@ -45,7 +45,7 @@ export function installMini(context: FeatureContext<'mini'>, doc: Document = doc
   const news = root
     ? own.add(miniNews({ root, hasStore, settings, schedule: context.schedule, now: () => seams().clock.now() }))
     : null;
-  own.add(page.notifyActivity.listen((e) => news?.arrive(e)));
+  own.add(page.onDidShowActivity.listen((e) => news?.arrive(e)));
   own.add(page.settingsChanged.listen((_s, changed) => {
     if (changed.has('hideDetails')) news?.render();
   }));

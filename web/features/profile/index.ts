@@ -72,7 +72,7 @@ export function installProfile(context: FeatureContext<'profile'>, doc: Document
     context.requests.layout();
     if (agent) facts.fetch(agent.visitor);
   }));
-  own.add(page.profileUpdate.listen((agent) => {
+  own.add(page.onDidShowActivity.listen((_event, agent) => {
     profile.update(agent);
     if (agent === selected()) refreshButtons();
   }));

@@ -70,7 +70,7 @@ export const panelsScript = (): Promise<string> =>
     const enter = { t: Date.now(), visitor: v, activity: 'enter' };
     const agent = { visitor: v, history: [enter], leaving: false, bubble: null };
     scene.people.set(v.id, agent);
-    page.feedAdd.fire(enter, agent);
+    page.onDidShowActivity.fire(enter, agent);
     window.pf = {
       selectShopper: () => phases.select.run(agent),
       callingAssistant: () => page.openFirstJob.fire(),
