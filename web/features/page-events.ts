@@ -45,7 +45,8 @@ export function makePageEvents() {
     /** The window's layout folds the feed away or opens it. */
     feedSetCollapsed: new Emitter<[collapsed: boolean]>(),
     // ---- pictures, carts and orders, notifications
-    lookUpPicture: new Emitter<[event: ActivityEvent]>(),
+    /** An event of the store's was replayed into the shop (its picture looked up, told to the small window). */
+    onDidReplayEvent: new Emitter<[event: ActivityEvent]>(),
     /** The shop's products shown again (the daily summary's most wanted first). */
     refreshProducts: new Emitter(),
     /** An order reached the till: its milestones, stamps and season count follow. */
@@ -60,7 +61,6 @@ export function makePageEvents() {
     // ---- speed card and credits badge
     refreshSpeedCard: new Emitter(),
     // ---- the small window and the page-to-page events
-    emitEvent: new Emitter<[event: ActivityEvent]>(),
     // ---- street and store switching
     streetCount: new Emitter<[handle: string, visitors: number]>(),
     refreshStoresDrawer: new Emitter(),
@@ -92,14 +92,13 @@ export const PAGE_EVENT_OWNERS = {
   onDidReachShop: 'start-up',
   onDidShowActivity: 'start-up',
   feedSetCollapsed: 'selection-tips',
-  lookUpPicture: 'start-up',
+  onDidReplayEvent: 'start-up',
   refreshProducts: 'summary',
   orderNoted: 'carts',
   milestonesFromOrvane: 'summary',
   placePartnerPieces: 'start-up',
   setDaylight: 'start-up',
   refreshSpeedCard: 'start-up',
-  emitEvent: 'start-up',
   streetCount: 'start-up',
   refreshStoresDrawer: 'start-up',
   addStore: 'stores',

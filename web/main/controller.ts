@@ -319,10 +319,9 @@ function applyDaylight(c: Controller): void {
   c.requests.setWorldState({ hour });
 }
 
-/** Every replayed event: its picture looked up, into the scene, on to the small window. */
+/** Every replayed event: told (its picture looked up, on to the small window), then into the scene. */
 export function ingestEvent(c: Controller, e: ActivityEvent): void {
-  if (!c.isMini) c.page.lookUpPicture.fire(e);
+  c.page.onDidReplayEvent.fire(e);
   ingestIntoScene(c.scene, e);
-  c.page.emitEvent.fire(e);
 }
 

@@ -27,7 +27,7 @@ export function installPictures(context: FeatureContext, doc: Document = documen
       emit?.('pevex-picture', { handle, url });
     },
   }));
-  own.add(page.lookUpPicture.listen((e) => lookUps.lookUp(e)));
+  own.add(page.onDidReplayEvent.listen((e) => lookUps.lookUp(e)));
   own.add(page.refreshProducts.listen(() => lookUps.refreshProducts()));
   return own;
 }

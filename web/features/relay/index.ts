@@ -14,7 +14,7 @@ export function installRelay(context: FeatureContext): DisposableStore {
   const emit = shellEmitter();
   if (!emit) return own;
   const { page, watching } = context;
-  own.add(page.emitEvent.listen((e) => emit('pevex-event', e)));
+  own.add(page.onDidReplayEvent.listen((e) => emit('pevex-event', e)));
   own.add(context.schedule.every(MINI_REPEAT_MS, () => {
     if (!watching) return;
     emit('pevex-status', watchStateOf(watching));
