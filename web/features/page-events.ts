@@ -18,23 +18,23 @@ export function makePageEvents() {
   return {
     // ---- the page as a whole
     /** A setting changed, here or in the other window (`fromOtherWindow`). */
-    settingsChanged: new Emitter<[settings: Settings, changed: Set<SettingsKey>, fromOtherWindow: boolean]>(),
+    onDidChangeSettings: new Emitter<[settings: Settings, changed: Set<SettingsKey>, fromOtherWindow: boolean]>(),
     /** The account's stores changed (the active store may be another). */
-    storeChanged: new Emitter<[store: StoreRecord | null]>(),
+    onDidChangeStore: new Emitter<[store: StoreRecord | null]>(),
     /** A visitor already in the shop signed in during the visit (the desktop feed's report). */
-    onSignIn: new Emitter<[visitor: Visitor]>(),
+    onDidSignIn: new Emitter<[visitor: Visitor]>(),
 
     // ---- the scene's reports
-    onSelect: new Emitter<[agent: ShopperAgent | null]>(),
-    onHover: new Emitter<[agent: ShopperAgent | null, at: ScreenPoint]>(),
-    onFollow: new Emitter<[agent: ShopperAgent | null]>(),
-    onStation: new Emitter<[station: { id: string; name: string }, at: ScreenPoint & { box: unknown }]>(),
-    onThingShow: new Emitter<[info: unknown, at: ScreenPoint]>(),
-    onStreetPick: new Emitter<[handle: string]>(),
-    onPicked: new Emitter<[info: unknown]>(),
-    onLevel: new Emitter<[level: 0 | 1]>(),
+    onDidSelect: new Emitter<[agent: ShopperAgent | null]>(),
+    onDidHover: new Emitter<[agent: ShopperAgent | null, at: ScreenPoint]>(),
+    onDidFollow: new Emitter<[agent: ShopperAgent | null]>(),
+    onDidPointAtStation: new Emitter<[station: { id: string; name: string }, at: ScreenPoint & { box: unknown }]>(),
+    onDidPointAtThing: new Emitter<[info: unknown, at: ScreenPoint]>(),
+    onDidPickStreetStore: new Emitter<[handle: string]>(),
+    onDidPickThing: new Emitter<[info: unknown]>(),
+    onDidChangeLevel: new Emitter<[level: 0 | 1]>(),
     /** The shop assistant was clicked while calling. */
-    openFirstJob: new Emitter(),
+    onDidClickCallingAssistant: new Emitter(),
 
     // ---- the shoppers' activity
     /** An activity reached the shop, shown or not (the assistant counts it into its day). */
@@ -43,29 +43,29 @@ export function makePageEvents() {
     onDidShowActivity: new Emitter<[event: ActivityEvent, agent: ShopperAgent]>(),
     // ---- the live feed
     /** The window's layout folds the feed away or opens it. */
-    feedSetCollapsed: new Emitter<[collapsed: boolean]>(),
+    onDidFoldFeed: new Emitter<[collapsed: boolean]>(),
     // ---- pictures, carts and orders, notifications
     /** An event of the store's was replayed into the shop (its picture looked up, told to the small window). */
     onDidReplayEvent: new Emitter<[event: ActivityEvent]>(),
     /** The shop's products shown again (the daily summary's most wanted first). */
-    refreshProducts: new Emitter(),
+    onDidRankProducts: new Emitter(),
     /** An order reached the till: its milestones, stamps and season count follow. */
-    orderNoted: new Emitter<[event: ActivityEvent]>(),
+    onDidNoteOrder: new Emitter<[event: ActivityEvent]>(),
     // ---- milestones and stamps; seasons in the shop
     /** The daily summary's all-time totals, for the milestones. */
-    milestonesFromOrvane: new Emitter<[totals: DailySummary['totals']]>(),
-    placePartnerPieces: new Emitter(),
+    onDidReportTotals: new Emitter<[totals: DailySummary['totals']]>(),
+    onDidBuildLook: new Emitter(),
     // ---- daylight
     /** The store's hour for the daylight, or null when day and night are off. */
-    setDaylight: new Emitter<[hour: number | null]>(),
+    onDidChangeStoreHour: new Emitter<[hour: number | null]>(),
     // ---- speed card and credits badge
-    refreshSpeedCard: new Emitter(),
+    onDidChangeChecks: new Emitter(),
     // ---- the small window and the page-to-page events
     // ---- street and store switching
-    streetCount: new Emitter<[handle: string, visitors: number]>(),
-    refreshStoresDrawer: new Emitter(),
+    onDidCountShoppers: new Emitter<[handle: string, visitors: number]>(),
+    onDidChangeStoreFigures: new Emitter(),
     /** Opens the welcome screen in its add mode (the drawer's and the street's Connect a store). */
-    addStore: new Emitter(),
+    onDidAskToAddStore: new Emitter(),
   };
 }
 
@@ -77,31 +77,31 @@ export type PageEventOwner = 'start-up' | 'stores' | 'selection-tips' | 'summary
 
 /** Each event's one owner. */
 export const PAGE_EVENT_OWNERS = {
-  settingsChanged: 'start-up',
-  storeChanged: 'start-up',
-  onSignIn: 'start-up',
-  onSelect: 'start-up',
-  onHover: 'start-up',
-  onFollow: 'start-up',
-  onStation: 'start-up',
-  onThingShow: 'start-up',
-  onStreetPick: 'start-up',
-  onPicked: 'start-up',
-  onLevel: 'start-up',
-  openFirstJob: 'start-up',
+  onDidChangeSettings: 'start-up',
+  onDidChangeStore: 'start-up',
+  onDidSignIn: 'start-up',
+  onDidSelect: 'start-up',
+  onDidHover: 'start-up',
+  onDidFollow: 'start-up',
+  onDidPointAtStation: 'start-up',
+  onDidPointAtThing: 'start-up',
+  onDidPickStreetStore: 'start-up',
+  onDidPickThing: 'start-up',
+  onDidChangeLevel: 'start-up',
+  onDidClickCallingAssistant: 'start-up',
   onDidReachShop: 'start-up',
   onDidShowActivity: 'start-up',
-  feedSetCollapsed: 'selection-tips',
+  onDidFoldFeed: 'selection-tips',
   onDidReplayEvent: 'start-up',
-  refreshProducts: 'summary',
-  orderNoted: 'carts',
-  milestonesFromOrvane: 'summary',
-  placePartnerPieces: 'start-up',
-  setDaylight: 'start-up',
-  refreshSpeedCard: 'start-up',
-  streetCount: 'start-up',
-  refreshStoresDrawer: 'start-up',
-  addStore: 'stores',
+  onDidRankProducts: 'summary',
+  onDidNoteOrder: 'carts',
+  onDidReportTotals: 'summary',
+  onDidBuildLook: 'start-up',
+  onDidChangeStoreHour: 'start-up',
+  onDidChangeChecks: 'start-up',
+  onDidCountShoppers: 'start-up',
+  onDidChangeStoreFigures: 'start-up',
+  onDidAskToAddStore: 'stores',
 } as const satisfies Record<PageEventName, PageEventOwner>;
 
 /** The one piece that fires an event. */

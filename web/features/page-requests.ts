@@ -8,13 +8,13 @@ import type { WorldStatePatch } from '../boards/world-state';
 
 export interface PageRequests {
   /** The window's layout worked out again (a panel opened or closed, the feed folded, the window resized). */
-  layout(): void;
+  layOutWindow(): void;
   /** Opens the settings dialog, at the tab of that id when one is given (e.g. "set-stamps"). */
   openSettings(tab: string | null): void;
   /** A change to the boards' world state (an empty patch wakes them). */
   setWorldState(patch: WorldStatePatch): void;
   /** The feed's rows labelled again (details hidden or shown, a name learnt). */
-  feedRelabel(): void;
+  relabelFeed(): void;
   /** Opens the job of that finding in the jobs drawer. */
   openJob(findingId: string): void;
   /** Hides the card of the thing pointed at in the shop. */
@@ -32,10 +32,10 @@ export type PageRequestOwner = 'start-up' | 'selection-tips' | 'settings' | 'wor
 
 /** Each request's one answering piece. */
 export const PAGE_REQUEST_OWNERS = {
-  layout: 'selection-tips',
+  layOutWindow: 'selection-tips',
   openSettings: 'settings',
   setWorldState: 'world',
-  feedRelabel: 'feed',
+  relabelFeed: 'feed',
   openJob: 'jobs',
   hideThingTip: 'tips',
   refreshShopSheet: 'shop',

@@ -69,8 +69,8 @@ function refreshCounters(c: Controller): void {
   showCounter('m-revenue', formatMoney(c.sessionCounts.revenue));
   if (!c.isMini && c.activeStore && n !== c.streetCount) {
     c.streetCount = n;
-    c.page.streetCount.fire(c.activeStore.handle, n);
-    c.page.refreshStoresDrawer.fire();
+    c.page.onDidCountShoppers.fire(c.activeStore.handle, n);
+    c.page.onDidChangeStoreFigures.fire();
   }
 }
 
@@ -114,7 +114,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   own.defer(account.subscribe(() => {
     const now = account.active();
     setStoreTimeZone(now?.timeZone ?? store?.timeZone);
-    page.storeChanged.fire(now);
+    page.onDidChangeStore.fire(now);
     if (!store) return;
     // this page's store left the account (dropped by the service, disconnected): start on what is left
     const gone = !account.stores().some((s) => s.handle === store.handle);
@@ -163,7 +163,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const assistant = store && main ? openAssistant(store.handle, () => settingsStore.get().jobAfter, keepsDays) : null;
   if (assistant) own.add(assistant);
   if (main && activitySource instanceof ActivityFeed) {
-    activitySource.onSignIn = (visitor) => page.onSignIn.fire(visitor);
+    activitySource.onSignIn = (visitor) => page.onDidSignIn.fire(visitor);
     own.defer(() => {
       activitySource.onSignIn = null;
     });
@@ -187,7 +187,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     notices: () => notices,
     ingestEvent: (e) => c.ingestEvent(e),
     refreshCounters: () => c.refreshCounters(),
-    refreshSpeedCard: () => page.refreshSpeedCard.fire(),
+    refreshSpeedCard: () => page.onDidChangeChecks.fire(),
     openBuyCredits: (pack) => openBuyCredits(pack),
     openPlanSettings: () => openLink(buyCreditsUrl()),
     miniCreditsKnown: () => miniCreditsKnown,
@@ -281,8 +281,8 @@ export async function startController(options: StartOptions = {}): Promise<Contr
 
   // 11. sounds, look, bell and counters; audio on the first press; the seconds tick
   applySettings(c, s);
-  own.add(page.settingsChanged.listen((next, changed, other) => reactToSettings(c, next, changed, other)));
-  own.defer(settingsStore.subscribe((next, changed, other) => page.settingsChanged.fire(next, changed, other)));
+  own.add(page.onDidChangeSettings.listen((next, changed, other) => reactToSettings(c, next, changed, other)));
+  own.defer(settingsStore.subscribe((next, changed, other) => page.onDidChangeSettings.fire(next, changed, other)));
   let audioStarted = false;
   const stopPress = seams().onPointerDown(() => {
     if (audioStarted) return;
@@ -315,7 +315,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
 
 function applyDaylight(c: Controller): void {
   const hour = storeHourOfDay();
-  c.page.setDaylight.fire(settingsStore.get().dayNight ? hour : null);
+  c.page.onDidChangeStoreHour.fire(settingsStore.get().dayNight ? hour : null);
   c.requests.setWorldState({ hour });
 }
 

@@ -44,7 +44,7 @@ function wireBuyCredits(c: Controller, doc: Document, own: DisposableStore): voi
 
 /** The layout now and on every window resize. */
 function wireLayout(c: Controller, doc: Document, own: DisposableStore): void {
-  const lay = (): void => c.requests.layout();
+  const lay = (): void => c.requests.layOutWindow();
   lay();
   const win = doc.defaultView;
   win?.addEventListener('resize', lay);
@@ -117,7 +117,7 @@ export function wireMainWindow(c: Controller, own: DisposableStore, features: In
   wireSoundButton(doc, own);
   wireFocusReread(c, own);
   wireWriteReminder(c, doc, own);
-  own.add(seams().schedule.every(STORES_REFRESH_MS, () => page.refreshStoresDrawer.fire()));
+  own.add(seams().schedule.every(STORES_REFRESH_MS, () => page.onDidChangeStoreFigures.fire()));
   void runSelfTest(c);
   wireUsageCounting(c.account, own);
   features.run('welcome');

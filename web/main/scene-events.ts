@@ -39,23 +39,23 @@ export function sceneEvents(c: SceneEventPorts, isMini: boolean): SceneEvents {
       if (!countSale(c, event)) return;
       c.refreshCounters();
     },
-    onSelect: (agent) => c.page.onSelect.fire(agent),
-    onAssistant: () => c.page.openFirstJob.fire(),
-    onHover: (agent, at) => c.page.onHover.fire(agent, at),
-    onFollow: (agent) => c.page.onFollow.fire(agent),
-    onStreetPick: (handle) => c.page.onStreetPick.fire(handle),
-    onStation: (station, at) => c.page.onStation.fire(station, at),
+    onSelect: (agent) => c.page.onDidSelect.fire(agent),
+    onAssistant: () => c.page.onDidClickCallingAssistant.fire(),
+    onHover: (agent, at) => c.page.onDidHover.fire(agent, at),
+    onFollow: (agent) => c.page.onDidFollow.fire(agent),
+    onStreetPick: (handle) => c.page.onDidPickStreetStore.fire(handle),
+    onStation: (station, at) => c.page.onDidPointAtStation.fire(station, at),
     onDelight: (kind) => {
       if (c.isMini) return;
       if (kind === 'bell') playSound('bell');
       else chirp();
     },
     onThing: (info, at) => {
-      if (info && at) c.page.onThingShow.fire(info, at);
+      if (info && at) c.page.onDidPointAtThing.fire(info, at);
       else c.requests.hideThingTip();
     },
-    onPicked: (info) => c.page.onPicked.fire(info),
-    onLevel: (level) => c.page.onLevel.fire(level),
+    onPicked: (info) => c.page.onDidPickThing.fire(info),
+    onLevel: (level) => c.page.onDidChangeLevel.fire(level),
   };
   // the sign is clickable only where it can open the store's site
   if (!isMini) {

@@ -34,7 +34,7 @@ export function applyBell(s: Settings): void {
 export function applyLook(c: Controller, look: LookId): void {
   // the look last asked of the scene: its build may still be loading
   if (look === c.scene.look) return;
-  void c.scene.build(look).then(() => c.page.placePartnerPieces.fire());
+  void c.scene.build(look).then(() => c.page.onDidBuildLook.fire());
   if (c.scene.street) {
     for (const ms of STREET_REDRAWS_MS) seams().schedule.after(ms, () => c.scene.street && c.requests.redrawStreet());
   }
@@ -52,7 +52,7 @@ export function applySettings(c: Controller, s: Settings): void {
  * The start-up's own reactions: the audio and the top bar's toggles, the
  * scene it made (look, store type, shopper limit), the store's hour it keeps,
  * the checks on the store and the usage queue. Every feature follows the
- * settings it shows itself, through `settingsChanged`.
+ * settings it shows itself, through `onDidChangeSettings`.
  */
 export function reactToSettings(c: Controller, s: Settings, changed: Set<SettingsKey>, fromOtherWindow: boolean): void {
   if (changed.has('sound') || changed.has('volume') || changed.has('sounds')) applySounds(c, s);

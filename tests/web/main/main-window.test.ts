@@ -69,7 +69,7 @@ describe('the order of the main window’s start', () => {
           setItem(k, v);
         };
         // the layout's first word folds or opens the feed
-        const layout = page.feedSetCollapsed.listen(() => note('layout'));
+        const layout = page.onDidFoldFeed.listen(() => note('layout'));
         const credits = watching?.subscribe(() => seen.includes('keyboard') && note('start checking'));
         const installed = toDisposable(() => {
           document.addEventListener = add;
@@ -203,7 +203,7 @@ describe('the buttons and the feed', () => {
 
   it('the layout is laid again on a window resize', async () => {
     const c = await h.start();
-    const laid = vi.spyOn(c.requests, 'layout');
+    const laid = vi.spyOn(c.requests, 'layOutWindow');
     window.dispatchEvent(new Event('resize'));
     expect(laid).toHaveBeenCalledTimes(1);
   });

@@ -159,7 +159,7 @@ describe('settings reactions', () => {
     expect(c.scene.storeType).toBe('pets');
     expect(c.storeTypes?.using()).toBe('pets');
     const partner = vi.fn();
-    c.page.placePartnerPieces.listen(partner);
+    c.page.onDidBuildLook.listen(partner);
     settingsStore.set({ look: 'village' });
     await vi.advanceTimersByTimeAsync(1000);
     expect(c.scene.look).toBe('village');
@@ -179,7 +179,7 @@ describe('settings reactions', () => {
         answer(...args);
       }) as never);
     };
-    p.setDaylight.listen((hour) => seen.push(`daylight ${hour === null ? 'off' : 'on'}`));
+    p.onDidChangeStoreHour.listen((hour) => seen.push(`daylight ${hour === null ? 'off' : 'on'}`));
     watch('setWorldState', (w) => `world ${JSON.stringify(w)}`);
     c.watching.subscribe(() => void seen.push('credits'));
     // a named shopper's feed row

@@ -11,7 +11,7 @@ export const cartsFeature: Feature<'carts'> = {
   install: ({ page, scene }) => {
     const carts = cartsAndOrders({
       showLastOrder: (order) => showLastOrder(scene, order),
-      orderNoted: (e) => page.orderNoted.fire(e),
+      orderNoted: (e) => page.onDidNoteOrder.fire(e),
     });
     const own = new DisposableStore();
     own.add(page.onDidShowActivity.listen((e) => carts.note(e)));

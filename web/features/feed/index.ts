@@ -25,14 +25,14 @@ export function installFeed(context: FeatureContext<'feed'>, doc: Document = doc
   feed.setFilter(settings.get().feedFilter);
   own.add(page.onDidShowActivity.listen((event) => feed.add(event)));
   own.add(everySecondShown(context.schedule, () => feed.tick()));
-  own.add(page.settingsChanged.listen((s, changed) => {
+  own.add(page.onDidChangeSettings.listen((s, changed) => {
     if (changed.has('feedFilter')) feed.setFilter(s.feedFilter);
     if (changed.has('hideDetails')) feed.relabel();
   }));
-  own.add(context.requests.serve('feedRelabel', () => feed.relabel()));
-  own.add(page.onSelect.listen((agent) => feed.setSelected(agent?.visitor.id ?? null)));
+  own.add(context.requests.serve('relabelFeed', () => feed.relabel()));
+  own.add(page.onDidSelect.listen((agent) => feed.setSelected(agent?.visitor.id ?? null)));
   // the window's layout decides; until its first word the feed follows its own setting
-  own.add(page.feedSetCollapsed.listen((collapsed) => feed.setCollapsed(collapsed)));
+  own.add(page.onDidFoldFeed.listen((collapsed) => feed.setCollapsed(collapsed)));
   feed.setCollapsed(!settings.get().feedOpen);
   return own;
 }

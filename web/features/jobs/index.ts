@@ -31,16 +31,16 @@ export function installJobs(context: FeatureContext<'jobs'>, assistant: (JobsAss
     enabled: () => settings.get().assistant,
     call: (icon) => callStaff(scene, icon),
     makeRoom: () => context.panels.makeRoom('jobs'),
-    layout: () => context.requests.layout(),
+    layout: () => context.requests.layOutWindow(),
     openAssistantSettings: () => context.requests.openSettings('assistant'),
     openAdminPage: (key) => openAdminPage(key),
     writeClipboard: pageClipboard(),
   }));
   own.defer(assistant.subscribe(() => drawer.refresh()));
-  own.add(page.settingsChanged.listen((_s, changed) => {
+  own.add(page.onDidChangeSettings.listen((_s, changed) => {
     if (changed.has('assistant') || changed.has('jobAfter')) drawer.refresh();
   }));
-  own.add(page.openFirstJob.listen(() => drawer.openJob()));
+  own.add(page.onDidClickCallingAssistant.listen(() => drawer.openJob()));
   own.add(context.requests.serve('openJob', (id) => drawer.openJob(id)));
   if (context.stamps) own.defer(context.stamps.subscribe(() => drawer.refresh()));
   // the main window's panels close it when another takes its place, and Escape in its turn

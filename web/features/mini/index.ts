@@ -46,7 +46,7 @@ export function installMini(context: FeatureContext<'mini'>, doc: Document = doc
     ? own.add(miniNews({ root, hasStore, settings, schedule: context.schedule, now: () => seams().clock.now() }))
     : null;
   own.add(page.onDidShowActivity.listen((e) => news?.arrive(e)));
-  own.add(page.settingsChanged.listen((_s, changed) => {
+  own.add(page.onDidChangeSettings.listen((_s, changed) => {
     if (changed.has('hideDetails')) news?.render();
   }));
   if (news) own.add(everySecondShown(context.schedule, () => news.refreshTimes()));

@@ -28,7 +28,7 @@ export function installPictures(context: FeatureContext, doc: Document = documen
     },
   }));
   own.add(page.onDidReplayEvent.listen((e) => lookUps.lookUp(e)));
-  own.add(page.refreshProducts.listen(() => lookUps.refreshProducts()));
+  own.add(page.onDidRankProducts.listen(() => lookUps.refreshProducts()));
   return own;
 }
 

@@ -81,7 +81,7 @@ export function installSettings(context: FeatureContext<'settings'>, doc: Docume
           set: (patch) => settings.set(patch),
           reset: () => settings.set({ ...SETTINGS_DEFAULTS, storeType: settings.get().storeType }),
         },
-        onSettingsChange: (cb) => page.settingsChanged.listen(() => cb()),
+        onSettingsChange: (cb) => page.onDidChangeSettings.listen(() => cb()),
         schedule: context.schedule,
         reducedMotion: () => seams().reducedMotion(),
         askNotifyPermission: () => void askNotifyPermission(),

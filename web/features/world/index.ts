@@ -10,7 +10,7 @@ export function installWorld(context: Pick<FeatureContext<'world'>, 'page' | 're
   const own = new DisposableStore();
   const { page, requests, scene } = context;
   own.add(requests.serve('setWorldState', (patch) => setWorldState(patch)));
-  own.add(page.settingsChanged.listen((s, changed) => {
+  own.add(page.onDidChangeSettings.listen((s, changed) => {
     if (changed.has('hideDetails')) setWorldState({ hidden: s.hideDetails });
   }));
   // the stored choices belong to the store each build is made for, named before

@@ -31,7 +31,7 @@ export const panelsScript = (): Promise<string> =>
     // the selection feature's part, as far as the panels see it
     phases.select.add((agent) => {
       scene.selected = agent;
-      page.onSelect.fire(agent);
+      page.onDidSelect.fire(agent);
     });
     // a free piece, one to buy, one too dear, one only earned, and a building work that can be undone
     phases.catalogue.add(() => [
@@ -61,7 +61,7 @@ export const panelsScript = (): Promise<string> =>
     installShop(context);
     installSelectionTips(context);
     stores.wirePanels();
-    requests.layout();
+    requests.layOutWindow();
     wireKeyboard({ doc: document, panels, blocked: () => false, settingsOpen: () => false, openSettings() {} });
     // the shop has an upper floor, so the floor button shows
     document.getElementById('floor-wrap').hidden = false;
@@ -73,7 +73,7 @@ export const panelsScript = (): Promise<string> =>
     page.onDidShowActivity.fire(enter, agent);
     window.pf = {
       selectShopper: () => phases.select.run(agent),
-      callingAssistant: () => page.openFirstJob.fire(),
+      callingAssistant: () => page.onDidClickCallingAssistant.fire(),
       seeHowToFix: () => requests.openJob(finding.id),
       closeAll: () => {
         while (panels.closeFirst()) {}
