@@ -63,7 +63,6 @@ export function makePageEvents() {
     // ---- the small window and the page-to-page events
     // ---- street and store switching
     onDidCountShoppers: new Emitter<[handle: string, visitors: number]>(),
-    onDidChangeStoreFigures: new Emitter(),
     /** Opens the welcome screen in its add mode (the drawer's and the street's Connect a store). */
     onDidAskToAddStore: new Emitter(),
   };
@@ -100,7 +99,6 @@ export const PAGE_EVENT_OWNERS = {
   onDidChangeStoreHour: 'start-up',
   onDidChangeChecks: 'start-up',
   onDidCountShoppers: 'start-up',
-  onDidChangeStoreFigures: 'start-up',
   onDidAskToAddStore: 'stores',
 } as const satisfies Record<PageEventName, PageEventOwner>;
 

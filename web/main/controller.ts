@@ -70,7 +70,6 @@ function refreshCounters(c: Controller): void {
   if (!c.isMini && c.activeStore && n !== c.streetCount) {
     c.streetCount = n;
     c.page.onDidCountShoppers.fire(c.activeStore.handle, n);
-    c.page.onDidChangeStoreFigures.fire();
   }
 }
 

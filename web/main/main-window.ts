@@ -18,7 +18,6 @@ import { runSelfTest } from './self-test';
 import { remindOfWriteAccess, WRITE_REMINDER_CHANGE_MS, WRITE_REMINDER_START_MS } from './write-reminder';
 
 /** How often the main window tells the small window its status and credits again. */
-export const STORES_REFRESH_MS = 30_000;
 /** The store's details are read again on focus at most this often, the first time this long after load. */
 export const FOCUS_REREAD_MS = 600_000;
 /** The credit rules wait for the first day tick. */
@@ -117,7 +116,6 @@ export function wireMainWindow(c: Controller, own: DisposableStore, features: In
   wireSoundButton(doc, own);
   wireFocusReread(c, own);
   wireWriteReminder(c, doc, own);
-  own.add(seams().schedule.every(STORES_REFRESH_MS, () => page.onDidChangeStoreFigures.fire()));
   void runSelfTest(c);
   wireUsageCounting(c.account, own);
   features.run('welcome');

@@ -195,7 +195,7 @@ describe('the drawer', () => {
     p.drawer!.refresh();
     expect($('.st-scroll')).toBe(before);
     seenAgo('shop-3', 4, MIN * 3);
-    page.onDidChangeStoreFigures.fire();
+    page.onDidCountShoppers.fire('shop-3', 4);
     expect($('.st-scroll')).not.toBe(before);
     expect(document.activeElement).toBe($$('.st-x')[2]);
     expect($('.st-scroll').scrollTop).toBe(40);

@@ -137,7 +137,8 @@ export function installStores(context: FeatureContext<'stores'>, doc: Document =
     };
     showName();
     own.add(page.onDidChangeStore.listen(showName));
-    own.add(page.onDidChangeStoreFigures.listen(() => drawer.refresh()));
+    // this store's count changed: the drawer shows it at once, else on its own clock
+    own.add(page.onDidCountShoppers.listen(() => drawer.refresh()));
     own.add(context.schedule.every(DRAWER_REFRESH_MS, () => drawer.refresh()));
     // stores without a colour get one from their logo, once
     for (const s of account.stores()) {
