@@ -3,6 +3,7 @@
 // fixed, the day's visitor, cart, order and revenue counts for the morning
 // report, and a week-later follow-up on each fix. One store per connected
 // store, kept in local storage under the store handle.
+import { Emitter } from '../base/event';
 import type { Disposable } from '../base/lifecycle';
 import { storeDayKey } from './clock';
 import { isObject } from './json';
@@ -110,6 +111,8 @@ export interface Assistant extends Disposable {
   jobs(): Job[];
   fromOrvane(findings: readonly ServiceFinding[], yesterday: (DayCounts & { day: string }) | null, today: DayCounts | null): void;
   takeFollowUp(now: number): FollowUp | null;
+  /** Runs `cb` whenever the findings or jobs may read differently (the setting `jobAfter` too); answers the unsubscribe. */
+  subscribe(cb: () => void): () => void;
 }
 
 const finiteOr0 = (v: unknown): number => saneQuantity(v) ?? 0;
@@ -211,10 +214,12 @@ function serviceSubject(f: ServiceFinding): string {
 
 /**
  * Opens the findings store of one store. `threshold` answers the setting
- * `jobAfter`; `onChange` runs when the findings or jobs may read differently.
+ * `jobAfter`; its subscribers hear whenever the findings or jobs may read differently.
  */
 /** `kept` false: the demo's day starts empty at each load and nothing is written, so its figures are the shop's own. */
-export function openAssistant(handle: string, onChange: () => void, threshold: () => number = () => 5, kept = true): Assistant {
+export function openAssistant(handle: string, threshold: () => number = () => 5, kept = true): Assistant {
+  const heard = new Emitter();
+  const onChange = () => heard.fire();
   const key = ASSISTANT_KEY_PREFIX + handle;
   const record: AssistantRecord = kept ? loadRecord(key) : { days: {}, reported: null, fixes: [] };
   let dirty = false;
@@ -427,6 +432,10 @@ export function openAssistant(handle: string, onChange: () => void, threshold: (
     jobs,
     fromOrvane,
     takeFollowUp,
+    subscribe(cb) {
+      const listening = heard.listen(cb);
+      return () => listening.dispose();
+    },
     dispose() {
       timer.dispose();
       stopHide();

@@ -37,11 +37,13 @@ export interface WatchingView {
   creditsLastText(rate: number): string;
   /** Takes up the account's balance after a metered call outside the checks. */
   syncCredits?(): void;
+  /** Runs `cb` whenever the credits change or are reported; answers the unsubscribe. */
+  subscribe(cb: () => void): () => void;
 }
 
 /** What the small window takes from the start-up: the main window's credits, the counters, the reload. */
 export interface SmallWindowPort {
-  /** The main window's report of the credits (null: not reported). */
+  /** The main window's report of the credits (null: not reported); what shows them draws again. */
   takeCredits(count: number | null): void;
   refreshCounters(): void;
   /** Reloads the page (the stored active store changed). */

@@ -5,7 +5,7 @@
 // (page-requests.ts), not an event. A feature's context hands it every event to listen to and
 // the firing side of its own only, so the type checker keeps the rest out.
 import { Emitter, type Listenable } from '../base/event';
-import type { ActivityEvent, FeedFilter, Settings, SettingsKey, StoreRecord, Visitor } from '../data/types';
+import type { ActivityEvent, Settings, SettingsKey, StoreRecord, Visitor } from '../data/types';
 import type { WorldStatePatch } from '../boards/world-state';
 import type { DailySummary } from '../data/summary';
 import type { ShopperAgent } from '../scene/shopper-agent';
@@ -18,70 +18,53 @@ export function makePageEvents() {
   return {
     // ---- the page as a whole
     /** A setting changed, here or in the other window (`fromOtherWindow`). */
-    settingsChanged: new Emitter<[settings: Settings, changed: Set<SettingsKey>, fromOtherWindow: boolean]>(),
+    onDidChangeSettings: new Emitter<[settings: Settings, changed: Set<SettingsKey>, fromOtherWindow: boolean]>(),
     /** The account's stores changed (the active store may be another). */
-    storeChanged: new Emitter<[store: StoreRecord | null]>(),
+    onDidChangeStore: new Emitter<[store: StoreRecord | null]>(),
     /** A visitor already in the shop signed in during the visit (the desktop feed's report). */
-    onSignIn: new Emitter<[visitor: Visitor]>(),
+    onDidSignIn: new Emitter<[visitor: Visitor]>(),
 
     // ---- the scene's reports
-    onSelect: new Emitter<[agent: ShopperAgent | null]>(),
-    onHover: new Emitter<[agent: ShopperAgent | null, at: ScreenPoint]>(),
-    onFollow: new Emitter<[agent: ShopperAgent | null]>(),
-    onStation: new Emitter<[station: { id: string; name: string }, at: ScreenPoint & { box: unknown }]>(),
-    onThingShow: new Emitter<[info: unknown, at: ScreenPoint]>(),
-    onStreetPick: new Emitter<[handle: string]>(),
-    onPicked: new Emitter<[info: unknown]>(),
-    onLevel: new Emitter<[level: 0 | 1]>(),
+    onDidSelect: new Emitter<[agent: ShopperAgent | null]>(),
+    onDidHover: new Emitter<[agent: ShopperAgent | null, at: ScreenPoint]>(),
+    onDidFollow: new Emitter<[agent: ShopperAgent | null]>(),
+    onDidPointAtStation: new Emitter<[station: { id: string; name: string }, at: ScreenPoint & { box: unknown }]>(),
+    onDidPointAtThing: new Emitter<[info: unknown, at: ScreenPoint]>(),
+    onDidPickStreetStore: new Emitter<[handle: string]>(),
+    onDidPickThing: new Emitter<[info: unknown]>(),
+    onDidChangeLevel: new Emitter<[level: 0 | 1]>(),
     /** The shop assistant was clicked while calling. */
-    openFirstJob: new Emitter(),
+    onDidClickCallingAssistant: new Emitter(),
 
+    // ---- the shoppers' activity
+    /** An activity reached the shop, shown or not (the assistant counts it into its day). */
+    onDidReachShop: new Emitter<[event: ActivityEvent]>(),
+    /** A shopper's activity was shown in the shop (the feed, the profile, carts, notifications, the news line). */
+    onDidShowActivity: new Emitter<[event: ActivityEvent, agent: ShopperAgent]>(),
     // ---- the live feed
-    feedAdd: new Emitter<[event: ActivityEvent, agent: ShopperAgent]>(),
-    feedTick: new Emitter(),
-    feedSetFilter: new Emitter<[filter: FeedFilter]>(),
     /** The window's layout folds the feed away or opens it. */
-    feedSetCollapsed: new Emitter<[collapsed: boolean]>(),
-    // ---- the visitor profile
-    profileUpdate: new Emitter<[agent: ShopperAgent]>(),
-    profileTick: new Emitter(),
-    /** A selected shopper's profile shown again (details hidden or shown). */
-    profileRefresh: new Emitter(),
-    // ---- the assistant and its jobs
-    /** An event that reached the shop, shown or not: the assistant counts it into its day. */
-    assistantNote: new Emitter<[event: ActivityEvent]>(),
-    /** The assistant's findings or the stamps changed (the start-up's answer to the request of that name). */
-    refreshJobs: new Emitter(),
+    onDidFoldFeed: new Emitter<[collapsed: boolean]>(),
     // ---- pictures, carts and orders, notifications
-    lookUpPicture: new Emitter<[event: ActivityEvent]>(),
+    /** An event of the store's was replayed into the shop (its picture looked up, told to the small window). */
+    onDidReplayEvent: new Emitter<[event: ActivityEvent]>(),
     /** The shop's products shown again (the daily summary's most wanted first). */
-    refreshProducts: new Emitter(),
-    noteCartsAndOrders: new Emitter<[event: ActivityEvent]>(),
-    notifyActivity: new Emitter<[event: ActivityEvent]>(),
+    onDidRankProducts: new Emitter(),
     /** An order reached the till: its milestones, stamps and season count follow. */
-    orderNoted: new Emitter<[event: ActivityEvent]>(),
+    onDidNoteOrder: new Emitter<[event: ActivityEvent]>(),
     // ---- milestones and stamps; seasons in the shop
     /** The daily summary's all-time totals, for the milestones. */
-    milestonesFromOrvane: new Emitter<[totals: DailySummary['totals']]>(),
-    seasonPieces: new Emitter(),
-    placePartnerPieces: new Emitter(),
+    onDidReportTotals: new Emitter<[totals: DailySummary['totals']]>(),
+    onDidBuildLook: new Emitter(),
     // ---- daylight
     /** The store's hour for the daylight, or null when day and night are off. */
-    setDaylight: new Emitter<[hour: number | null]>(),
+    onDidChangeStoreHour: new Emitter<[hour: number | null]>(),
     // ---- speed card and credits badge
-    refreshSpeedCard: new Emitter(),
-    /** The credits changed or were reported (the start-up's answer to the request of that name). */
-    refreshCredits: new Emitter(),
+    onDidChangeChecks: new Emitter(),
     // ---- the small window and the page-to-page events
-    miniNewsTick: new Emitter(),
-    emitEvent: new Emitter<[event: ActivityEvent]>(),
-    /** Every 5 s in the main window: the status and the credits told to the small window again. */
-    repeatToMini: new Emitter(),
     // ---- street and store switching
-    streetCount: new Emitter<[handle: string, visitors: number]>(),
-    refreshStoresDrawer: new Emitter(),
+    onDidCountShoppers: new Emitter<[handle: string, visitors: number]>(),
     /** Opens the welcome screen in its add mode (the drawer's and the street's Connect a store). */
-    addStore: new Emitter(),
+    onDidAskToAddStore: new Emitter(),
   };
 }
 
@@ -93,44 +76,30 @@ export type PageEventOwner = 'start-up' | 'stores' | 'selection-tips' | 'summary
 
 /** Each event's one owner. */
 export const PAGE_EVENT_OWNERS = {
-  settingsChanged: 'start-up',
-  storeChanged: 'start-up',
-  onSignIn: 'start-up',
-  onSelect: 'start-up',
-  onHover: 'start-up',
-  onFollow: 'start-up',
-  onStation: 'start-up',
-  onThingShow: 'start-up',
-  onStreetPick: 'start-up',
-  onPicked: 'start-up',
-  onLevel: 'start-up',
-  openFirstJob: 'start-up',
-  feedAdd: 'start-up',
-  feedTick: 'start-up',
-  feedSetFilter: 'start-up',
-  feedSetCollapsed: 'selection-tips',
-  profileUpdate: 'start-up',
-  profileTick: 'start-up',
-  profileRefresh: 'start-up',
-  assistantNote: 'start-up',
-  refreshJobs: 'start-up',
-  lookUpPicture: 'start-up',
-  refreshProducts: 'summary',
-  noteCartsAndOrders: 'start-up',
-  notifyActivity: 'start-up',
-  orderNoted: 'carts',
-  milestonesFromOrvane: 'summary',
-  seasonPieces: 'start-up',
-  placePartnerPieces: 'start-up',
-  setDaylight: 'start-up',
-  refreshSpeedCard: 'start-up',
-  refreshCredits: 'start-up',
-  miniNewsTick: 'start-up',
-  emitEvent: 'start-up',
-  repeatToMini: 'start-up',
-  streetCount: 'start-up',
-  refreshStoresDrawer: 'start-up',
-  addStore: 'stores',
+  onDidChangeSettings: 'start-up',
+  onDidChangeStore: 'start-up',
+  onDidSignIn: 'start-up',
+  onDidSelect: 'start-up',
+  onDidHover: 'start-up',
+  onDidFollow: 'start-up',
+  onDidPointAtStation: 'start-up',
+  onDidPointAtThing: 'start-up',
+  onDidPickStreetStore: 'start-up',
+  onDidPickThing: 'start-up',
+  onDidChangeLevel: 'start-up',
+  onDidClickCallingAssistant: 'start-up',
+  onDidReachShop: 'start-up',
+  onDidShowActivity: 'start-up',
+  onDidFoldFeed: 'selection-tips',
+  onDidReplayEvent: 'start-up',
+  onDidRankProducts: 'summary',
+  onDidNoteOrder: 'carts',
+  onDidReportTotals: 'summary',
+  onDidBuildLook: 'start-up',
+  onDidChangeStoreHour: 'start-up',
+  onDidChangeChecks: 'start-up',
+  onDidCountShoppers: 'start-up',
+  onDidAskToAddStore: 'stores',
 } as const satisfies Record<PageEventName, PageEventOwner>;
 
 /** The one piece that fires an event. */

@@ -8,19 +8,13 @@ import type { WorldStatePatch } from '../boards/world-state';
 
 export interface PageRequests {
   /** The window's layout worked out again (a panel opened or closed, the feed folded, the window resized). */
-  layout(): void;
+  layOutWindow(): void;
   /** Opens the settings dialog, at the tab of that id when one is given (e.g. "set-stamps"). */
   openSettings(tab: string | null): void;
   /** A change to the boards' world state (an empty patch wakes them). */
   setWorldState(patch: WorldStatePatch): void;
-  /** The assistant's findings or the stamps changed: the jobs drawer and the settings show them again. */
-  refreshJobs(): void;
-  /** The credits changed or were reported: everything that shows them draws again. */
-  refreshCredits(): void;
-  /** The small window's news line drawn again. */
-  miniNewsRender(): void;
   /** The feed's rows labelled again (details hidden or shown, a name learnt). */
-  feedRelabel(): void;
+  relabelFeed(): void;
   /** Opens the job of that finding in the jobs drawer. */
   openJob(findingId: string): void;
   /** Hides the card of the thing pointed at in the shop. */
@@ -34,20 +28,14 @@ export interface PageRequests {
 export type PageRequestName = keyof PageRequests;
 
 /** Who answers a request: the start-up (web/main) or the feature of that name. */
-export type PageRequestOwner = 'start-up' | 'selection-tips' | 'settings' | 'world' | 'mini' | 'feed' | 'jobs' | 'tips' | 'shop' | 'stores';
+export type PageRequestOwner = 'start-up' | 'selection-tips' | 'settings' | 'world' | 'feed' | 'jobs' | 'tips' | 'shop' | 'stores';
 
-/**
- * Each request's one answering piece. The jobs and the credits show in several
- * panels, so the start-up answers those by firing its event of the same name.
- */
+/** Each request's one answering piece. */
 export const PAGE_REQUEST_OWNERS = {
-  layout: 'selection-tips',
+  layOutWindow: 'selection-tips',
   openSettings: 'settings',
   setWorldState: 'world',
-  refreshJobs: 'start-up',
-  refreshCredits: 'start-up',
-  miniNewsRender: 'mini',
-  feedRelabel: 'feed',
+  relabelFeed: 'feed',
   openJob: 'jobs',
   hideThingTip: 'tips',
   refreshShopSheet: 'shop',

@@ -11,6 +11,7 @@ import { DemoFeed } from '../data/demo-feed';
 import { ActivityFeed } from '../data/feed';
 import { MemoryAccount, pickWindowAccount } from '../data/memory-account';
 import { seams } from '../data/seams';
+import { everySecondShown } from '../data/timers';
 import { openSeasonProgress } from '../data/season-progress';
 import { settingsStore } from '../data/settings';
 import { startAudio } from '../data/sounds';
@@ -41,7 +42,6 @@ import { sceneEvents } from './scene-events';
 import { applySettings, reactToSettings } from './settings-reactions';
 import { welcomeOpen, wireMainWindow } from './main-window';
 
-export const SECOND_TICK_MS = 1000;
 export const DAYLIGHT_MS = 300_000;
 
 import type { Controller } from './controller-handles';
@@ -71,8 +71,7 @@ function refreshCounters(c: Controller): void {
   showCounter('m-revenue', formatMoney(c.sessionCounts.revenue));
   if (!c.isMini && c.activeStore && n !== c.streetCount) {
     c.streetCount = n;
-    c.page.streetCount.fire(c.activeStore.handle, n);
-    c.page.refreshStoresDrawer.fire();
+    c.page.onDidCountShoppers.fire(c.activeStore.handle, n);
   }
 }
 
@@ -111,15 +110,12 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   };
   const own = new DisposableStore();
   const page = makePageEvents();
-  // the jobs and the credits show in several panels: asked for by anyone, told to all of them here
   const requests = makePageRequests();
-  own.add(requests.serve('refreshJobs', () => page.refreshJobs.fire()));
-  own.add(requests.serve('refreshCredits', () => page.refreshCredits.fire()));
   const schedule = seams().schedule;
   own.defer(account.subscribe(() => {
     const now = account.active();
     setStoreTimeZone(now?.timeZone ?? store?.timeZone);
-    page.storeChanged.fire(now);
+    page.onDidChangeStore.fire(now);
     if (!store) return;
     // this page's store left the account (dropped by the service, disconnected): start on what is left
     const gone = !account.stores().some((s) => s.handle === store.handle);
@@ -165,10 +161,10 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const panels = new OpenPanels();
   // the demo in memory keeps no day of its own between runs: its "So far" is what this shop saw
   const keepsDays = !(account instanceof MemoryAccount && account.memory);
-  const assistant = store && main ? openAssistant(store.handle, () => requests.refreshJobs(), () => settingsStore.get().jobAfter, keepsDays) : null;
+  const assistant = store && main ? openAssistant(store.handle, () => settingsStore.get().jobAfter, keepsDays) : null;
   if (assistant) own.add(assistant);
   if (main && activitySource instanceof ActivityFeed) {
-    activitySource.onSignIn = (visitor) => page.onSignIn.fire(visitor);
+    activitySource.onSignIn = (visitor) => page.onDidSignIn.fire(visitor);
     own.defer(() => {
       activitySource.onSignIn = null;
     });
@@ -192,8 +188,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     notices: () => notices,
     ingestEvent: (e) => c.ingestEvent(e),
     refreshCounters: () => c.refreshCounters(),
-    refreshCredits: () => requests.refreshCredits(),
-    refreshSpeedCard: () => page.refreshSpeedCard.fire(),
+    refreshSpeedCard: () => page.onDidChangeChecks.fire(),
     openBuyCredits: (pack) => openBuyCredits(pack),
     openPlanSettings: () => openLink(buyCreditsUrl()),
     miniCreditsKnown: () => miniCreditsKnown,
@@ -243,6 +238,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
           takeCredits: (count) => {
             miniCreditsKnown = count !== null;
             c.watching.knownCredits = count ?? 0;
+            c.watching.creditsChanged();
           },
           refreshCounters: () => c.refreshCounters(),
           reload: () => c.reload(),
@@ -286,8 +282,8 @@ export async function startController(options: StartOptions = {}): Promise<Contr
 
   // 11. sounds, look, bell and counters; audio on the first press; the seconds tick
   applySettings(c, s);
-  own.add(page.settingsChanged.listen((next, changed, other) => reactToSettings(c, next, changed, other)));
-  own.defer(settingsStore.subscribe((next, changed, other) => page.settingsChanged.fire(next, changed, other)));
+  own.add(page.onDidChangeSettings.listen((next, changed, other) => reactToSettings(c, next, changed, other)));
+  own.defer(settingsStore.subscribe((next, changed, other) => page.onDidChangeSettings.fire(next, changed, other)));
   let audioStarted = false;
   const stopPress = seams().onPointerDown(() => {
     if (audioStarted) return;
@@ -296,18 +292,15 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     stopPress();
   });
   own.defer(stopPress);
-  own.add(schedule.every(SECOND_TICK_MS, () => {
-    if (seams().isHidden()) return;
-    page.feedTick.fire();
-    page.miniNewsTick.fire();
-    page.profileTick.fire();
-    c.refreshCounters();
-  }));
+  // the counters' second; the feed, the profile and the news line keep their own
+  own.add(everySecondShown(schedule, () => c.refreshCounters()));
   const title = byId('m-store');
   if (title) title.textContent = store?.name ?? 'Pennyfold';
 
   // 12. the small window takes over from here
   if (isMini) {
+    // the stored count shows until the main window reports
+    c.watching.creditsChanged();
     features.run('startMini');
     return c;
   }
@@ -323,14 +316,13 @@ export async function startController(options: StartOptions = {}): Promise<Contr
 
 function applyDaylight(c: Controller): void {
   const hour = storeHourOfDay();
-  c.page.setDaylight.fire(settingsStore.get().dayNight ? hour : null);
+  c.page.onDidChangeStoreHour.fire(settingsStore.get().dayNight ? hour : null);
   c.requests.setWorldState({ hour });
 }
 
-/** Every replayed event: its picture looked up, into the scene, on to the small window. */
+/** Every replayed event: told (its picture looked up, on to the small window), then into the scene. */
 export function ingestEvent(c: Controller, e: ActivityEvent): void {
-  if (!c.isMini) c.page.lookUpPicture.fire(e);
+  c.page.onDidReplayEvent.fire(e);
   ingestIntoScene(c.scene, e);
-  c.page.emitEvent.fire(e);
 }
 

@@ -18,8 +18,6 @@ import { runSelfTest } from './self-test';
 import { remindOfWriteAccess, WRITE_REMINDER_CHANGE_MS, WRITE_REMINDER_START_MS } from './write-reminder';
 
 /** How often the main window tells the small window its status and credits again. */
-export const MINI_REPEAT_MS = 5000;
-export const STORES_REFRESH_MS = 30_000;
 /** The store's details are read again on focus at most this often, the first time this long after load. */
 export const FOCUS_REREAD_MS = 600_000;
 /** The credit rules wait for the first day tick. */
@@ -45,7 +43,7 @@ function wireBuyCredits(c: Controller, doc: Document, own: DisposableStore): voi
 
 /** The layout now and on every window resize. */
 function wireLayout(c: Controller, doc: Document, own: DisposableStore): void {
-  const lay = (): void => c.requests.layout();
+  const lay = (): void => c.requests.layOutWindow();
   lay();
   const win = doc.defaultView;
   win?.addEventListener('resize', lay);
@@ -118,9 +116,7 @@ export function wireMainWindow(c: Controller, own: DisposableStore, features: In
   wireSoundButton(doc, own);
   wireFocusReread(c, own);
   wireWriteReminder(c, doc, own);
-  own.add(seams().schedule.every(STORES_REFRESH_MS, () => page.refreshStoresDrawer.fire()));
   void runSelfTest(c);
-  own.add(seams().schedule.every(MINI_REPEAT_MS, () => page.repeatToMini.fire()));
   wireUsageCounting(c.account, own);
   features.run('welcome');
   own.add(wireKeyboard({

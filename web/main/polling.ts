@@ -1,6 +1,7 @@
 // The main window's checks on the store: when the next one runs (the chosen
 // rate, another while hidden, the service's waits, back-off, pauses), what
 // one check does, and how the credits pace the checking.
+import { Emitter } from '../base/event';
 import type { Disposable } from '../base/lifecycle';
 import { checksPerHour, creditsLeft, hoursOfCredits } from '../data/credits';
 import { keychainFaultOf } from '../data/faults';
@@ -78,7 +79,6 @@ export interface PollingDeps {
   notices(): NoticesLike | null;
   ingestEvent(e: ActivityEvent): void;
   refreshCounters(): void;
-  refreshCredits(): void;
   refreshSpeedCard(): void;
   openBuyCredits(pack?: number): void;
   openPlanSettings(): void;
@@ -101,6 +101,8 @@ export class Watching {
   readonly liveAccepted: Record<RateKey, boolean>;
   readonly rateBeforeLive: Record<RateKey, number>;
   private readonly d: PollingDeps;
+  /** Who shows the credits: told whenever they change or are reported. */
+  private readonly creditsHeard = new Emitter();
   /** The one-off timers in flight and the page subscriptions, released on dispose. */
   private readonly pending = new Set<Disposable>();
 
@@ -113,6 +115,17 @@ export class Watching {
       rateOpen: s.rateOpen === STEP_LIVE ? STEP_OPEN_DEFAULT : s.rateOpen,
       rateHidden: s.rateHidden === STEP_LIVE ? STEP_HIDDEN_DEFAULT : s.rateHidden,
     };
+  }
+
+  /** Runs `cb` whenever the credits change or are reported; answers the unsubscribe. */
+  subscribe(cb: () => void): () => void {
+    const listening = this.creditsHeard.listen(cb);
+    return () => listening.dispose();
+  }
+
+  /** Tells everything that shows the credits to draw them again. */
+  creditsChanged(): void {
+    this.creditsHeard.fire();
   }
 
   private now(): number {
@@ -148,7 +161,7 @@ export class Watching {
     const stopFocus = seams().onFocus(() => this.focused());
     this.pending.add({ dispose: stopVisibility });
     this.pending.add({ dispose: stopFocus });
-    this.d.refreshCredits();
+    this.creditsChanged();
     this.scheduleCheck();
   }
 
@@ -180,7 +193,7 @@ export class Watching {
     this.lastCheckAt = now;
     this.d.account.spend(1);
     if (this.creditsKnown) this.knownCredits = Math.max(0, this.knownCredits - 1);
-    this.d.refreshCredits();
+    this.creditsChanged();
     let events: ActivityEvent[];
     try {
       events = await this.d.source.poll(now);
@@ -206,7 +219,7 @@ export class Watching {
     const left = creditsLeft(this.d.account.balance());
     if (left !== this.knownCredits) {
       this.knownCredits = left;
-      this.d.refreshCredits();
+      this.creditsChanged();
     }
   }
 
@@ -248,7 +261,7 @@ export class Watching {
       } else this.holdFor(step, transientText(why, err));
     } else if (why === 'quota') {
       this.knownCredits = 0;
-      this.d.refreshCredits();
+      this.creditsChanged();
       this.checkCreditsLeft();
       this.scheduleCheck();
     } else if (PLAN_STOPS.has(why)) {
@@ -331,7 +344,7 @@ export class Watching {
   /** The low-credit threshold changed: below the credits left, the pause may come again. */
   lowCreditsChanged(): void {
     if (this.knownCredits > this.d.settings.get().lowCredits) this.lowWarned = false;
-    this.d.refreshCredits();
+    this.creditsChanged();
   }
 
   slowDownOnExtra(): void {
@@ -453,6 +466,6 @@ export class Watching {
   ratesChanged(fromOtherWindow: boolean): void {
     if (this.confirmLiveRate(fromOtherWindow)) return;
     this.scheduleCheck();
-    this.d.refreshCredits();
+    this.creditsChanged();
   }
 }

@@ -27,39 +27,35 @@ export function sceneEvents(c: SceneEventPorts, isMini: boolean): SceneEvents {
       const sound = ACTIVITIES[event.activity]?.sound;
       if (main && sound) playSound(sound);
       countSale(c, event);
-      const page = c.page;
-      page.feedAdd.fire(event, agent);
-      page.profileUpdate.fire(agent);
-      page.assistantNote.fire(event);
-      if (main) page.noteCartsAndOrders.fire(event);
       c.stationCounts.set(event.activity, (c.stationCounts.get(event.activity) ?? 0) + 1);
-      page.notifyActivity.fire(event);
+      c.page.onDidReachShop.fire(event);
+      c.page.onDidShowActivity.fire(event, agent);
       c.refreshCounters();
     },
     // both windows count every cart and order that reached their shop, shown or not,
     // and the store's day counts the same arrivals, so it never falls below the session
     onUnshown: (event) => {
-      c.page.assistantNote.fire(event);
+      c.page.onDidReachShop.fire(event);
       if (!countSale(c, event)) return;
       c.refreshCounters();
     },
-    onSelect: (agent) => c.page.onSelect.fire(agent),
-    onAssistant: () => c.page.openFirstJob.fire(),
-    onHover: (agent, at) => c.page.onHover.fire(agent, at),
-    onFollow: (agent) => c.page.onFollow.fire(agent),
-    onStreetPick: (handle) => c.page.onStreetPick.fire(handle),
-    onStation: (station, at) => c.page.onStation.fire(station, at),
+    onSelect: (agent) => c.page.onDidSelect.fire(agent),
+    onAssistant: () => c.page.onDidClickCallingAssistant.fire(),
+    onHover: (agent, at) => c.page.onDidHover.fire(agent, at),
+    onFollow: (agent) => c.page.onDidFollow.fire(agent),
+    onStreetPick: (handle) => c.page.onDidPickStreetStore.fire(handle),
+    onStation: (station, at) => c.page.onDidPointAtStation.fire(station, at),
     onDelight: (kind) => {
       if (c.isMini) return;
       if (kind === 'bell') playSound('bell');
       else chirp();
     },
     onThing: (info, at) => {
-      if (info && at) c.page.onThingShow.fire(info, at);
+      if (info && at) c.page.onDidPointAtThing.fire(info, at);
       else c.requests.hideThingTip();
     },
-    onPicked: (info) => c.page.onPicked.fire(info),
-    onLevel: (level) => c.page.onLevel.fire(level),
+    onPicked: (info) => c.page.onDidPickThing.fire(info),
+    onLevel: (level) => c.page.onDidChangeLevel.fire(level),
   };
   // the sign is clickable only where it can open the store's site
   if (!isMini) {

@@ -34,7 +34,7 @@ export function applyBell(s: Settings): void {
 export function applyLook(c: Controller, look: LookId): void {
   // the look last asked of the scene: its build may still be loading
   if (look === c.scene.look) return;
-  void c.scene.build(look).then(() => c.page.placePartnerPieces.fire());
+  void c.scene.build(look).then(() => c.page.onDidBuildLook.fire());
   if (c.scene.street) {
     for (const ms of STREET_REDRAWS_MS) seams().schedule.after(ms, () => c.scene.street && c.requests.redrawStreet());
   }
@@ -48,8 +48,13 @@ export function applySettings(c: Controller, s: Settings): void {
   c.refreshCounters();
 }
 
+/**
+ * The start-up's own reactions: the audio and the top bar's toggles, the
+ * scene it made (look, store type, shopper limit), the store's hour it keeps,
+ * the checks on the store and the usage queue. Every feature follows the
+ * settings it shows itself, through `onDidChangeSettings`.
+ */
 export function reactToSettings(c: Controller, s: Settings, changed: Set<SettingsKey>, fromOtherWindow: boolean): void {
-  const main = !c.isMini;
   if (changed.has('sound') || changed.has('volume') || changed.has('sounds')) applySounds(c, s);
   if (changed.has('look')) applyLook(c, s.look);
   if (changed.has('storeType')) {
@@ -57,19 +62,8 @@ export function reactToSettings(c: Controller, s: Settings, changed: Set<Setting
     void c.scene.setStoreType(s.storeType);
   }
   if (changed.has('notify')) applyBell(s);
-  const page = c.page;
-  if (changed.has('feedOpen')) c.requests.layout();
-  if (changed.has('feedFilter')) page.feedSetFilter.fire(s.feedFilter);
-  if (changed.has('assistant') || changed.has('jobAfter')) c.requests.refreshJobs();
   if (changed.has('dayNight')) c.applyDaylight();
-  if (changed.has('seasons') && main) page.seasonPieces.fire();
   if (changed.has('shareUsage') && !s.shareUsage) clearUsageQueue();
-  if (changed.has('hideDetails')) {
-    c.requests.setWorldState({ hidden: s.hideDetails });
-    c.requests.feedRelabel();
-    if (c.isMini) c.requests.miniNewsRender();
-    page.profileRefresh.fire();
-  }
   if (changed.has('lowCredits')) c.watching.lowCreditsChanged();
   if (changed.has('rateOpen') || changed.has('rateHidden')) c.watching.ratesChanged(fromOtherWindow);
   if (changed.has('maxShoppers')) setMaxPeople(c.scene, s.maxShoppers);

@@ -38,7 +38,8 @@ afterEach(() => {
 
 function assistant(jobAfter = 5) {
   const calls = { n: 0 };
-  const a = openAssistant('shop', () => (calls.n += 1), () => jobAfter);
+  const a = openAssistant('shop', () => jobAfter);
+  a.subscribe(() => void (calls.n += 1));
   open.push(a);
   return { a, calls };
 }
@@ -59,7 +60,7 @@ describe('assistant findings', () => {
 
   it('in the demo starts the day empty and writes nothing, so its counts are this shop’s own', () => {
     hub.storage.setItem(`${ASSISTANT_KEY_PREFIX}shop`, JSON.stringify({ days: { '2025-03-03': { visitors: 140, carts: 70, orders: 19, revenue: 900, seen: {} } } }));
-    const a = openAssistant('shop', () => {}, () => 5, false);
+    const a = openAssistant('shop', () => 5, false);
     open.push(a);
     const v = visitor();
     a.note(event(v, 'enter', { t: now }));

@@ -56,7 +56,7 @@ interface Start {
 function startPage(): Start {
   const shown: string[] = [];
   loadCachedSummary('');
-  const assistant = openAssistant('spring-garden', () => {});
+  const assistant = openAssistant('spring-garden');
   const run = startDailySummary({
     handle: 'spring-garden',
     fetch: async () => ({

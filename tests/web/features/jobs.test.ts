@@ -307,7 +307,8 @@ describe('the click table', () => {
 describe('over the assistant\u2019s own store', () => {
   it('a finding the service counted: done pays once, undo keeps it paid, putting it off empties the list', () => {
     let refreshes = 0;
-    const real = openAssistant('shop', () => {
+    const real = openAssistant('shop');
+    real.subscribe(() => {
       refreshes += 1;
       drawer?.refresh();
     });

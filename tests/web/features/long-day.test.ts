@@ -44,7 +44,7 @@ it('a long day at the fastest speed piles nothing up', async () => {
   settingsStore.set({ rateOpen: 9 });
   const minutes: { geometries: number; textures: number; objects: number; elements: number; timers: number }[] = [];
   let arrivals = 0;
-  const counting = c.page.feedAdd.listen(() => void arrivals++);
+  const counting = c.page.onDidShowActivity.listen(() => void arrivals++);
   for (let minute = 0; minute < 25; minute++) {
     for (let second = 0; second < 60; second++) {
       await vi.advanceTimersByTimeAsync(1000);

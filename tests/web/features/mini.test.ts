@@ -25,7 +25,7 @@ let storage: MemoryStorage;
 let invoked: string[];
 let reloads: number;
 let ingested: ActivityEvent[];
-let watching: { knownCredits: number; creditsKnown: boolean };
+let watching: { knownCredits: number; creditsKnown: boolean; subscribe(cb: () => void): () => void };
 
 const $ = (id: string) => document.getElementById(id)!;
 const rows = () => Array.from(document.querySelectorAll('#m-news .news'));
@@ -41,7 +41,7 @@ beforeEach(() => {
   invoked = [];
   reloads = 0;
   ingested = [];
-  watching = { knownCredits: 700, creditsKnown: true };
+  watching = { knownCredits: 700, creditsKnown: true, subscribe: () => () => {} };
   const bridge = {
     invoke: (cmd: string) => {
       invoked.push(cmd);
@@ -88,7 +88,10 @@ function start(store: StoreRecord | null = STORE): StartUpContext {
     scene: { phases },
     settings: settingsStore,
     store,
-    schedule: { after: (ms: number, fn: () => void) => { const id = setTimeout(fn, ms); return { dispose: () => clearTimeout(id) }; } },
+    schedule: {
+      after: (ms: number, fn: () => void) => { const id = setTimeout(fn, ms); return { dispose: () => clearTimeout(id) }; },
+      every: (ms: number, fn: () => void) => { const id = setInterval(fn, ms); return { dispose: () => clearInterval(id) }; },
+    },
     watching,
     smallWindow: {
       takeCredits: (n: number | null) => {
@@ -107,7 +110,7 @@ function start(store: StoreRecord | null = STORE): StartUpContext {
 
 /** An arrival in the small window's own shop. */
 function arrive(c: StartUpContext, e: ActivityEvent): void {
-  c.page.notifyActivity.fire(e);
+  c.page.onDidShowActivity.fire(e, { visitor: e.visitor, history: [e] } as never);
 }
 
 describe('the small window news', () => {

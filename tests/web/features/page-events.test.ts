@@ -50,13 +50,13 @@ describe('the page events', () => {
   it('a feature sees the others\' events to listen to only, its own to fire too', () => {
     const events = makePageEvents();
     const view = pageViewFor(events, 'carts') as unknown as Record<string, unknown>;
-    expect(view.orderNoted).toBe(events.orderNoted);
-    expect(view.addStore).not.toBeInstanceOf(Emitter);
-    expect('fire' in (view.addStore as object)).toBe(false);
+    expect(view.onDidNoteOrder).toBe(events.onDidNoteOrder);
+    expect(view.onDidAskToAddStore).not.toBeInstanceOf(Emitter);
+    expect('fire' in (view.onDidAskToAddStore as object)).toBe(false);
     const heard: string[] = [];
-    (view.addStore as Emitter<[unknown]>).listen(() => heard.push('addStore'));
-    events.addStore.fire();
-    expect(heard).toEqual(['addStore']);
+    (view.onDidAskToAddStore as Emitter<[unknown]>).listen(() => heard.push('onDidAskToAddStore'));
+    events.onDidAskToAddStore.fire();
+    expect(heard).toEqual(['onDidAskToAddStore']);
   });
 });
 

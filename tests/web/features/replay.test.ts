@@ -187,7 +187,8 @@ describe('desktop notifications', () => {
     settingsStore.set({ notify: when.notify ?? true, notifyOn: { ...settingsStore.get().notifyOn, order: when.kindOn ?? true } });
     const c = context();
     const own = installNotify(c);
-    c.page.notifyActivity.fire(event(visitor({ name: null }), activity, fields));
+    const e = event(visitor({ name: null }), activity, fields);
+    c.page.onDidShowActivity.fire(e, { visitor: e.visitor, history: [e] } as never);
     expect(sent).toEqual(expected);
     own.dispose();
   });

@@ -95,7 +95,7 @@ afterEach(() => {
   undo();
 });
 
-const order = () => page.orderNoted.fire({} as never);
+const order = () => page.onDidNoteOrder.fire({} as never);
 
 describe('stamps, trophies and rewards', () => {
   it('two stamps within 350 ms show one toast with their sum, "{first label} and 1 more"', () => {
@@ -131,7 +131,7 @@ describe('stamps, trophies and rewards', () => {
 
   it('a service best of 7 over 30 days, then a local day of 8, makes the local record', () => {
     start();
-    page.milestonesFromOrvane.fire({ orders_all_time: 40, best_day: { date: '2026-02-01', orders: 7 }, best_day_window_days: 30 });
+    page.onDidReportTotals.fire({ orders_all_time: 40, best_day: { date: '2026-02-01', orders: 7 }, best_day_window_days: 30 });
     expect(trophies.at(-1)).toEqual(['First order', 'Best in 30 days: 7']);
     now = day('2026-03-09');
     order();
@@ -144,7 +144,7 @@ describe('stamps, trophies and rewards', () => {
 
   it('the first order ever is no record, whatever the service reported', () => {
     start();
-    page.milestonesFromOrvane.fire({ orders_all_time: 500, best_day: null, best_day_window_days: null });
+    page.onDidReportTotals.fire({ orders_all_time: 500, best_day: null, best_day_window_days: null });
     order();
     expect(wallet.hasEarned('record_day')).toBe(false);
   });

@@ -44,16 +44,16 @@ function setup(width = 1000, look: LookId = 'soft-clay', counts = new Map([['add
   // the selection feature's part, as far as these features see it
   scene.phases.select.add((agent) => {
     scene.selected = agent;
-    page.onSelect.fire(agent);
+    page.onDidSelect.fire(agent);
   });
   scene.phases.followShopper.add((agent) => {
     followed.push(agent);
     scene.following = agent;
-    page.onFollow.fire(agent);
+    page.onDidFollow.fire(agent);
   });
   scene.phases.showAlone.add((on) => void (scene.alone = on));
   const collapsed: boolean[] = [];
-  page.feedSetCollapsed.listen((c) => void collapsed.push(c));
+  page.onDidFoldFeed.listen((c) => void collapsed.push(c));
   const context = {
     window: 'main', page, requests: makePageRequests(), scene, settings: settingsStore, account: new MemoryAccount(true), store: null,
     schedule: seams().schedule, watching: null, smallWindow: null, panels: new OpenPanels(), mainWindow: { assistant: null, stationCounts: counts },
@@ -72,6 +72,23 @@ beforeEach(() => {
 afterEach(() => undo());
 
 describe('selection, profile and layout', () => {
+  it('follows the settings it shows: hidden details redraw the profile, the feed setting lays out again', () => {
+    const t = setup(1600);
+    t.scene.phases.select.run(agent(visitor({ name: 'Ada' })));
+    const shown = () => [$('#profile .pf-name').textContent, t.collapsed.at(-1)];
+    expect(shown()).toEqual(['Ada', false]);
+    const changed = (patch: Parameters<typeof settingsStore.set>[0]) => {
+      settingsStore.set(patch);
+      t.page.onDidChangeSettings.fire(settingsStore.get(), new Set(Object.keys(patch) as (keyof typeof patch)[]), false);
+    };
+    changed({ hideDetails: true });
+    changed({ feedOpen: false });
+    expect(shown()).toEqual(['Customer', true]);
+    changed({ hideDetails: false });
+    changed({ feedOpen: true });
+    t.dispose();
+  });
+
   it('opens the profile on a selection, folds the feed in a narrow window and shifts the stage', () => {
     const t = setup(1000);
     const a = agent(visitor({ signedIn: true }));
@@ -107,14 +124,14 @@ describe('selection, profile and layout', () => {
     const t = setup();
     const v = visitor({ name: 'Ada' });
     t.scene.phases.cartItems.add((id) => (id === v.id ? Array.from({ length: 6 }, (_, i) => ({ title: `P${i}`, image: `https://cdn.example.com/${i}.png` })) : []));
-    t.page.onHover.fire(agent(v, { bubble: { icon: 'cart', label: 'Adding to cart' } }), { x: 300, y: 200 });
+    t.page.onDidHover.fire(agent(v, { bubble: { icon: 'cart', label: 'Adding to cart' } }), { x: 300, y: 200 });
     expect([$('#hover-tag').hidden, $('#hover-tag b').textContent, $('#hover-tag span').textContent]).toEqual([false, 'Ada', 'Adding to cart']);
     expect([document.querySelectorAll('#hover-tag .tag-cart img').length, $('#hover-tag small').textContent]).toEqual([4, '6 in cart']);
     expect([$('#hover-tag').style.left, $('#hover-tag').style.top]).toEqual(['300px', '182px']);
-    t.page.onHover.fire(agent(v, { leaving: true }), { x: 300, y: 200 });
+    t.page.onDidHover.fire(agent(v, { leaving: true }), { x: 300, y: 200 });
     expect($('#hover-tag span').textContent).toBe('Leaving');
     settingsStore.set({ hoverTags: false });
-    t.page.onHover.fire(agent(v), { x: 300, y: 200 });
+    t.page.onDidHover.fire(agent(v), { x: 300, y: 200 });
     expect($('#hover-tag').hidden).toBe(true);
     t.dispose();
   });
@@ -122,7 +139,7 @@ describe('selection, profile and layout', () => {
   it('shows a station card until the next press, and gives everything back', () => {
     const t = setup();
     const before = registrations(t.scene.phases);
-    t.page.onStation.fire({ id: 'till', name: 'Till' }, { x: 400, y: 300, box: null });
+    t.page.onDidPointAtStation.fire({ id: 'till', name: 'Till' }, { x: 400, y: 300, box: null });
     expect($('#station-card').hidden).toBe(false);
     document.dispatchEvent(new Event('pointerdown'));
     expect($('#station-card').hidden).toBe(true);
@@ -142,7 +159,7 @@ describe('selection, profile and layout', () => {
     ['village', 'food', 'sample', '7 since you opened the app', [[label('variant_preview'), '4'], [label('option'), '3']]],
   ] as const)('lists on a %s %s shop the %s card\'s own activities', (look, type, station, head, rows) => {
     const t = setup(1000, look, counts, type);
-    t.page.onStation.fire({ id: station, name: 'Here' }, { x: 400, y: 300, box: null });
+    t.page.onDidPointAtStation.fire({ id: station, name: 'Here' }, { x: 400, y: 300, box: null });
     expect($('#station-card span').textContent).toBe(head);
     const listed = Array.from(document.querySelectorAll('#station-card li')).map((li) => [li.querySelector('span')?.textContent, li.querySelector('b')?.textContent]);
     expect(listed).toEqual(rows);
@@ -153,15 +170,15 @@ describe('selection, profile and layout', () => {
     const t = setup(1000, 'soft-clay', counts);
     for (const station of ['shelves', 'rack']) {
       const names = Object.keys(ACTIVITIES).filter((n) => ACTIVITIES[n].station === station);
-      t.page.onStation.fire({ id: station, name: 'Here' }, { x: 400, y: 300, box: null });
+      t.page.onDidPointAtStation.fire({ id: station, name: 'Here' }, { x: 400, y: 300, box: null });
       const listed = Array.from(document.querySelectorAll('#station-card li span')).map((s) => s.textContent);
       expect(listed.sort()).toEqual(names.map(label).sort());
     }
     // the village moves the product clicks from the rack to the shelves
     const village = setup(1000, 'village', counts);
-    village.page.onStation.fire({ id: 'rack', name: 'Here' }, { x: 400, y: 300, box: null });
+    village.page.onDidPointAtStation.fire({ id: 'rack', name: 'Here' }, { x: 400, y: 300, box: null });
     expect(Array.from(document.querySelectorAll('#station-card li span')).map((s) => s.textContent)).not.toContain(label('product_click'));
-    village.page.onStation.fire({ id: 'shelves', name: 'Here' }, { x: 400, y: 300, box: null });
+    village.page.onDidPointAtStation.fire({ id: 'shelves', name: 'Here' }, { x: 400, y: 300, box: null });
     expect(Array.from(document.querySelectorAll('#station-card li span')).map((s) => s.textContent)).toContain(label('product_click'));
     t.dispose();
     village.dispose();

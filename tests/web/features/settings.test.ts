@@ -3,6 +3,7 @@
 // bridge with scripted update statuses: the start, the dialog's openers, the
 // update card and its put-away note, the settings dot, the prompts, the
 // install, and the commands' failures.
+import { Emitter } from '../../../web/base/event';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { DisposableStore } from '../../../web/base/lifecycle';
 import { installSeams } from '../../../web/data/seams';
@@ -44,7 +45,8 @@ async function status(payload: unknown): Promise<void> {
   await flush();
 }
 
-const watching = { knownCredits: 0 };
+const creditsTold = new Emitter();
+const watching = { knownCredits: 0, subscribe: (cb: () => void) => { const l = creditsTold.listen(cb); return () => l.dispose(); } };
 let balance = emptyBalance();
 
 async function start(handlers: Record<string, (a: Record<string, unknown>) => unknown> = {}): Promise<void> {
@@ -128,7 +130,7 @@ describe('the settings feature', () => {
     expect(dialog().querySelector('[data-credits]')!.textContent).toBe('–');
     balance = { ...balance, allowance: 500, used: 20, known: true };
     watching.knownCredits = 480;
-    page.refreshCredits.fire();
+    creditsTold.fire();
     expect(dialog().querySelector('[data-credits]')!.textContent).toBe('480');
     expect(dialog().querySelector('[data-credit-state]')!.textContent).toBe('Healthy');
   });

@@ -52,7 +52,7 @@ describe('the shop-dressing features', () => {
   it('the page hour sets the night; an order sends the van; arranging parks it', () => {
     const { ctx, phases, page, scene, van, arrange } = context();
     const own = [daylightFeature, dressingFeature, vanFeature].map((f) => f.install(ctx));
-    page.setDaylight.fire(22);
+    page.onDidChangeStoreHour.fire(22);
     // hidden: the night jumps there
     expect(scene.sun.intensity).toBeCloseTo(2.25 * NIGHT_KEEPS.sun);
     expect(scene.sun.color.getHexString()).not.toBe(new Color('#ffd9a8').getHexString());

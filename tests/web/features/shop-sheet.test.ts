@@ -281,7 +281,7 @@ describe('the arrange bar, the floor menu and the flight', () => {
 
   it('a thing on a wall cannot be turned, and says why', () => {
     start();
-    page.onPicked.fire({ name: 'Clock', note: '', removable: true, turnable: false });
+    page.onDidPickThing.fire({ name: 'Clock', note: '', removable: true, turnable: false });
     expect(($('arrange-turn') as HTMLButtonElement).disabled).toBe(true);
     expect($('arrange-turn-wrap').getAttribute('data-tip')).toBe('Things on a wall cannot be turned');
     expect($('arrange-note').textContent).toBe('Accessory. Drag it into place, or remove it.');

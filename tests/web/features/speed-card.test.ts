@@ -44,6 +44,7 @@ beforeEach(() => {
     held: false,
     waitingText: null,
     creditsLastText: (rate) => formatDuration(hoursOfCredits(watching.knownCredits, SPEED_STEPS[rate])),
+    subscribe: () => () => {},
   };
   setUp();
 });

@@ -195,7 +195,7 @@ describe('the drawer', () => {
     p.drawer!.refresh();
     expect($('.st-scroll')).toBe(before);
     seenAgo('shop-3', 4, MIN * 3);
-    page.refreshStoresDrawer.fire();
+    page.onDidCountShoppers.fire('shop-3', 4);
     expect($('.st-scroll')).not.toBe(before);
     expect(document.activeElement).toBe($$('.st-x')[2]);
     expect($('.st-scroll').scrollTop).toBe(40);
@@ -286,8 +286,8 @@ describe('the drawer', () => {
     const text = name.firstChild;
     expect(text?.textContent).toBe('Bramble and Button');
     // every check's reads tell the page the store changed; WebKit drops the click of a press whose text node went
-    page.storeChanged.fire(account.active());
-    page.storeChanged.fire(account.active());
+    page.onDidChangeStore.fire(account.active());
+    page.onDidChangeStore.fire(account.active());
     expect(name.firstChild).toBe(text);
     expect(name.childNodes.length).toBe(1);
   });
@@ -374,13 +374,13 @@ describe('the street', () => {
     expect(reloads).toBe(reloadsWanted);
     expect(sw.mock.calls.length > 0).toBe(switched);
     if (!switched) expect(shown.at(-1)).toBeNull();
-    page.onStreetPick.fire(handle);
+    page.onDidPickStreetStore.fire(handle);
     expect(reloads).toBe(reloadsWanted * 2);
   });
 
   it.each([
     ['the drawer’s Connect a store', () => click($('[data-store-add]'))],
-    ['the street’s add', () => page.onStreetPick.fire('add')],
+    ['the street’s add', () => page.onDidPickStreetStore.fire('add')],
   ])('%s closes the drawer and opens the welcome screen to add', (_, go) => {
     start(memoryWith(2));
     part.setStoresOpen(true);
@@ -392,7 +392,7 @@ describe('the street', () => {
 
   it('keeps the shop’s count for its street', () => {
     start(memoryWith(2));
-    page.streetCount.fire('bramble-and-button', 7);
+    page.onDidCountShoppers.fire('bramble-and-button', 7);
     expect(readStreetCounts()['bramble-and-button']).toEqual({ visitors: 7, at: now });
     localStorage.setItem(STREET_KEY, '{broken');
     expect(readStreetCounts()).toEqual({});

@@ -47,7 +47,7 @@ describe('the order of the main window’s start', () => {
     return {
       name: 'recorder',
       windows: ['main'],
-      install: ({ page, account }) => {
+      install: ({ page, account, watching }) => {
         const add = document.addEventListener.bind(document);
         document.addEventListener = ((type: string, ...rest: never[]) => {
           // the tips' quieting listens in the capture phase from its install on;
@@ -68,14 +68,13 @@ describe('the order of the main window’s start', () => {
           if (k === 'pevex.usage.v1') note('usage');
           setItem(k, v);
         };
-        const stops = [
-          // the layout's first word folds or opens the feed
-          page.feedSetCollapsed.listen(() => note('layout')),
-          page.refreshCredits.listen(() => seen.includes('keyboard') && note('start checking')),
-        ];
+        // the layout's first word folds or opens the feed
+        const layout = page.onDidFoldFeed.listen(() => note('layout'));
+        const credits = watching?.subscribe(() => seen.includes('keyboard') && note('start checking'));
         const installed = toDisposable(() => {
           document.addEventListener = add;
-          for (const s of stops) s.dispose();
+          layout.dispose();
+          credits?.();
         });
         // installed last, its steps run after every other feature's
         return Object.assign(installed, {
@@ -204,7 +203,7 @@ describe('the buttons and the feed', () => {
 
   it('the layout is laid again on a window resize', async () => {
     const c = await h.start();
-    const laid = vi.spyOn(c.requests, 'layout');
+    const laid = vi.spyOn(c.requests, 'layOutWindow');
     window.dispatchEvent(new Event('resize'));
     expect(laid).toHaveBeenCalledTimes(1);
   });

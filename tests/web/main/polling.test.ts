@@ -96,7 +96,6 @@ function rig(opts: { credits?: number; desktop?: boolean; settings?: Record<stri
     notices: () => ({ show: (n) => r.notices.push(n), isOpen: () => r.noticeOpen }),
     ingestEvent: (e) => r.ingested.push([Date.now() - T0, e]),
     refreshCounters: () => {},
-    refreshCredits: () => {},
     refreshSpeedCard: () => {},
     openBuyCredits: () => {},
     openPlanSettings: () => {},

@@ -7,6 +7,7 @@ import { settingsStore } from '../../../web/data/settings';
 import { TYPES_KEY_PREFIX } from '../../../web/data/stamps';
 import { countUsage, usageRecord } from '../../../web/data/usage';
 import { maxPeopleOf } from '../../../web/scene/scene-operations';
+import { worldState } from '../../../web/boards/world-state';
 import { showCounter } from '../../../web/ui/show-counter';
 import { isBrowserKey } from '../../../web/main/page-guards';
 import { event, visitor } from '../scene/support';
@@ -158,44 +159,46 @@ describe('settings reactions', () => {
     expect(c.scene.storeType).toBe('pets');
     expect(c.storeTypes?.using()).toBe('pets');
     const partner = vi.fn();
-    c.page.placePartnerPieces.listen(partner);
+    c.page.onDidBuildLook.listen(partner);
     settingsStore.set({ look: 'village' });
     await vi.advanceTimersByTimeAsync(1000);
     expect(c.scene.look).toBe('village');
     expect(partner).toHaveBeenCalledTimes(1);
   });
 
-  it('passes the other reactions to their pieces', async () => {
+  it('passes the other reactions to their pieces: the start-up its own, each feature the settings it shows', async () => {
     const c = await start();
     const seen: string[] = [];
     const p = c.page;
+    const $ = (id: string) => document.getElementById(id)!;
     /** Notes each ask of a request, which is then answered as ever. */
-    const watch = <K extends 'setWorldState' | 'layout' | 'feedRelabel'>(name: K, say: (...args: Parameters<typeof c.requests[K]>) => string) => {
+    const watch = <K extends 'setWorldState'>(name: K, say: (...args: Parameters<typeof c.requests[K]>) => string) => {
       const answer = c.requests[name] as (...args: Parameters<typeof c.requests[K]>) => void;
       vi.spyOn(c.requests, name).mockImplementation(((...args: Parameters<typeof c.requests[K]>) => {
         seen.push(say(...args));
         answer(...args);
       }) as never);
     };
-    p.setDaylight.listen((hour) => seen.push(`daylight ${hour === null ? 'off' : 'on'}`));
+    p.onDidChangeStoreHour.listen((hour) => seen.push(`daylight ${hour === null ? 'off' : 'on'}`));
     watch('setWorldState', (w) => `world ${JSON.stringify(w)}`);
-    p.feedSetFilter.listen((f) => seen.push(`filter ${f}`));
-    watch('layout', () => 'layout');
-    p.refreshJobs.listen(() => seen.push('jobs'));
-    p.seasonPieces.listen(() => seen.push('seasons'));
-    watch('feedRelabel', () => 'relabel');
-    p.profileRefresh.listen(() => seen.push('profile'));
-    p.refreshCredits.listen(() => seen.push('credits'));
+    c.watching.subscribe(() => void seen.push('credits'));
+    // a named shopper's feed row
+    const ada = visitor({ name: 'Ada' });
+    c.scene.events.onActivity(event(ada, 'enter', { t: Date.now() }), c.scene.person(ada));
+    const shown = () => ({
+      row: document.querySelector('#feed-list .row .row-2')?.textContent,
+      hidden: worldState.hidden,
+    });
+    expect(shown()).toEqual({ row: 'Ada', hidden: false });
     settingsStore.set({ dayNight: false });
     settingsStore.set({ hideDetails: true });
+    expect(shown()).toEqual({ row: expect.not.stringContaining('Ada'), hidden: true });
     settingsStore.set({ feedFilter: 'order' });
+    expect($('feed').getAttribute('data-filter')).toBe('order');
     settingsStore.set({ feedOpen: false });
-    settingsStore.set({ jobAfter: 8 });
-    settingsStore.set({ seasons: false });
+    expect($('feed').classList.contains('collapsed')).toBe(true);
     settingsStore.set({ lowCredits: 10 });
-    expect(seen.filter((s) => !s.startsWith('world {"hour"'))).toEqual([
-      'daylight off', 'world {"hidden":true}', 'relabel', 'profile', 'filter order', 'layout', 'jobs', 'seasons', 'credits',
-    ]);
+    expect(seen.filter((s) => !s.startsWith('world {"hour"'))).toEqual(['daylight off', 'credits']);
     settingsStore.set({ rateOpen: 9 });
     expect(settingsStore.get().rateOpen).toBe(5);
     expect(c.watching.liveAccepted.rateOpen).toBe(false);
@@ -234,7 +237,7 @@ describe('the feed, the tips and the speed card joined to the start-up', () => {
   it('in the small window builds no feed and writes the credits count only, the stored count until the main window reports', async () => {
     h.query = 'mini=1';
     const c = await start();
-    c.page.refreshCredits.fire();
+    c.watching.creditsChanged();
     expect([$('feed').children.length, $('m-credits').textContent, document.querySelectorAll('.tip-float').length]).toEqual([0, '700', 0]);
   });
 });

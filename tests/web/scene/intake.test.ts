@@ -174,14 +174,14 @@ describe('event intake', () => {
       random: () => 0.5, storage: hub.storage, onStorage: hub.onStorage,
       clock: { now: () => clock, perf: () => clock }, schedule: scheduler, onPageHide: () => () => {},
     });
-    const day = openAssistant('day-and-session', () => {}, () => 5, false);
+    const day = openAssistant('day-and-session', () => 5, false);
     try {
       const windows = [mainRoom, miniRoom].map((room, i) => {
         const s = shop();
         s.maxPeople = room;
         const counts = freshCounts();
         const page = makePageEvents();
-        if (i === 0) page.assistantNote.listen((e) => day.note(e));
+        if (i === 0) page.onDidReachShop.listen((e) => day.note(e));
         const ports = { isMini: i === 1, sessionCounts: counts, stationCounts: new Map(), page, requests: makePageRequests(), activeStore: null, refreshCounters: () => {} };
         const calls = sceneEvents(ports, ports.isMini);
         s.onActivity = (e, a) => calls.onActivity(e, a);

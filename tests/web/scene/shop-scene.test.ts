@@ -316,7 +316,7 @@ describe('building', () => {
       return buildShop(...args);
     };
     const s = open();
-    const world = installWorld({ requests: makePageRequests(), scene: s });
+    const world = installWorld({ page: makePageEvents(), requests: makePageRequests(), scene: s });
     await settle();
     const shown = { name: 'Fern & Moss', handle: 'fern-moss' };
     await s.setStore(shown);

@@ -8,6 +8,6 @@ export const assistantFeature: Feature = {
   windows: MAIN_WINDOW,
   install: ({ page, mainWindow }) => {
     const assistant = mainWindow?.assistant ?? null;
-    return assistant ? page.assistantNote.listen((event) => assistant.note(event)) : toDisposable(() => {});
+    return assistant ? page.onDidReachShop.listen((event) => assistant.note(event)) : toDisposable(() => {});
   },
 };

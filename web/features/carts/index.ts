@@ -11,10 +11,10 @@ export const cartsFeature: Feature<'carts'> = {
   install: ({ page, scene }) => {
     const carts = cartsAndOrders({
       showLastOrder: (order) => showLastOrder(scene, order),
-      orderNoted: (e) => page.orderNoted.fire(e),
+      orderNoted: (e) => page.onDidNoteOrder.fire(e),
     });
     const own = new DisposableStore();
-    own.add(page.noteCartsAndOrders.listen((e) => carts.note(e)));
+    own.add(page.onDidShowActivity.listen((e) => carts.note(e)));
     own.add(scene.phases.cartItems.add((visitorId) => carts.itemsOf(visitorId)));
     return own;
   },

@@ -20,7 +20,7 @@ function installDaylight({ page, scene }: FeatureContext) {
     tintStreet: (tint, envBase, strength) => p.relightStreet.run(tint, envBase, strength),
   });
   const setHour = (hour: number | null) => daylight.setHour(hour);
-  own.add(page.setDaylight.listen(setHour));
+  own.add(page.onDidChangeStoreHour.listen(setHour));
   own.add(p.setDaylight.add(setHour));
   own.add(p.easeNight.add((dt) => daylight.ease(dt)));
   own.add(p.shutter.add(() => daylight.followShutter(scene.street ? 0 : shutterAmount())));

@@ -2,6 +2,7 @@
 // stored filter, a row for each shopper's arrival, its ages kept fresh.
 import { DisposableStore } from '../../base/lifecycle';
 import { seams } from '../../data/seams';
+import { everySecondShown } from '../../data/timers';
 import { select } from '../../scene/scene-operations';
 import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
 import { openFeed } from './feed';
@@ -22,13 +23,16 @@ export function installFeed(context: FeatureContext<'feed'>, doc: Document = doc
   );
   own.add(feed);
   feed.setFilter(settings.get().feedFilter);
-  own.add(page.feedAdd.listen((event) => feed.add(event)));
-  own.add(page.feedTick.listen(() => feed.tick()));
-  own.add(page.feedSetFilter.listen((key) => feed.setFilter(key)));
-  own.add(context.requests.serve('feedRelabel', () => feed.relabel()));
-  own.add(page.onSelect.listen((agent) => feed.setSelected(agent?.visitor.id ?? null)));
+  own.add(page.onDidShowActivity.listen((event) => feed.add(event)));
+  own.add(everySecondShown(context.schedule, () => feed.tick()));
+  own.add(page.onDidChangeSettings.listen((s, changed) => {
+    if (changed.has('feedFilter')) feed.setFilter(s.feedFilter);
+    if (changed.has('hideDetails')) feed.relabel();
+  }));
+  own.add(context.requests.serve('relabelFeed', () => feed.relabel()));
+  own.add(page.onDidSelect.listen((agent) => feed.setSelected(agent?.visitor.id ?? null)));
   // the window's layout decides; until its first word the feed follows its own setting
-  own.add(page.feedSetCollapsed.listen((collapsed) => feed.setCollapsed(collapsed)));
+  own.add(page.onDidFoldFeed.listen((collapsed) => feed.setCollapsed(collapsed)));
   feed.setCollapsed(!settings.get().feedOpen);
   return own;
 }

@@ -2,6 +2,7 @@
 // again whenever the assistant's findings, its settings or the stamps change,
 // opened on a job by the calling shop assistant, the settings or a notice.
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
+import type { Assistant } from '../../data/assistant';
 import { callStaff } from '../../scene/scene-operations';
 import { openAdminPage } from '../../ui/links';
 import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
@@ -13,7 +14,7 @@ function pageClipboard(): ((text: string) => Promise<void>) | null {
   return clipboard && typeof clipboard.writeText === 'function' ? (text) => clipboard.writeText(text) : null;
 }
 
-export function installJobs(context: FeatureContext<'jobs'>, assistant: JobsAssistant | null, doc: Document = document): DisposableStore {
+export function installJobs(context: FeatureContext<'jobs'>, assistant: (JobsAssistant & Pick<Assistant, 'subscribe'>) | null, doc: Document = document): DisposableStore {
   const own = new DisposableStore();
   const root = doc.getElementById('jobs');
   if (!root || !assistant) return own;
@@ -30,13 +31,16 @@ export function installJobs(context: FeatureContext<'jobs'>, assistant: JobsAssi
     enabled: () => settings.get().assistant,
     call: (icon) => callStaff(scene, icon),
     makeRoom: () => context.panels.makeRoom('jobs'),
-    layout: () => context.requests.layout(),
+    layout: () => context.requests.layOutWindow(),
     openAssistantSettings: () => context.requests.openSettings('assistant'),
     openAdminPage: (key) => openAdminPage(key),
     writeClipboard: pageClipboard(),
   }));
-  own.add(page.refreshJobs.listen(() => drawer.refresh()));
-  own.add(page.openFirstJob.listen(() => drawer.openJob()));
+  own.defer(assistant.subscribe(() => drawer.refresh()));
+  own.add(page.onDidChangeSettings.listen((_s, changed) => {
+    if (changed.has('assistant') || changed.has('jobAfter')) drawer.refresh();
+  }));
+  own.add(page.onDidClickCallingAssistant.listen(() => drawer.openJob()));
   own.add(context.requests.serve('openJob', (id) => drawer.openJob(id)));
   if (context.stamps) own.defer(context.stamps.subscribe(() => drawer.refresh()));
   // the main window's panels close it when another takes its place, and Escape in its turn

@@ -7,6 +7,7 @@ import { isObject } from '../../data/json';
 import { STORES_KEY } from '../../data/memory-account';
 import { safePictureUrl } from '../../data/pictures';
 import { seams } from '../../data/seams';
+import { everySecondShown } from '../../data/timers';
 import { invokeShell, listenShell } from '../../data/shell';
 import type { ActivityEvent } from '../../data/types';
 import { ingestIntoScene, productImage } from '../../scene/scene-operations';
@@ -44,9 +45,11 @@ export function installMini(context: FeatureContext<'mini'>, doc: Document = doc
   const news = root
     ? own.add(miniNews({ root, hasStore, settings, schedule: context.schedule, now: () => seams().clock.now() }))
     : null;
-  own.add(page.notifyActivity.listen((e) => news?.arrive(e)));
-  own.add(context.requests.serve('miniNewsRender', () => news?.render()));
-  own.add(page.miniNewsTick.listen(() => news?.refreshTimes()));
+  own.add(page.onDidShowActivity.listen((e) => news?.arrive(e)));
+  own.add(page.onDidChangeSettings.listen((_s, changed) => {
+    if (changed.has('hideDetails')) news?.render();
+  }));
+  if (news) own.add(everySecondShown(context.schedule, () => news.refreshTimes()));
 
   const creditsBox = doc.getElementById('m-credits-box');
   function creditsTip(): void {
@@ -66,7 +69,6 @@ export function installMini(context: FeatureContext<'mini'>, doc: Document = doc
 
   function start(): void {
     news?.render();
-    context.requests.refreshCredits();
     creditsTip();
 
     const counters = own.add(new Holder<Disposable>());
@@ -80,7 +82,6 @@ export function installMini(context: FeatureContext<'mini'>, doc: Document = doc
     });
     listen('pevex-credits', (payload) => {
       smallWindow?.takeCredits(typeof payload === 'number' && Number.isFinite(payload) ? payload : null);
-      context.requests.refreshCredits();
       creditsTip();
     });
     listen('pevex-picture', (payload) => {

@@ -27,7 +27,7 @@ export function installNotify(context: FeatureContext): Installed {
   const { page, settings } = context;
   const ask = own.add(new Holder<Disposable>());
 
-  own.add(page.notifyActivity.listen((e) => {
+  own.add(page.onDidShowActivity.listen((e) => {
     const kind = notifyKindOf(e.activity);
     const s = settings.get();
     if (!kind || !s.notifyOn[kind]) return;

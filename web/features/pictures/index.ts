@@ -27,8 +27,8 @@ export function installPictures(context: FeatureContext, doc: Document = documen
       emit?.('pevex-picture', { handle, url });
     },
   }));
-  own.add(page.lookUpPicture.listen((e) => lookUps.lookUp(e)));
-  own.add(page.refreshProducts.listen(() => lookUps.refreshProducts()));
+  own.add(page.onDidReplayEvent.listen((e) => lookUps.lookUp(e)));
+  own.add(page.onDidRankProducts.listen(() => lookUps.refreshProducts()));
   return own;
 }
 

@@ -5,6 +5,7 @@
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
 import { OrvaneAccount } from '../../data/account';
 import { seams } from '../../data/seams';
+import { everySecondShown } from '../../data/timers';
 import type { Visitor } from '../../data/types';
 import { follow, select, showAlone } from '../../scene/scene-operations';
 import type { ShopperAgent } from '../../scene/shopper-agent';
@@ -55,7 +56,7 @@ export function installProfile(context: FeatureContext<'profile'>, doc: Document
     arrived: (visitor) => {
       const agent = scene.people.get(visitor.id) ?? null;
       if (agent && agent === selected()) redraw(agent);
-      context.requests.feedRelabel();
+      context.requests.relabelFeed();
       context.watching?.syncCredits?.();
     },
   });
@@ -64,25 +65,25 @@ export function installProfile(context: FeatureContext<'profile'>, doc: Document
   // selecting a shopper (in the shop or through a feed row): the sheets give way, the
   // profile shows, then the window's layout and the service's facts
   const panels = context.panels;
-  own.add(page.onSelect.listen((agent) => {
+  own.add(page.onDidSelect.listen((agent) => {
     if (agent) panels.makeRoom('selection');
     profile.show(agent);
     refreshButtons();
-    context.requests.layout();
+    context.requests.layOutWindow();
     if (agent) facts.fetch(agent.visitor);
   }));
-  own.add(page.profileUpdate.listen((agent) => {
+  own.add(page.onDidShowActivity.listen((_event, agent) => {
     profile.update(agent);
     if (agent === selected()) refreshButtons();
   }));
-  own.add(page.profileTick.listen(() => profile.tick()));
-  own.add(page.profileRefresh.listen(() => {
+  own.add(everySecondShown(context.schedule, () => profile.tick()));
+  own.add(page.onDidChangeSettings.listen((_s, changed) => {
     const agent = selected();
-    if (agent) redraw(agent);
+    if (agent && changed.has('hideDetails')) redraw(agent);
   }));
-  own.add(page.onFollow.listen(() => refreshButtons()));
-  own.add(page.onSignIn.listen((visitor: Visitor) => {
-    context.requests.feedRelabel();
+  own.add(page.onDidFollow.listen(() => refreshButtons()));
+  own.add(page.onDidSignIn.listen((visitor: Visitor) => {
+    context.requests.relabelFeed();
     const agent = selected();
     if (agent && agent.visitor.id === visitor.id) {
       redraw(agent);

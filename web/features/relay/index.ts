@@ -6,13 +6,16 @@ import { shellEmitter } from '../../data/shell';
 import { MAIN_WINDOW, type Feature, type FeatureContext } from '../contract';
 import { watchStateOf } from '../watch-state';
 
+/** How often the status and the credits are told to the small window again. */
+export const MINI_REPEAT_MS = 5000;
+
 export function installRelay(context: FeatureContext): DisposableStore {
   const own = new DisposableStore();
   const emit = shellEmitter();
   if (!emit) return own;
   const { page, watching } = context;
-  own.add(page.emitEvent.listen((e) => emit('pevex-event', e)));
-  own.add(page.repeatToMini.listen(() => {
+  own.add(page.onDidReplayEvent.listen((e) => emit('pevex-event', e)));
+  own.add(context.schedule.every(MINI_REPEAT_MS, () => {
     if (!watching) return;
     emit('pevex-status', watchStateOf(watching));
     emit('pevex-credits', watching.creditsKnown ? watching.knownCredits : null);

@@ -101,8 +101,10 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
   const seasonState = () => void seasons.updateSeasonState();
   if (!main) return Object.assign(own, { seasonState });
 
-  own.add(page.seasonPieces.listen(() => seasons.placeSeasonPieces()));
-  own.add(page.placePartnerPieces.listen(() => {
+  own.add(page.onDidChangeSettings.listen((_s, changed) => {
+    if (changed.has('seasons')) seasons.placeSeasonPieces();
+  }));
+  own.add(page.onDidBuildLook.listen(() => {
     const inShop = addedThings(scene.plan).map((a) => a.id).filter((id) => PARTNER_PIECES.some((p) => p.includes(id)));
     void settlePartnerPieces(partnerPorts(scene), [...new Set(inShop)]);
   }));
@@ -121,8 +123,8 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
   const milestonesStep = () => {
     if (ms) setTrophies(scene as ShopScene, ms.earned());
   };
-  own.add(page.milestonesFromOrvane.listen((totals) => ms?.fromOrvane(totals)));
-  own.add(page.orderNoted.listen(() => {
+  own.add(page.onDidReportTotals.listen((totals) => ms?.fromOrvane(totals)));
+  own.add(page.onDidNoteOrder.listen(() => {
     if (ms) {
       const r = ms.order();
       earnStamps('first_order', r.day);
@@ -151,7 +153,6 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
         rewardOf(entry);
       }
       refreshShop();
-      context.requests.refreshJobs();
     }));
   }
 

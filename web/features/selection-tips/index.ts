@@ -37,13 +37,16 @@ export function installSelectionTips(context: FeatureContext<'selection-tips'>, 
       feedOpen: settings.get().feedOpen,
       windowWidth: size().width,
     });
-    page.feedSetCollapsed.fire(collapsed);
+    page.onDidFoldFeed.fire(collapsed);
     doc.body.classList.toggle('has-profile', busy);
     el('stage')?.style.setProperty('--shift', `${shift}px`);
     streetRoom(scene, streetLeft);
   }
   // the main window's wiring asks again on every window resize
-  own.add(context.requests.serve('layout', () => updateLayout()));
+  own.add(context.requests.serve('layOutWindow', () => updateLayout()));
+  own.add(page.onDidChangeSettings.listen((_s, changed) => {
+    if (changed.has('feedOpen')) updateLayout();
+  }));
 
   // ---- the hover tag
   let tagKey = '';
@@ -67,7 +70,7 @@ export function installSelectionTips(context: FeatureContext<'selection-tips'>, 
     tag.style.left = `${left}px`;
     tag.style.top = `${top}px`;
   }
-  own.add(page.onHover.listen((agent, at) => showHoverTag(agent, at)));
+  own.add(page.onDidHover.listen((agent, at) => showHoverTag(agent, at)));
 
   // ---- the station and inspect cards
   function placeCard(card: HTMLElement, at: ScreenPoint & { box?: unknown }): void {
@@ -77,7 +80,7 @@ export function installSelectionTips(context: FeatureContext<'selection-tips'>, 
     card.style.top = `${top}px`;
   }
   const counts = context.mainWindow?.stationCounts ?? new Map<string, number>();
-  own.add(page.onStation.listen((station, at) => {
+  own.add(page.onDidPointAtStation.listen((station, at) => {
     const card = el('station-card');
     if (!card) return;
     setMarkup(card, stationCardMarkup(station, ACTIVITIES, scene.built.stations, counts));
@@ -106,7 +109,7 @@ export function installSelectionTips(context: FeatureContext<'selection-tips'>, 
   }));
 
   // ---- the follow pill
-  own.add(page.onFollow.listen((agent) => {
+  own.add(page.onDidFollow.listen((agent) => {
     const pill = el('follow-pill');
     if (!pill) return;
     if (agent) setMarkup(pill, followPillMarkup(agent.visitor));

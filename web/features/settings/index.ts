@@ -81,7 +81,7 @@ export function installSettings(context: FeatureContext<'settings'>, doc: Docume
           set: (patch) => settings.set(patch),
           reset: () => settings.set({ ...SETTINGS_DEFAULTS, storeType: settings.get().storeType }),
         },
-        onSettingsChange: (cb) => page.settingsChanged.listen(() => cb()),
+        onSettingsChange: (cb) => page.onDidChangeSettings.listen(() => cb()),
         schedule: context.schedule,
         reducedMotion: () => seams().reducedMotion(),
         askNotifyPermission: () => void askNotifyPermission(),
@@ -106,9 +106,11 @@ export function installSettings(context: FeatureContext<'settings'>, doc: Docume
   own.add(context.requests.serve('openSettings', openAt));
 
   // the credits and the stamps change without a settings change: an open dialog shows them at once
-  own.add(page.refreshCredits.listen(() => control.value?.refresh()));
+  const stopCredits = context.watching?.subscribe(() => control.value?.refresh());
+  if (stopCredits) own.defer(stopCredits);
   // the assistant's panel follows the jobs
-  own.add(page.refreshJobs.listen(() => control.value?.refresh()));
+  const stopJobs = context.mainWindow?.assistant?.subscribe(() => control.value?.refresh());
+  if (stopJobs) own.defer(stopJobs);
   const stopStamps = context.stamps?.subscribe(() => control.value?.refresh());
   if (stopStamps) own.defer(stopStamps);
 

@@ -58,7 +58,7 @@ export function installShop(context: FeatureContext<'shop'>, doc: Document = doc
   on(doc.documentElement, 'pointerleave', () => {
     if (isArranging(scene)) requests.hideThingTip();
   });
-  own.add(page.onPicked.listen((info) => showArrangeBar(doc, info as ThingInfo | null)));
+  own.add(page.onDidPickThing.listen((info) => showArrangeBar(doc, info as ThingInfo | null)));
   showArrangeBar(doc, null);
 
   // the floors
@@ -92,7 +92,7 @@ export function installShop(context: FeatureContext<'shop'>, doc: Document = doc
   on(doc, 'pointerdown', (e) => {
     if (menuOpen() && !(e.target instanceof Node && $('floor-wrap')?.contains(e.target))) showMenu(false);
   });
-  own.add(page.onLevel.listen(() => refreshFloorMenu()));
+  own.add(page.onDidChangeLevel.listen(() => refreshFloorMenu()));
   refreshFloorMenu();
 
   // the shop sheet
@@ -124,7 +124,7 @@ export function installShop(context: FeatureContext<'shop'>, doc: Document = doc
       toggled: (open) => {
         $('open-shop')?.setAttribute('aria-pressed', String(open));
         doc.body.classList.toggle('has-accessories', open);
-        requests.layout();
+        requests.layOutWindow();
       },
     }, context.schedule);
     own.add(sheet);
@@ -138,7 +138,8 @@ export function installShop(context: FeatureContext<'shop'>, doc: Document = doc
     opened.setOpen(!opened.open);
   });
   own.add(requests.serve('refreshShopSheet', () => opened?.refresh()));
-  own.add(page.refreshCredits.listen(() => opened?.refresh()));
+  const stopCredits = context.watching?.subscribe(() => opened?.refresh());
+  if (stopCredits) own.defer(stopCredits);
   // the main window's panels close the floor menu and the sheet when another takes their place, and Escape in its turn
   own.add(panels.join('floorMenu', { isOpen: () => menuOpen(), close: () => showMenu(false) }));
   if (opened) own.add(panels.join('shopSheet', { isOpen: () => opened.open, close: () => opened.setOpen(false) }));

@@ -15,8 +15,8 @@ export function installSpeedCard(context: FeatureContext, doc: Document = docume
   const mini = context.window === 'mini';
   const card = mini ? null : speedCard(ports);
   const badge = creditsBadge({ ...ports, mini, showCount: showCounter, after: () => card?.refresh() });
-  own.add(context.page.refreshSpeedCard.listen(() => card?.refresh()));
-  own.add(context.page.refreshCredits.listen(() => badge.refresh()));
+  own.add(context.page.onDidChangeChecks.listen(() => card?.refresh()));
+  own.defer(watching.subscribe(() => badge.refresh()));
   return own;
 }
 

@@ -33,7 +33,7 @@ export function installStores(context: FeatureContext<'stores'>, doc: Document =
   const { page, account, settings, scene } = context;
   const reload = () => context.mainWindow?.reload?.();
   // the active store's count is kept whenever the shop's number of shoppers changes
-  own.add(page.streetCount.listen((handle, visitors) => saveStreetCount(handle, visitors)));
+  own.add(page.onDidCountShoppers.listen((handle, visitors) => saveStreetCount(handle, visitors)));
 
   const part: StoresPart = {
     drawer: null,
@@ -47,11 +47,11 @@ export function installStores(context: FeatureContext<'stores'>, doc: Document =
   const street = streetSwitch(context, {
     closeDrawer: () => setStoresOpen(false),
     refreshDrawer,
-    addStore: () => page.addStore.fire(),
+    addStore: () => page.onDidAskToAddStore.fire(),
     reload,
   });
   own.add(street);
-  own.add(page.onStreetPick.listen((handle) => street.pick(handle)));
+  own.add(page.onDidPickStreetStore.listen((handle) => street.pick(handle)));
   own.add(context.requests.serve('redrawStreet', () => {
     if (scene.street) street.fill();
   }));
@@ -87,7 +87,7 @@ export function installStores(context: FeatureContext<'stores'>, doc: Document =
       remove: (handle) => confirmDisconnect(handle),
       add: () => {
         setStoresOpen(false);
-        page.addStore.fire();
+        page.onDidAskToAddStore.fire();
       },
       street: (on) => {
         setStoresOpen(false);
@@ -96,7 +96,7 @@ export function installStores(context: FeatureContext<'stores'>, doc: Document =
       toggled: (open) => {
         button?.setAttribute('aria-expanded', String(open));
         doc.body.classList.toggle('has-stores', open);
-        context.requests.layout();
+        context.requests.layOutWindow();
       },
     });
     part.drawer = drawer;
@@ -136,8 +136,9 @@ export function installStores(context: FeatureContext<'stores'>, doc: Document =
       drawer.refresh();
     };
     showName();
-    own.add(page.storeChanged.listen(showName));
-    own.add(page.refreshStoresDrawer.listen(() => drawer.refresh()));
+    own.add(page.onDidChangeStore.listen(showName));
+    // this store's count changed: the drawer shows it at once, else on its own clock
+    own.add(page.onDidCountShoppers.listen(() => drawer.refresh()));
     own.add(context.schedule.every(DRAWER_REFRESH_MS, () => drawer.refresh()));
     // stores without a colour get one from their logo, once
     for (const s of account.stores()) {

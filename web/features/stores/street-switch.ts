@@ -107,7 +107,7 @@ export function streetSwitch(context: FeatureContext<'stores'>, host: StreetHost
     if (!on) {
       showStreet(scene, null);
       host.refreshDrawer();
-      context.requests.layout();
+      context.requests.layOutWindow();
       return;
     }
     select(scene, null);
@@ -118,7 +118,7 @@ export function streetSwitch(context: FeatureContext<'stores'>, host: StreetHost
       back.setAttribute('data-tip', back.textContent);
     }
     fill();
-    context.requests.layout();
+    context.requests.layOutWindow();
     void peek();
     for (const s of account.stores()) {
       if (storeColour(s) !== null || cachedBrandColour(s.logo) === null) continue;

@@ -22,7 +22,7 @@ export function installTips(context: FeatureContext<'tips'>, doc: Document = doc
   if (context.window !== 'main') return installed;
   const tip = thingTip(doc, () => doc.getElementById('arrange-bar'));
   own.add(tip);
-  own.add(page.onThingShow.listen((info, at) => tip.show(info as ThingLabel, at)));
+  own.add(page.onDidPointAtThing.listen((info, at) => tip.show(info as ThingLabel, at)));
   own.add(context.requests.serve('hideThingTip', () => tip.hide()));
   return installed;
 }

@@ -15,7 +15,7 @@ export const welcomeFeature: Feature = {
   install: (context) => {
     const own = new DisposableStore();
     let welcome: WelcomeControl | null = null;
-    own.add(context.page.addStore.listen(() => welcome?.open('add')));
+    own.add(context.page.onDidAskToAddStore.listen(() => welcome?.open('add')));
     own.defer(() => {
       welcome = null;
     });

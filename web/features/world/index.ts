@@ -6,10 +6,13 @@ import { setWorldState } from '../../boards/world-state';
 import type { BuildContext } from '../../toolkit/build-context';
 import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
 
-export function installWorld(context: Pick<FeatureContext<'world'>, 'requests' | 'scene'>): DisposableStore {
+export function installWorld(context: Pick<FeatureContext<'world'>, 'page' | 'requests' | 'scene'>): DisposableStore {
   const own = new DisposableStore();
-  const { requests, scene } = context;
+  const { page, requests, scene } = context;
   own.add(requests.serve('setWorldState', (patch) => setWorldState(patch)));
+  own.add(page.onDidChangeSettings.listen((s, changed) => {
+    if (changed.has('hideDetails')) setWorldState({ hidden: s.hideDetails });
+  }));
   // the stored choices belong to the store each build is made for, named before
   // the build makes anything; a stand-in store is none: nothing is kept for it
   const standFor = (build: BuildContext) => setWorldState({ store: build.stored ? build.identity : null });

@@ -34,7 +34,7 @@ export const panelsScript = (): Promise<string> =>
     // the selection feature's part, as far as the panels see it
     phases.select.add((agent) => {
       scene.selected = agent;
-      page.onSelect.fire(agent);
+      page.onDidSelect.fire(agent);
     });
     // a free piece, one to buy, one too dear, one only earned, and a building work that can be undone
     phases.catalogue.add(() => [
@@ -48,7 +48,7 @@ export const panelsScript = (): Promise<string> =>
     const finding = { id: 'no_results:linen', kind: 'no_results', subject: 'linen', count: 5, icon: 'no_results', title: '5 shoppers searched “linen” and found nothing' };
     const assistant = {
       jobs: () => [{ finding, done: false }], findings: () => [finding], today: () => ({ visitors: 12, carts: 1, orders: 0 }),
-      fixed() {}, unfix() {}, dismiss() {}, clearDone() {},
+      fixed() {}, unfix() {}, dismiss() {}, clearDone() {}, subscribe: () => () => {},
     };
     const account = new MemoryAccount(true);
     const panels = new OpenPanels();
@@ -64,7 +64,7 @@ export const panelsScript = (): Promise<string> =>
     installShop(context);
     installSelectionTips(context);
     stores.wirePanels();
-    requests.layout();
+    requests.layOutWindow();
     wireKeyboard({ doc: document, panels, blocked: () => false, settingsOpen: () => false, openSettings() {} });
     // the shop has an upper floor, so the floor button shows
     document.getElementById('floor-wrap').hidden = false;
@@ -73,10 +73,10 @@ export const panelsScript = (): Promise<string> =>
     const enter = { t: Date.now(), visitor: v, activity: 'enter' };
     const agent = { visitor: v, history: [enter], leaving: false, bubble: null };
     scene.people.set(v.id, agent);
-    page.feedAdd.fire(enter, agent);
+    page.onDidShowActivity.fire(enter, agent);
     window.pf = {
       selectShopper: () => phases.select.run(agent),
-      callingAssistant: () => page.openFirstJob.fire(),
+      callingAssistant: () => page.onDidClickCallingAssistant.fire(),
       seeHowToFix: () => requests.openJob(finding.id),
       closeAll: () => {
         while (panels.closeFirst()) {}

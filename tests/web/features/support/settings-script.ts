@@ -44,7 +44,7 @@ export async function settingsScript(): Promise<string> {
     fillIcons();
     const page = makePageEvents();
     const requests = makePageRequests();
-    settingsStore.subscribe((s, changed, other) => page.settingsChanged.fire(s, changed, other));
+    settingsStore.subscribe((s, changed, other) => page.onDidChangeSettings.fire(s, changed, other));
     const balance = { allowance: 1000, used: 960, extra: 250, resetsOn: Date.UTC(2026, 1, 1), freeResets: 2, freeResetsExpire: Date.UTC(2026, 2, 15), known: true };
     const recent = [
       { t: Date.UTC(2026, 0, 12, 15), kind: 'job_done', stamps: 3, detail: 'Search for “linen apron”' },
@@ -54,7 +54,7 @@ export async function settingsScript(): Promise<string> {
     const settings = installSettings({
       window: 'main', page, requests, settings: settingsStore, account: { balance: () => balance }, store: { handle: 'fern', name: 'Fern & Moss' },
       schedule: seams().schedule,
-      watching: { knownCredits: 40, creditsKnown: true, pausedByUser: false, held: false, waitingText: null, creditsLastText: () => '' },
+      watching: { knownCredits: 40, creditsKnown: true, pausedByUser: false, held: false, waitingText: null, creditsLastText: () => '', subscribe: () => () => {} },
       smallWindow: null,
       notices: openNotice(document.getElementById('notice')),
       stamps: { balance: () => 14, recent: () => recent, subscribe: () => () => {} },
