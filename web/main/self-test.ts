@@ -90,7 +90,8 @@ function frames(ms: number): Promise<number[]> {
 
 /**
  * A second line for the bench: the draws a second over the `ms` up to now
- * (none: the line's own), the level the watcher stands at, the shoppers, and
+ * (held at the highest quality, right after the first line, so the bench can
+ * weigh the processes' CPU time against its frames), the level the watcher stands at, the shoppers, and
  * the uploads a second of the canvases redrawn while the shop runs.
  */
 async function watchLine(scene: ShopScene, began: number, ms: number, uploadRate: number): Promise<string> {
@@ -214,7 +215,7 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
     await invokeShell('selftest_note', { text: partsLine(scene.spent.perFrame(), scene.counts.passes) });
     if (!full) await delay(Math.max(0, WATCH_MS - MEASURE_MS - (seams().clock.perf() - began)));
     // with the steps on the feed goes on, so the watch line sees the same crowd
-    await invokeShell('selftest_note', { text: await watchLine(scene, began, full ? 0 : MEASURE_MS, uploadRate) });
+    await invokeShell('selftest_note', { text: await watchLine(scene, began, MEASURE_MS, uploadRate) });
     feeding.dispose();
   } catch {
     // a failing shell command ends the run silently
