@@ -14,7 +14,8 @@
 # triangles and pixels (bench/lib/floor_query.py). A table gives each run's
 # draws a second and work per frame beside both as ratios (1 or more: as fast
 # as the floor; the app draws at most 30 times a second, so the floor counts up
-# to 30). SECS sets the floor's length. Where the frame's time goes:
+# to 30). SECS sets the floor's length, FLOOR_RUN the floor tool (outside a
+# checkout beside ../shared). Where the frame's time goes:
 # frame_split_bench.sh.
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
@@ -30,7 +31,7 @@ if [ -n "$BEFORE" ]; then
     apps=("$BEFORE/pennyfold" "$APP")
     names=(before after)
 fi
-FLOOR_RUN="$PF_SOURCE_DIR/../shared/tools/scene-floor/run.sh"
+FLOOR_RUN=${FLOOR_RUN:-"$PF_SOURCE_DIR/../shared/tools/scene-floor/run.sh"}
 LOG=$PF_LOG
 pf_no_updates
 pf_start_display
