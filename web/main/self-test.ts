@@ -61,8 +61,6 @@ export interface SelfTestFigures {
   frameCalls: number;
   textures: number;
   geometries: number;
-  /** The GL renderer's name, spaces as underscores ("llvmpipe..." draws in software). */
-  gl?: string;
 }
 
 export function selfTestLine(f: SelfTestFigures): string {
@@ -70,21 +68,8 @@ export function selfTestLine(f: SelfTestFigures): string {
     `draws_per_sec=${f.rate.toFixed(1)} (aim 30) work_per_frame_ms=${f.work.toFixed(1)} (budget 33) draw_gap_ms=${Math.round(f.drawGap)} ` +
     `latest_1pct_tick_ms=${Math.round(f.p99)} worst_tick_ms=${Math.round(f.worst)} quality=${f.quality} ` +
     `shoppers=${f.shoppers} window=${f.width}x${f.height} dpr=${f.dpr} visible=${f.visible} look=${f.look} ` +
-    `type=${f.type} last_pass_triangles=${f.triangles} last_pass_calls=${f.calls} frame_triangles=${f.frameTriangles} frame_calls=${f.frameCalls} textures=${f.textures} geometries=${f.geometries}` +
-    (f.gl ? ` gl=${f.gl.replace(/\s+/g, '_')}` : '')
+    `type=${f.type} last_pass_triangles=${f.triangles} last_pass_calls=${f.calls} frame_triangles=${f.frameTriangles} frame_calls=${f.frameCalls} textures=${f.textures} geometries=${f.geometries}`
   );
-}
-
-/** The GL renderer's name as the engine tells it (the unmasked one where it gives it), or ''. */
-export function glRendererName(canvas: HTMLCanvasElement): string {
-  try {
-    const gl = canvas.getContext('webgl2');
-    if (!gl) return '';
-    const named = gl.getExtension('WEBGL_debug_renderer_info');
-    return String(gl.getParameter(named ? named.UNMASKED_RENDERER_WEBGL : gl.RENDERER) ?? '');
-  } catch {
-    return '';
-  }
 }
 
 function frames(ms: number): Promise<number[]> {
@@ -225,7 +210,6 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
       frameCalls: scene.counts.frame.calls,
       textures: info.memory?.textures ?? 0,
       geometries: info.memory?.geometries ?? 0,
-      gl: glRendererName(scene.renderer.domElement),
     });
     await invokeShell('selftest_note', { text: line });
     await invokeShell('selftest_note', { text: partsLine(scene.spent.perFrame(), scene.counts.passes) });

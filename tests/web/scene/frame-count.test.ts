@@ -63,8 +63,6 @@ describe('frame count', () => {
     };
     expect(selfTestLine(f)).toContain('(budget 33) draw_gap_ms=750 ');
     expect(selfTestLine(f)).toContain('last_pass_triangles=4096 last_pass_calls=10 frame_triangles=879272 frame_calls=203 textures=40');
-    expect(selfTestLine(f)).toMatch(/ geometries=300$/);
-    expect(selfTestLine({ ...f, gl: 'llvmpipe (LLVM 15.0.6, 256 bits)' })).toMatch(/ geometries=300 gl=llvmpipe_\(LLVM_15\.0\.6,_256_bits\)$/);
   });
 
   it('the parts line gives each part\'s ms per drawn frame since the reset, and each pass', () => {
