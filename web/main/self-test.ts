@@ -184,7 +184,6 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
     const uploads = liveUploads();
     scene.spent.reset();
     const intervals = await frames(MEASURE_MS);
-    if (full) feeding.dispose();
     const seconds = (seams().clock.perf() - start) / 1000;
     const uploadRate = seconds > 0 ? (liveUploads() - uploads) / seconds : 0;
     const { p99, worst } = tickFigures(intervals);
@@ -214,7 +213,7 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
     await invokeShell('selftest_note', { text: line });
     await invokeShell('selftest_note', { text: partsLine(scene.spent.perFrame(), scene.counts.passes) });
     if (!full) await delay(Math.max(0, WATCH_MS - MEASURE_MS - (seams().clock.perf() - began)));
-    // with the steps on the feed goes on, so the watch line sees the same crowd
+    // the feed goes on, so the watch line sees the same crowd
     await invokeShell('selftest_note', { text: await watchLine(scene, began, MEASURE_MS, uploadRate) });
     feeding.dispose();
   } catch {
