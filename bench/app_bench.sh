@@ -8,11 +8,15 @@
 # BEFORE=<another build folder> (e.g. of the commit before a change, built in
 # its own worktree) runs that build's app first in each case, back to back with
 # this one on the same display. With it, or with FLOOR=1, the bare scene floor
-# (../shared/tools/scene-floor/run.sh, static=40 and figures as scene_bench.sh
-# has them) runs last with each run's shoppers and shadows as its level left
-# them, and a table gives each run's draws a second and work per frame beside
-# it as ratios (1 or more: as fast as the floor; the app draws at most 30 times
-# a second, so the floor counts up to 30). SECS sets the floor's length.
+# (../shared/tools/scene-floor/run.sh) runs last, twice for each run: with the
+# run's shoppers and shadows as its level left them (static=40, figures as
+# scene_bench.sh has them), and matched to the run's whole frame, its calls,
+# triangles and pixels (bench/lib/floor_query.py). A table gives each run's
+# draws a second and work per frame beside both as ratios (1 or more: as fast
+# as the floor; the app draws at most 30 times a second, so the floor counts up
+# to 30). SECS sets the floor's length, FLOOR_RUN the floor tool (outside a
+# checkout beside ../shared). Where the frame's time goes:
+# frame_split_bench.sh.
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
 source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
@@ -27,7 +31,7 @@ if [ -n "$BEFORE" ]; then
     apps=("$BEFORE/pennyfold" "$APP")
     names=(before after)
 fi
-FLOOR_RUN="$PF_SOURCE_DIR/../shared/tools/scene-floor/run.sh"
+FLOOR_RUN=${FLOOR_RUN:-"$PF_SOURCE_DIR/../shared/tools/scene-floor/run.sh"}
 LOG=$PF_LOG
 pf_no_updates
 pf_start_display
@@ -69,45 +73,16 @@ done
 
 [ -n "$BEFORE" ] || [ "${FLOOR:-0}" = 1 ] || exit 0
 
-# the floor for each shoppers-and-shadows seen: shopper shadows at level 0, shadow maps up to level 1
-mapfile -t floor_queries < <(python3 - "$RUNS" <<'PY'
-import sys
-seen = []
-for line in open(sys.argv[1]):
-    kv = dict(w.split("=", 1) for w in line.split()[3:] if "=" in w)
-    if line.split()[3] == "watch" or "shoppers" not in kv:
-        continue
-    q = int(kv["quality"])
-    query = f"n={kv['shoppers']}&rad=12&seg=30&static=40&shadow={int(q <= 1)}&figshadow={int(q == 0)}"
-    if query not in seen:
-        seen.append(query)
-print("\n".join(seen))
-PY
-)
+# Two floors for each run. "figures": the bare floor with the run's shoppers
+# and shadows as its level left them (shopper shadows at level 0, shadow maps
+# up to level 1). "matched": the same, but with as many calls and triangles
+# as the app's whole frame (its static boxes and the figures' segments set to
+# make them up) and the pixels its level draws, so what is left between the two
+# is the app's per-pixel work and its script.
+mapfile -t floor_queries < <(python3 "$PF_SOURCE_DIR/bench/lib/floor_query.py" "$RUNS")
 [ "${#floor_queries[@]}" -gt 0 ] || { echo "(no run to set the floor beside)"; exit 0; }
 (cd "$PF_SOURCE_DIR" && SECS=${SECS:-10} bash "$FLOOR_RUN" "${floor_queries[@]}") >"$PF_TMP/floor.out" 2>&1 ||
     echo "(the scene floor did not run: $(tail -n 3 "$PF_TMP/floor.out"))"
 grep '^scene-floor' "$PF_TMP/floor.out"
 
-python3 - "$RUNS" "$PF_TMP/floor.out" <<'PY'
-import sys
-floors = [dict(w.split("=", 1) for w in l.split()[1:]) for l in open(sys.argv[2]) if l.startswith("scene-floor")]
-def floor_for(n, q):
-    want = (str(n), str(int(q <= 1)), str(int(q == 0)))
-    return next((f for f in floors if (f["n"], f["shadow"], f["figshadow"]) == want), None)
-def ratio(a, b):
-    return f"{a / b:.2f}" if a and b else "-"
-print(f"{'run':7} {'look':9} {'full':>4} {'q':>2} {'n':>3} {'draws/s':>8} {'work ms':>8} {'watch q':>7} {'draws/s':>8} | "
-      f"{'floor fps':>9} {'ms':>5} | {'draws':>5} {'work':>5} | {'frame tris':>10} {'calls':>5}")
-rows = [l.split(None, 3) for l in open(sys.argv[1])]
-for (who, look, full, line), (_, _, _, watch) in zip(rows[::2], rows[1::2]):
-    kv = dict(w.split("=", 1) for w in line.split() if "=" in w)
-    wv = dict(w.split("=", 1) for w in watch.split() if "=" in w)
-    q, n = int(kv["quality"]), int(kv["shoppers"])
-    rate, work = float(kv["draws_per_sec"]), float(kv["work_per_frame_ms"])
-    f = floor_for(n, q)
-    ffps, fms = (float(f["fps"]), float(f["render_ms"])) if f else (0, 0)
-    print(f"{who:7} {look:9} {full:>4} {q:>2} {n:>3} {rate:>8.1f} {work:>8.1f} {wv.get('quality', '-'):>7} {wv.get('draws_per_sec', '-'):>8} | "
-          f"{ffps:>9.1f} {fms:>5.1f} | {ratio(rate, min(ffps, 30)):>5} {ratio(fms, work):>5} | "
-          f"{kv.get('frame_triangles', '-'):>10} {kv.get('frame_calls', '-'):>5}")
-PY
+python3 "$PF_SOURCE_DIR/bench/lib/floor_query.py" "$RUNS" "$PF_TMP/floor.out"

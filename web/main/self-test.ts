@@ -90,7 +90,8 @@ function frames(ms: number): Promise<number[]> {
 
 /**
  * A second line for the bench: the draws a second over the `ms` up to now
- * (none: the line's own), the level the watcher stands at, the shoppers, and
+ * (held at the highest quality, right after the first line, so the bench can
+ * weigh the processes' CPU time against its frames), the level the watcher stands at, the shoppers, and
  * the uploads a second of the canvases redrawn while the shop runs.
  */
 async function watchLine(scene: ShopScene, began: number, ms: number, uploadRate: number): Promise<string> {
@@ -100,7 +101,18 @@ async function watchLine(scene: ShopScene, began: number, ms: number, uploadRate
   const seconds = (seams().clock.perf() - t0) / 1000;
   const rate = ms > 0 && seconds > 0 ? ` draws_per_sec=${((scene.frames - frames0) / seconds).toFixed(1)}` : '';
   const after = Math.round((seams().clock.perf() - began) / 1000);
-  return `watch after_s=${after}${rate} quality=${scene.quality} shoppers=${scene.people.size} live_uploads_per_sec=${uploadRate.toFixed(1)}`;
+  return `watch after_s=${after}${rate} draw_gap_ms=${Math.round(scene.drawGap)} quality=${scene.quality} shoppers=${scene.people.size} live_uploads_per_sec=${uploadRate.toFixed(1)}`;
+}
+
+/**
+ * A third line for the bench: the script ms per drawn frame of each part
+ * over the measured stretch, and the calls/triangles of each pass of the
+ * last frame (the shop's pass with its shadow maps).
+ */
+export function partsLine(parts: readonly [string, number][], passes: readonly { calls: number; triangles: number }[]): string {
+  const script = parts.map(([part, ms]) => `${part.replace(/ /g, '_')}:${ms.toFixed(2)}`).join(',');
+  const drawn = passes.map((p) => `${p.calls}/${p.triangles}`).join(',');
+  return `parts script_ms_per_frame=${script || 'none'} passes_calls_triangles=${drawn || 'none'}`;
 }
 
 /** Every minute of a self-test run, what the page holds, on the timeline for the memory bench. */
@@ -170,8 +182,8 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
     const before = scene.frames;
     const start = seams().clock.perf();
     const uploads = liveUploads();
+    scene.spent.reset();
     const intervals = await frames(MEASURE_MS);
-    if (full) feeding.dispose();
     const seconds = (seams().clock.perf() - start) / 1000;
     const uploadRate = seconds > 0 ? (liveUploads() - uploads) / seconds : 0;
     const { p99, worst } = tickFigures(intervals);
@@ -199,9 +211,10 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
       geometries: info.memory?.geometries ?? 0,
     });
     await invokeShell('selftest_note', { text: line });
+    await invokeShell('selftest_note', { text: partsLine(scene.spent.perFrame(), scene.counts.passes) });
     if (!full) await delay(Math.max(0, WATCH_MS - MEASURE_MS - (seams().clock.perf() - began)));
-    // with the steps on the feed goes on, so the watch line sees the same crowd
-    await invokeShell('selftest_note', { text: await watchLine(scene, began, full ? 0 : MEASURE_MS, uploadRate) });
+    // the feed goes on, so the watch line sees the same crowd
+    await invokeShell('selftest_note', { text: await watchLine(scene, began, MEASURE_MS, uploadRate) });
     feeding.dispose();
   } catch {
     // a failing shell command ends the run silently

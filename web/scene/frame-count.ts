@@ -18,6 +18,9 @@ export class FrameCount {
   frame: DrawCount = { calls: 0, triangles: 0 };
   /** The last drawn frame's last pass. */
   lastPass: DrawCount = { calls: 0, triangles: 0 };
+  /** The last drawn frame's passes, in order. */
+  passes: DrawCount[] = [];
+  private drawing: DrawCount[] = [];
 
   constructor(private readonly info: CountedInfo) {
     info.autoReset = false;
@@ -26,6 +29,7 @@ export class FrameCount {
   /** Starts a frame: the counts from here on are this frame's. */
   begin(): void {
     this.info.reset?.();
+    this.drawing = [];
   }
 
   /** Runs one pass, noting what it drew as the last pass so far. */
@@ -33,11 +37,14 @@ export class FrameCount {
     const { calls, triangles } = this.info.render;
     draw();
     this.lastPass = { calls: this.info.render.calls - calls, triangles: this.info.render.triangles - triangles };
+    this.drawing.push(this.lastPass);
   }
 
   /** Ends a frame; a frame that drew nothing leaves the last one's figures. */
   end(): void {
     const { calls, triangles } = this.info.render;
-    if (calls > 0) this.frame = { calls, triangles };
+    if (calls === 0) return;
+    this.frame = { calls, triangles };
+    this.passes = this.drawing;
   }
 }

@@ -30,6 +30,7 @@ import { type ModelLoadWatcher, watchModelLoads } from '../toolkit/gltf';
 import { CAMERA_AIM, CAMERA_OFFSET, VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
 import { makeCoins } from './coins';
 import { FrameLoop, type FrameHost } from './frame-loop';
+import { FrameParts } from './frame-parts';
 import { Holder } from '../base/lifecycle';
 import { momentNow, noteSpan } from '../base/timeline';
 import type { Backdrop } from './backdrop';
@@ -114,6 +115,8 @@ export class ShopScene {
   readonly renderer: SceneRenderer;
   /** The last drawn frame's calls and triangles over all its passes. */
   readonly counts: FrameCount;
+  /** Each part's script time per drawn frame, for the bench. */
+  readonly spent = new FrameParts();
   readonly scene = new Scene();
   readonly camera: OrthographicCamera;
   readonly controls: OrbitControls;
@@ -342,7 +345,7 @@ export class ShopScene {
   private slice(dt: number, now: number, quiet: boolean): void {
     posing.on = !quiet;
     try {
-      this.simulate(dt, now);
+      this.spent.time('crowd', () => this.simulate(dt, now));
     } finally {
       posing.on = true;
     }
@@ -585,6 +588,7 @@ export class ShopScene {
     this.counts.begin();
     this.drawFrame();
     this.counts.end();
+    this.spent.drawn();
   }
 
   private drawFrame(): void {
@@ -594,32 +598,39 @@ export class ShopScene {
     const shop = this.shop;
 
     const p = this.phases;
-    p.drops.run();
-    p.pops.run();
-    p.fadeMarks.run();
-    shop?.screens.tick(clock / 1000, seams().reducedMotion());
+    const spent = this.spent;
+    spent.time('marks', () => {
+      p.drops.run();
+      p.pops.run();
+      p.fadeMarks.run();
+    });
+    spent.time('pictures', () => shop?.screens.tick(clock / 1000, seams().reducedMotion()));
 
-    p.shutter.run();
-    p.refreshBoards.run(false);
+    spent.time('boards', () => {
+      p.shutter.run();
+      p.refreshBoards.run(false);
+    });
 
     const dt = Math.min(0.1, Math.max(0, (clock - this.lastFrame) / 1000));
     this.lastFrame = clock;
-    p.easeNight.run(dt);
-    p.flight.run(dt);
-    p.celebrate.run(dt);
-    p.glide.run(dt);
-    p.hoverTest.run();
+    spent.time('motion', () => {
+      p.easeNight.run(dt);
+      p.flight.run(dt);
+      p.celebrate.run(dt);
+      p.glide.run(dt);
+      p.hoverTest.run();
 
-    for (const a of this.people.values()) {
-      a.root.visible = (a === this.selected || !this.alone) && (this.level === 1 || a.floor === 0 || a.onStairs);
-    }
-    p.placeRing.run();
-    this.groundShadows.place([...this.people.values()].map((a) => a.root));
+      for (const a of this.people.values()) {
+        a.root.visible = (a === this.selected || !this.alone) && (this.level === 1 || a.floor === 0 || a.onStairs);
+      }
+      p.placeRing.run();
+      this.groundShadows.place([...this.people.values()].map((a) => a.root));
 
-    this.controls.update();
+      this.controls.update();
+    });
     this.passes(dt);
     this.loading.drawn();
-    p.placeBubbles.run();
+    spent.time('bubbles', () => p.placeBubbles.run());
   }
 
   /**
@@ -633,9 +644,10 @@ export class ShopScene {
     const layers = this.camera.layers;
     const count = this.counts;
     const town = this.backdrop;
-    town?.stepFolk(dt);
+    const spent = this.spent;
+    spent.time('town folk', () => town?.stepFolk(dt));
     layers.enableAll();
-    if (town) count.pass(() => town.draw());
+    if (town) spent.time('town pass', () => count.pass(() => town.draw()));
     else {
       r.setClearColor(new Color(LOOKS[this.look].bg), 1);
       r.clear();
@@ -647,14 +659,14 @@ export class ShopScene {
       layers.set(LAYER_FOLK);
       shadows.autoUpdate = false;
       shadows.needsUpdate = false;
-      count.pass(() => r.render(this.scene, this.camera));
+      spent.time('folk pass', () => count.pass(() => r.render(this.scene, this.camera)));
       shadows.autoUpdate = autoUpdate;
       shadows.needsUpdate = needsUpdate;
     }
     r.clearDepth();
     layers.enableAll();
     layers.disable(LAYER_FOLK);
-    count.pass(() => r.render(this.scene, this.camera));
+    spent.time('shop pass', () => count.pass(() => r.render(this.scene, this.camera)));
     layers.enableAll();
   }
 

@@ -3,7 +3,9 @@
 // still told apart.
 import { describe, expect, it } from 'vitest';
 import { FrameCount } from '../../../web/scene/frame-count';
-import { selfTestLine, type SelfTestFigures } from '../../../web/main/self-test';
+import { FrameParts } from '../../../web/scene/frame-parts';
+import { partsLine, selfTestLine, type SelfTestFigures } from '../../../web/main/self-test';
+import { installSeams } from '../../../web/data/seams';
 
 /** Counts as a WebGL renderer does: each render adds, a reset clears unless the renderer resets itself. */
 function fakeInfo() {
@@ -38,6 +40,7 @@ describe('frame count', () => {
       count.end();
       expect(count.frame).toEqual(frame);
       expect(count.lastPass).toEqual(last);
+      expect(count.passes.map((p) => [p.calls, p.triangles])).toEqual(passes);
     }
   });
 
@@ -50,6 +53,7 @@ describe('frame count', () => {
     count.begin();
     count.end();
     expect(count.frame).toEqual({ calls: 5, triangles: 100 });
+    expect(count.passes).toEqual([{ calls: 5, triangles: 100 }]);
   });
 
   it('the self-test line names the frame figures beside the last pass', () => {
@@ -59,5 +63,26 @@ describe('frame count', () => {
     };
     expect(selfTestLine(f)).toContain('(budget 33) draw_gap_ms=750 ');
     expect(selfTestLine(f)).toContain('last_pass_triangles=4096 last_pass_calls=10 frame_triangles=879272 frame_calls=203 textures=40');
+  });
+
+  it('the parts line gives each part\'s ms per drawn frame since the reset, and each pass', () => {
+    const clock = { t: 0 };
+    const restore = installSeams({ clock: { now: () => 0, perf: () => clock.t } });
+    const parts = new FrameParts();
+    const spend = (part: string, ms: number) => parts.time(part, () => void (clock.t += ms));
+    spend('crowd', 50);
+    parts.drawn();
+    parts.reset();
+    for (let f = 0; f < 4; f++) {
+      spend('crowd', 2);
+      spend('shop pass', 30);
+      if (f === 0) spend('boards', 8);
+      parts.drawn();
+    }
+    expect(parts.perFrame()).toEqual([['crowd', 2], ['shop pass', 30], ['boards', 2]]);
+    expect(partsLine(parts.perFrame(), [{ calls: 13, triangles: 383942 }, { calls: 167, triangles: 107292 }])).toBe(
+      'parts script_ms_per_frame=crowd:2.00,shop_pass:30.00,boards:2.00 passes_calls_triangles=13/383942,167/107292',
+    );
+    restore();
   });
 });
