@@ -85,6 +85,7 @@ export interface SceneParts {
 export interface FirstBuild {
   look?: LookId;
   storeType?: StoreType;
+  store?: SceneStore | null;
 }
 
 export function defaultSceneParts(): SceneParts {
@@ -178,11 +179,12 @@ export class ShopScene {
     // build is for the look and type the host starts on, so no other one loads
     this.look = first.look ?? FIRST_LOOK;
     this.storeType = first.storeType ?? this.storeType;
+    this.store = first.store ?? null;
     this.built = makeBuildContext(this.look, this.storeType, STAND_IN, false);
     this.host = stage;
     this.events = events;
     this.parts = { ...defaultSceneParts(), ...parts };
-    liveStats.setStore('');
+    liveStats.setStore(this.store ? storeKey(this.store) : '');
     this.loading = new LoadingVeil(stage);
     // the model files make up the first three quarters of the bar, the warm-up the rest
     this.unwatchModels = this.parts.watchModelLoads((ended, begun) => this.loading.step(0.75 * ended / Math.max(1, begun)));
@@ -397,7 +399,23 @@ export class ShopScene {
     return this.build(this.look);
   }
 
-  async build(look: LookId): Promise<void> {
+  /** A build still waiting for its models, with what it is for. */
+  private waitingBuild: { look: LookId; type: StoreType; done: Promise<void> } | null = null;
+
+  build(look: LookId): Promise<void> {
+    // a build waiting for its models reads the store and everything else after them:
+    // asked again for the same look and type (the start's store, its season pieces), it is the same build
+    const waiting = this.waitingBuild;
+    if (waiting && waiting.look === look && waiting.type === this.storeType && !this.disposed) return waiting.done;
+    const entry = { look, type: this.storeType, done: Promise.resolve() };
+    this.waitingBuild = entry;
+    entry.done = this.runBuild(look, () => {
+      if (this.waitingBuild === entry) this.waitingBuild = null;
+    });
+    return entry.done;
+  }
+
+  private async runBuild(look: LookId, modelsIn: () => void): Promise<void> {
     // 1. the look, the quality watcher's wait, a new turn of the veil
     const lookChanged = look !== this.look;
     this.look = look;
@@ -421,6 +439,7 @@ export class ShopScene {
       }
     }
     took(`models ${look} ${this.storeType}`);
+    modelsIn();
     if (n !== this.building) return;
 
     // 3. this build's context; the look everywhere; the stage stops drawing until the new shop's first frame
