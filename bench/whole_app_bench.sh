@@ -122,6 +122,8 @@ for (const look of ['soft-clay', 'village']) {
       ` (fetch ${sum(fetched)} ms and parse ${sum(parsed)} ms summed over the files; slowest parses: ${slowest})`);
   }
   const builds = [...new Set(spans.filter((s) => /^build\d+:/.test(s.name)).map((s) => s.name.split(':')[0]))];
+  const firstFrame = spans.find((s) => s.name === 'build1:first frame');
+  if (firstFrame) console.log(`    the first build's first frame drawn at ${at(firstFrame.start + firstFrame.took)}`);
   for (const b of builds) {
     const mine = spans.filter((s) => s.name.startsWith(b + ':'));
     const steps = mine.filter((s) => !s.name.includes(':upload '));
