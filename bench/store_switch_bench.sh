@@ -3,12 +3,14 @@
 # stores drawer; then the other store is picked in the drawer SWITCHES (10)
 # times. Each switch is timed from the pick to the other shop drawn with its
 # loading veil gone (median and spread); after the last, the resident memory
-# of the web process (the page's), beside all the app's processes below it.
+# of the web process (the page's), beside all the app's processes below it;
+# then the floors (bench/lib/floors.sh) in the same minutes.
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
 source "$PF_SOURCE_DIR/tests/e2e/harness.sh"
 source "$PF_SOURCE_DIR/tests/e2e/app_lib.sh"
 source "$PF_SOURCE_DIR/bench/lib/measure.sh"
+source "$PF_SOURCE_DIR/bench/lib/floors.sh"
 pf_e2e_init
 if [ ! -x "$PF_BINARY_DIR/pennyfold-standin" ]; then
     echo "store switch: no pennyfold-standin (a build for the loopback stand-in has it)"
@@ -42,6 +44,14 @@ for (const b of builds) console.log(`    ${b}: ` + t.spans.filter((s) => s[0].st
 const files = t.spans.filter((s) => /^(fetch|parse) /.test(s[0]));
 if (files.length) console.log(`    model files: ${files.filter((s) => s[0].startsWith("fetch")).length}, fetch and parse ${files.reduce((a, s) => a + s[2], 0)} ms summed`);
 ' "${median_n:-0}"
+# the floors, in the same minutes: a bare web view's first paint, the bare scene's first frame
+if floors_prepare; then
+    FLOOR_QUERY=${FLOOR_QUERY:-n=3&static=50}
+    echo "  floors: a bare web view's static page painted in $(floor_first_paint || echo -) ms;" \
+        "a bare scene's first frame ($FLOOR_QUERY) in $(floor_first_frame "$FLOOR_QUERY" || echo -) ms"
+else
+    echo "  (the floors could not be built)"
+fi
 mib() { awk -v k="$1" 'BEGIN{printf "%.1f", k/1024}'; }
 echo "after ${#times[@]} switches: the web process $(mib "$(web_process_kib "$pid")") MiB resident" \
     "(all processes below the app $(mib "$(web_rss_kib "$pid")") MiB, the app $(mib "$(rss_kib "$pid")") MiB)"

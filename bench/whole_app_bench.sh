@@ -3,8 +3,9 @@
 # machine may be shared: the ratio to the floor is the figure that travels):
 # - window to the skeleton's first paint, both looks (median of RUNS starts),
 #   beside a bare WebKitGTK window's first paint of a static page;
-# - start to the shop drawn with the loading veil gone, beside the bare scene
-#   floor's first frame (FLOOR_QUERY: its figures and draw calls);
+# - start to the shop drawn with the loading veil gone (first and for good: the
+#   self-test's busy feed may earn a piece whose rebuild brings the veil back),
+#   beside the bare scene floor's first frame (FLOOR_QUERY: its figures and draw calls);
 # - the start's breakdown of the median run: the script's load and run, the
 #   start-up's steps, the model files fetched and parsed, each build's steps
 #   (the town, the shop, the warm-up's textures and shader compiles), the
@@ -78,6 +79,7 @@ for (const look of ['soft-clay', 'village']) {
   // the engine's own first paint where it reports one; else the probe's frame after the document's end
   const painted = mine.map((r) => (r.painted ? (r.painted.paint ?? r.painted.at) - r.t0 : null));
   const drawn = mine.map((r) => (r.drawn ? r.drawn.at - r.t0 : null));
+  const first = mine.map((r) => (r.drawn?.first ? r.drawn.first - r.t0 : null));
   const fp = median(mine.map((r) => r.floorPaint));
   const ff = median(mine.map((r) => r.floorFrame));
   const p = median(painted);
@@ -89,6 +91,8 @@ for (const look of ['soft-clay', 'village']) {
   console.log(`    the page's first frame task after the document's end (the probe's): ${median(probe) ?? '-'} ms`);
   console.log(`  start to the shop drawn, veil gone: ${d ?? '-'} ms (runs: ${drawn.join(' ')})` +
     ` | floor, a bare scene's first frame (${floorQuery}; ${mine.find((r) => r.floorCounts)?.floorCounts ?? '-'}): ${ff ?? '-'} ms${ratio(d, ff)}`);
+  console.log(`  start to the first build drawn, veil first gone: ${median(first) ?? '-'} ms (runs: ${first.join(' ')})` +
+    ` | floor, a bare scene's first frame: ${ff ?? '-'} ms${ratio(median(first), ff)}`);
   // the breakdown of the run that drew in the median time
   const middle = mine.find((r, i) => drawn[i] === d && r.timeline) ?? mine.find((r) => r.timeline);
   if (!middle) {
@@ -118,6 +122,8 @@ for (const look of ['soft-clay', 'village']) {
       ` (fetch ${sum(fetched)} ms and parse ${sum(parsed)} ms summed over the files; slowest parses: ${slowest})`);
   }
   const builds = [...new Set(spans.filter((s) => /^build\d+:/.test(s.name)).map((s) => s.name.split(':')[0]))];
+  const firstFrame = spans.find((s) => s.name === 'build1:first frame');
+  if (firstFrame) console.log(`    the first build's first frame drawn at ${at(firstFrame.start + firstFrame.took)}`);
   for (const b of builds) {
     const mine = spans.filter((s) => s.name.startsWith(b + ':'));
     const steps = mine.filter((s) => !s.name.includes(':upload '));

@@ -3,8 +3,9 @@
 // - "pf-bench painted {at, paint}": the first paint after the skeleton was
 //   parsed (ms since 1970: the next frame's task), and the engine's own first
 //   paint when it reports one.
-// - "pf-bench drawn {at}": the moment the loading veil last went, once it has
-//   stayed gone 3 s with the shop's canvas up.
+// - "pf-bench drawn {at, first}": the moment the loading veil last went, once
+//   it has stayed gone 3 s with the shop's canvas up, and when it first went
+//   (the first build's first frame: a later build may bring it back).
 // - "pf-bench timeline {origin, marks, spans, frames}": the page's own moments
 //   and spans ("pf:" names, ms since the page's start at `origin`), the
 //   script's load, and the first ten frame gaps after the veil went.
@@ -22,6 +23,7 @@
   const veil = () => document.querySelector('.loading-veil');
   let seen = false;
   let goneAt = 0;
+  let firstGoneAt = 0;
   for (;;) {
     const v = veil();
     const up = !!v && !v.hidden;
@@ -30,11 +32,12 @@
       goneAt = 0;
     } else if (seen && !goneAt && document.querySelector('#stage canvas')) {
       goneAt = Date.now();
+      firstGoneAt ||= goneAt;
     }
     if (goneAt && Date.now() - goneAt >= 3000) break;
     await sleep(20);
   }
-  log('drawn', { at: goneAt });
+  log('drawn', { at: goneAt, first: firstGoneAt });
   const frames = await new Promise((done) => {
     const gaps = [];
     let last = performance.now();

@@ -41,6 +41,7 @@ import { Watching, type ActivitySource } from './polling';
 import { sceneEvents } from './scene-events';
 import { applySettings, reactToSettings } from './settings-reactions';
 import { welcomeOpen, wireMainWindow } from './main-window';
+import { selfTestShop } from './self-test';
 
 export const DAYLIGHT_MS = 300_000;
 
@@ -143,6 +144,12 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     const using = storeTypes.using() ?? store.type;
     if (settingsStore.get().storeType !== using) settingsStore.set({ storeType: using });
   }
+  // the self-test's look and type are chosen as a user would, before the first build
+  if (store && main) {
+    const asked = await selfTestShop();
+    if (asked.look) settingsStore.set({ look: asked.look });
+    if (asked.type) settingsStore.set({ storeType: asked.type });
+  }
   const first = settingsStore.get();
 
   // 5. the scene, with the store; its callbacks count from the first event,
@@ -154,7 +161,11 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const events: SceneEvents = sceneEvents(
     { isMini, sessionCounts, stationCounts, page, requests, activeStore: store, refreshCounters: () => refreshNow() }, isMini,
   );
-  const scene = new ShopScene(stage, events, options.sceneParts, { look: first.look, storeType: first.storeType });
+  // the store's name and brand as the shop wears them (the small window's keep no handle)
+  const shown = store
+    ? { name: store.name, logo: store.logo ?? undefined, domain: store.domain, color: store.color ?? undefined, handle: main ? store.handle : '' }
+    : null;
+  const scene = new ShopScene(stage, events, options.sceneParts, { look: first.look, storeType: first.storeType, store: shown });
   markMoment('scene-made');
   own.defer(() => scene.dispose());
   const notices = main ? noticeControl() : null;
@@ -254,8 +265,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   features.run('floatTips');
   features.run('placeTips');
   features.run('seasonState');
-  if (store) {
-    const shown = { name: store.name, logo: store.logo ?? undefined, domain: store.domain, color: store.color ?? undefined, handle: main ? store.handle : '' };
+  if (store && shown) {
     void scene.setStore(shown);
     if (!store.color && main) {
       void deriveBrandColour(store.logo).then((color) => {

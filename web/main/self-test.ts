@@ -139,6 +139,34 @@ async function shopBuilt(scene: Pick<ShopScene, 'ready'>): Promise<void> {
   while (!scene.ready && seams().clock.perf() - since < BUILT_WAIT_MS) await delay(BUILT_POLL_MS);
 }
 
+/** The look and store type the self-test asks for (each null when it names none, or outside self-test mode). */
+export async function selfTestShop(): Promise<SelfTestShop> {
+  // only the self-test's own page address asks the shell: a user's start makes no round trip
+  if (seams().query().get('selftest') !== '1' || !inShell()) return { look: null, type: null };
+  try {
+    return (await invokeShell('selftest_wanted')) === true ? await askedShop() : { look: null, type: null };
+  } catch {
+    return { look: null, type: null };
+  }
+}
+
+interface SelfTestShop {
+  look: LookId | null;
+  type: StoreType | null;
+}
+
+async function askedShop(): Promise<SelfTestShop> {
+  try {
+    const pair = (await invokeShell('selftest_shop')) as unknown;
+    const [lookRaw, typeRaw] = Array.isArray(pair) ? pair : [null, null];
+    const look = typeof lookRaw === 'string' && (LOOK_IDS as readonly string[]).includes(lookRaw) ? (lookRaw as LookId) : null;
+    const type = typeof typeRaw === 'string' && (STORE_TYPES as readonly string[]).includes(typeRaw) ? (typeRaw as StoreType) : null;
+    return { look, type };
+  } catch {
+    return { look: null, type: null };
+  }
+}
+
 /** Runs once near the end of the main window's start-up; does nothing outside self-test mode. */
 export async function runSelfTest(c: SelfTestHost): Promise<void> {
   if (c.isMini || !c.activeStore || !inShell()) return;
@@ -147,12 +175,9 @@ export async function runSelfTest(c: SelfTestHost): Promise<void> {
     const scene = c.scene;
     // for the page's life, as the self-test's page is the bench's
     seams().schedule.every(HOLDS_EVERY_MS, () => noteHolds(scene));
-    const pair = (await invokeShell('selftest_shop')) as unknown;
-    const [lookRaw, typeRaw] = Array.isArray(pair) ? pair : [null, null];
-    const look = typeof lookRaw === 'string' && (LOOK_IDS as readonly string[]).includes(lookRaw) ? (lookRaw as LookId) : null;
-    const type = typeof typeRaw === 'string' && (STORE_TYPES as readonly string[]).includes(typeRaw) ? (typeRaw as StoreType) : null;
+    const { look, type } = await askedShop();
     if (type) void scene.setStoreType(type);
-    // the start's own build already shows the look asked for when the settings chose it
+    // the start already built the look and type asked for (see the controller); this is for a page started otherwise
     if (look && look !== scene.look) await scene.build(look);
     const began = seams().clock.perf();
     const full = (await invokeShell('selftest_full')) === true;

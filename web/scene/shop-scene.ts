@@ -87,6 +87,7 @@ export interface SceneParts {
 export interface FirstBuild {
   look?: LookId;
   storeType?: StoreType;
+  store?: SceneStore | null;
 }
 
 export function defaultSceneParts(): SceneParts {
@@ -162,6 +163,8 @@ export class ShopScene {
   private readonly unlisten: () => void;
   private readonly sizeWatch: ResizeObserver | null;
   private readonly unwatchModels: () => void;
+  /** The first build's models, asked for before the renderer and the room environment are made. */
+  private earlyModels: { look: LookId; type: StoreType; models: Promise<ModelSet> } | null = null;
   /** What each build makes, each given back when the next build replaces it or the scene ends. */
   private readonly held = {
     shop: new Holder<BuiltShop>((old) => {
@@ -186,14 +189,25 @@ export class ShopScene {
     // build is for the look and type the host starts on, so no other one loads
     this.look = first.look ?? FIRST_LOOK;
     this.storeType = first.storeType ?? this.storeType;
+    this.store = first.store ?? null;
     this.built = makeBuildContext(this.look, this.storeType, STAND_IN, false);
     this.host = stage;
     this.events = events;
     this.parts = { ...defaultSceneParts(), ...parts };
-    liveStats.setStore('');
+    liveStats.setStore(this.store ? storeKey(this.store) : '');
     this.loading = new LoadingVeil(stage);
     // the model files make up the first three quarters of the bar, the warm-up the rest
     this.unwatchModels = this.parts.watchModelLoads((ended, begun) => this.loading.step(0.75 * ended / Math.max(1, begun)));
+    // the model files are fetched while the renderer and its room environment are made
+    if (LOOK_IDS.includes(this.look)) {
+      try {
+        const models = this.parts.loadModels(this.look, this.storeType);
+        models.catch(() => {});
+        this.earlyModels = { look: this.look, type: this.storeType, models };
+      } catch {
+        // the build asks again, and builds without models if that fails too
+      }
+    }
 
     // 2. renderer
     let since = momentNow();
@@ -405,7 +419,23 @@ export class ShopScene {
     return this.build(this.look);
   }
 
-  async build(look: LookId): Promise<void> {
+  /** A build still waiting for its models, with what it is for. */
+  private waitingBuild: { look: LookId; type: StoreType; done: Promise<void> } | null = null;
+
+  build(look: LookId): Promise<void> {
+    // a build waiting for its models reads the store and everything else after them:
+    // asked again for the same look and type (the start's store, its season pieces), it is the same build
+    const waiting = this.waitingBuild;
+    if (waiting && waiting.look === look && waiting.type === this.storeType && !this.disposed) return waiting.done;
+    const entry = { look, type: this.storeType, done: Promise.resolve() };
+    this.waitingBuild = entry;
+    entry.done = this.runBuild(look, () => {
+      if (this.waitingBuild === entry) this.waitingBuild = null;
+    });
+    return entry.done;
+  }
+
+  private async runBuild(look: LookId, modelsIn: () => void): Promise<void> {
     // 1. the look, the quality watcher's wait, a new turn of the veil
     const lookChanged = look !== this.look;
     this.look = look;
@@ -421,14 +451,17 @@ export class ShopScene {
 
     // 2. the look's models
     let models: ModelSet | null = null;
+    const early = this.earlyModels;
+    this.earlyModels = null;
     if (LOOK_IDS.includes(look)) {
       try {
-        models = await this.parts.loadModels(look, this.storeType);
+        models = await (early && early.look === look && early.type === this.storeType ? early.models : this.parts.loadModels(look, this.storeType));
       } catch {
         models = null;
       }
     }
     took(`models ${look} ${this.storeType}`);
+    modelsIn();
     if (n !== this.building) return;
 
     // 3. this build's context, which carries its look; the stage stops drawing until the new shop's first frame
@@ -507,6 +540,9 @@ export class ShopScene {
 
   /** The town for a build whose shop is shown, warmed while the shop is drawn, then drawn in. */
   private async townBehind(n: number, made: BuildContext, models: ModelSet | null): Promise<void> {
+    // the town's houses load once the shop is shown
+    await models?.more?.();
+    if (n !== this.building || this.disposed) return;
     const since = momentNow();
     this.buildTown(made.look, models);
     noteSpan(`build${n}:town`, since);

@@ -91,6 +91,16 @@ export class StreetMode {
     }
     const look: LookId = s.built.look;
     const models: ModelSet | null = s.assets;
+    // the street's houses may still be loading at the start: shown now, again once they are in
+    if (models?.complete === false) {
+      void models.more?.().then(() => {
+        if (this.s.street && this.s.assets === models && this.row?.models === models) {
+          this.row.dispose();
+          this.row = null;
+          this.showStreet(stores);
+        }
+      });
+    }
     if (this.row && (this.row.lookId !== look || this.row.models !== models)) {
       this.row.dispose();
       this.row = null;

@@ -26,6 +26,21 @@ export interface ModelSet {
   byName: Map<string, PersonModel>;
   staff: PersonModel | null;
   staff2: PersonModel | null;
+  /**
+   * Loads, once, the models the shop is shown without (the houses of the
+   * town and of the street of stores) into `props`; absent: nothing is left.
+   */
+  more?: () => Promise<void>;
+  /** False until what `more` loads is in. */
+  complete?: boolean;
+}
+
+/** The houses of the town and the street: the largest files, none of them in the shop. */
+const SHOWN_LATER = /(^|-)house-\d+(-hd)?$/;
+
+/** Whether the shop can be shown before the model is in (`ModelSet.later`). */
+export function shownLater(name: string): boolean {
+  return SHOWN_LATER.test(name);
 }
 
 /** A catalogue model of the look, normalised, or undefined. */
@@ -61,16 +76,37 @@ export async function loadPerson(look: LookId, name: string): Promise<PersonMode
 const baseSets = new Map<LookId, Promise<ModelSet>>();
 const modelSets = new Map<string, Promise<ModelSet>>();
 
+/** What each set's `more` is loading, once asked. */
+const moreLoading = new WeakMap<ModelSet, Promise<void>>();
+
+/** The set's `more`: the first call's promise for every call. */
+function moreOf(set: ModelSet, work: () => Promise<void>): () => Promise<void> {
+  return () => {
+    let p = moreLoading.get(set);
+    if (!p) moreLoading.set(set, (p = work()));
+    return p;
+  };
+}
+
+async function loadProps(look: LookId, names: readonly string[]): Promise<(readonly [string, Group | undefined])[]> {
+  return Promise.all(names.map(async (n) => [n, await loadProp(look, n)] as const));
+}
+
 async function loadBaseSet(look: LookId): Promise<ModelSet> {
   const names = Object.keys(catalogueOf(look));
+  // the houses only when asked for (`more`), so the shop is shown without waiting for them
   const [props, shoppers, staff, staff2] = await Promise.all([
-    Promise.all(names.map(async (n) => [n, await loadProp(look, n)] as const)),
+    loadProps(look, names.filter((n) => !shownLater(n))),
     Promise.all(SHOPPER_MODELS.map(async (n) => [n, await loadPerson(look, n)] as const)),
     loadPerson(look, 'staff'),
     loadPerson(look, 'staff-2'),
   ]);
-  const set: ModelSet = { props: new Map(), shoppers: [], byName: new Map(), staff: staff ?? null, staff2: staff2 ?? null };
+  const set: ModelSet = { props: new Map(), shoppers: [], byName: new Map(), staff: staff ?? null, staff2: staff2 ?? null, complete: false };
   for (const [n, m] of props) if (m) set.props.set(n, m);
+  set.more = moreOf(set, async () => {
+    for (const [n, m] of await loadProps(look, names.filter(shownLater))) if (m) set.props.set(n, m);
+    set.complete = true;
+  });
   for (const [n, p] of shoppers) {
     if (!p) continue;
     set.shoppers.push(p);
@@ -98,7 +134,14 @@ export function loadModelSet(look: LookId, storeType: StoreType = 'fashion'): Pr
       : baseSet(look).then(async (base) => {
         const props = new Map(base.props);
         await applyStoreType(look, storeType, props);
-        return { ...base, props };
+        const set: ModelSet = { ...base, props, complete: base.complete };
+        // the look's houses are the type's as well
+        set.more = moreOf(set, async () => {
+          await base.more?.();
+          for (const [n, m] of base.props) if (shownLater(n)) props.set(n, m);
+          set.complete = true;
+        });
+        return set;
       });
     modelSets.set(key, p);
   }
@@ -150,9 +193,15 @@ export function keepOnlyModelSet(look: LookId, storeType: StoreType): void {
     dropped.push(p);
   }
   if (dropped.length === 0) return;
-  void Promise.all([kept, ...dropped]).then(([keep, ...gone]) => {
-    // the kept set's parts are never given back (a type's set shares its look's)
-    const still = partsOf(objectsOf(keep));
+  // each set once what it has begun to load later is in, so that is counted too
+  const settled = (p: Promise<ModelSet>) => p.then(async (set) => {
+    await moreLoading.get(set);
+    return set;
+  });
+  const base = baseSets.get(look) ?? kept;
+  void Promise.all([settled(kept), settled(base), ...dropped.map(settled)]).then(([keep, keepBase, ...gone]) => {
+    // the kept set's parts are never given back, nor its look's (a type's set shares them)
+    const still = partsOf([...objectsOf(keep), ...objectsOf(keepBase)]);
     const parts = new Set<{ dispose(): void }>();
     for (const set of gone) partsOf(objectsOf(set), parts);
     for (const part of parts) if (!still.has(part)) release(part);

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { afterEach, beforeEach, vi } from 'vitest';
 import type { Account } from '../../../web/data/types';
 import { MemoryAccount } from '../../../web/data/memory-account';
-import { installSeams, MemoryStorage } from '../../../web/data/seams';
+import { installSeams, MemoryStorage, type ShellBridge } from '../../../web/data/seams';
 import { dropSettingsStore } from '../../../web/data/settings';
 import { resetUsage } from '../../../web/data/usage';
 import type { SceneParts } from '../../../web/scene/shop-scene';
@@ -34,6 +34,8 @@ export interface PageStart {
   query: string;
   /** The reduced-motion preference. */
   calm: boolean;
+  /** The shell's page interface (none: the page runs outside the shell). */
+  bridge: ShellBridge | null;
   /** Starts the page on the account and lets the first second pass. */
   start(account?: Account, options?: Partial<StartOptions>): Promise<Controller>;
 }
@@ -45,6 +47,7 @@ export function usePageStart(): PageStart {
     storage: new MemoryStorage(),
     query: '',
     calm: false,
+    bridge: null,
     async start(account = new MemoryAccount(true), options = {}) {
       const c = await startController({ account, sceneParts: fakeSceneParts(), reload: () => {}, ...options });
       controllers.push(c);
@@ -59,12 +62,13 @@ export function usePageStart(): PageStart {
     h.storage = new MemoryStorage();
     h.query = '';
     h.calm = false;
+    h.bridge = null;
     restore = installSeams({
       ...stillPageSeams(),
       storage: h.storage,
       onStorage: () => () => {},
       query: () => new URLSearchParams(h.query),
-      bridge: () => null,
+      bridge: () => h.bridge,
       reducedMotion: () => h.calm,
       onFocus: () => () => {},
       onPointerDown: () => () => {},

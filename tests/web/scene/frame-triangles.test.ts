@@ -23,7 +23,8 @@ describe('a frame over all its passes', () => {
     const { page, errors } = await openDevPage(dev.browser, dev.folder, `scene.html?look=${look}&keep=24&busy=24&ff=30&live=0&settle=0`, 1440, 900);
     await page.waitForFunction(() => {
       const w = window as unknown as SceneWindow;
-      return w.sceneReport && w.scene.loading.el.hidden;
+      // the town comes in once its houses are loaded, after the shop is shown
+      return w.sceneReport && w.scene.loading.el.hidden && w.scene.backdrop;
     }, undefined, { timeout: 240000, polling: 1000 });
     const frame = await page.evaluate(() => {
       const { scene } = window as unknown as SceneWindow;

@@ -4,7 +4,8 @@
 // motion jumps, leaving returns to the exact saved view or to the new
 // framing, clicks on houses report picks, and the night darkens the street.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { Color, Vector3 } from 'three';
+import { BoxGeometry, Color, Group, Mesh, Vector3 } from 'three';
+import type { ModelSet } from '../../../web/toolkit/models';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import type { StreetStore } from '../../../web/outdoors/street';
 import { capture, type CameraShot } from '../../../web/scene/camera-flight';
@@ -81,6 +82,31 @@ const near = (a: CameraShot, b: CameraShot) => {
 };
 
 describe('stepping out', () => {
+  it('while the houses still load at the start, the street shows without them and again with them once they are in', async () => {
+    let houses: () => void = () => {};
+    const house = new Group().add(new Mesh(new BoxGeometry(1, 1.2, 1)));
+    const models: ModelSet = { props: new Map(), shoppers: [], byName: new Map(), staff: null, staff2: null, complete: false };
+    models.more = () => new Promise<void>((done) => {
+      houses = () => {
+        for (let i = 1; i <= 6; i++) models.props.set(`street-house-${i}-hd`, house.clone());
+        models.complete = true;
+        done();
+      };
+    });
+    const s = new ShopScene(r.stage, { onActivity: () => {}, onSelect: () => {} }, { ...r.parts, loadModels: () => Promise.resolve(models) });
+    const street = installStreet(s);
+    ends.push(() => [street, s].forEach((d) => d.dispose()));
+    await vi.advanceTimersByTimeAsync(1000);
+    showStreet(s, stores(3));
+    expect(street.mode.row!.houses).toHaveLength(0);
+    const slots = street.mode.row!.slots.length;
+    houses();
+    await vi.advanceTimersByTimeAsync(100);
+    expect(s.street).toBe(true);
+    expect(street.mode.row!.houses).toHaveLength(6);
+    expect(street.mode.row!.slots).toHaveLength(slots);
+  });
+
   it('draws the street scene instead of the shop, with the sky and sun moved over, and clicks on a house pick it', async () => {
     const picks: string[] = [];
     const { s, mode } = await open(picks);

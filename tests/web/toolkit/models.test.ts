@@ -126,6 +126,9 @@ describe('loadModelSet', () => {
     expect(set.byName.get('s4')).toBe(set.shoppers[0]);
     expect(set.staff).toBeNull();
     expect(set.staff2).toBeNull();
+    // the 12 houses of the town and the street only when asked for
+    expect(asked).toHaveLength(58 + 11);
+    await set.more?.();
     expect(asked).toHaveLength(70 + 11);
     expect(new Set(asked).size).toBe(asked.length);
 
@@ -194,15 +197,32 @@ describe('loadModelSet', () => {
     const heard: [number, number][] = [];
     const stop = watchModelLoads((ended, begun) => heard.push([ended, begun]));
     await loadModelSet('soft-clay');
-    expect(heard).toHaveLength(81);
-    expect(heard.map(([e]) => e)).toEqual([...Array(81).keys()].map((i) => i + 1));
-    expect(heard.every(([e, b]) => e <= b && b === 81)).toBe(true);
+    expect(heard).toHaveLength(69);
+    expect(heard.map(([e]) => e)).toEqual([...Array(69).keys()].map((i) => i + 1));
+    expect(heard.every(([e, b]) => e <= b && b === 69)).toBe(true);
     heard.length = 0;
     await loadModelSet('soft-clay', 'food');
     expect(heard).toEqual([[1, 3], [2, 3], [3, 3]]);
     stop();
     await loadModelSet('soft-clay', 'toys');
     expect(heard).toHaveLength(3);
+  });
+
+  it.each(['soft-clay', 'village'] as const)('%s: answers the shop without the houses, which come once, when asked, into the look and each type', async (look) => {
+    const asked: string[] = [];
+    const house = look === 'village' ? 'house-2' : 'street-house-2';
+    serve({ [`/models/${look}/rack.glb`]: files.rack, [`/models/${look}/${house}.glb`]: files.kiosk, [`/models/${look}/${house}-hd.glb`]: files.kiosk }, asked);
+    const set = await loadModelSet(look);
+    const food = await loadModelSet(look, 'food');
+    expect(asked.filter((p) => /house-\d/.test(p))).toEqual([]);
+    expect([set.complete, food.complete, food.props.has(house)]).toEqual([false, false, false]);
+    await Promise.all([food.more?.(), set.more?.(), food.more?.()]);
+    const houses = asked.filter((p) => /house-\d/.test(p));
+    expect(houses).toHaveLength(12);
+    expect(new Set(houses).size).toBe(12);
+    expect([set.complete, food.complete]).toEqual([true, true]);
+    for (const s of [set, food]) expect([s.props.has(house), s.props.has(`${house}-hd`), s.props.has('rack')]).toEqual([true, true, true]);
+    expect(food.props.get(house)).toBe(set.props.get(house));
   });
 
   it('resolves with nothing at all when no file loads', async () => {
