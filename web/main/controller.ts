@@ -156,7 +156,10 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const events: SceneEvents = sceneEvents(
     { isMini, sessionCounts, stationCounts, page, requests, activeStore: store, refreshCounters: () => refreshNow() }, isMini,
   );
-  const scene = new ShopScene(stage, events, options.sceneParts, { look: first.look, storeType: first.storeType });
+  // the small window, not shown yet, builds its shop when it first shows
+  const scene = new ShopScene(stage, events, options.sceneParts, {
+    look: first.look, storeType: first.storeType, resting: isMini && seams().isHidden(),
+  });
   markMoment('scene-made');
   own.defer(() => scene.dispose());
   const notices = main ? noticeControl() : null;
