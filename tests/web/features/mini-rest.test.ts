@@ -2,12 +2,12 @@
 // The small window's page from its start, hidden as the app starts it: its
 // shop is built when it first shows and given back a while after it hides,
 // while the main window's events still reach its shoppers, its counters and
-// its news all along.
+// its news all along; the main window in the tray rests the same way.
 import { beforeEach, afterEach, describe, expect, it, vi } from 'vitest';
 import { MemoryAccount } from '../../../web/data/memory-account';
 import { installSeams, type ShellEvent } from '../../../web/data/seams';
 import type { ActivityEvent } from '../../../web/data/types';
-import { REST_AFTER_MS } from '../../../web/features/mini/rest';
+import { REST_AFTER_MS } from '../../../web/features/rest';
 import { startController, type Controller } from '../../../web/main/controller';
 import { event, visitor } from '../scene/support';
 import { useWholePage } from './support/whole-page';
@@ -65,8 +65,8 @@ const text = (id: string) => document.getElementById(id)?.textContent;
 /** Time enough for shoppers to walk in and reach their stations (the hidden page advances every 500 ms). */
 const walk = () => vi.advanceTimersByTimeAsync(60_000);
 
-async function startMini(): Promise<Controller> {
-  whole.query = 'mini=1';
+async function startMini(window: 'mini' | 'main' = 'mini'): Promise<Controller> {
+  whole.query = window === 'mini' ? 'mini=1' : '';
   const parts = whole.parts();
   const buildShop = parts.buildShop!;
   page = await startController({
@@ -124,13 +124,16 @@ describe('the small window builds its shop while shown', () => {
     tell(event(b, 'enter', { t: Date.now() }));
     tell(event(b, 'order', { t: Date.now(), amount: 12 }));
     await walk();
-    expect([c.scene.people.size, text('m-visitors'), text('m-orders')]).toEqual([2, '2', '2']);
+    // (the first one may have gone home by now)
+    const inShop = c.scene.people.size;
+    expect(c.scene.people.has(b.id)).toBe(true);
+    expect([text('m-visitors'), text('m-orders')]).toEqual([String(inShop), '2']);
     expect(built).toBe(1);
 
-    // shown again within the rest: built again, both shoppers on their new figures
+    // shown again: built again, its shoppers on their new figures
     show(true);
     await vi.advanceTimersByTimeAsync(1000);
-    expect([built, c.scene.shop !== null, c.scene.people.size]).toEqual([2, true, 2]);
+    expect([built, c.scene.shop !== null, c.scene.people.size]).toEqual([2, true, inShop]);
     expect([...c.scene.people.values()].every((p) => c.scene.scene.getObjectById(p.root.id) === p.root)).toBe(true);
   });
 
@@ -144,5 +147,23 @@ describe('the small window builds its shop while shown', () => {
     show(true);
     await vi.advanceTimersByTimeAsync(REST_AFTER_MS * 2);
     expect([built, released - before, c.scene.shop !== null]).toEqual([1, 0, true]);
+  });
+
+  it('the main window put in the tray a while gives its shop back too, and its shoppers still count', async () => {
+    hidden = false;
+    const c = await startMini('main');
+    const first = built;
+    expect([first > 0, c.scene.resting]).toEqual([true, false]);
+    show(false);
+    await vi.advanceTimersByTimeAsync(REST_AFTER_MS);
+    expect([c.scene.shop, c.scene.resting]).toEqual([null, true]);
+    const a = visitor();
+    c.ingestEvent(event(a, 'enter', { t: Date.now() }));
+    c.ingestEvent(event(a, 'order', { t: Date.now(), amount: 30 }));
+    await walk();
+    expect([c.scene.people.size, c.sessionCounts.orders]).toEqual([1, 1]);
+    show(true);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect([built - first, c.scene.shop !== null, c.scene.people.size]).toEqual([1, true, 1]);
   });
 });

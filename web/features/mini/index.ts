@@ -14,7 +14,6 @@ import { formatCount } from '../../ui/text';
 import { MINI_WINDOW, type Feature, type FeatureContext, type Installed } from '../contract';
 import { miniNews } from './news';
 import { miniShopOf, showPill } from './pill';
-import { restWhileHidden } from './rest';
 
 /** The shoppers counter follows a new shopper a moment after it is added. */
 export const COUNTERS_AFTER_MS = 50;
@@ -111,7 +110,6 @@ export function installMini(context: FeatureContext<'mini'>, doc: Document = doc
     own.defer(seams().onVisibility((hidden) => {
       if (!hidden) news?.refreshTimes();
     }));
-    own.add(restWhileHidden(scene, context.schedule));
     // the main window switched or dropped the store: this page's life ends
     own.defer(seams().onStorage((key) => {
       if (key !== ACCOUNT_KEY && key !== STORES_KEY) return;
