@@ -8,7 +8,10 @@
 # - each process's own share of memory (PSS, the engine's libraries split
 #   between the processes) at 1, 10 and SHOWN_MINUTES (30) shown, and at
 #   HIDDEN_MINUTES (10) hidden, with what the page holds then (the renderer's
-#   geometries, textures and programs, the model sets, the shoppers).
+#   geometries, textures and programs, the model sets, the shoppers), and the
+#   CPU of the minute after it;
+# - brought back from the tray's menu, pictures of the main window 1 and 10 s
+#   later (a window hidden five minutes builds its shop again).
 # A short run: SHOWN_MINUTES=3 HIDDEN_MINUTES=3 SETTLE_S=20 bash bench/idle_memory_bench.sh
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
@@ -73,8 +76,9 @@ if floors_prepare; then
     for state in shown minimised hidden; do
         "$d/floor_scene" "$d" still.html 1440 900 </dev/null >/dev/null 2>&1 &
         fpid=$!
-        w=""
-        pf_until 20 test -n "$(xdotool search --onlyvisible --pid "$fpid" 2>/dev/null | head -n1)" && w=$(xdotool search --onlyvisible --pid "$fpid" | head -n1)
+        floor_window() { xdotool search --onlyvisible --pid "$fpid" 2>/dev/null | head -n1 | grep .; }
+        pf_until 20 floor_window >/dev/null
+        w=$(floor_window)
         case $state in
             minimised) [ -n "$w" ] && xdotool windowminimize "$w" ;;
             hidden) [ -n "$w" ] && xdotool windowunmap "$w" ;;
@@ -129,6 +133,23 @@ if [ -n "$win" ]; then
     echo "CPU hidden in the tray: $c CPU-s a minute ($(as_core "$c"))$(floor_of 2)"
     echo "  by process: $(each_line)"
     until_minute "$HIDDEN_MINUTES" "$th" && echo "hidden $HIDDEN_MINUTES min: $(pss_line "$pid"); the page: $(holds)"
+    # by then a window hidden five minutes has given its shop back
+    c=$(EACH=1 cpu_minute "$pid")
+    echo "CPU hidden in the tray after $HIDDEN_MINUTES min: $c CPU-s a minute ($(as_core "$c"))$(floor_of 2)"
+    echo "  by process: $(each_line)"
+    # brought back from the tray: the shop given back while hidden stands again
+    service=$(sed -n 's/^registered \([^ ]*\) .*/\1/p' "$PF_TMP/watcher.out" | head -n1)
+    if [ -n "$service" ] && /usr/bin/python3 "$PF_SOURCE_DIR/tests/e2e/sni_host.py" menu "$service" "Open Pennyfold"; then
+        tb=$(date +%s%3N)
+        pf_until 20 main_shown || echo "(the tray's Open did not bring the main window back)"
+        for s in 1 10; do
+            sleep_to=$((tb + s * 1000 - $(date +%s%3N)))
+            [ "$sleep_to" -gt 0 ] && sleep "$(awk -v m="$sleep_to" 'BEGIN{print m/1000}')"
+            w=$(main_window)
+            [ -n "$w" ] && import -window "$w" "$PF_SCREENSHOTS/idle-back-${s}s.png" 2>/dev/null &&
+                echo "brought back: picture at ${s} s in $PF_SCREENSHOTS/idle-back-${s}s.png"
+        done
+    fi
 else
     echo "(the main window was not found)"
 fi
