@@ -79,6 +79,6 @@ export const FEATURES: readonly AnyFeature[] = Object.freeze([
   // milestones, stamps and rewards, the seasons in the shop; the arrange bar, floors and the shop sheet
   rewardsFeature,
   shopFeature,
-  // a window hidden a while gives its shop back until shown
+  // the small window hidden a while gives its shop back until shown
   restFeature,
 ]);

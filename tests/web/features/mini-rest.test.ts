@@ -2,7 +2,7 @@
 // The small window's page from its start, hidden as the app starts it: its
 // shop is built when it first shows and given back a while after it hides,
 // while the main window's events still reach its shoppers, its counters and
-// its news all along; the main window in the tray rests the same way.
+// its news all along; the main window in the tray keeps its shop.
 import { beforeEach, afterEach, describe, expect, it, vi } from 'vitest';
 import { MemoryAccount } from '../../../web/data/memory-account';
 import { installSeams, type ShellEvent } from '../../../web/data/seams';
@@ -149,21 +149,12 @@ describe('the small window builds its shop while shown', () => {
     expect([built, released - before, c.scene.shop !== null]).toEqual([1, 0, true]);
   });
 
-  it('the main window put in the tray a while gives its shop back too, and its shoppers still count', async () => {
+  it('the main window in the tray keeps its shop', async () => {
     hidden = false;
     const c = await startMini('main');
     const first = built;
-    expect([first > 0, c.scene.resting]).toEqual([true, false]);
     show(false);
-    await vi.advanceTimersByTimeAsync(REST_AFTER_MS);
-    expect([c.scene.shop, c.scene.resting]).toEqual([null, true]);
-    const a = visitor();
-    c.ingestEvent(event(a, 'enter', { t: Date.now() }));
-    c.ingestEvent(event(a, 'order', { t: Date.now(), amount: 30 }));
-    await walk();
-    expect([c.scene.people.size, c.sessionCounts.orders]).toEqual([1, 1]);
-    show(true);
-    await vi.advanceTimersByTimeAsync(1000);
-    expect([built - first, c.scene.shop !== null, c.scene.people.size]).toEqual([1, true, 1]);
+    await vi.advanceTimersByTimeAsync(REST_AFTER_MS * 2);
+    expect([built - first, c.scene.shop !== null, c.scene.resting]).toEqual([0, true, false]);
   });
 });

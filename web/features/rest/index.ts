@@ -1,11 +1,13 @@
-// A window's shop stands while it shows: hidden a while (in the tray, or the
-// small window put away), its scene gives back everything only the picture
-// needs, and its shoppers go their rounds unseen, so the counters, the news
-// and the notifications still follow the store; showing it builds it again.
+// The small window's shop stands while it shows: hidden a while, its scene
+// gives back everything only the picture needs, and its shoppers go their
+// rounds unseen, so the counters and the news still follow the main window;
+// showing it builds it again. (The main window keeps its shop in the tray:
+// its process was not seen to shrink after a rest, and a rebuild costs
+// seconds when it comes back.)
 import { DisposableStore, Holder, type Disposable } from '../../base/lifecycle';
 import type { Scheduler } from '../../base/scheduler';
 import { seams } from '../../data/seams';
-import { BOTH_WINDOWS, type Feature, type SceneView } from '../contract';
+import { MINI_WINDOW, type Feature, type SceneView } from '../contract';
 
 /** Hidden this long, the shop is given back; a window brought back sooner finds it standing. */
 export const REST_AFTER_MS = 300_000;
@@ -31,6 +33,6 @@ export function restWhileHidden(scene: Pick<SceneView, 'rest' | 'wake'>, schedul
 
 export const restFeature: Feature = {
   name: 'rest',
-  windows: BOTH_WINDOWS,
+  windows: MINI_WINDOW,
   install: (context) => restWhileHidden(context.scene, context.schedule),
 };
