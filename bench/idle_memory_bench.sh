@@ -11,7 +11,7 @@
 #   geometries, textures and programs, the model sets, the shoppers), and the
 #   CPU of the minute after it;
 # - brought back from the tray's menu, pictures of the main window 1 and 10 s
-#   later (a window hidden five minutes builds its shop again).
+#   later.
 # A short run: SHOWN_MINUTES=3 HIDDEN_MINUTES=3 SETTLE_S=20 bash bench/idle_memory_bench.sh
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
@@ -133,11 +133,11 @@ if [ -n "$win" ]; then
     echo "CPU hidden in the tray: $c CPU-s a minute ($(as_core "$c"))$(floor_of 2)"
     echo "  by process: $(each_line)"
     until_minute "$HIDDEN_MINUTES" "$th" && echo "hidden $HIDDEN_MINUTES min: $(pss_line "$pid"); the page: $(holds)"
-    # by then a window hidden five minutes has given its shop back
+    # settled: the first minutes after closing carry the checks' and notifications' bursts
     c=$(EACH=1 cpu_minute "$pid")
     echo "CPU hidden in the tray after $HIDDEN_MINUTES min: $c CPU-s a minute ($(as_core "$c"))$(floor_of 2)"
     echo "  by process: $(each_line)"
-    # brought back from the tray: the shop given back while hidden stands again
+    # brought back from the tray: the shop as it was
     service=$(sed -n 's/^registered \([^ ]*\) .*/\1/p' "$PF_TMP/watcher.out" | head -n1)
     if [ -n "$service" ] && /usr/bin/python3 "$PF_SOURCE_DIR/tests/e2e/sni_host.py" menu "$service" "Open Pennyfold"; then
         tb=$(date +%s%3N)
