@@ -21,7 +21,7 @@ export type WindowKind = 'main' | 'mini';
 export type SceneView = Pick<
   ShopScene,
   | 'phases' | 'world' | 'events' | 'people' | 'staff' | 'maxPeople' | 'ready' | 'waiting' | 'now' | 'street' | 'level'
-  | 'view' | 'wide' | 'fit' | 'build' | 'staffHints'
+  | 'view' | 'wide' | 'fit' | 'build' | 'rest' | 'wake' | 'staffHints'
   | 'selected' | 'shop' | 'coins' | 'camera' | 'host' | 'bubbles' | 'scene' | 'assets' | 'look' | 'built' | 'quality' | 'person'
   | 'sky' | 'sun' | 'shade' | 'plan'
   | 'following' | 'alone' | 'controls' | 'raycaster' | 'renderer' | 'ring' | 'birds' | 'signBody' | 'draw'

@@ -165,7 +165,10 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const shown = store
     ? { name: store.name, logo: store.logo ?? undefined, domain: store.domain, color: store.color ?? undefined, handle: main ? store.handle : '' }
     : null;
-  const scene = new ShopScene(stage, events, options.sceneParts, { look: first.look, storeType: first.storeType, store: shown });
+  // the small window, not shown yet, builds its shop when it first shows
+  const scene = new ShopScene(stage, events, options.sceneParts, {
+    look: first.look, storeType: first.storeType, store: shown, resting: isMini && seams().isHidden(),
+  });
   markMoment('scene-made');
   own.defer(() => scene.dispose());
   const notices = main ? noticeControl() : null;

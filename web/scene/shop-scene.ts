@@ -4,7 +4,7 @@
 // render quality drive it through their hosts.
 import {
   Color, type DirectionalLight, type HemisphereLight, type InstancedMesh, Light, type Mesh, type Object3D,
-  OrthographicCamera, Raycaster, Scene,
+  OrthographicCamera, Raycaster, Scene, type WebGLRenderer,
 } from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { LoadingVeil } from '../boards/loading-veil';
@@ -25,7 +25,7 @@ import { setGrazingAnisotropy } from '../toolkit/filtering';
 import { makeLights } from '../toolkit/lighting';
 import { DisposableStore } from '../base/lifecycle';
 import { disposeMesh } from '../toolkit/dispose-mesh';
-import { type ModelSet, keepOnlyModelSet, loadModelSet } from '../toolkit/models';
+import { type ModelSet, keepOnlyModelSet, loadModelSet, releaseModelSets } from '../toolkit/models';
 import { type ModelLoadWatcher, watchModelLoads } from '../toolkit/gltf';
 import { CAMERA_AIM, CAMERA_OFFSET, VIEW_HALF_HEIGHT, VIEW_HALF_WIDTH, fitCamera, squareView } from './camera-fit';
 import { makeCoins } from './coins';
@@ -81,6 +81,8 @@ export interface SceneParts {
   watchModelLoads: (watcher: ModelLoadWatcher) => () => void;
   /** Gives back the loaded models of every other look and store type. */
   keepOnlyModels: (look: LookId, type: StoreType) => void;
+  /** Gives back every loaded model (the scene rests). */
+  releaseModels: () => void;
 }
 
 /** What the first build is for, when the host knows it already (else the first look, fashion). */
@@ -88,11 +90,14 @@ export interface FirstBuild {
   look?: LookId;
   storeType?: StoreType;
   store?: SceneStore | null;
+  /** Starts resting (see `rest`): no shop is built until `wake`. */
+  resting?: boolean;
 }
 
 export function defaultSceneParts(): SceneParts {
   return {
     renderer: WEBGL_RENDERER, buildShop, buildOutside, loadModels: loadModelSet, watchModelLoads, keepOnlyModels: keepOnlyModelSet,
+    releaseModels: releaseModelSets,
   };
 }
 
@@ -136,6 +141,9 @@ export class ShopScene {
   waiting: ActivityEvent[] = [];
   building = 0;
   warming = false;
+  /** Nothing drawn is held: shoppers go their rounds on plain figures until `wake` builds the shop again. */
+  resting = false;
+  private waking = false;
   readonly loading: LoadingVeil;
   /** The store shown (null: none connected; the shop wears the stand-in's name and keeps no records). */
   store: SceneStore | null = null;
@@ -159,6 +167,8 @@ export class ShopScene {
   readonly qualityControl: RenderQuality;
   private lastFrame: number;
   private folkAdded = false;
+  /** Whether any build has drawn its shop (the first one's veil shows at once). */
+  private drawnOnce = false;
   private disposed = false;
   private readonly unlisten: () => void;
   private readonly sizeWatch: ResizeObserver | null;
@@ -199,7 +209,7 @@ export class ShopScene {
     // the model files make up the first three quarters of the bar, the warm-up the rest
     this.unwatchModels = this.parts.watchModelLoads((ended, begun) => this.loading.step(0.75 * ended / Math.max(1, begun)));
     // the model files are fetched while the renderer and its room environment are made
-    if (LOOK_IDS.includes(this.look)) {
+    if (LOOK_IDS.includes(this.look) && !first.resting) {
       try {
         const models = this.parts.loadModels(this.look, this.storeType);
         models.catch(() => {});
@@ -270,7 +280,8 @@ export class ShopScene {
 
     // 9. first build, size, size observer
     this.lastFrame = seams().clock.perf();
-    void this.build(this.look);
+    if (first.resting) this.rest();
+    else void this.build(this.look);
     this.resize();
     const Observer = (globalThis as { ResizeObserver?: typeof ResizeObserver }).ResizeObserver;
     this.sizeWatch = Observer ? new Observer(() => this.resize()) : null;
@@ -423,6 +434,12 @@ export class ShopScene {
   private waitingBuild: { look: LookId; type: StoreType; done: Promise<void> } | null = null;
 
   build(look: LookId): Promise<void> {
+    // resting, a new look, store or type waits for `wake`
+    if (this.resting && !this.waking) {
+      this.look = look;
+      this.standBare();
+      return Promise.resolve();
+    }
     // a build waiting for its models reads the store and everything else after them:
     // asked again for the same look and type (the start's store, its season pieces), it is the same build
     const waiting = this.waitingBuild;
@@ -441,7 +458,7 @@ export class ShopScene {
     this.look = look;
     this.qualityControl.holdOff();
     const n = ++this.building;
-    const turn = this.loading.begin((this.store ?? STAND_IN).name, n === 1);
+    const turn = this.loading.begin((this.store ?? STAND_IN).name, !this.drawnOnce);
     // each step's time on the timeline, as "build<n>:<step>"
     let since = momentNow();
     const took = (step: string) => {
@@ -463,6 +480,8 @@ export class ShopScene {
     took(`models ${look} ${this.storeType}`);
     modelsIn();
     if (n !== this.building) return;
+    this.resting = false;
+    this.waking = false;
 
     // 3. this build's context, which carries its look; the stage stops drawing until the new shop's first frame
     this.warming = true;
@@ -530,6 +549,7 @@ export class ShopScene {
     since = momentNow();
     if (n !== this.building) return;
     this.warming = false;
+    this.drawnOnce = true;
     this.draw();
     took('first frame');
     this.loading.end(turn);
@@ -571,6 +591,58 @@ export class ShopScene {
     // the town is sized when drawn first, as at a resize
     const ratio = this.renderer.getPixelRatio();
     this.backdrop?.setSize(Math.round((this.host.clientWidth || 1) * ratio), Math.round((this.host.clientHeight || 1) * ratio));
+  }
+
+  /**
+   * Gives back everything only the picture needs while nobody sees it: the
+   * shop, the ground outside, the town, the assistants, the models and what
+   * the renderer made of them. The shoppers go on with their rounds on plain
+   * figures, so their arrivals still count and tell; the canvas keeps its
+   * last picture until `wake`'s build draws over it.
+   */
+  rest(): void {
+    if (this.disposed) return;
+    // a build under way gives up
+    this.building += 1;
+    this.waking = false;
+    if (this.resting) return;
+    this.resting = true;
+    this.warming = false;
+    this.loading.end(this.loading.turn);
+    this.standBare();
+  }
+
+  /** Builds the shop again after `rest` (the shoppers carried over onto their figures). */
+  wake(): Promise<void> {
+    if (!this.resting || this.waking || this.disposed) return Promise.resolve();
+    this.waking = true;
+    return this.build(this.look);
+  }
+
+  /** The rest's stand-in for a build: this build's context and the shoppers' plain figures, nothing drawn. */
+  private standBare(): void {
+    const made = makeBuildContext(this.look, this.storeType, this.store ?? STAND_IN, this.store !== null);
+    this.built = made;
+    this.phases.beginBuild.run(made);
+    this.plan = makeFloorPlan(made, this.plan.arrangement);
+    showPlan(this.plan);
+    this.assets = null;
+    this.held.staff.clear();
+    this.held.shop.clear();
+    this.held.outside.clear();
+    this.held.backdrop.clear();
+    this.folkAdded = false;
+    this.birds = [];
+    this.signBody = null;
+    this.world.caches.emptyMakers();
+    this.carryShoppersOver();
+    this.parts.releaseModels();
+    // the last frame's draw lists still name what was drawn
+    (this.renderer as Partial<Pick<WebGLRenderer, 'renderLists'>>).renderLists?.dispose();
+    this.ready = true;
+    const waiting = this.waiting;
+    this.waiting = [];
+    for (const e of waiting) this.phases.ingest.run(e);
   }
 
   private carryShoppersOver(): void {
@@ -620,7 +692,7 @@ export class ShopScene {
   // ---- one frame
 
   draw(): void {
-    if (this.warming) return;
+    if (this.warming || this.resting) return;
     this.counts.begin();
     this.drawFrame();
     this.counts.end();

@@ -208,6 +208,21 @@ export function keepOnlyModelSet(look: LookId, storeType: StoreType): void {
   }, () => {});
 }
 
+/**
+ * Forgets every set and, once loaded, gives back all they hold: a scene that
+ * rests draws nothing of them (its next build loads again).
+ */
+export function releaseModelSets(): void {
+  const dropped = [...modelSets.values(), ...baseSets.values()];
+  dropModelSets();
+  if (dropped.length === 0) return;
+  void Promise.all(dropped).then((gone) => {
+    const parts = new Set<{ dispose(): void }>();
+    for (const set of gone) partsOf(objectsOf(set), parts);
+    for (const part of parts) release(part);
+  }, () => {});
+}
+
 /** The look and type of every set loaded or loading ("village/toys"). */
 export function loadedModelSets(): string[] {
   return [...modelSets.keys()];

@@ -215,6 +215,7 @@ export function rig(held = false): Rig {
       return () => void loadWatchers.delete(w);
     },
     keepOnlyModels: () => {},
+    releaseModels: () => {},
   };
   return {
     win, stage, renderer, shops, parts, made, loads, loadWatchers,

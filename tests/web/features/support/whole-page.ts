@@ -37,6 +37,7 @@ export function useWholePage(): WholePage {
       loadModels: () => Promise.resolve(NO_MODELS),
       watchModelLoads: () => () => {},
       keepOnlyModels: () => {},
+      releaseModels: () => {},
     }),
   };
   beforeEach(() => {
