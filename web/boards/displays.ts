@@ -8,6 +8,7 @@ import type { Camera, Object3D } from 'three';
 import type { LiveStatsData } from '../data/live-stats';
 import type { Disposable } from '../base/lifecycle';
 import type { CatGround, CatPlace, LiveCat } from './cat-ground';
+import { Wardrobe } from './wardrobe';
 
 /** A piece that redraws or re-poses itself from the day's statistics. */
 export interface LiveDisplay {
@@ -94,9 +95,13 @@ export class Displays implements Disposable {
   private readonly cats = { value: null as CatGround | null };
   private readonly liveCats = new Set<LiveCat>();
   private outer: typeof open = null;
+  /** The quiet shutters' frame: the largest amount down in the frame last drawn, and that frame's clock; up at each build. */
+  readonly shutterFrame = { amount: 0, time: 0 };
+  /** The staff's aprons and the coat stands of the shop built last. */
+  readonly wardrobe = new Wardrobe();
   readonly inspect: InspectWatch = { handler: { value: null }, drawn: null, watched: null, down: { x: 0, y: 0 }, lastClick: new Map() };
 
-  /** Opens the registry for a shop build; the last build's callbacks and click targets stop here. */
+  /** Opens the registry for a shop build; the last build's callbacks and click targets stop here, the shutters are up and no coat stand stands. */
   begin(): void {
     this.outer = open?.displays === this ? this.outer : open;
     this.live = [];
@@ -104,6 +109,9 @@ export class Displays implements Disposable {
     this.boardCanvases.clear();
     this.frameCallbacks = [];
     this.inspectList = [];
+    this.shutterFrame.amount = 0;
+    this.shutterFrame.time = 0;
+    this.wardrobe.stands = 0;
     open = { displays: this, trash: this.trash };
   }
 
@@ -180,6 +188,7 @@ export class Displays implements Disposable {
     this.inspect.watched = null;
     this.inspect.drawn = null;
     this.inspect.handler.value = null;
+    this.wardrobe.dispose();
   }
 
   /** @internal the registrations of the open build */

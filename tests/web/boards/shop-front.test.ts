@@ -9,7 +9,7 @@ import { Displays, type LiveDisplay } from '../../../web/boards/displays';
 import { makeCampaignBanner, makeRecordBalloons, makeSaleBunting } from '../../../web/boards/front-signs';
 import { makeOpenSign } from '../../../web/boards/front-signs';
 import { treePlate, treeScale, yearsConnected, YEAR_MS } from '../../../web/boards/keepsakes';
-import { makeQuietShutter, notePageStart, resetShutterFrame, shutterAmount } from '../../../web/boards/quiet-shutter';
+import { makeQuietShutter, notePageStart, shutterAmount } from '../../../web/boards/quiet-shutter';
 import { resetWorldState, saveDecoPrefs, setWorldState } from '../../../web/boards/world-state';
 import type { InspectCard } from '../../../web/boards/inspect';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
@@ -39,8 +39,7 @@ afterEach(() => vi.restoreAllMocks());
 
 /** Builds the pieces as a shop build does; answers their statistics listeners. */
 function build(...makers: ((look: LookId) => Object3D)[]): { pieces: Object3D[]; displays: LiveDisplay[] } {
-  // the shutter's frame starts over with each build, as the shop-front feature has it at the scene's build
-  resetShutterFrame();
+  // the registry's opening puts the shutters' frame up, as at each of the scene's builds
   displays.begin();
   const pieces = makers.map((make) => make('soft-clay'));
   return { pieces, displays: displays.end().displays };
@@ -61,13 +60,13 @@ describe('the quiet shutter', () => {
       now += 1000 / 6;
       if (k % 10 === 0) frame();
     }
-    expect(shutterAmount()).toBe(0);
+    expect(shutterAmount(displays)).toBe(0);
     now += 6000; // past ten minutes, checked within 5 s
     const amounts: number[] = [];
     for (let k = 0; k < 90; k++) {
       s += 6;
       displays.tick(s, false);
-      amounts.push(shutterAmount());
+      amounts.push(shutterAmount(displays));
     }
     const firstDown = amounts.findIndex((a) => a > 0);
     const full = amounts.indexOf(1);
@@ -85,11 +84,11 @@ describe('the quiet shutter', () => {
     // one quiet, one busy shutter: their frame amount is the largest
     build(makeQuietShutter, makeQuietShutter);
     displays.tick(1, true);
-    expect(shutterAmount()).toBe(1);
+    expect(shutterAmount(displays)).toBe(1);
     build(...Array.from({ length: shutters }, () => makeQuietShutter));
     setWorldState({ arranging });
     displays.tick(2, true);
-    expect(shutterAmount()).toBe(expected);
+    expect(shutterAmount(displays)).toBe(expected);
   });
 
   it('shows the banner, the bunting and the balloons in arrange mode without a promotion or a record', () => {

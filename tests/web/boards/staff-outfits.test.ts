@@ -6,7 +6,7 @@ import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { Displays } from '../../../web/boards/displays';
 import type { InspectCard } from '../../../web/boards/inspect';
 import {
-  dressedFigures, dressStaff, makeStaffOutfits, resetOutfitStands, staffName, undressAll,
+  dressedFigures, dressStaff, makeStaffOutfits, staffName,
 } from '../../../web/boards/staff-outfits';
 import { resetWorldState, saveDecoPrefs } from '../../../web/boards/world-state';
 import type { LookId } from '../../../web/data/types';
@@ -21,7 +21,7 @@ let displays = new Displays();
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
-  undressAll();
+  displays.dispose();
   look = 'soft-clay';
   emptyMakerCaches();
   restore();
@@ -31,7 +31,6 @@ beforeEach(() => {
   displays.dispose();
   displays = new Displays();
   resetWorldState();
-  undressAll();
   look = 'soft-clay';
   emptyMakerCaches();
 });
@@ -49,7 +48,6 @@ function staffFigure(n: number): Object3D {
 /** A shop build with this many coat stands and three new assistants; the scene is drawn once. */
 function buildShop(scene: Scene, stands: number): Object3D[] {
   for (const child of [...scene.children]) child.removeFromParent();
-  resetOutfitStands();
   displays.begin();
   const built = Array.from({ length: stands }, () => makeStaffOutfits(models)!);
   displays.end();
@@ -113,19 +111,20 @@ describe('stands and figures', () => {
     const freed: Texture[] = [];
     for (const s of staff) ((s.children[0]!.children[1] as Mesh).material as MeshStandardMaterial).map!.addEventListener('dispose', (e) => freed.push(e.target as Texture));
     // the same figures with one stand and then none (a build keeps the staff when only the stands change)
-    resetOutfitStands();
     displays.begin();
     makeStaffOutfits(models);
     displays.end();
     dressStaff(look, displays);
     expect(aprons(staff)).toEqual([1, 1, 1]);
-    resetOutfitStands();
+    // a build with no stand
+    displays.begin();
+    displays.end();
     dressStaff(look, displays);
     expect(aprons(staff)).toEqual([0, 0, 0]);
     expect(freed).toHaveLength(3);
     staff = buildShop(scene, 0);
     dressStaff(look, displays);
-    expect(dressedFigures()).toBe(0);
+    expect(dressedFigures(displays)).toBe(0);
   });
 
   it('keeps three badges alive over ten rebuilds with a stand', () => {
@@ -145,6 +144,6 @@ describe('stands and figures', () => {
     }
     dressStaff(look, displays);
     expect(made.size).toBe(30);
-    expect([alive, dressedFigures()]).toEqual([3, 3]);
+    expect([alive, dressedFigures(displays)]).toEqual([3, 3]);
   });
 });
