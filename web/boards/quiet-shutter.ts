@@ -10,10 +10,9 @@ import { makeBox } from '../toolkit/makers';
 import { makeTexturedBox } from '../toolkit/materials';
 import type { LookId } from '../data/types';
 import { boardPalette, fillRounded } from './board-kit';
-import { type Displays, onFrame, onStatsChange, openDisplays } from './displays';
+import { type Displays, onFrame, onStatsChange, openDisplays, openRecord } from './displays';
 import { type DecoFace, beginFaceDraw, makeFace } from './deco-face';
 import { registerInspectable } from './inspect';
-import { worldState } from './world-state';
 
 export const QUIET_AFTER_MS = 600_000;
 /** Seconds between fresh looks at the rule, so the ten minutes run out without any new event. */
@@ -76,6 +75,7 @@ function drawCurtain(face: DecoFace): void {
 }
 
 export function makeQuietShutter(look: LookId): Group {
+  const world = openRecord();
   const root = new Group();
   const housing = look === 'village'
     ? makeTexturedBox(2.72, 0.18, 0.16, 'timberDark', 0.03)
@@ -117,7 +117,7 @@ export function makeQuietShutter(look: LookId): Group {
       lastCheck = s;
       quiet = isQuiet(liveStats.data(), seams().clock.now());
     }
-    const target = quiet && !worldState.arranging ? 1 : 0;
+    const target = quiet && !world.state.arranging ? 1 : 0;
     if (s !== frame.time) {
       frame.time = s;
       frame.amount = 0;

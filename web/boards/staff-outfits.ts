@@ -9,11 +9,11 @@ import { makeBox } from '../toolkit/makers';
 import { unitPlane } from '../toolkit/unit-plane';
 import type { AccessoryModels } from './accessory-row';
 import { boardPalette, fitFont } from './board-kit';
-import { type Displays, openDisplays } from './displays';
+import { type Displays, openDisplays, openRecord } from './displays';
 import { brandBase } from './deco-face';
 import { drawnView, registerInspectable } from './inspect';
 import type { Badge, Wardrobe } from './wardrobe';
-import { decoPrefs, outfitIndex, saveDecoPrefs, STAFF_OUTFITS, type StaffOutfit } from './world-state';
+import { outfitIndex, STAFF_OUTFITS, type StaffOutfit, type WorldRecord } from './world-state';
 
 const BADGE_W = 96;
 const BADGE_H = 40;
@@ -22,13 +22,13 @@ export function outfitStands(displays: Displays): number {
   return displays.wardrobe.stands;
 }
 
-export function currentOutfit(): Readonly<StaffOutfit> {
-  return STAFF_OUTFITS[outfitIndex(decoPrefs())];
+export function currentOutfit(record: WorldRecord): Readonly<StaffOutfit> {
+  return STAFF_OUTFITS[outfitIndex(record.prefs())];
 }
 
 /** Assistant n is named after the outfit n places after the chosen one. */
-export function staffName(n: number): string {
-  return STAFF_OUTFITS[(outfitIndex(decoPrefs()) + n) % STAFF_OUTFITS.length].name;
+export function staffName(record: WorldRecord, n: number): string {
+  return STAFF_OUTFITS[(outfitIndex(record.prefs()) + n) % STAFF_OUTFITS.length].name;
 }
 
 /** 0 for "staff-1", 1 for "staff-2", …; any other id counts as 0. */
@@ -43,13 +43,14 @@ export function makeStaffOutfits(models: AccessoryModels | null): Group | null {
   if (!model) return null;
   const root = new Group();
   root.add(model.clone(true));
+  const record = openRecord();
   const displays = openDisplays();
   if (displays) displays.wardrobe.stands += 1;
   registerInspectable(root, 'staff-outfits', () => ({
     title: 'Staff outfits',
-    sub: `Your assistants are ${staffName(0)}, ${staffName(1)} and ${staffName(2)}, in ${currentOutfit().label}.`,
+    sub: `Your assistants are ${staffName(record, 0)}, ${staffName(record, 1)} and ${staffName(record, 2)}, in ${currentOutfit(record).label}.`,
     rows: [['Change it', 'Click again for the next outfit']],
-    act: () => saveDecoPrefs({ outfit: (outfitIndex(decoPrefs()) + 1) % STAFF_OUTFITS.length }),
+    act: () => record.savePrefs({ outfit: (outfitIndex(record.prefs()) + 1) % STAFF_OUTFITS.length }),
   }));
   return root;
 }
@@ -73,13 +74,13 @@ function apronMaterial(wardrobe: Wardrobe): MeshStandardMaterial {
   return wardrobe.apron;
 }
 
-function redrawBadge(look: LookId, badge: Badge, n: number): void {
-  drawNameBadge(look, badge.c, BADGE_W, BADGE_H, staffName(n));
+function redrawBadge(record: WorldRecord, look: LookId, badge: Badge, n: number): void {
+  drawNameBadge(look, badge.c, BADGE_W, BADGE_H, staffName(record, n));
   badge.tex.needsUpdate = true;
 }
 
 // Badges are made outside any build, so no build's trash frees them: each goes with its apron.
-function makeBadge(look: LookId, n: number): { badge: Badge; mesh: Mesh } {
+function makeBadge(record: WorldRecord, look: LookId, n: number): { badge: Badge; mesh: Mesh } {
   const { canvas, ctx } = newDrawing(2 * BADGE_W, 2 * BADGE_H);
   ctx.scale(2, 2);
   const tex = new CanvasTexture(canvas);
@@ -87,18 +88,19 @@ function makeBadge(look: LookId, n: number): { badge: Badge; mesh: Mesh } {
   tex.generateMipmaps = false;
   const material = new MeshStandardMaterial({ map: tex, roughness: 1, metalness: 0, polygonOffset: true, polygonOffsetFactor: -2, polygonOffsetUnits: -2 });
   const badge = { c: ctx, tex, material };
-  redrawBadge(look, badge, n);
+  redrawBadge(record, look, badge, n);
   const mesh = new Mesh(unitPlane(), material);
   mesh.scale.set(0.12, 0.05, 1);
   return { badge, mesh };
 }
 
-function dress(wardrobe: Wardrobe, look: LookId, root: Object3D, n: number): void {
+function dress(displays: Displays, look: LookId, root: Object3D, n: number): void {
+  const wardrobe = displays.wardrobe;
   const apron = new Group();
   const cloth = new Mesh(makeBox(0.26, 0.36, 0.02, '#ffffff', 0.01).geometry, apronMaterial(wardrobe));
   cloth.position.set(0, 0.6, 0.2);
   cloth.rotation.x = -0.08;
-  const { badge, mesh } = makeBadge(look, n);
+  const { badge, mesh } = makeBadge(displays.record, look, n);
   mesh.position.set(0.06, 0.72, 0.218);
   mesh.rotation.x = -0.12;
   apron.add(cloth, mesh);
@@ -120,18 +122,18 @@ export function dressStaff(look: LookId, displays: Displays): void {
     for (const root of [...wardrobe.dressed.keys()]) wardrobe.takeOff(root);
     return;
   }
-  const outfit = currentOutfit();
-  const colour = outfit.colour ?? brandBase(look);
+  const outfit = currentOutfit(displays.record);
+  const colour = outfit.colour ?? brandBase(look, displays.record.state.store?.color);
   const key = `${outfit.name}|${colour}`;
   if (key !== wardrobe.colouredFor) {
     wardrobe.colouredFor = key;
     apronMaterial(wardrobe).color.set(colour);
-    for (const dressed of wardrobe.dressed.values()) redrawBadge(look, dressed.badge, dressed.n);
+    for (const dressed of wardrobe.dressed.values()) redrawBadge(displays.record, look, dressed.badge, dressed.n);
   }
   for (const child of view.scene.children) {
     const person = child.userData.person as PersonLike | undefined;
     if (!person?.staff || wardrobe.dressed.has(child)) continue;
-    dress(wardrobe, look, child, staffIndex(person));
+    dress(displays, look, child, staffIndex(person));
   }
   for (const root of [...wardrobe.dressed.keys()]) if (!root.parent) wardrobe.takeOff(root);
 }

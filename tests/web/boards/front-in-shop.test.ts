@@ -8,7 +8,6 @@ import { liveStats, type LiveStatsData } from '../../../web/data/live-stats';
 import { installSeams } from '../../../web/data/seams';
 import { Displays } from '../../../web/boards/displays';
 import { notePageStart, shutterAmount } from '../../../web/boards/quiet-shutter';
-import { resetWorldState } from '../../../web/boards/world-state';
 import { buildShop, type BuiltShop } from '../../../web/floor/build-shop';
 import { addThing } from '../../../web/floor/layout';
 import { makeBuildContext } from '../../../web/floor/build-context';
@@ -38,7 +37,6 @@ beforeEach(() => {
   vi.spyOn(liveStats, 'data').mockImplementation(() => stats as LiveStatsData);
   displays.dispose();
   displays = new Displays();
-  resetWorldState();
   notePageStart(now);
 });
 afterEach(() => vi.restoreAllMocks());

@@ -10,7 +10,6 @@ import { makeCampaignBanner, makeRecordBalloons, makeSaleBunting } from '../../.
 import { makeOpenSign } from '../../../web/boards/front-signs';
 import { treePlate, treeScale, yearsConnected, YEAR_MS } from '../../../web/boards/keepsakes';
 import { makeQuietShutter, notePageStart, shutterAmount } from '../../../web/boards/quiet-shutter';
-import { resetWorldState, saveDecoPrefs, setWorldState } from '../../../web/boards/world-state';
 import type { InspectCard } from '../../../web/boards/inspect';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
@@ -32,7 +31,6 @@ beforeEach(() => {
   vi.spyOn(liveStats, 'data').mockImplementation(() => stats as LiveStatsData);
   displays.dispose();
   displays = new Displays();
-  resetWorldState();
   notePageStart(now);
 });
 afterEach(() => vi.restoreAllMocks());
@@ -86,18 +84,18 @@ describe('the quiet shutter', () => {
     displays.tick(1, true);
     expect(shutterAmount(displays)).toBe(1);
     build(...Array.from({ length: shutters }, () => makeQuietShutter));
-    setWorldState({ arranging });
+    displays.record.set({ arranging });
     displays.tick(2, true);
     expect(shutterAmount(displays)).toBe(expected);
   });
 
   it('shows the banner, the bunting and the balloons in arrange mode without a promotion or a record', () => {
-    setWorldState({ arranging: true });
-    const { pieces, displays } = build(makeCampaignBanner, () => makeSaleBunting(new Group().add(new Group())), () => makeRecordBalloons(null));
-    for (const d of displays) d.update(stats as LiveStatsData);
+    displays.record.set({ arranging: true });
+    const { pieces, displays: live } = build(makeCampaignBanner, () => makeSaleBunting(new Group().add(new Group())), () => makeRecordBalloons(null));
+    for (const d of live) d.update(stats as LiveStatsData);
     expect(pieces.map((p) => p.children[0]!.visible)).toEqual([true, true, true]);
-    setWorldState({ arranging: false });
-    for (const d of displays) d.update(stats as LiveStatsData);
+    displays.record.set({ arranging: false });
+    for (const d of live) d.update(stats as LiveStatsData);
     expect(pieces.map((p) => p.children[0]!.visible)).toEqual([false, false, false]);
   });
 });
@@ -108,7 +106,7 @@ describe('the open sign', () => {
     { word: 6, present: 0, said: 'come in', sub: 'Dark: nobody is in your shop right now. It lights up when someone comes in.' },
     { word: 3, present: 0, said: 'hello', sub: 'Dark: nobody is in your shop right now. It lights up when someone comes in.' },
   ])('stored word $word shows "$said"', ({ word, present, said, sub }) => {
-    saveDecoPrefs({ word });
+    displays.record.savePrefs({ word });
     stats.present = present;
     const { pieces: [sign] } = build(makeOpenSign);
     const c = card('neon-open');
@@ -119,12 +117,12 @@ describe('the open sign', () => {
   });
 
   it('its change action cycles the words and redraws', () => {
-    saveDecoPrefs({ word: 3 });
-    const { pieces: [sign], displays } = build(makeOpenSign);
+    displays.record.savePrefs({ word: 3 });
+    const { pieces: [sign], displays: live } = build(makeOpenSign);
     const face = sign.children[3]! as unknown as { material: { map: { image: HTMLCanvasElement } } };
     const texts = recordTexts(face.material.map.image.getContext('2d') as CanvasRenderingContext2D);
     card('neon-open').act!();
-    displays[0]!.update(stats as LiveStatsData);
+    live[0]!.update(stats as LiveStatsData);
     expect(texts.map((t) => t.text)).toEqual(['open']);
   });
 });

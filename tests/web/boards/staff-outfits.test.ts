@@ -8,7 +8,6 @@ import type { InspectCard } from '../../../web/boards/inspect';
 import {
   dressedFigures, dressStaff, makeStaffOutfits, staffName,
 } from '../../../web/boards/staff-outfits';
-import { resetWorldState, saveDecoPrefs } from '../../../web/boards/world-state';
 import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
@@ -30,7 +29,6 @@ beforeEach(() => {
   installSeams({ storage: new MemoryStorage() });
   displays.dispose();
   displays = new Displays();
-  resetWorldState();
   look = 'soft-clay';
   emptyMakerCaches();
 });
@@ -69,7 +67,7 @@ describe('the outfit', () => {
     { outfit: 3, names: 'Jo, Kit and Sam', label: 'a mustard apron' },
     { outfit: 7, names: 'Robin, Jo and Kit', label: 'a terracotta apron' },
   ])('stored outfit $outfit', ({ outfit, names, label }) => {
-    saveDecoPrefs({ outfit });
+    displays.record.savePrefs({ outfit });
     buildShop(new Scene(), 1);
     expect(card().sub).toBe(`Your assistants are ${names}, in ${label}.`);
     expect(card().rows).toEqual([['Change it', 'Click again for the next outfit']]);
@@ -97,7 +95,7 @@ describe('the outfit', () => {
     dressStaff(look, displays);
     expect(texts.map((t) => t.map((x) => x.text))).toEqual([['Alex'], ['Robin'], ['Jo']]);
     expect(staff.map((s) => s.children[0]!.children[1])).toEqual(badges);
-    expect(staffName(0)).toBe('Alex');
+    expect(staffName(displays.record, 0)).toBe('Alex');
   });
 });
 
