@@ -11,10 +11,9 @@ import { boardPalette } from './board-kit';
 import {
   beginFaceDraw, type DecoFace, drawHand, faceChanged, faceDrawn, fitText, makeFramedFace, makeRoundFace,
 } from './deco-face';
-import { isBuilding, onFrame, onStatsChange } from './displays';
+import { isBuilding, onFrame, onStatsChange, openRecord } from './displays';
 import { registerInspectable } from './inspect';
 import type { LookId } from '../data/types';
-import { worldHour } from './world-state';
 
 /** The three busiest hours with visits, busiest first; equal counts keep the earlier hour first. */
 export function rushHours(hours: readonly number[]): number[] {
@@ -97,15 +96,16 @@ export function drawRushClock(face: DecoFace, hours: readonly number[], hour: nu
 const RUSH_LABELS = ['Busiest', 'Next', 'Then'];
 
 export function makeRushClock(look: LookId, _models: AccessoryModels | null): Group {
+  const world = openRecord();
   const { group, face } = makeRoundFace(look, 0.32, 2.62, 320);
   let hours: number[] = liveStats.data().hours;
-  drawRushClock(face, hours, worldHour(), true);
+  drawRushClock(face, hours, world.hour(), true);
   if (isBuilding()) {
     onStatsChange((data) => {
       hours = data.hours;
-      drawRushClock(face, hours, worldHour());
+      drawRushClock(face, hours, world.hour());
     });
-    everySeconds(10, () => drawRushClock(face, hours, worldHour()));
+    everySeconds(10, () => drawRushClock(face, hours, world.hour()));
   }
   registerInspectable(group, 'rush-clock', () => {
     const any = hours.some((n) => n > 0);

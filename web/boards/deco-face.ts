@@ -12,8 +12,7 @@ import type { LookId } from '../data/types';
 import { PALETTE } from '../toolkit/palette';
 import { unitPlane } from '../toolkit/unit-plane';
 import { boardMaterial, boardPalette, changingCanvasTexture, fitFont } from './board-kit';
-import { trackDisposable } from './displays';
-import { worldState } from './world-state';
+import { openRecord, trackDisposable } from './displays';
 
 export interface DecoFace {
   /** Twice the logical size each way. */
@@ -205,8 +204,8 @@ export function fitText(c: CanvasRenderingContext2D, text: string, x: number, y:
   c.fillText(text, x, y);
 }
 
-/** The store's muted brand colour (the shown store's unless given), else the look's teal. */
-export function brandBase(look: LookId, colour: string | null | undefined = worldState.store?.color): string {
+/** The store's muted brand colour (the shown store's of the build running unless given), else the look's teal. */
+export function brandBase(look: LookId, colour: string | null | undefined = openRecord().state.store?.color): string {
   const base = brandPalette(colour, look)?.base;
   if (base) return base;
   return look === 'village' ? PALETTE.tealDark : '#3f8f8a';

@@ -8,6 +8,8 @@ import type { Camera, Object3D } from 'three';
 import type { LiveStatsData } from '../data/live-stats';
 import type { Disposable } from '../base/lifecycle';
 import type { CatGround, CatPlace, LiveCat } from './cat-ground';
+import { Wardrobe } from './wardrobe';
+import { WorldRecord } from './world-state';
 
 /** A piece that redraws or re-poses itself from the day's statistics. */
 export interface LiveDisplay {
@@ -94,9 +96,15 @@ export class Displays implements Disposable {
   private readonly cats = { value: null as CatGround | null };
   private readonly liveCats = new Set<LiveCat>();
   private outer: typeof open = null;
+  /** The quiet shutters' frame: the largest amount down in the frame last drawn, and that frame's clock; up at each build. */
+  readonly shutterFrame = { amount: 0, time: 0 };
+  /** The decorations' world state (the store's hour, hidden details, fixes, arrange mode, the store) and the choices made without a store. */
+  readonly record = new WorldRecord();
+  /** The staff's aprons and the coat stands of the shop built last. */
+  readonly wardrobe = new Wardrobe();
   readonly inspect: InspectWatch = { handler: { value: null }, drawn: null, watched: null, down: { x: 0, y: 0 }, lastClick: new Map() };
 
-  /** Opens the registry for a shop build; the last build's callbacks and click targets stop here. */
+  /** Opens the registry for a shop build; the last build's callbacks and click targets stop here, the shutters are up and no coat stand stands. */
   begin(): void {
     this.outer = open?.displays === this ? this.outer : open;
     this.live = [];
@@ -104,7 +112,10 @@ export class Displays implements Disposable {
     this.boardCanvases.clear();
     this.frameCallbacks = [];
     this.inspectList = [];
-    open = { displays: this, trash: this.trash };
+    this.shutterFrame.amount = 0;
+    this.shutterFrame.time = 0;
+    this.wardrobe.stands = 0;
+    open = { displays: this, trash: this.trash, record: this.record };
   }
 
   /** Closes the registry and hands over what this build registered. */
@@ -180,6 +191,7 @@ export class Displays implements Disposable {
     this.inspect.watched = null;
     this.inspect.drawn = null;
     this.inspect.handler.value = null;
+    this.wardrobe.dispose();
   }
 
   /** @internal the registrations of the open build */
@@ -212,11 +224,16 @@ export class Displays implements Disposable {
  * pieces are built deep inside it and take no registry of their own. Null
  * between builds.
  */
-let open: { displays: Displays | null; trash: Disposable[] } | null = null;
+let open: { displays: Displays | null; trash: Disposable[]; record: WorldRecord } | null = null;
 
 /** The registry of the shop build running now (null outside one, and in a preview). */
 export function openDisplays(): Displays | null {
   return open?.displays ?? null;
+}
+
+/** The world state of the build or preview running now; outside one, a fresh record (the page-start state). */
+export function openRecord(): WorldRecord {
+  return open?.record ?? new WorldRecord();
 }
 
 export function isBuilding(): boolean {
@@ -233,12 +250,13 @@ export function trackDisposable(...items: Disposable[]): void {
 
 /**
  * Builds a preview outside any shop build and hands back what its pieces
- * made for themselves (faces, board canvases), for the caller to free once drawn.
+ * made for themselves (faces, board canvases), for the caller to free once drawn;
+ * its pieces read the world state given (a scene's preview, its world's).
  */
-export function buildPreview<T>(make: () => T): { value: T; trash: Disposable[] } {
+export function buildPreview<T>(make: () => T, record: WorldRecord = new WorldRecord()): { value: T; trash: Disposable[] } {
   const outer = open;
   const own: Disposable[] = [];
-  open = { displays: null, trash: own };
+  open = { displays: null, trash: own, record };
   try {
     return { value: make(), trash: own };
   } finally {

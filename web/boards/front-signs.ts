@@ -9,13 +9,13 @@ import type { LookId } from '../data/types';
 import { makeBox, makeSphere, placeAt } from '../toolkit/makers';
 import type { AccessoryModels } from './accessory-row';
 import { fillRounded, fitFont, roundedPath } from './board-kit';
-import { isBuilding, onFrame, onStatsChange } from './displays';
+import { isBuilding, onFrame, onStatsChange, openRecord } from './displays';
 import {
   beginFaceDraw, brandBase, type DecoFace, drawSoftNote, faceChanged, faceDrawn, makeFace, makeFitting, makeFrameBox, makePostBox,
 } from './deco-face';
 import { makeFallbackBalloons } from './fallbacks';
 import { registerInspectable } from './inspect';
-import { activePromotion, decoPrefs, DOOR_WORDS, doorWordIndex, saveDecoPrefs, worldState } from './world-state';
+import { activePromotion, DOOR_WORDS, doorWordIndex } from './world-state';
 
 /** Draws the face anew when its key changed. */
 function redraw(face: DecoFace, key: string, draw: () => void): void {
@@ -35,6 +35,7 @@ function shownWhile(child: Object3D): Group {
 // ---- the open sign
 
 export function makeOpenSign(look: LookId): Group {
+  const world = openRecord();
   const root = new Group();
   const backing = look === 'village' ? makePostBox(look, 0.92, 0.42, 0.05) : makeBox(0.92, 0.42, 0.05, '#3a3338', 0.03);
   backing.position.set(0, 2.95, 0.025);
@@ -49,7 +50,7 @@ export function makeOpenSign(look: LookId): Group {
   const neon = look === 'village' ? '#ffb45e' : '#ff8fa8';
   const update = (data: LiveStatsData): void => {
     lit = data.present > 0;
-    const word = DOOR_WORDS[doorWordIndex(decoPrefs())];
+    const word = DOOR_WORDS[doorWordIndex(world.prefs())];
     glow.visible = lit;
     redraw(face, `${word}|${lit}`, () => {
       const c = beginFaceDraw(face, true);
@@ -74,12 +75,12 @@ export function makeOpenSign(look: LookId): Group {
   update(liveStats.data());
   onStatsChange(update);
   registerInspectable(root, 'neon-open', () => {
-    const index = doorWordIndex(decoPrefs());
+    const index = doorWordIndex(world.prefs());
     return {
       title: 'Open sign',
       sub: lit ? 'Lit: shoppers are in your shop.' : 'Dark: nobody is in your shop right now. It lights up when someone comes in.',
       rows: [['Word', `\u201c${DOOR_WORDS[index]}\u201d`], ['Change it', 'Click again for another word']],
-      act: () => saveDecoPrefs({ word: (index + 1) % DOOR_WORDS.length }),
+      act: () => world.savePrefs({ word: (index + 1) % DOOR_WORDS.length }),
     };
   });
   return root;
@@ -88,6 +89,7 @@ export function makeOpenSign(look: LookId): Group {
 // ---- the campaign banner
 
 export function makeCampaignBanner(look: LookId): Group {
+  const world = openRecord();
   const root = new Group();
   const banner = shownWhile(new Group());
   for (const x of [-1.35, 1.35]) {
@@ -100,8 +102,8 @@ export function makeCampaignBanner(look: LookId): Group {
   let promo: string | null = null;
   const update = (data: LiveStatsData): void => {
     promo = activePromotion(data);
-    banner.visible = promo !== null || worldState.arranging;
-    const colour = brandBase(look);
+    banner.visible = promo !== null || world.state.arranging;
+    const colour = brandBase(look, world.state.store?.color);
     redraw(face, `${promo ?? ''}|${colour}`, () => {
       const c = beginFaceDraw(face, true);
       const { W, H } = face;
@@ -134,13 +136,14 @@ export function makeCampaignBanner(look: LookId): Group {
 
 /** The string of flags, shown while a promotion runs (or arrange mode is on). */
 export function makeSaleBunting(flags: Object3D): Group {
+  const world = openRecord();
   const root = new Group();
   const shown = shownWhile(flags);
   root.add(shown);
   let promo: string | null = null;
   const update = (data: LiveStatsData): void => {
     promo = activePromotion(data);
-    shown.visible = promo !== null || worldState.arranging;
+    shown.visible = promo !== null || world.state.arranging;
   };
   // a thumbnail shows the flags
   if (isBuilding()) update(liveStats.data());
@@ -154,6 +157,7 @@ export function makeSaleBunting(flags: Object3D): Group {
 }
 
 export function makeRecordBalloons(models: AccessoryModels | null): Group {
+  const world = openRecord();
   const root = new Group();
   const model = models?.props.get('balloons');
   const balloons = model ? model.clone(true) : makeFallbackBalloons();
@@ -163,7 +167,7 @@ export function makeRecordBalloons(models: AccessoryModels | null): Group {
   let record = false;
   const update = (data: LiveStatsData): void => {
     record = data.recordDay;
-    shown.visible = record || worldState.arranging;
+    shown.visible = record || world.state.arranging;
   };
   if (isBuilding()) update(liveStats.data());
   onStatsChange(update);

@@ -10,9 +10,9 @@ import type { LookId } from '../data/types';
 import type { AccessoryBuild, AccessoryModels } from './accessory-row';
 import { boardPalette, useFont } from './board-kit';
 import { beginFaceDraw, type DecoFace, faceChanged, faceDrawn, fitText, makeFace, makeFrameBox, MONTH_NAMES, put } from './deco-face';
-import { isBuilding, onFrame, onStatsChange, trackDisposable } from './displays';
+import { isBuilding, onFrame, onStatsChange, openRecord, trackDisposable } from './displays';
 import { registerInspectable } from './inspect';
-import { decoPrefs, goalOf, nextGoal, saveDecoPrefs, worldState } from './world-state';
+import { goalOf, nextGoal } from './world-state';
 
 const TUBE = 0.86;
 const COLUMN_FOOT = 1.63;
@@ -71,7 +71,8 @@ export interface GoalThermometer {
 }
 
 /** The thermometer with its liquid in the brand colour (the shown store's unless given). */
-export function buildGoalThermometer(look: LookId, colour: string | null | undefined = worldState.store?.color): GoalThermometer {
+export function buildGoalThermometer(look: LookId, colour: string | null | undefined = openRecord().state.store?.color): GoalThermometer {
+  const world = openRecord();
   const root = new Group();
   root.add(put(makeFrameBox(look, 0.44, 1.5, 0.05, 0.03), 0, 2.05, 0.025));
   const face = makeFace(look, 0.36, BOARD_H, 150);
@@ -98,7 +99,7 @@ export function buildGoalThermometer(look: LookId, colour: string | null | undef
   let target = 0;
   let shown = 0;
   const update = (data: Pick<LiveStatsData, 'monthOrders'>) => {
-    const goal = goalOf(decoPrefs());
+    const goal = goalOf(world.prefs());
     target = Math.min(1, data.monthOrders / goal);
     drawGoalFace(face, data.monthOrders, goal);
   };
@@ -114,6 +115,7 @@ export function buildGoalThermometer(look: LookId, colour: string | null | undef
 }
 
 export function makeGoalThermometer(look: LookId, _models: AccessoryModels | null, build?: Pick<AccessoryBuild, 'identity'>): Group {
+  const world = openRecord();
   const goal = build ? buildGoalThermometer(look, build.identity.color) : buildGoalThermometer(look);
   let orders = liveStats.data().monthOrders;
   if (isBuilding()) {
@@ -125,9 +127,9 @@ export function makeGoalThermometer(look: LookId, _models: AccessoryModels | nul
   }
   registerInspectable(goal.root, 'goal', () => ({
     title: 'Goal thermometer',
-    sub: goalText(orders, goalOf(decoPrefs())),
+    sub: goalText(orders, goalOf(world.prefs())),
     rows: [['Change the goal', 'Click again for the next size']],
-    act: () => saveDecoPrefs({ goal: nextGoal(goalOf(decoPrefs())) }),
+    act: () => world.savePrefs({ goal: nextGoal(goalOf(world.prefs())) }),
   }));
   return goal.root;
 }

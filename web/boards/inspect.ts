@@ -8,7 +8,6 @@ import {
   addInspectable, type CardHandler, type CardPlace, type Displays, type DrawnView, type InspectCard, type InspectWatch,
   type Inspectable, openDisplays, type ScreenRect,
 } from './displays';
-import { worldState } from './world-state';
 
 export type { CardHandler, CardPlace, DrawnView, InspectCard, ScreenRect };
 
@@ -91,7 +90,7 @@ function nearestHit(root: Object3D, sprites: boolean, by: Raycaster = ray): numb
 function onInspectClick(x: number, y: number, displays: Displays): void {
   const inspect: InspectWatch = displays.inspect;
   const view = inspect.drawn;
-  if (!view || worldState.arranging) return;
+  if (!view || displays.record.state.arranging) return;
   if (Math.hypot(x - inspect.down.x, y - inspect.down.y) > CLICK_SLOP_PX) return;
   const list = displays.inspectables() as readonly Inspectable<InspectCard>[];
   if (list.length === 0) return;

@@ -13,16 +13,17 @@ import { makeBox, makeCylinder, makeSphere, placeAt } from '../toolkit/makers';
 import { PALETTE } from '../toolkit/palette';
 import type { AccessoryBuild, AccessoryModels } from './accessory-row';
 import { fitFont } from './board-kit';
-import { onStatsChange } from './displays';
+import { onStatsChange, openRecord } from './displays';
 import { beginFaceDraw, makeFace, makeFitting, shortMonth } from './deco-face';
 import { makeFallbackFloorLamp } from './fallbacks';
 import { makeFlatRug } from './flat-rug';
 import { registerInspectable } from './inspect';
-import { decoStoreKey, isEvening, worldState } from './world-state';
+import { decoStoreKey } from './world-state';
 
 // ---- the floor lamp
 
 export function makeFloorLamp(models: AccessoryModels | null): Group {
+  const world = openRecord();
   const root = new Group();
   const model = models?.props.get('floor-lamp');
   const lamp: Object3D = model ? model.clone(true) : makeFallbackFloorLamp();
@@ -36,7 +37,7 @@ export function makeFloorLamp(models: AccessoryModels | null): Group {
   root.add(glow, pool);
   let on = false;
   const update = (): void => {
-    on = isEvening();
+    on = world.isEvening();
     glow.visible = on;
     pool.visible = on;
   };
@@ -72,9 +73,10 @@ export function treePlate(since: number | undefined, years: number): string {
 }
 
 export function makeAnniversaryTree(look: LookId, models: AccessoryModels | null, build?: Pick<AccessoryBuild, 'identity' | 'stored'>): Group {
+  const world = openRecord();
   const root = new Group();
   // a stand-in store has no connection date and keeps none
-  const since = connectedSince(build ? decoStoreKey(build.stored ? build.identity : null) : decoStoreKey());
+  const since = connectedSince(build ? decoStoreKey(build.stored ? build.identity : null) : world.storeKey());
   const years = yearsConnected(since, seams().clock.now());
   const model = models?.props.get(look === 'village' ? 'tree' : 'street-tree');
   const tree = model
@@ -128,7 +130,8 @@ export function brandRugColours(look: LookId, colour: string | null | undefined)
 }
 
 export function makeBrandRug(look: LookId, _models: AccessoryModels | null = null, build?: Pick<AccessoryBuild, 'identity'>): Group {
-  const colours = brandRugColours(look, build ? build.identity.color : worldState.store?.color);
+  const world = openRecord();
+  const colours = brandRugColours(look, build ? build.identity.color : world.state.store?.color);
   const rug = makeFlatRug(look, 2.8, 2.8, (c, S) => {
     colours.forEach((colour, k) => {
       c.fillStyle = colour;

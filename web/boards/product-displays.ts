@@ -14,11 +14,11 @@ import {
   beginFaceDraw, type DecoFace, drawSoftNote, faceChanged, faceDrawn, fitMiddle, fitText, layFace, makeFace, makeFitting, makeFrameBox,
   makePostBox, plural, put, shortenMiddle,
 } from './deco-face';
-import { isBuilding, onStatsChange } from './displays';
+import { isBuilding, onStatsChange, openRecord } from './displays';
 import { registerInspectable } from './inspect';
 import { iconPicture, makePicturePlane, type PicturePlane } from './picture-plane';
 import { NEW_ARRIVALS_LAYOUT, SOLD_OUT_LAYOUT } from './places';
-import { decoPrefs, pickIndex, saveDecoPrefs } from './world-state';
+import { pickIndex } from './world-state';
 
 type Pictured = Pick<LiveProduct, 'title' | 'image'>;
 
@@ -42,6 +42,7 @@ function onSlope(pair: PicturePlane, x: number, y: number, z: number, dzdy: numb
 // ---- framed product
 
 export function makeFramedProduct(look: LookId, _models: AccessoryModels | null): Group {
+  const world = openRecord();
   const root = new Group();
   const frame = new Group();
   frame.add(makeFrameBox(look, 0.86, 0.72, 0.06, 0.03));
@@ -55,7 +56,7 @@ export function makeFramedProduct(look: LookId, _models: AccessoryModels | null)
   let candidates: Pictured[] = [];
   const update = (data: Pick<LiveStatsData, 'top'>) => {
     candidates = pictureCandidates(data);
-    pair.slot.show(candidates[pickIndex(decoPrefs(), candidates.length)]?.image ?? null);
+    pair.slot.show(candidates[pickIndex(world.prefs(), candidates.length)]?.image ?? null);
   };
   if (isBuilding()) {
     update(liveStats.data());
@@ -63,7 +64,7 @@ export function makeFramedProduct(look: LookId, _models: AccessoryModels | null)
   }
   registerInspectable(root, 'picture', () => {
     // read the pick afresh: the second click's action moves it before the frame redraws
-    const at = pickIndex(decoPrefs(), candidates.length);
+    const at = pickIndex(world.prefs(), candidates.length);
     const product = candidates[at];
     return {
       title: 'Framed product',
@@ -73,8 +74,8 @@ export function makeFramedProduct(look: LookId, _models: AccessoryModels | null)
         : [],
       act: candidates.length > 1
         ? () => {
-          const pick = decoPrefs().pick;
-          saveDecoPrefs({ pick: (typeof pick === 'number' && Number.isInteger(pick) ? pick : 0) + 1 });
+          const pick = world.prefs().pick;
+          world.savePrefs({ pick: (typeof pick === 'number' && Number.isInteger(pick) ? pick : 0) + 1 });
         }
         : undefined,
     };

@@ -10,18 +10,16 @@ import { makeBox } from '../toolkit/makers';
 import { makeTexturedBox } from '../toolkit/materials';
 import type { LookId } from '../data/types';
 import { boardPalette, fillRounded } from './board-kit';
-import { isBuilding, onFrame, onStatsChange } from './displays';
+import { type Displays, onFrame, onStatsChange, openDisplays, openRecord } from './displays';
 import { type DecoFace, beginFaceDraw, makeFace } from './deco-face';
 import { registerInspectable } from './inspect';
-import { worldState } from './world-state';
 
 export const QUIET_AFTER_MS = 600_000;
 /** Seconds between fresh looks at the rule, so the ten minutes run out without any new event. */
 const RECHECK_SECONDS = 5;
 const STEP = 0.012;
 
-// Page-wide: the amount of the frame last drawn, the frame it belongs to, the page's start.
-const frame = { amount: 0, time: 0 };
+// Page-wide: the page's start. The frame's amount is the world's (its display registry's).
 let pageStartedAt: number | null = null;
 
 /** When the page loaded (wall clock); read on first use unless noted. */
@@ -35,15 +33,9 @@ export function notePageStart(t: number): void {
   pageStartedAt = t;
 }
 
-/** How far the quiet shutters are down in the frame last drawn, 0 … 1. */
-export function shutterAmount(): number {
-  return frame.amount;
-}
-
-/** Back to up at the start of every shop build. */
-export function resetShutterFrame(): void {
-  frame.amount = 0;
-  frame.time = 0;
+/** How far the world's quiet shutters are down in the frame last drawn, 0 … 1. */
+export function shutterAmount(displays: Displays): number {
+  return displays.shutterFrame.amount;
 }
 
 export function isQuiet(data: Pick<LiveStatsData, 'present' | 'lastSeen'>, now: number): boolean {
@@ -83,6 +75,7 @@ function drawCurtain(face: DecoFace): void {
 }
 
 export function makeQuietShutter(look: LookId): Group {
+  const world = openRecord();
   const root = new Group();
   const housing = look === 'village'
     ? makeTexturedBox(2.72, 0.18, 0.16, 'timberDark', 0.03)
@@ -99,7 +92,8 @@ export function makeQuietShutter(look: LookId): Group {
   holder.add(face.mesh);
   root.add(housing, holder);
 
-  const building = isBuilding();
+  const displays = openDisplays();
+  const building = displays !== null;
   let quiet = isQuiet(liveStats.data(), seams().clock.now());
   let busiest: LiveStatsData['busiestToday'] = liveStats.data().busiestToday ?? null;
   let amount = quiet || !building ? 1 : 0;
@@ -116,12 +110,14 @@ export function makeQuietShutter(look: LookId): Group {
     quiet = isQuiet(data, seams().clock.now());
     busiest = data.busiestToday ?? null;
   });
-  onFrame((s, reduced) => {
+  // a preview's shutter takes no frames: only a build's registers this
+  if (displays) onFrame((s, reduced) => {
+    const frame = displays.shutterFrame;
     if (lastCheck === null || s - lastCheck > RECHECK_SECONDS) {
       lastCheck = s;
       quiet = isQuiet(liveStats.data(), seams().clock.now());
     }
-    const target = quiet && !worldState.arranging ? 1 : 0;
+    const target = quiet && !world.state.arranging ? 1 : 0;
     if (s !== frame.time) {
       frame.time = s;
       frame.amount = 0;

@@ -6,9 +6,8 @@ import { liveStats, type LiveStatsData } from '../data/live-stats';
 import type { AccessoryModels } from './accessory-row';
 import { splitCushion } from './cat-cut';
 import { type CatRig, rigWalkingCat } from './cat-rig';
-import { isBuilding, onFrame, onStatsChange, openDisplays } from './displays';
+import { isBuilding, onFrame, onStatsChange, openDisplays, openRecord } from './displays';
 import { registerInspectable } from './inspect';
-import { worldState } from './world-state';
 
 export const CAT_SIT_SECONDS = 25;
 export const CAT_WALK_SPEED = 0.85;
@@ -86,6 +85,7 @@ function worldYaw(o: Object3D): number {
 }
 
 export function makeShopCat(models: AccessoryModels | null, fallback: () => Object3D): Group {
+  const record = openRecord();
   const root = new Group();
   const sitting = models?.props.get('cat');
   const model = sitting ? sitting.clone(true) : fallback();
@@ -206,7 +206,7 @@ export function makeShopCat(models: AccessoryModels | null, fallback: () => Obje
     // 3. the trip, once the hop is over
     if (tripAsked && hopStart === null) {
       tripAsked = false;
-      const spot = reduced || worldState.arranging ? null : tillSpot();
+      const spot = reduced || record.state.arranging ? null : tillSpot();
       if (spot) {
         if (trip?.phase === 'sit') {
           trip.until = s + CAT_SIT_SECONDS;
@@ -217,7 +217,7 @@ export function makeShopCat(models: AccessoryModels | null, fallback: () => Obje
       }
     }
     // 4–5. at home, or called home by arrange mode
-    if (trip && worldState.arranging) goHome();
+    if (trip && record.state.arranging) goHome();
     if (!trip) {
       moving.position.y = lift;
       moving.updateMatrix();

@@ -17,10 +17,10 @@ import {
   beginFaceDraw, type DecoFace, drawSoftNote, faceChanged, faceDrawn, fitText, layFace, makeFace, makeFrameBox,
   makeFramedFace, put, shortenMiddle, shortMonth,
 } from './deco-face';
-import { isBuilding, onStatsChange, trackDisposable } from './displays';
+import { isBuilding, onStatsChange, openRecord, trackDisposable } from './displays';
 import { registerInspectable } from './inspect';
 import { BENCH_PLAQUE_LAYOUT } from './places';
-import { type EarnedFix, worldState } from './world-state';
+import { type EarnedFix } from './world-state';
 
 // ---- review wall
 
@@ -130,13 +130,14 @@ export function drawFixPlaques(face: DecoFace, fixes: readonly EarnedFix[]): voi
 }
 
 export function makeFixPlaques(look: LookId, _models: AccessoryModels | null): Group {
+  const world = openRecord();
   const { group, face } = makeFramedFace(look, 0.5, 0.66, 240, 1.95, 0.05);
   // the plaques follow the earned fixes, whatever statistics come with the call
-  const update = () => drawFixPlaques(face, worldState.fixes);
+  const update = () => drawFixPlaques(face, world.state.fixes);
   update();
   if (isBuilding()) onStatsChange(update);
   registerInspectable(group, 'fix-plaques', () => {
-    const fixes = worldState.fixes;
+    const fixes = world.state.fixes;
     return {
       title: 'Fix plaques',
       sub: fixes.length > 0

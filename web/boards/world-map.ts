@@ -9,9 +9,8 @@ import type { LookId } from '../data/types';
 import type { AccessoryModels } from './accessory-row';
 import { boardPalette } from './board-kit';
 import { beginFaceDraw, type DecoFace, faceChanged, faceDrawn, fitText, makeFitting, makeFramedFace, plural, put } from './deco-face';
-import { isBuilding, onStatsChange } from './displays';
+import { isBuilding, onStatsChange, openRecord } from './displays';
 import { registerInspectable } from './inspect';
-import { worldState } from './world-state';
 
 /** Longitudes −180 … 180 across, latitudes 78 north down to 58 south. */
 export function projectMap(lon: number, lat: number, W: number, H: number): [number, number] {
@@ -118,17 +117,18 @@ export function drawWorldMap(look: LookId, face: DecoFace, here: readonly (reado
 }
 
 export function makeWorldMap(look: LookId, _models: AccessoryModels | null): Group {
+  const world = openRecord();
   const { group, face } = makeFramedFace(look, 1.3, 0.8, 520, 2.45, 0.07);
   for (const x of [-0.6, 0.6]) group.add(put(makeFitting(look, 0.05, 0.05, 0.03), x, 2.83, 0.1));
   let here = liveStats.data().here;
-  drawWorldMap(look, face, here, worldState.hidden);
+  drawWorldMap(look, face, here, world.state.hidden);
   if (isBuilding()) {
     onStatsChange((data) => {
       here = data.here;
-      drawWorldMap(look, face, here, worldState.hidden);
+      drawWorldMap(look, face, here, world.state.hidden);
     });
   }
-  registerInspectable(group, 'world-map', () => (worldState.hidden
+  registerInspectable(group, 'world-map', () => (world.state.hidden
     ? { title: 'World map', sub: 'Pins are hidden while customer details are hidden (Settings).', rows: [] }
     : {
       title: 'World map',

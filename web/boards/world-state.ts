@@ -27,30 +27,65 @@ export interface WorldState {
 
 export type WorldStatePatch = Partial<WorldState>;
 
-const state: WorldState = { hour: null, hidden: false, fixes: [], arranging: false, store: null };
+/**
+ * One world's decoration state, written only through `set`, and the choices
+ * made on the decorations while no store is named (nothing is stored for the
+ * stand-in: those last as long as the world). The scene's world keeps one in
+ * its display registry.
+ */
+export class WorldRecord {
+  private readonly current: WorldState = { hour: null, hidden: false, fixes: [], arranging: false, store: null };
+  private unstored: DecoPrefs = {};
 
-/** The page-wide world state; written only through `setWorldState`. */
-export const worldState: Readonly<WorldState> = state;
+  get state(): Readonly<WorldState> {
+    return this.current;
+  }
 
-/** Lays the patch over the world state, then has every live display redraw. */
-export function setWorldState(patch: WorldStatePatch): void {
-  Object.assign(state, patch);
-  liveStats.touch();
-}
+  /** Lays the patch over the world state, then has every live display redraw. */
+  set(patch: WorldStatePatch): void {
+    Object.assign(this.current, patch);
+    liveStats.touch();
+  }
 
-/** Back to the page-start state (tests). */
-export function resetWorldState(): void {
-  Object.assign(state, { hour: null, hidden: false, fixes: [], arranging: false, store: null });
-  unstored = {};
-}
+  hour(): number {
+    return this.current.hour ?? storeHourOfDay();
+  }
 
-export function worldHour(): number {
-  return state.hour ?? storeHourOfDay();
-}
+  isEvening(): boolean {
+    const h = this.hour();
+    return h >= 17.5 || h < 7;
+  }
 
-export function isEvening(): boolean {
-  const h = worldHour();
-  return h >= 17.5 || h < 7;
+  /** The shown store's key for its stored choices; "" without a store. */
+  storeKey(): string {
+    return decoStoreKey(this.current.store);
+  }
+
+  /** The shown store's stored choices; anything unreadable is an empty record. */
+  prefs(): DecoPrefs {
+    const store = this.storeKey();
+    if (!store) return { ...this.unstored };
+    try {
+      const raw = seams().storage.getItem(DECO_KEY_PREFIX + store);
+      if (raw === null) return {};
+      const parsed: unknown = JSON.parse(raw);
+      return isObject(parsed) ? (parsed as DecoPrefs) : {};
+    } catch {
+      return {};
+    }
+  }
+
+  /** Lays the patch over the stored choices (a refused write loses it) and has the displays redraw. */
+  savePrefs(patch: DecoPrefs): void {
+    const store = this.storeKey();
+    if (!store) this.unstored = { ...this.unstored, ...patch };
+    else try {
+      seams().storage.setItem(DECO_KEY_PREFIX + store, JSON.stringify({ ...this.prefs(), ...patch }));
+    } catch {
+      // storage refused: the change is lost, the displays still redraw
+    }
+    liveStats.touch();
+  }
 }
 
 /** Today's recent promotion, else the summary's unless it has ended; null without one. */
@@ -96,38 +131,9 @@ export interface DecoPrefs {
 
 export const DECO_KEY_PREFIX = 'pevex.acc.v1.';
 
-/** A store's handle, else its domain, else its name (the shown store's unless given); "" without a store. */
-export function decoStoreKey(store: Readonly<StoreIdentity> | null = state.store): string {
+/** A store's handle, else its domain, else its name; "" without a store. */
+export function decoStoreKey(store: Readonly<StoreIdentity> | null): string {
   return store ? store.handle || store.domain || store.name || '' : '';
-}
-
-// Without a store the choices last as long as the page: nothing is stored under a stand-in.
-let unstored: DecoPrefs = {};
-
-/** The current store's stored choices; anything unreadable is an empty record. */
-export function decoPrefs(): DecoPrefs {
-  const store = decoStoreKey();
-  if (!store) return { ...unstored };
-  try {
-    const raw = seams().storage.getItem(DECO_KEY_PREFIX + store);
-    if (raw === null) return {};
-    const parsed: unknown = JSON.parse(raw);
-    return isObject(parsed) ? (parsed as DecoPrefs) : {};
-  } catch {
-    return {};
-  }
-}
-
-/** Lays the patch over the stored choices (a refused write loses it) and has the displays redraw. */
-export function saveDecoPrefs(patch: DecoPrefs): void {
-  const store = decoStoreKey();
-  if (!store) unstored = { ...unstored, ...patch };
-  else try {
-    seams().storage.setItem(DECO_KEY_PREFIX + store, JSON.stringify({ ...decoPrefs(), ...patch }));
-  } catch {
-    // storage refused: the change is lost, the displays still redraw
-  }
-  liveStats.touch();
 }
 
 // Stored values are read leniently: whatever is not usable falls back.

@@ -3,7 +3,7 @@
 // and two earned fixes, so every face has figures to show.
 import { ACCESSORIES } from '../boards/accessories';
 
-import { setWorldState } from '../boards/world-state';
+import type { WorldRecord } from '../boards/world-state';
 
 import { DemoFeed, DEMO_PRODUCTS } from '../data/demo-feed';
 
@@ -32,7 +32,7 @@ export function placeDecorations(ids: readonly string[]): void {
 }
 
 /** Plays `minutes` of the demo feed (seeded) into the live statistics, ending now. */
-export function seedStatistics(minutes: number, seed: number, colour: string): void {
+export function seedStatistics(minutes: number, seed: number, colour: string, record: WorldRecord): void {
   installSeams({ random: seededRandom(seed), storage: new MemoryStorage() });
   liveStats.setStore(DEV_STORE);
   const feed = new DemoFeed();
@@ -48,7 +48,7 @@ export function seedStatistics(minutes: number, seed: number, colour: string): v
     stock: products.map((p, i) => ({ handle: p.handle, title: p.title, level: ['full', 'thin', 'full', 'empty'][i % 4] })),
     reviews: { average: 4.3, count: 128, newest_five_star: { text: 'Lovely wool, fits just right.', product_title: products[0]?.title ?? '' } },
   });
-  setWorldState({
+  record.set({
     store: { name: 'Fern & Moss', handle: DEV_STORE, color: colour },
     fixes: [
       { title: '14 shoppers could not find the size guide', t: now - 9 * 86_400_000 },

@@ -139,7 +139,9 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   const store = { name: o.name, domain: o.domain };
   const made = makeBuildContext(o.look, o.type, store, false);
   const { look } = made;
-  if (o.feed > 0) seedStatistics(o.feed, 7, '#2f6b4f');
+  // one registry for the page's builds, as a scene's world keeps one
+  const displays = new Displays();
+  if (o.feed > 0) seedStatistics(o.feed, 7, '#2f6b4f', displays.record);
   placeDecorations(o.acc);
   if (o.upstairs && !hasUpstairs(shownPlan())) addUpstairs(shownPlan());
   if (o.season) dressForSeason(o.season);
@@ -148,8 +150,6 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     for (const row of ACCESSORIES) if (!placed.has(row.id)) addThing(shownPlan(), row.id);
   }
   const started = performance.now();
-  // one registry for the page's builds, as a scene's world keeps one
-  const displays = new Displays();
   let built = buildShop(made, set, displays);
   const buildMs = performance.now() - started;
   let shop = built.root;

@@ -47,7 +47,7 @@ export interface ThumbRenderer {
   readRenderTargetPixelsAsync?(target: WebGLRenderTarget, x: number, y: number, w: number, h: number, into: Uint8Array): Promise<unknown>;
 }
 
-export type ThumbScene = Pick<ShopScene, 'renderer' | 'scene' | 'assets' | 'built' | 'draw' | 'ready'>;
+export type ThumbScene = Pick<ShopScene, 'renderer' | 'scene' | 'assets' | 'built' | 'draw' | 'ready' | 'world'>;
 
 const GAMMA_TABLE = Uint8ClampedArray.from({ length: 256 }, (_, v) => Math.round(255 * (v / 255) ** GAMMA));
 
@@ -209,7 +209,7 @@ export class Thumbnails {
     // a picture keeps no records of the store: what the piece makes for itself goes with the picture
     const own = new DisposableStore();
     const build = { look: this.s.built.look, identity: this.s.built.identity, stored: false, own };
-    const { value: model, trash } = buildPreview(() => (work ? work.build() : row!.build(build.look, models, build)));
+    const { value: model, trash } = buildPreview(() => (work ? work.build() : row!.build(build.look, models, build)), this.s.world.displays.record);
     const wall = !work && (row!.kind === 'back' || row!.kind === 'left');
     for (const d of trash) own.add(d);
     return { wanted, model, wall, trash: own };

@@ -9,7 +9,7 @@ import { type Mesh, type MeshStandardMaterial, type Object3D } from 'three';
 import { makeCalendarWall } from '../../../web/boards/calendar-wall';
 import { makeGoalThermometer } from '../../../web/boards/goal-thermometer';
 import { makeAnniversaryTree, makeBrandRug } from '../../../web/boards/keepsakes';
-import { resetWorldState, setWorldState } from '../../../web/boards/world-state';
+import { Displays } from '../../../web/boards/displays';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { SINCE_KEY_PREFIX } from '../../../web/data/summary';
 import { brandPalette } from '../../../web/toolkit/brand';
@@ -18,6 +18,8 @@ import { aBuild } from './support/decorations';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
+/** The display registry a scene's world holds; a fresh one per test. */
+let displays = new Displays();
 
 const FERN = { name: 'Fern & Moss', handle: 'fern-moss', color: '#3a7a4a' };
 const OTHER = { name: 'Other', handle: 'other', color: '#c8405a' };
@@ -32,11 +34,14 @@ beforeEach(() => {
   restoreSeams = installSeams({ storage, clock: { now: () => Date.parse('2026-05-04T12:00:00Z'), perf: () => 0 } });
   look = 'soft-clay';
   emptyMakerCaches();
-  // the world still names the store shown before this build
-  setWorldState({ store: OTHER });
+  // the pieces are made inside a build whose world still names the store shown before it
+  displays = new Displays();
+  displays.record.set({ store: OTHER });
+  displays.begin();
 });
 afterEach(() => {
-  resetWorldState();
+  displays.end();
+  displays.dispose();
   restoreSeams();
   restoreCanvas();
 });

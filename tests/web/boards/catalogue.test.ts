@@ -7,7 +7,6 @@ import { Box3, BoxGeometry, Group, Mesh, MeshStandardMaterial, type Object3D } f
 import { ACCESSORIES, ACCESSORY_GROUPS, ACCESSORY_ORDER, accessoryById } from '../../../web/boards/accessories';
 import { BUILDING_WORKS } from '../../../web/boards/building-works';
 import { Displays } from '../../../web/boards/displays';
-import { undressAll } from '../../../web/boards/staff-outfits';
 import { buildShop, type BuiltShop } from '../../../web/floor/build-shop';
 import { addThing } from '../../../web/floor/layout';
 import { FLOOR_THING_SPOTS } from '../../../web/floor/piece-builders';
@@ -25,7 +24,7 @@ let displays = new Displays();
 
 const restoreCanvas = useNodeCanvas();
 afterAll(() => {
-  undressAll();
+  displays.dispose();
   look = 'soft-clay';
   emptyMakerCaches();
   restoreCanvas();

@@ -7,7 +7,6 @@ import { makeFace, makeFramedFace, makeRoundFace } from '../../../web/boards/dec
 import { Displays } from '../../../web/boards/displays';
 import type { InspectCard } from '../../../web/boards/inspect';
 import { drawWorldMap, mapDots, mapPins, pinUnit, projectMap } from '../../../web/boards/world-map';
-import { resetWorldState, setWorldState } from '../../../web/boards/world-state';
 import { pixels } from '../toolkit/support/node-canvas';
 import { built, useRecordingCanvas } from './support/decorations';
 
@@ -22,7 +21,6 @@ afterAll(() => canvas.restore());
 afterEach(() => {
   displays.dispose();
   displays = new Displays();
-  resetWorldState();
 });
 
 /** The texts drawn while `draw` runs. */
@@ -50,7 +48,7 @@ describe('the rush-hour clock', () => {
     expect(drawRushClock(face, hours, 18.5, true)).toBe(true);
     expect(drawRushClock(face, hours, 18.5 + 1 / 60)).toBe(false);
     expect(drawRushClock(face, hours, 18.5 + 5 / 60)).toBe(true);
-    setWorldState({ hour: 10 });
+    displays.record.set({ hour: 10 });
     built(() => makeRushClock(look, null), displays);
     const info = displays.inspectables().find((i) => i.id === 'rush-clock')!.info() as InspectCard;
     // the live stats hold no visits here
@@ -148,7 +146,7 @@ describe('the world map', () => {
 
   it('has no rows on its card while details are hidden', async () => {
     const { makeWorldMap } = await import('../../../web/boards/world-map');
-    setWorldState({ hidden: true });
+    displays.record.set({ hidden: true });
     built(() => makeWorldMap(look, null), displays);
     const info = displays.inspectables().find((i) => i.id === 'world-map')!.info() as InspectCard;
     expect(info.rows).toEqual([]);

@@ -7,8 +7,7 @@ import type { Mesh, Object3D } from 'three';
 import { liveStats, type LiveStatsData } from '../../../web/data/live-stats';
 import { installSeams } from '../../../web/data/seams';
 import { Displays } from '../../../web/boards/displays';
-import { notePageStart, resetShutterFrame, shutterAmount } from '../../../web/boards/quiet-shutter';
-import { resetWorldState } from '../../../web/boards/world-state';
+import { notePageStart, shutterAmount } from '../../../web/boards/quiet-shutter';
 import { buildShop, type BuiltShop } from '../../../web/floor/build-shop';
 import { addThing } from '../../../web/floor/layout';
 import { makeBuildContext } from '../../../web/floor/build-context';
@@ -38,7 +37,6 @@ beforeEach(() => {
   vi.spyOn(liveStats, 'data').mockImplementation(() => stats as LiveStatsData);
   displays.dispose();
   displays = new Displays();
-  resetWorldState();
   notePageStart(now);
 });
 afterEach(() => vi.restoreAllMocks());
@@ -51,8 +49,6 @@ const drawn = (o: Object3D): boolean => {
 
 function shopWith(...ids: string[]): { shop: BuiltShop; pieces: Object3D[] } {
   const ns = ids.map((id) => addThing(shownPlan(), id));
-  // the shutter's frame starts over with each build, as the shop-front feature has it at the scene's build
-  resetShutterFrame();
   const shop = buildShop(makeBuildContext('soft-clay', 'fashion', { name: 'Fern & Moss', color: '#3f8f8a' }, false), null, displays);
   return { shop, pieces: ns.map((n) => shop.loose.find((t) => t.id === `acc-${n}`)!.holder.children[0]!) };
 }
@@ -70,11 +66,11 @@ describe('after the build', () => {
     expect(shop.batch.batched).toBeGreaterThan(0);
     const curtain = shutter!.children[1]!.children[0] as Mesh;
     displays.tick(1, true);
-    expect([shutterAmount(), drawn(curtain)]).toEqual([1, true]);
+    expect([shutterAmount(displays), drawn(curtain)]).toEqual([1, true]);
     stats = { ...stats, present: 2, lastSeen: now };
     for (const d of shop.live) d.update(stats as LiveStatsData);
     displays.tick(2, true);
-    expect([shutterAmount(), drawn(curtain)]).toEqual([0, false]);
+    expect([shutterAmount(displays), drawn(curtain)]).toEqual([0, false]);
   });
 
   it('puts out the sign built lit, and sends the cat built awake to sleep, from their own meshes', () => {

@@ -6,9 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { BoxGeometry, type Material, Mesh, OrthographicCamera, Scene, type WebGLRenderer } from 'three';
 import { Displays } from '../../../web/boards/displays';
 import { type InspectCard, registerInspectable, screenBox, useCardHandler } from '../../../web/boards/inspect';
-import {
-  decoPrefs, goalOf, nextGoal, resetWorldState, saveDecoPrefs, setWorldState,
-} from '../../../web/boards/world-state';
+import { goalOf, nextGoal } from '../../../web/boards/world-state';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 
 /** The display registry a scene's world holds; a fresh one per test. */
@@ -27,8 +25,8 @@ let taps: number;
 
 /** A goal thermometer stand-in: its card shows the goal, its action steps to the next size. */
 function goalCard(): InspectCard {
-  const goal = goalOf(decoPrefs());
-  return { title: 'Monthly goal', sub: 'Orders this month.', rows: [['Goal', String(goal)]], act: () => saveDecoPrefs({ goal: nextGoal(goal) }) };
+  const goal = goalOf(displays.record.prefs());
+  return { title: 'Monthly goal', sub: 'Orders this month.', rows: [['Goal', String(goal)]], act: () => displays.record.savePrefs({ goal: nextGoal(goal) }) };
 }
 
 function press(x: number, y: number, upX = x, upY = y): void {
@@ -40,7 +38,7 @@ beforeEach(() => {
   clock = 100_000;
   storage = new MemoryStorage();
   restore = installSeams({ storage, clock: { now: () => 1_800_000_000_000, perf: () => clock } });
-  setWorldState({ store: { name: 'Fern & Moss', handle: 'fern-moss' } });
+  displays.record.set({ store: { name: 'Fern & Moss', handle: 'fern-moss' } });
   canvas = document.createElement('canvas');
   canvas.getBoundingClientRect = () => ({ left: 0, top: 0, width: 200, height: 200, right: 200, bottom: 200, x: 0, y: 0 }) as DOMRect;
   scene = new Scene();
@@ -63,7 +61,6 @@ beforeEach(() => {
 afterEach(() => {
   displays.dispose();
   displays = new Displays();
-  resetWorldState();
   restore();
 });
 
@@ -87,7 +84,7 @@ describe('inspect cards', () => {
   });
 
   it('a stored goal of 75 becomes 25 on the second click', () => {
-    saveDecoPrefs({ goal: 75 });
+    displays.record.savePrefs({ goal: 75 });
     press(100, 100);
     clock += 1000;
     press(100, 100);
@@ -96,7 +93,7 @@ describe('inspect cards', () => {
 
   it('misses, and clicks while arranging, show nothing', () => {
     press(5, 5);
-    setWorldState({ arranging: true });
+    displays.record.set({ arranging: true });
     press(100, 100);
     expect(cards).toEqual([]);
   });
@@ -118,7 +115,7 @@ describe('inspect cards', () => {
     clock += 1000;
     press(100, 100);
     expect(taps).toBe(2);
-    expect(goalOf(decoPrefs())).toBe(100);
+    expect(goalOf(displays.record.prefs())).toBe(100);
   });
 
   it('hands the card its place: the click and the piece\'s rectangle on screen', () => {

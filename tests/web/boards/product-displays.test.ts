@@ -7,7 +7,6 @@ import { Displays } from '../../../web/boards/displays';
 import type { InspectCard } from '../../../web/boards/inspect';
 import { makeFramedProduct, makeHeroDisplay, makeNewArrivalsRail } from '../../../web/boards/product-displays';
 import { buildStockShelves, findShelfLevels } from '../../../web/boards/stock-shelves';
-import { resetWorldState, saveDecoPrefs } from '../../../web/boards/world-state';
 import { PicSlot } from '../../../web/toolkit/pic-slot';
 import { MemoryStorage, seams } from '../../../web/data/seams';
 import { loadCachedSummary, saveSummary } from '../../../web/data/summary';
@@ -24,7 +23,6 @@ afterAll(() => canvas.restore());
 afterEach(() => {
   displays.dispose();
   displays = new Displays();
-  resetWorldState();
   (seams().storage as MemoryStorage).clear();
 });
 
@@ -48,7 +46,7 @@ function shelvesModel(boards: number[]): Group {
 
 describe('the framed product', () => {
   it('shows candidate pick mod count, second of three for pick 4', () => {
-    saveDecoPrefs({ pick: 4 });
+    displays.record.savePrefs({ pick: 4 });
     const { ended } = built(() => makeFramedProduct(look, null), displays);
     const data = stats({ top: [product(1), product(2, ''), product(3), product(4)] });
     ended.displays.forEach((d) => d.update(data));

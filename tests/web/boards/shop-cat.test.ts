@@ -9,7 +9,6 @@ import { Displays, type LiveDisplay } from '../../../web/boards/displays';
 import { makeFallbackCat } from '../../../web/boards/fallbacks';
 import type { InspectCard } from '../../../web/boards/inspect';
 import { CAT_SIT_SECONDS, makeShopCat } from '../../../web/boards/shop-cat';
-import { resetWorldState, setWorldState } from '../../../web/boards/world-state';
 import { shopCatGround } from '../../../web/floor/cat-ground';
 import { setThingTiles } from '../../../web/floor/occupancy';
 import { freshShop, restoreSeams } from '../floor/support';
@@ -31,7 +30,6 @@ beforeEach(() => {
   vi.spyOn(liveStats, 'data').mockImplementation(() => stats as LiveStatsData);
   displays.dispose();
   displays = new Displays();
-  resetWorldState();
   ground = displays.useCatGround(straight);
 });
 afterEach(() => {
@@ -121,7 +119,7 @@ describe('trips to the till', () => {
   ])('stays home with $name', ({ reduced, arranging, spot }) => {
     ground.dispose();
     ground = displays.useCatGround({ ...straight, tillSpot: () => (spot ? TILL : null) });
-    setWorldState({ arranging });
+    displays.record.set({ arranging });
     const shop = buildCat();
     order(shop);
     run(shop, 5, reduced);

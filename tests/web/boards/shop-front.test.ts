@@ -9,8 +9,7 @@ import { Displays, type LiveDisplay } from '../../../web/boards/displays';
 import { makeCampaignBanner, makeRecordBalloons, makeSaleBunting } from '../../../web/boards/front-signs';
 import { makeOpenSign } from '../../../web/boards/front-signs';
 import { treePlate, treeScale, yearsConnected, YEAR_MS } from '../../../web/boards/keepsakes';
-import { makeQuietShutter, notePageStart, resetShutterFrame, shutterAmount } from '../../../web/boards/quiet-shutter';
-import { resetWorldState, saveDecoPrefs, setWorldState } from '../../../web/boards/world-state';
+import { makeQuietShutter, notePageStart, shutterAmount } from '../../../web/boards/quiet-shutter';
 import type { InspectCard } from '../../../web/boards/inspect';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
@@ -32,15 +31,13 @@ beforeEach(() => {
   vi.spyOn(liveStats, 'data').mockImplementation(() => stats as LiveStatsData);
   displays.dispose();
   displays = new Displays();
-  resetWorldState();
   notePageStart(now);
 });
 afterEach(() => vi.restoreAllMocks());
 
 /** Builds the pieces as a shop build does; answers their statistics listeners. */
 function build(...makers: ((look: LookId) => Object3D)[]): { pieces: Object3D[]; displays: LiveDisplay[] } {
-  // the shutter's frame starts over with each build, as the shop-front feature has it at the scene's build
-  resetShutterFrame();
+  // the registry's opening puts the shutters' frame up, as at each of the scene's builds
   displays.begin();
   const pieces = makers.map((make) => make('soft-clay'));
   return { pieces, displays: displays.end().displays };
@@ -61,13 +58,13 @@ describe('the quiet shutter', () => {
       now += 1000 / 6;
       if (k % 10 === 0) frame();
     }
-    expect(shutterAmount()).toBe(0);
+    expect(shutterAmount(displays)).toBe(0);
     now += 6000; // past ten minutes, checked within 5 s
     const amounts: number[] = [];
     for (let k = 0; k < 90; k++) {
       s += 6;
       displays.tick(s, false);
-      amounts.push(shutterAmount());
+      amounts.push(shutterAmount(displays));
     }
     const firstDown = amounts.findIndex((a) => a > 0);
     const full = amounts.indexOf(1);
@@ -85,20 +82,20 @@ describe('the quiet shutter', () => {
     // one quiet, one busy shutter: their frame amount is the largest
     build(makeQuietShutter, makeQuietShutter);
     displays.tick(1, true);
-    expect(shutterAmount()).toBe(1);
+    expect(shutterAmount(displays)).toBe(1);
     build(...Array.from({ length: shutters }, () => makeQuietShutter));
-    setWorldState({ arranging });
+    displays.record.set({ arranging });
     displays.tick(2, true);
-    expect(shutterAmount()).toBe(expected);
+    expect(shutterAmount(displays)).toBe(expected);
   });
 
   it('shows the banner, the bunting and the balloons in arrange mode without a promotion or a record', () => {
-    setWorldState({ arranging: true });
-    const { pieces, displays } = build(makeCampaignBanner, () => makeSaleBunting(new Group().add(new Group())), () => makeRecordBalloons(null));
-    for (const d of displays) d.update(stats as LiveStatsData);
+    displays.record.set({ arranging: true });
+    const { pieces, displays: live } = build(makeCampaignBanner, () => makeSaleBunting(new Group().add(new Group())), () => makeRecordBalloons(null));
+    for (const d of live) d.update(stats as LiveStatsData);
     expect(pieces.map((p) => p.children[0]!.visible)).toEqual([true, true, true]);
-    setWorldState({ arranging: false });
-    for (const d of displays) d.update(stats as LiveStatsData);
+    displays.record.set({ arranging: false });
+    for (const d of live) d.update(stats as LiveStatsData);
     expect(pieces.map((p) => p.children[0]!.visible)).toEqual([false, false, false]);
   });
 });
@@ -109,7 +106,7 @@ describe('the open sign', () => {
     { word: 6, present: 0, said: 'come in', sub: 'Dark: nobody is in your shop right now. It lights up when someone comes in.' },
     { word: 3, present: 0, said: 'hello', sub: 'Dark: nobody is in your shop right now. It lights up when someone comes in.' },
   ])('stored word $word shows "$said"', ({ word, present, said, sub }) => {
-    saveDecoPrefs({ word });
+    displays.record.savePrefs({ word });
     stats.present = present;
     const { pieces: [sign] } = build(makeOpenSign);
     const c = card('neon-open');
@@ -120,12 +117,12 @@ describe('the open sign', () => {
   });
 
   it('its change action cycles the words and redraws', () => {
-    saveDecoPrefs({ word: 3 });
-    const { pieces: [sign], displays } = build(makeOpenSign);
+    displays.record.savePrefs({ word: 3 });
+    const { pieces: [sign], displays: live } = build(makeOpenSign);
     const face = sign.children[3]! as unknown as { material: { map: { image: HTMLCanvasElement } } };
     const texts = recordTexts(face.material.map.image.getContext('2d') as CanvasRenderingContext2D);
     card('neon-open').act!();
-    displays[0]!.update(stats as LiveStatsData);
+    live[0]!.update(stats as LiveStatsData);
     expect(texts.map((t) => t.text)).toEqual(['open']);
   });
 });

@@ -6,9 +6,8 @@ import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { Displays } from '../../../web/boards/displays';
 import type { InspectCard } from '../../../web/boards/inspect';
 import {
-  dressedFigures, dressStaff, makeStaffOutfits, resetOutfitStands, staffName, undressAll,
+  dressedFigures, dressStaff, makeStaffOutfits, staffName,
 } from '../../../web/boards/staff-outfits';
-import { resetWorldState, saveDecoPrefs } from '../../../web/boards/world-state';
 import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { recordTexts } from '../toolkit/support/texts';
@@ -21,7 +20,7 @@ let displays = new Displays();
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
-  undressAll();
+  displays.dispose();
   look = 'soft-clay';
   emptyMakerCaches();
   restore();
@@ -30,8 +29,6 @@ beforeEach(() => {
   installSeams({ storage: new MemoryStorage() });
   displays.dispose();
   displays = new Displays();
-  resetWorldState();
-  undressAll();
   look = 'soft-clay';
   emptyMakerCaches();
 });
@@ -49,7 +46,6 @@ function staffFigure(n: number): Object3D {
 /** A shop build with this many coat stands and three new assistants; the scene is drawn once. */
 function buildShop(scene: Scene, stands: number): Object3D[] {
   for (const child of [...scene.children]) child.removeFromParent();
-  resetOutfitStands();
   displays.begin();
   const built = Array.from({ length: stands }, () => makeStaffOutfits(models)!);
   displays.end();
@@ -71,7 +67,7 @@ describe('the outfit', () => {
     { outfit: 3, names: 'Jo, Kit and Sam', label: 'a mustard apron' },
     { outfit: 7, names: 'Robin, Jo and Kit', label: 'a terracotta apron' },
   ])('stored outfit $outfit', ({ outfit, names, label }) => {
-    saveDecoPrefs({ outfit });
+    displays.record.savePrefs({ outfit });
     buildShop(new Scene(), 1);
     expect(card().sub).toBe(`Your assistants are ${names}, in ${label}.`);
     expect(card().rows).toEqual([['Change it', 'Click again for the next outfit']]);
@@ -99,7 +95,7 @@ describe('the outfit', () => {
     dressStaff(look, displays);
     expect(texts.map((t) => t.map((x) => x.text))).toEqual([['Alex'], ['Robin'], ['Jo']]);
     expect(staff.map((s) => s.children[0]!.children[1])).toEqual(badges);
-    expect(staffName(0)).toBe('Alex');
+    expect(staffName(displays.record, 0)).toBe('Alex');
   });
 });
 
@@ -113,19 +109,20 @@ describe('stands and figures', () => {
     const freed: Texture[] = [];
     for (const s of staff) ((s.children[0]!.children[1] as Mesh).material as MeshStandardMaterial).map!.addEventListener('dispose', (e) => freed.push(e.target as Texture));
     // the same figures with one stand and then none (a build keeps the staff when only the stands change)
-    resetOutfitStands();
     displays.begin();
     makeStaffOutfits(models);
     displays.end();
     dressStaff(look, displays);
     expect(aprons(staff)).toEqual([1, 1, 1]);
-    resetOutfitStands();
+    // a build with no stand
+    displays.begin();
+    displays.end();
     dressStaff(look, displays);
     expect(aprons(staff)).toEqual([0, 0, 0]);
     expect(freed).toHaveLength(3);
     staff = buildShop(scene, 0);
     dressStaff(look, displays);
-    expect(dressedFigures()).toBe(0);
+    expect(dressedFigures(displays)).toBe(0);
   });
 
   it('keeps three badges alive over ten rebuilds with a stand', () => {
@@ -145,6 +142,6 @@ describe('stands and figures', () => {
     }
     dressStaff(look, displays);
     expect(made.size).toBe(30);
-    expect([alive, dressedFigures()]).toEqual([3, 3]);
+    expect([alive, dressedFigures(displays)]).toEqual([3, 3]);
   });
 });

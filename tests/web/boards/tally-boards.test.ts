@@ -11,7 +11,7 @@ import type { InspectCard } from '../../../web/boards/inspect';
 import {
   buildParcelPile, drawFixPlaques, drawReviewWall, parcelPlaces, plaqueTitle, regularsText,
 } from '../../../web/boards/tally-boards';
-import { decoPrefs, nextGoal, resetWorldState, saveDecoPrefs } from '../../../web/boards/world-state';
+import { nextGoal } from '../../../web/boards/world-state';
 import { MemoryStorage, seams } from '../../../web/data/seams';
 import { pixels } from '../toolkit/support/node-canvas';
 import { built, stats, useRecordingCanvas } from './support/decorations';
@@ -27,7 +27,6 @@ afterAll(() => canvas.restore());
 afterEach(() => {
   displays.dispose();
   displays = new Displays();
-  resetWorldState();
   (seams().storage as MemoryStorage).clear();
 });
 
@@ -53,7 +52,7 @@ describe('the goal thermometer', () => {
     { orders: 50, goal: 50, text: '50 of 50 orders this month: goal reached.', full: true },
     { orders: 10, goal: 50, text: '10 of 50 orders this month.', full: false },
   ])('$orders of $goal', ({ orders, goal, text, full }) => {
-    saveDecoPrefs({ goal });
+    displays.record.savePrefs({ goal });
     const thermo = buildGoalThermometer(look);
     const words = textsOf(() => thermo.update(stats({ monthOrders: orders })));
     expect(goalText(orders, goal)).toBe(text);
@@ -70,14 +69,14 @@ describe('the goal thermometer', () => {
     { from: 50, to: 100 },
   ])('changes the goal from $from to $to', ({ from, to }) => {
     expect(nextGoal(from)).toBe(to);
-    saveDecoPrefs({ goal: from });
+    displays.record.savePrefs({ goal: from });
     built(() => makeGoalThermometer(look, null), displays);
     card('goal').act!();
-    expect(decoPrefs().goal).toBe(to);
+    expect(displays.record.prefs().goal).toBe(to);
   });
 
   it('eases the column towards a new target, frame by frame', () => {
-    saveDecoPrefs({ goal: 100 });
+    displays.record.savePrefs({ goal: 100 });
     const { made, feed } = built(() => makeGoalThermometer(look, null), displays);
     const column = made.children.find((c) => c.userData.keep && (c as Mesh).geometry?.type === 'CylinderGeometry')!;
     const start = column.scale.y;

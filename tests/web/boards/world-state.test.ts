@@ -3,23 +3,24 @@
 // making the displays redraw.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import {
-  activePromotion, decoPrefs, doorWord, goalOf, isEvening, nextGoal, outfitIndex, pickIndex, resetWorldState,
-  saveDecoPrefs, setWorldState, STAFF_OUTFITS, worldState, type DecoPrefs,
+  activePromotion, doorWord, goalOf, nextGoal, outfitIndex, pickIndex, STAFF_OUTFITS, type DecoPrefs, WorldRecord,
 } from '../../../web/boards/world-state';
 import { liveStats } from '../../../web/data/live-stats';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 
 let storage: MemoryStorage;
 let restore: () => void;
+/** A world's record, fresh per test. */
+let world = new WorldRecord();
 
 beforeEach(() => {
   storage = new MemoryStorage();
   restore = installSeams({ storage, clock: { now: () => Date.parse('2026-05-04T12:00:00Z'), perf: () => 0 } });
-  setWorldState({ store: { name: 'Fern & Moss', handle: 'fern-moss' } });
+  world = new WorldRecord();
+  world.set({ store: { name: 'Fern & Moss', handle: 'fern-moss' } });
 });
 
 afterEach(() => {
-  resetWorldState();
   restore();
 });
 
@@ -27,16 +28,16 @@ describe('world state', () => {
   it.each([
     [17.5, true], [6.99, true], [7, false], [17.49, false],
   ])('isEvening at %s is %s', (hour, evening) => {
-    setWorldState({ hour });
-    expect(isEvening()).toBe(evening);
+    world.set({ hour });
+    expect(world.isEvening()).toBe(evening);
   });
 
   it('patches only the fields named and bumps the statistics version', () => {
     const v = liveStats.version;
-    setWorldState({ hidden: true });
-    setWorldState({ hour: 9 });
-    setWorldState({});
-    expect(worldState).toMatchObject({ hour: 9, hidden: true, arranging: false, fixes: [] });
+    world.set({ hidden: true });
+    world.set({ hour: 9 });
+    world.set({});
+    expect(world.state).toMatchObject({ hour: 9, hidden: true, arranging: false, fixes: [] });
     expect(liveStats.version).toBe(v + 3);
   });
 
@@ -60,7 +61,7 @@ describe('stored choices', () => {
     ['outfit 2.5, pick −1', { outfit: 2.5, pick: -1 }, 'open', 50, 0, 2],
   ])('%s', (_case, stored, word, goal, outfit, pick) => {
     storage.setItem('pevex.acc.v1.fern-moss', JSON.stringify(stored));
-    const prefs = decoPrefs();
+    const prefs = world.prefs();
     expect([doorWord(prefs), goalOf(prefs), outfitIndex(prefs), pickIndex(prefs, 3)]).toEqual([word, goal, outfit, pick]);
   });
 
@@ -68,7 +69,7 @@ describe('stored choices', () => {
     ['null', 'null'], ['unreadable JSON', '{goal'], ['a list', '[1,2]'],
   ])('a stored %s reads as an empty record', (_case, raw) => {
     storage.setItem('pevex.acc.v1.fern-moss', raw);
-    expect(decoPrefs()).toEqual({});
+    expect(world.prefs()).toEqual({});
   });
 
   it('the next goal wraps from 1000 to 25, and an off-list goal goes to 25', () => {
@@ -76,16 +77,16 @@ describe('stored choices', () => {
   });
 
   it('saves per store over what is stored, bumping the version even when the write is refused', () => {
-    saveDecoPrefs({ goal: 100 });
-    saveDecoPrefs({ word: 2 });
+    world.savePrefs({ goal: 100 });
+    world.savePrefs({ word: 2 });
     expect(JSON.parse(storage.getItem('pevex.acc.v1.fern-moss')!)).toEqual({ goal: 100, word: 2 });
-    setWorldState({ store: { name: 'Other', domain: 'other.example' } });
-    expect(decoPrefs()).toEqual({});
+    world.set({ store: { name: 'Other', domain: 'other.example' } });
+    expect(world.prefs()).toEqual({});
     const v = liveStats.version;
     storage.setItem = () => {
       throw new Error('refused');
     };
-    saveDecoPrefs({ goal: 25 });
+    world.savePrefs({ goal: 25 });
     expect(liveStats.version).toBe(v + 1);
     expect(STAFF_OUTFITS.map((o) => o.name)).toEqual(['Sam', 'Alex', 'Robin', 'Jo', 'Kit']);
   });

@@ -7,7 +7,6 @@ import { settingsStore } from '../../../web/data/settings';
 import { TYPES_KEY_PREFIX } from '../../../web/data/stamps';
 import { countUsage, usageRecord } from '../../../web/data/usage';
 import { maxPeopleOf } from '../../../web/scene/scene-operations';
-import { worldState } from '../../../web/boards/world-state';
 import { showCounter } from '../../../web/ui/show-counter';
 import { isBrowserKey } from '../../../web/main/page-guards';
 import { event, visitor } from '../scene/support';
@@ -187,7 +186,7 @@ describe('settings reactions', () => {
     c.scene.events.onActivity(event(ada, 'enter', { t: Date.now() }), c.scene.person(ada));
     const shown = () => ({
       row: document.querySelector('#feed-list .row .row-2')?.textContent,
-      hidden: worldState.hidden,
+      hidden: c.scene.world.displays.record.state.hidden,
     });
     expect(shown()).toEqual({ row: 'Ada', hidden: false });
     settingsStore.set({ dayNight: false });

@@ -6,7 +6,6 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Group, Mesh, type MeshStandardMaterial, PointLight } from 'three';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { liveStats } from '../../../web/data/live-stats';
-import { resetWorldState, worldState } from '../../../web/boards/world-state';
 import { makePageEvents } from '../../../web/features/page-events';
 import { makePageRequests, type PageRequestDesk } from '../../../web/features/page-requests';
 import { installWorld } from '../../../web/features/world';
@@ -312,7 +311,7 @@ describe('building', () => {
     const seen: (Readonly<StoreIdentity> | null)[] = [];
     const buildShop = r.parts.buildShop;
     r.parts.buildShop = (...args) => {
-      seen.push(worldState.store);
+      seen.push(s.world.displays.record.state.store);
       return buildShop(...args);
     };
     const s = open();
@@ -324,7 +323,6 @@ describe('building', () => {
     await settle();
     expect(seen).toEqual([null, shown, { ...shown, color: '#3a7a4a' }]);
     world.dispose();
-    resetWorldState();
   });
 
   it('over twenty rebuilds in both looks, the bags in wear stay as many as their kinds', async () => {

@@ -5,6 +5,7 @@ import { BoxGeometry, Group, Mesh, MeshStandardMaterial, type Object3D, Scene } 
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { makeBuildContext } from '../../../web/floor/build-context';
 import { Thumbnails, type ThumbScene } from '../../../web/scene/thumbnails';
+import { World } from '../../../web/scene/world';
 import type { ModelSet } from '../../../web/toolkit/models';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { stillPageSeams } from './scene-fakes';
@@ -42,7 +43,7 @@ it("the rail's picture shows the rail's model, not the stand-in board, though as
   };
   const scene = {
     renderer, scene: new Scene(), assets: null as ModelSet | null, built: makeBuildContext('soft-clay', 'fashion', { name: 'Bramble and Button' }, false),
-    draw: () => {}, ready: false,
+    draw: () => {}, ready: false, world: new World(),
   } as unknown as ThumbScene & { assets: ModelSet | null; ready: boolean };
   const thumbs = new Thumbnails(scene);
   const asked = thumbs.thumbnail('new-arrivals');

@@ -23,7 +23,7 @@ function installDaylight({ page, scene }: FeatureContext) {
   own.add(page.onDidChangeStoreHour.listen(setHour));
   own.add(p.setDaylight.add(setHour));
   own.add(p.easeNight.add((dt) => daylight.ease(dt)));
-  own.add(p.shutter.add(() => daylight.followShutter(scene.street ? 0 : shutterAmount())));
+  own.add(p.shutter.add(() => daylight.followShutter(scene.street ? 0 : shutterAmount(scene.world.displays))));
   own.add(p.brighten.add((lift) => daylight.brighten(lift)));
   return own;
 }

@@ -1,10 +1,10 @@
-// The shop-front pieces' page-wide side: the quiet shutter's amount and the
-// coat stands' count start over with each build, the staff are dressed on
-// every frame while a stand is in, and the shop cat walks the shop's floor
-// and tells the crowd and the staff where it is.
+// The shop-front pieces' scene-wide side: the staff are dressed on every
+// frame while a stand is in (the shutters' amount and the stands' count are
+// the world's registry's, started over by each build), and the shop cat walks
+// the shop's floor and tells the crowd and the staff where it is.
 import { DisposableStore, toDisposable } from '../../base/lifecycle';
-import { pageStart, resetShutterFrame } from '../../boards/quiet-shutter';
-import { dressStaff, resetOutfitStands, undressAll } from '../../boards/staff-outfits';
+import { pageStart } from '../../boards/quiet-shutter';
+import { dressStaff } from '../../boards/staff-outfits';
 import { shopCatGround } from '../../floor/cat-ground';
 import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
 
@@ -13,12 +13,8 @@ function installShopFront({ scene }: FeatureContext) {
   // the ten quiet minutes count from the page's start at the latest
   pageStart();
   const displays = scene.world.displays;
-  own.add(scene.phases.beginBuild.add(() => {
-    resetShutterFrame();
-    resetOutfitStands();
-  }));
   own.add(displays.onEveryFrame(() => dressStaff(scene.built.look, displays)));
-  own.add(toDisposable(undressAll));
+  own.add(toDisposable(() => displays.wardrobe.undressAll()));
   own.add(displays.useCatGround(shopCatGround));
   own.add(scene.phases.cats.add(() => displays.catPositions()));
   return own;

@@ -1,14 +1,16 @@
 // The decorations' world state as a feature: every piece's patches (the
 // store's hour, hidden details, earned fixes, arrange mode) go into the
-// page-wide record, and the live displays redraw. Both windows run it.
+// scene's world's record, and the live displays redraw. Both windows run it.
 import { DisposableStore } from '../../base/lifecycle';
-import { setWorldState } from '../../boards/world-state';
+import type { WorldStatePatch } from '../../boards/world-state';
 import type { BuildContext } from '../../toolkit/build-context';
 import { BOTH_WINDOWS, type Feature, type FeatureContext } from '../contract';
 
 export function installWorld(context: Pick<FeatureContext<'world'>, 'page' | 'requests' | 'scene'>): DisposableStore {
   const own = new DisposableStore();
   const { page, requests, scene } = context;
+  const record = scene.world.displays.record;
+  const setWorldState = (patch: WorldStatePatch) => record.set(patch);
   own.add(requests.serve('setWorldState', (patch) => setWorldState(patch)));
   own.add(page.onDidChangeSettings.listen((s, changed) => {
     if (changed.has('hideDetails')) setWorldState({ hidden: s.hideDetails });
