@@ -1,6 +1,5 @@
 // The plan of the shop on show. The scene makes a plan for each build and
-// puts it here; readers deep in the makers and the figures that the scene does
-// not hand its plan to yet take it from here.
+// puts it here for the shoppers and the staff, which are not handed it yet.
 import type { FloorPlan } from './floor-plan';
 import { makeFloorPlan } from './occupancy';
 import { stationPlan } from './plan';

@@ -443,14 +443,14 @@ export class ShopScene {
 
     // 5. the new shop in place of the old, which gives its own resources back
     this.shop?.root.removeFromParent();
-    const shop = this.parts.buildShop(made, models, this.world.displays);
+    const shop = this.parts.buildShop(made, this.plan, models, this.world.displays);
     this.held.shop.value = shop;
     this.phases.dress.run();
     took('shop');
 
     // 6. the ground outside and its birds, in place of the old
     const ownOutside = new DisposableStore();
-    const outside = this.parts.buildOutside(made.look, models, ownOutside);
+    const outside = this.parts.buildOutside(this.plan, made.look, models, ownOutside);
     this.held.outside.value = { root: outside, own: ownOutside };
     this.birds = ((outside.userData.birds as Object3D[] | undefined) ?? []).map((b) => new PokeAnimation(b));
 

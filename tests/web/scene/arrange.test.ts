@@ -209,7 +209,7 @@ describe('arrange mode', () => {
     dragAlong(s, part, [[from.x, from.z], [to.x, to.z]]);
     const now = middle(a);
     const size = thingBox(a).getSize(new Vector3());
-    expect(isOutdoorFree(a.id, now.x, now.z, size.x, size.z)).toBe(true);
+    expect(isOutdoorFree(s.plan, a.id, now.x, now.z, size.x, size.z)).toBe(true);
     expect(Math.hypot(now.x - to.x, now.z - to.z)).toBeGreaterThan(0.1);
   });
 

@@ -11,7 +11,7 @@ import { makePageEvents } from '../../../web/features/page-events';
 import { makePageRequests, type PageRequestDesk } from '../../../web/features/page-requests';
 import { installWorld } from '../../../web/features/world';
 import { bagKindsInWear, type StoreIdentity } from '../../../web/toolkit/identity';
-import { stairEnd } from '../../../web/floor/occupancy';
+import { makeFloorPlan, stairEnd } from '../../../web/floor/occupancy';
 import { fitCamera, squaredAngles } from '../../../web/scene/camera-fit';
 import { COIN_COUNT } from '../../../web/scene/coins';
 import type { Backdrop } from '../../../web/scene/backdrop';
@@ -122,7 +122,8 @@ describe('layers', () => {
     const solid = new Mesh();
     const light = new PointLight();
     root.add(solid, light);
-    const s = r.parts.buildShop({ ...makeBuildContext('soft-clay', 'fashion', DEFAULT_IDENTITY, false), scheme: SCHEME_SOFT_CLAY });
+    const made = makeBuildContext('soft-clay', 'fashion', DEFAULT_IDENTITY, false);
+    const s = r.parts.buildShop({ ...made, scheme: SCHEME_SOFT_CLAY }, makeFloorPlan(made));
     setLayers(s.root, 1);
     setLayers(root, 2);
     expect(s.root.children.map((c) => c.layers.mask).slice(0, 3)).toEqual([mask(1), mask(3), mask(3)]);

@@ -19,7 +19,7 @@ function installShopFront({ scene }: FeatureContext) {
   }));
   own.add(displays.onEveryFrame(() => dressStaff(scene.built.look, displays)));
   own.add(toDisposable(undressAll));
-  own.add(displays.useCatGround(shopCatGround));
+  own.add(displays.useCatGround(shopCatGround(() => scene.plan)));
   own.add(scene.phases.cats.add(() => displays.catPositions()));
   return own;
 }
