@@ -48,8 +48,7 @@ import { ShopperAgent } from './shopper-agent';
 import { type SceneStore, storeKey } from './store-key';
 import { warmUp } from './warm-up';
 import { World } from './world';
-import type { FloorPlan } from '../floor/floor-plan';
-import { showPlan, shownPlan } from '../floor/shown-plan';
+import type { Arrangement, FloorPlan } from '../floor/floor-plan';
 
 export { storeKey, type SceneStore } from './store-key';
 
@@ -86,6 +85,8 @@ export interface SceneParts {
 export interface FirstBuild {
   look?: LookId;
   storeType?: StoreType;
+  /** The store's arrangement as the start-up loaded it (every piece at home unless given). */
+  arrangement?: Arrangement;
 }
 
 export function defaultSceneParts(): SceneParts {
@@ -107,7 +108,7 @@ export class ShopScene {
   /** Where features add their part to each step of the scene. */
   readonly phases: ScenePhases = makeScenePhases();
   /** What lives as long as the scene: the agents' places, the display registry, the caches kept per look. */
-  readonly world = new World();
+  readonly world = new World(() => this.plan);
   readonly people = new Map<string, ShopperAgent>();
   /** The shopper limit. */
   maxPeople = 30;
@@ -139,7 +140,7 @@ export class ShopScene {
   /** What the last build was made for (before the first: the first look's). */
   built: BuildContext;
   /** The floor plan of the shop on show; a new one for each build, over the store's arrangement. */
-  plan: FloorPlan = shownPlan();
+  plan: FloorPlan;
   storeType: StoreType = 'fashion';
   view = VIEW_HALF_HEIGHT;
   wide = VIEW_HALF_WIDTH;
@@ -184,6 +185,7 @@ export class ShopScene {
     this.look = first.look ?? FIRST_LOOK;
     this.storeType = first.storeType ?? this.storeType;
     this.built = makeBuildContext(this.look, this.storeType, STAND_IN, false);
+    this.plan = makeFloorPlan(this.built, first.arrangement);
     this.host = stage;
     this.events = events;
     this.parts = { ...defaultSceneParts(), ...parts };
@@ -436,7 +438,6 @@ export class ShopScene {
     // the makers' shared parts live as long as one built shop
     this.world.caches.emptyMakers();
     this.plan = makeFloorPlan(made, this.plan.arrangement);
-    showPlan(this.plan);
     this.assets = models;
 
     // 4. the town comes after the shop is shown (step 14)

@@ -20,7 +20,7 @@ import { drawTinted, forgetSnowPictures, snowPictures } from '../../../web/floor
 import { addSnowCaps, MAX_CAPS, makeSnowDrifts } from '../../../web/floor/snow-solids';
 import { newDrawing } from '../../../web/toolkit/canvas';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
-import { freshShop, restoreSeams, showFloor } from './support';
+import { freshShop, restoreSeams, homeFloor } from './support';
 import type { FloorPlan } from '../../../web/floor/floor-plan';
 
 let plan: FloorPlan;
@@ -43,11 +43,10 @@ beforeEach(() => {
   plan = freshShop();
   look = 'soft-clay';
   emptyMakerCaches();
-  plan = showFloor(14, 11);
+  plan = homeFloor(14, 11);
 });
 afterAll(() => {
   setSeasonState({ season: null });
-  plan = showFloor(14, 11);
   displays.dispose();
   displays = new Displays();
   restoreSeams();
@@ -110,7 +109,7 @@ describe('pictures', () => {
 
   it('a wider floor paints a wider picture once, and reuses it', () => {
     const narrow = snowPictures(plan);
-    plan = showFloor(16, 12);
+    plan = homeFloor(16, 12);
     const wide = snowPictures(plan);
     expect(wide).not.toBe(narrow);
     expect(snowPictures(plan)).toBe(wide);
@@ -149,7 +148,7 @@ describe('pictures', () => {
 
 describe('drifts and caps', () => {
   it.each([[14, 11], [16, 12], [20, 16]])('drifts along both kerbs of a %i × %i floor, about 50 on the smallest', (w, d) => {
-    plan = showFloor(w, d);
+    plan = homeFloor(w, d);
     displays.begin();
     const drifts = makeSnowDrifts(plan);
     displays.end();

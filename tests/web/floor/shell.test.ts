@@ -13,7 +13,7 @@ import { removeThing } from '../../../web/floor/layout';
 import type { LookId } from '../../../web/data/types';
 import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas, pixels } from '../toolkit/support/node-canvas';
-import { freshShop, restoreSeams, showFloor } from './support';
+import { freshShop, restoreSeams, homeFloor } from './support';
 import { DisposableStore } from '../../../web/base/lifecycle';
 import type { FloorPlan } from '../../../web/floor/floor-plan';
 
@@ -26,11 +26,11 @@ const restoreCanvas = useNodeCanvas();
 // the parts are read one by one here; merging has tests of its own
 setStaticMerging(false);
 beforeEach(() => {
-  plan = showFloor(14, 11);
+  plan = homeFloor(14, 11);
   plan = freshShop();
   startBuildLists();
 });
-afterAll(() => { setStaticMerging(true); showFloor(14, 11); emptyMakerCaches(); restoreCanvas(); restoreSeams(); });
+afterAll(() => { setStaticMerging(true); emptyMakerCaches(); restoreCanvas(); restoreSeams(); });
 
 const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example' };
 
@@ -48,7 +48,7 @@ const size = (o: Object3D) => new Box3().setFromObject(o).getSize(new Vector3())
 function build(look: LookId, w = 14, d = 11): Group {
   emptyMakerCaches();
   plan = freshShop({ look });
-  plan = showFloor(w, d);
+  plan = homeFloor(w, d);
   startBuildLists();
   return buildShell(plan, look, colourScheme(look, 'fashion'), STORE, new DisposableStore());
 }

@@ -6,8 +6,7 @@ import type { LookId } from '../../../web/data/types';
 import { loadLayout } from '../../../web/floor/layout';
 import { homeArrangement, type FloorPlan, type PlanBuild } from '../../../web/floor/floor-plan';
 import { isWalkable, makeFloorPlan } from '../../../web/floor/occupancy';
-import { stationPlan, type Point } from '../../../web/floor/plan';
-import { showPlan } from '../../../web/floor/shown-plan';
+import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, stationPlan, type Point } from '../../../web/floor/plan';
 
 export const HANDLE = 'shop';
 export const KEY = `pevex.layout.v3.${HANDLE}`;
@@ -29,16 +28,12 @@ export function freshShop(opts: { look?: LookId; storeType?: string; stored?: st
 
 /** Loads a store's layout into a new plan in the look and stations of `build`, as the start-up does. */
 export function loadShop(build: PlanBuild, handle = HANDLE): FloorPlan {
-  const plan = makeFloorPlan(build, loadLayout(handle));
-  showPlan(plan);
-  return plan;
+  return makeFloorPlan(build, loadLayout(handle));
 }
 
-/** A plan with every piece at home on a floor of w × d, in the soft-clay look unless told. */
-export function showFloor(w: number, d: number, look: LookId = 'soft-clay'): FloorPlan {
-  const plan = makeFloorPlan({ look, stations: stationPlan(look) }, homeArrangement(w, d));
-  showPlan(plan);
-  return plan;
+/** A plan with every piece at home on a floor of w × d (the default size unless told), in the soft-clay look unless told. */
+export function homeFloor(w = DEFAULT_FLOOR_W, d = DEFAULT_FLOOR_D, look: LookId = 'soft-clay'): FloorPlan {
+  return makeFloorPlan({ look, stations: stationPlan(look) }, homeArrangement(w, d));
 }
 
 export function restoreSeams(): void {

@@ -10,7 +10,7 @@ import { GRAZING_ANISOTROPY } from '../../../web/toolkit/filtering';
 import type { ModelSet } from '../../../web/toolkit/models';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { DisposableStore } from '../../../web/base/lifecycle';
-import { showFloor } from '../floor/support';
+import { homeFloor } from '../floor/support';
 import type { FloorPlan } from '../../../web/floor/floor-plan';
 
 let plan: FloorPlan;
@@ -24,7 +24,7 @@ beforeAll(() => {
 });
 afterAll(() => restore());
 beforeEach(() => {
-  plan = showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+  plan = homeFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 afterEach(() => {
   look = 'soft-clay';
@@ -82,7 +82,7 @@ describe('outside group', () => {
   });
 
   it('follows the floor size: ground centre, fade lines and pavement edge', () => {
-    plan = showFloor(18, 11);
+    plan = homeFloor(18, 11);
     const g = buildOutside(plan, look, null, new DisposableStore());
     expect(ground(g).position.toArray()).toEqual([15, ROAD_Y, 11.5]);
     const box = new Box3().setFromObject(pavement(g));

@@ -7,7 +7,7 @@ import { FRONT_WALK_Y, ROAD_Y, SIDE_WALK_Y } from '../../../web/outdoors/levels'
 import { LANTERN_GLASS } from '../../../web/floor/street-furniture';
 import { buildStreetProps } from '../../../web/floor/street-props';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
-import { showFloor } from '../floor/support';
+import { homeFloor } from '../floor/support';
 import type { FloorPlan } from '../../../web/floor/floor-plan';
 
 let plan: FloorPlan;
@@ -17,11 +17,11 @@ let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
   restore();
-  plan = showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+  plan = homeFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 beforeEach(() => {
   emptyMakerCaches();
-  plan = showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+  plan = homeFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 
 const model = (name: string, h = 1) => {
@@ -80,7 +80,7 @@ describe('street props', () => {
   });
 
   it('follows the floor size', () => {
-    plan = showFloor(17, 13);
+    plan = homeFloor(17, 13);
     const byId = new Map(buildStreetProps(plan, null).map((p) => [p.id, p.obj.position]));
     expect(byId.get('street-lamp-1')?.x).toBeCloseTo(plan.w + 2.3);
     expect(byId.get('street-bench-0')?.z).toBeCloseTo(plan.d + 0.9);

@@ -15,7 +15,7 @@ import type { ModelSet } from '../../../web/toolkit/models';
 import { FakeRenderer } from '../scene/scene-fakes';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { townModels, villageSet } from './support/town-models';
-import { showFloor } from '../floor/support';
+import { homeFloor } from '../floor/support';
 import type { FloorPlan } from '../../../web/floor/floor-plan';
 
 let plan: FloorPlan;
@@ -31,7 +31,7 @@ beforeAll(() => {
 });
 afterAll(() => restore());
 beforeEach(() => {
-  plan = showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+  plan = homeFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 afterEach(() => {
   look = 'soft-clay';
@@ -246,7 +246,7 @@ describe('rebuilds', () => {
     expect({ group: town.town, folk: town.folk.map((f) => f.figure), textures: renderer.info.memory.textures }).toEqual(standing);
     expect(town.town).toBe(standing.group);
     const changes: [string, () => void][] = [
-      ['a deeper shop', () => { plan = showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D + 2); }],
+      ['a deeper shop', () => { plan = homeFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D + 2); }],
       ['the other look', () => { look = 'soft-clay'; }],
       ['another model set', () => town.build(plan, look, '#b7aba2', '#ecdccb', villageSet(3), null)],
       ['another haze', () => town.build(plan, look, '#b7aba2', '#ffffff', models, models.shoppers)],
@@ -273,7 +273,7 @@ describe('rebuilds', () => {
     const templateFreed = vi.fn();
     templateGeometry.addEventListener('dispose', templateFreed);
     // a wider shop: the town is made again round it
-    plan = showFloor(DEFAULT_FLOOR_W + 2, DEFAULT_FLOOR_D);
+    plan = homeFloor(DEFAULT_FLOOR_W + 2, DEFAULT_FLOOR_D);
     town.build(plan, look, '#b7aba2', '#ecdccb', models, models.shoppers);
     expect(freed).toHaveBeenCalledTimes(4);
     expect(templateFreed).not.toHaveBeenCalled();
@@ -292,7 +292,7 @@ describe('rebuilds', () => {
       const counts: string[] = [];
       for (let i = 0; i < 21; i++) {
         // each build on a shop of another width, so each makes the town again
-        plan = showFloor(DEFAULT_FLOOR_W + (i % 2), DEFAULT_FLOOR_D);
+        plan = homeFloor(DEFAULT_FLOOR_W + (i % 2), DEFAULT_FLOOR_D);
         town.build(plan, look, '#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
         town.render(renderer, camera);
         counts.push(JSON.stringify(renderer.info.memory));

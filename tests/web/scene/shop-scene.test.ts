@@ -23,7 +23,6 @@ import type { ModelSet, PersonModel } from '../../../web/toolkit/models';
 import { BlockFigure } from '../../../web/toolkit/block-figure';
 import { stillPageSeams, NO_MODELS, rig, type Rig } from './scene-fakes';
 import { event, visitor } from './support';
-import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The look these tests build in (the default). */
 const look: LookId = 'soft-clay';
@@ -456,7 +455,7 @@ describe('building', () => {
     s.selected = leaving;
     s.following = standing;
     await s.build('soft-clay');
-    const foot = stairEnd(shownPlan(), false);
+    const foot = stairEnd(s.plan, false);
     const moved = s.people.get(onStairs.visitor.id)!;
     expect(moved).not.toBe(onStairs);
     expect([moved.root.position.x, moved.root.position.y, moved.root.position.z, moved.floor]).toEqual([foot.x, 0, foot.z, 0]);

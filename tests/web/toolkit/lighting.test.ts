@@ -9,7 +9,7 @@ import {
   brassMaterial, lampGlowHeight, makeGlow, makeGlowPool, makeLights, makeOutdoorGlow, makeOutdoorPool,
   makeSoftShadow, makeWallLamp, nightFactor, nightTint, setLampGlow, } from '../../../web/toolkit';
 import { pixels, useNodeCanvas } from './support/node-canvas';
-import { showFloor } from '../floor/support';
+import { homeFloor } from '../floor/support';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -39,7 +39,7 @@ describe('night amount and tint', () => {
 
 describe('lights', () => {
   it('aims the sun of a 16 × 12 floor at its middle', () => {
-    const [sky, sun, target] = makeLights(showFloor(16, 12).size());
+    const [sky, sun, target] = makeLights(homeFloor(16, 12).size());
     expect(sky).toBeInstanceOf(HemisphereLight);
     expect([sky.color.getHexString(), sky.groundColor.getHexString(), sky.intensity]).toEqual(['dfe8ff', 'f0c49e', 0.55]);
     expect(sun).toBeInstanceOf(DirectionalLight);
