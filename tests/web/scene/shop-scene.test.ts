@@ -11,6 +11,7 @@ import { makePageEvents } from '../../../web/features/page-events';
 import { makePageRequests, type PageRequestDesk } from '../../../web/features/page-requests';
 import { installWorld } from '../../../web/features/world';
 import { bagKindsInWear, type StoreIdentity } from '../../../web/toolkit/identity';
+import { homeArrangement, type FloorPlan } from '../../../web/floor/floor-plan';
 import { makeFloorPlan, stairEnd } from '../../../web/floor/occupancy';
 import { fitCamera, squaredAngles } from '../../../web/scene/camera-fit';
 import { COIN_COUNT } from '../../../web/scene/coins';
@@ -491,6 +492,28 @@ describe('the world', () => {
     expect([a.world.places.takenSpots.size, a.world.places.heldPlaces.size, a.world.displays.catGround()]).toEqual([0, 0, null]);
     b.dispose();
     await other.win.happyDOM.close();
+  });
+
+  it('starts on the arrangement it is given, hands each build its plan, and its shoppers walk the newest one', async () => {
+    const handed: FloorPlan[] = [];
+    const build = r.parts.buildShop;
+    r.parts.buildShop = (built, plan, ...rest) => {
+      handed.push(plan);
+      return build(built, plan, ...rest);
+    };
+    const stored = homeArrangement(16, 12);
+    const s = new ShopScene(r.stage, events(), r.parts, { arrangement: stored });
+    scenes.push(s);
+    await settle();
+    const walker = s.person(visitor());
+    const first = s.plan;
+    expect([first.arrangement === stored, first.w, first.d, handed.length, handed[0] === first]).toEqual([true, 16, 12, 1, true]);
+    expect(walker.places.plan).toBe(first);
+    await s.build('village');
+    await settle();
+    expect(s.plan).not.toBe(first);
+    expect([s.plan.arrangement === stored, s.plan.look, handed.length, handed[1] === s.plan]).toEqual([true, 'village', 2, true]);
+    expect(walker.places.plan).toBe(s.plan);
   });
 });
 
