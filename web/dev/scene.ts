@@ -30,8 +30,6 @@ import { townFigures, type TownFigures } from './town-figures';
 import { ShopScene } from '../scene/shop-scene';
 import { seededRandom } from '../toolkit/random';
 import { DevIntake } from './scene-intake';
-import { makeFloorPlan } from '../floor/occupancy';
-import { showPlan, shownPlan } from '../floor/shown-plan';
 
 export interface ScenePageOptions {
   look: LookId;
@@ -281,8 +279,8 @@ export async function runScene(o: ScenePageOptions): Promise<ScenePageReport> {
   installSeams({ random: seededRandom(o.seed), uuid: () => `dev-${(n += 1)}` });
   const stage = document.getElementById('stage') as HTMLElement;
   // arranging keeps its changes in the dev page's own stored layout
-  if (o.arrange) showPlan(makeFloorPlan(shownPlan(), loadLayout('dev-scene')));
-  const scene = new ShopScene(stage, { onActivity: () => {}, onSelect: () => {} });
+  const arrangement = o.arrange ? loadLayout('dev-scene') : undefined;
+  const scene = new ShopScene(stage, { onActivity: () => {}, onSelect: () => {} }, {}, { arrangement });
   installSceneFeatures(scene);
   (window as unknown as { scene: ShopScene }).scene = scene;
   if (o.type !== 'fashion') void scene.setStoreType(o.type);
@@ -430,7 +428,7 @@ async function measureArranging(scene: ShopScene, counter: Counter): Promise<Arr
   const marksCalls = counter.calls;
   // the first rack, pressed beside its turn mark and moved one step
   const canvas = scene.renderer.domElement;
-  const home = piecePose(shownPlan(), 2);
+  const home = piecePose(scene.plan, 2);
   const press = (type: string, x: number, z: number) =>
     canvas.dispatchEvent(new PointerEvent(type, { ...pointerAt(scene, x, z), pointerId: 1, buttons: 1, bubbles: true }));
   press('pointerdown', home.x, home.z + 0.6);

@@ -11,7 +11,7 @@ import { Van, VAN_SPOT } from '../boards/van';
 import type { StoreIdentity } from '../toolkit/identity';
 import type { ModelSet } from '../toolkit/models';
 import { DisposableStore } from '../base/lifecycle';
-import { shownPlan } from '../floor/shown-plan';
+import type { FloorPlan } from '../floor/floor-plan';
 
 const SAMPLE = {
   visits: 47,
@@ -38,7 +38,7 @@ function triangles(root: Object3D): number {
 }
 
 /** Adds what the models allow; answers what was added. */
-export function addBoards(look: LookId, shop: Group, set: ModelSet | null, store: StoreIdentity, vanT: number) {
+export function addBoards(plan: FloorPlan, look: LookId, shop: Group, set: ModelSet | null, store: StoreIdentity, vanT: number) {
   const props = set?.props;
   const added: Object3D[] = [];
   const pieces: string[] = [];
@@ -55,7 +55,7 @@ export function addBoards(look: LookId, shop: Group, set: ModelSet | null, store
   const rack = buildCartRack(look, set);
   if (rack) {
     rack.update(SAMPLE);
-    rack.root.position.set(shownPlan().w - 3, 0, 4.5);
+    rack.root.position.set(plan.w - 3, 0, 4.5);
     added.push(rack.root);
     pieces.push('cart-rack');
   }
@@ -63,7 +63,7 @@ export function addBoards(look: LookId, shop: Group, set: ModelSet | null, store
   if (vanModel) {
     const van = new Van(look, vanModel, store, new DisposableStore());
     const spot = new Group();
-    spot.position.set(VAN_SPOT.x, ROAD_Y, shownPlan().d + VAN_SPOT.dz);
+    spot.position.set(VAN_SPOT.x, ROAD_Y, plan.d + VAN_SPOT.dz);
     spot.add(van.body);
     if (vanT >= 0) {
       van.call(false);

@@ -14,7 +14,7 @@ import { installSeams, MemoryStorage, seams } from '../data/seams';
 import { saveSummary } from '../data/summary';
 
 import { seededRandom } from '../toolkit/random';
-import { shownPlan } from '../floor/shown-plan';
+import type { FloorPlan } from '../floor/floor-plan';
 
 
 const DEV_STORE = 'dev-shop';
@@ -27,8 +27,8 @@ export function decorationIds(param: string | null): string[] {
 }
 
 /** Adds each decoration once to the shop's arrangement (no stored layout). */
-export function placeDecorations(ids: readonly string[]): void {
-  shownPlan().arrangement.added = ids.map((id, i) => ({ n: i + 1, id }));
+export function placeDecorations(plan: FloorPlan, ids: readonly string[]): void {
+  plan.arrangement.added = ids.map((id, i) => ({ n: i + 1, id }));
 }
 
 /** Plays `minutes` of the demo feed (seeded) into the live statistics, ending now. */

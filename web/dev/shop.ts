@@ -32,7 +32,6 @@ import {
 } from '../toolkit';
 import { homeArrangement } from '../floor/floor-plan';
 import { makeFloorPlan } from '../floor/occupancy';
-import { showPlan, shownPlan } from '../floor/shown-plan';
 
 export interface ShopPageOptions {
   look: LookId;
@@ -134,7 +133,7 @@ async function models(o: ShopPageOptions): Promise<ModelSet | null> {
 }
 
 export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
-  showPlan(makeFloorPlan({ look: o.look, stations: stationPlan(o.look) }, homeArrangement(o.w, o.d)));
+  const plan = makeFloorPlan({ look: o.look, stations: stationPlan(o.look) }, homeArrangement(o.w, o.d));
   const set = await models(o);
   const store = { name: o.name, domain: o.domain };
   const made = makeBuildContext(o.look, o.type, store, false);
@@ -142,19 +141,19 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   // one registry for the page's builds, as a scene's world keeps one
   const displays = new Displays();
   if (o.feed > 0) seedStatistics(o.feed, 7, '#2f6b4f', displays.record);
-  placeDecorations(o.acc);
-  if (o.upstairs && !hasUpstairs(shownPlan())) addUpstairs(shownPlan());
+  placeDecorations(plan, o.acc);
+  if (o.upstairs && !hasUpstairs(plan)) addUpstairs(plan);
   if (o.season) dressForSeason(o.season);
   if (o.catalogue) {
-    const placed = new Set(addedThings(shownPlan()).map((t) => t.id));
-    for (const row of ACCESSORIES) if (!placed.has(row.id)) addThing(shownPlan(), row.id);
+    const placed = new Set(addedThings(plan).map((t) => t.id));
+    for (const row of ACCESSORIES) if (!placed.has(row.id)) addThing(plan, row.id);
   }
   const started = performance.now();
-  let built = buildShop(made, set, displays);
+  let built = buildShop(made, plan, set, displays);
   const buildMs = performance.now() - started;
   let shop = built.root;
   if (o.season) showSampleFigures(built.live);
-  const added = o.boards ? addBoards(look, shop, set, store, o.van) : null;
+  const added = o.boards ? addBoards(plan, look, shop, set, store, o.van) : null;
   if (built.upper) built.upper.visible = true;
 
   const width = innerWidth;
@@ -169,15 +168,15 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   document.body.appendChild(renderer.domElement);
 
   const scene = new Scene();
-  const [sky, sun, target] = makeLights(shownPlan().size());
+  const [sky, sun, target] = makeLights(plan.size());
   scene.environment = makeEnvironment(renderer);
   light(scene, sky, sun, o);
   scene.add(sky, sun, target, shop);
 
   const inside = o.view === 'inside' || o.view === 'front';
   const camera = new PerspectiveCamera(inside ? 62 : 32, width / height, inside ? 0.1 : 0.5, 200);
-  const centre = new Vector3(shownPlan().w / 2 - 0.6, 1.2, shownPlan().d / 2 - 0.4);
-  camera.position.set(shownPlan().w + 9, 14 + (o.upstairs ? 3 : 0), shownPlan().d + 13);
+  const centre = new Vector3(plan.w / 2 - 0.6, 1.2, plan.d / 2 - 0.4);
+  camera.position.set(plan.w + 9, 14 + (o.upstairs ? 3 : 0), plan.d + 13);
   camera.lookAt(centre);
   // back off until the shop's walls fit the window (the season's ground reaches far beyond them)
   const box = shopBox(shop);
@@ -186,11 +185,11 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
     camera.updateMatrixWorld();
   }
   if (o.view === 'inside') {
-    camera.position.set(shownPlan().w * 0.62, 2.4, shownPlan().d - 0.4);
-    camera.lookAt(shownPlan().w * 0.42, 1.5, 0);
+    camera.position.set(plan.w * 0.62, 2.4, plan.d - 0.4);
+    camera.lookAt(plan.w * 0.42, 1.5, 0);
   } else if (o.view === 'front') {
-    camera.position.set(shownPlan().w * 0.5, 3.4, shownPlan().d + 4.2);
-    camera.lookAt(shownPlan().w * 0.5, 0.7, shownPlan().d - 3.5);
+    camera.position.set(plan.w * 0.5, 3.4, plan.d + 4.2);
+    camera.lookAt(plan.w * 0.5, 0.7, plan.d - 3.5);
   }
   camera.updateMatrixWorld();
   // the pieces that follow the shop's state settle once before the first picture
@@ -215,14 +214,14 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
   if (o.secs > 0) {
     // a rebuild as the scene does it: the new shop in, the old one out and freed
     const t0 = performance.now();
-    const next = buildShop(made, set, displays);
+    const next = buildShop(made, plan, set, displays);
     scene.remove(shop);
     scene.add(next.root);
     built.own.dispose();
     const rebuildMs = performance.now() - t0;
     built = next;
     shop = next.root;
-    if (o.boards) addBoards(look, shop, set, store, o.van);
+    if (o.boards) addBoards(plan, look, shop, set, store, o.van);
     if (o.season) showSampleFigures(built.live);
     timing = { buildMs, rebuildMs, ...(await timeFrames(renderer, scene, camera, o.secs)) };
   }

@@ -17,7 +17,6 @@ import { installSeams, MemoryStorage } from '../data/seams';
 import { addedThings } from '../floor/layout';
 import { startController } from '../main/controller';
 import { ShopScene } from '../scene/shop-scene';
-import { shownPlan } from '../floor/shown-plan';
 
 const SETTLE_MS = 3000;
 
@@ -128,7 +127,7 @@ async function run(): Promise<unknown> {
     return done;
   };
   const started = performance.now();
-  await startController({ account: new MemoryAccount(true) });
+  const { scene } = await startController({ account: new MemoryAccount(true) });
   // settled: every build finished and none begun for SETTLE_MS
   const end = (b: Build) => b.at + (b.took ?? Infinity);
   for (;;) {
@@ -139,7 +138,7 @@ async function run(): Promise<unknown> {
     await sleep(100);
   }
   const settledMs = Math.max(0, ...builds.map(end));
-  const onFloor = addedThings(shownPlan()).map((a) => a.id).filter((id) => season?.pieces.includes(id));
+  const onFloor = addedThings(scene.plan).map((a) => a.id).filter((id) => season?.pieces.includes(id));
   const report: Record<string, unknown> = {
     ok: builds.every((b) => b.took !== null), day, season: season?.id ?? null, owned: pieces, onFloor, builds, settledMs,
   };

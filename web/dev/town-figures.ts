@@ -37,7 +37,7 @@ export function townFigures(scene: ShopScene): TownFigures {
   const town = new Town();
   const build = () => {
     const t = performance.now();
-    town.build(scene.look, '#b7aba2', LOOKS[scene.look].bg, scene.assets, scene.assets?.shoppers ?? null);
+    town.build(scene.plan, scene.look, '#b7aba2', LOOKS[scene.look].bg, scene.assets, scene.assets?.shoppers ?? null);
     return performance.now() - t;
   };
   out.buildMs = build();

@@ -28,6 +28,7 @@ import { DisposableStore } from '../base/lifecycle';
 import type { TrophyShelf } from '../toolkit/trophies';
 import { addedThings, hasUpstairs, isPieceRemoved, pieceFloor, piecePose } from './arrangement';
 import { addArrangeHints, buildHints } from './arrange-marks';
+import type { FloorPlan } from './floor-plan';
 import { buildDoorBell, buildWindow } from './door';
 import { builtPictures, buildInterior } from './interior';
 import { mergeStaticParts } from './merge-static';
@@ -45,7 +46,6 @@ import { buildThings, registerMovable, startBuildLists, type Thing } from './thi
 import { buildUpperFloor } from './upper-floor';
 import type { PictureRecord } from './wall-fittings';
 import { forgetThings } from './occupancy';
-import { shownPlan } from './shown-plan';
 
 /** The look's models by name, as the shop reads them (shared: the build clones what it places). */
 export type ShopModels = Pick<ModelSet, 'props'>;
@@ -131,13 +131,14 @@ interface PieceParts {
 }
 
 function buildPieces(
+  plan: FloorPlan,
   look: LookId,
   root: Group, scheme: Readonly<ColourScheme>, models: ShopModels | null, store: StoreIdentity,
   screens: Screens, trash: DisposableStore,
 ): PieceParts {
   const parts: PieceParts = { holders: [], till: null, podium: null, changing: [] };
   PIECES.forEach((row, i) => {
-    if (isPieceRemoved(shownPlan(), i) || !shownPlan().pieceInLook(i)) return;
+    if (isPieceRemoved(plan, i) || !plan.pieceInLook(i)) return;
     const model = models?.props.get(row.piece);
     const builder = PIECE_BUILDERS[row.piece];
     if (!model && !builder) return;
@@ -149,8 +150,8 @@ function buildPieces(
     holder.name = `piece ${row.piece}`;
     holder.userData.piece = i;
     holder.add(piece);
-    const pose = piecePose(shownPlan(), i);
-    holder.position.set(pose.x, (pieceFloor(shownPlan(), i) === 1 ? UPSTAIRS_Y : 0) + (row.y ?? 0), pose.z);
+    const pose = piecePose(plan, i);
+    holder.position.set(pose.x, (pieceFloor(plan, i) === 1 ? UPSTAIRS_Y : 0) + (row.y ?? 0), pose.z);
     holder.rotation.y = pose.yaw;
     if (!box.isEmpty()) {
       const c = box.getCenter(new Vector3());
@@ -183,10 +184,10 @@ function buildPieces(
   return parts;
 }
 
-function buildStreet(root: Group, models: ShopModels | null, trash: DisposableStore): void {
-  for (const prop of buildStreetProps(models)) {
+function buildStreet(plan: FloorPlan, root: Group, models: ShopModels | null, trash: DisposableStore): void {
+  for (const prop of buildStreetProps(plan, models)) {
     mergeStaticParts(prop.obj, trash);
-    root.add(registerMovable(prop.obj, prop.id, 'street', prop.name, true, false, { base: prop.base, outdoor: true }));
+    root.add(registerMovable(plan, prop.obj, prop.id, 'street', prop.name, true, false, { base: prop.base, outdoor: true }));
   }
 }
 
@@ -213,11 +214,11 @@ function placeDecoration(row: AccessoryRow, i: number, first: boolean, models: S
   return obj;
 }
 
-function buildDecorations(root: Group, models: ShopModels | null, build: AccessoryBuild): Van | null {
+function buildDecorations(plan: FloorPlan, root: Group, models: ShopModels | null, build: AccessoryBuild): Van | null {
   const { identity: store, own: trash } = build;
   const seen = new Set<string>();
   let van: Van | null = null;
-  for (const { n, id: accessory } of addedThings(shownPlan())) {
+  for (const { n, id: accessory } of addedThings(plan)) {
     const row = accessoryById(accessory);
     if (!row) continue;
     const first = !seen.has(accessory);
@@ -229,30 +230,30 @@ function buildDecorations(root: Group, models: ShopModels | null, build: Accesso
       van = new Van(build.look, model, store, trash);
       // the van moves its body about this spot on its trips
       const spot = new Group();
-      spot.position.set(VAN_SPOT.x, ROAD_Y, shownPlan().d + VAN_SPOT.dz);
+      spot.position.set(VAN_SPOT.x, ROAD_Y, plan.d + VAN_SPOT.dz);
       spot.add(van.body);
-      root.add(registerMovable(spot, id, 'street', row.name, true, false, { base: ROAD_Y, outdoor: true, kerb: true }));
+      root.add(registerMovable(plan, spot, id, 'street', row.name, true, false, { base: ROAD_Y, outdoor: true, kerb: true }));
       continue;
     }
     if (row.kind === 'street') {
       if (!first) continue;
       const spot = (row.spot as typeof DEFAULT_STREET_SPOT | undefined) ?? DEFAULT_STREET_SPOT;
-      const x = spot.fromRight === 1 ? shownPlan().w + spot.x : spot.x;
-      const y = x > shownPlan().w || spot.z < 0 ? 0.012 : ROAD_Y;
+      const x = spot.fromRight === 1 ? plan.w + spot.x : spot.x;
+      const y = x > plan.w || spot.z < 0 ? 0.012 : ROAD_Y;
       const obj = row.build(build.look, models, build);
       obj.position.set(x, y, spot.z);
       shadeOpaque(obj);
-      root.add(registerMovable(obj, id, 'street', row.name, true, false, { base: y, outdoor: true }));
+      root.add(registerMovable(plan, obj, id, 'street', row.name, true, false, { base: y, outdoor: true }));
       continue;
     }
     const obj = placeDecoration(row, n - 1, first, models, build);
     shadeOpaque(obj);
-    root.add(registerMovable(obj, id, row.kind, row.name, true, !!row.solid));
+    root.add(registerMovable(plan, obj, id, row.kind, row.name, true, !!row.solid));
   }
   return van;
 }
 
-function buildWallLamps(look: LookId, root: Group, models: ShopModels | null, trash: DisposableStore): void {
+function buildWallLamps(plan: FloorPlan, look: LookId, root: Group, models: ShopModels | null, trash: DisposableStore): void {
   const model = look === 'village' ? models?.props.get('wall-lamp') : undefined;
   const lamps: [string, number, number, 'x' | 'z', string][] = [
     ...BACK_LAMPS_X.map((x, k): [string, number, number, 'x' | 'z', string] => [`lamp-back-${k}`, x, 0, 'z', 'back']),
@@ -261,7 +262,7 @@ function buildWallLamps(look: LookId, root: Group, models: ShopModels | null, tr
   for (const [id, x, z, axis, kind] of lamps) {
     const lamp = makeWallLamp(look, x, LAMP_Y, z, axis, model);
     mergeStaticParts(lamp, trash);
-    root.add(registerMovable(lamp, id, kind, 'Wall lamp', true));
+    root.add(registerMovable(plan, lamp, id, kind, 'Wall lamp', true));
   }
 }
 
@@ -294,12 +295,11 @@ function freezeStatic(root: Object3D, moving: ReadonlySet<Object3D>): void {
  * records the decorations may keep. `displays`: the scene's world's registry (a shop built alone
  * gets its own).
  */
-export function buildShop(built: BuildContext, models: ShopModels | null = null, displays: Displays = new Displays()): BuiltShop {
+export function buildShop(built: BuildContext, plan: FloorPlan, models: ShopModels | null = null, displays: Displays = new Displays()): BuiltShop {
   const { look, scheme, identity: store, stored } = built;
   const trash = new DisposableStore();
   const village = look === 'village';
   startBuildLists();
-  const plan = shownPlan();
   forgetThings(plan);
   displays.begin();
 
@@ -308,7 +308,7 @@ export function buildShop(built: BuildContext, models: ShopModels | null = null,
   const screens = new Screens(displays);
   if (village) screens.setBrand(storeBrand(look, store) ?? null);
 
-  const root = buildShell(look, scheme, store, trash);
+  const root = buildShell(plan, look, scheme, store, trash);
   root.name = 'shop';
   // the bell and the leaves move only as wholes, so each may merge its own parts
   const bell = buildDoorBell(look);
@@ -316,10 +316,10 @@ export function buildShop(built: BuildContext, models: ShopModels | null = null,
   bell.position.set(0.38, 2.6, DOOR_Z);
   root.add(bell);
 
-  const pieces = buildPieces(look, root, scheme, models, store, screens, trash);
-  buildStreet(root, models, trash);
-  const van = buildDecorations(root, models, { look, identity: store, stored, own: trash });
-  buildWallLamps(look, root, models, trash);
+  const pieces = buildPieces(plan, look, root, scheme, models, store, screens, trash);
+  buildStreet(plan, root, models, trash);
+  const van = buildDecorations(plan, root, models, { look, identity: store, stored, own: trash });
+  buildWallLamps(plan, look, root, models, trash);
   const wallShadows = new Group();
   wallShadows.name = 'wall shadows';
   wallShadows.add(
@@ -327,7 +327,7 @@ export function buildShop(built: BuildContext, models: ShopModels | null = null,
     contactShadow(1.5, plan.d + 1.2, 0.1, 0.02, plan.d / 2, trash),
   );
   root.add(wallShadows);
-  root.add(buildInterior(look, scheme, store, models, trash));
+  root.add(buildInterior(plan, look, scheme, store, models, trash));
   const props = models?.props ?? null;
   const hero = props?.get('hero') ?? props?.get('mannequin') ?? null;
   const wall = buildFrontWall(look, store, DOOR_Z, trash, props, hero);
@@ -335,7 +335,7 @@ export function buildShop(built: BuildContext, models: ShopModels | null = null,
 
   const things = [...buildThings];
   root.add(buildSeasonDressing(
-    look, root,
+    plan, look, root,
     [...things.map((t) => t.holder), ...wall.root.children],
     things.filter((t) => t.outdoor).map((t) => t.holder),
     van !== null,
@@ -347,10 +347,10 @@ export function buildShop(built: BuildContext, models: ShopModels | null = null,
   let upper: Group | null = null;
   let landing: Group | null = null;
   if (hasUpstairs(plan)) {
-    landing = buildStairBay(look, trash);
-    upper = buildUpperFloor(look, scheme, trash);
+    landing = buildStairBay(plan, look, trash);
+    upper = buildUpperFloor(plan, look, scheme, trash);
     upper.visible = false;
-    root.add(buildStairs(look, trash), landing, upper);
+    root.add(buildStairs(plan, look, trash), landing, upper);
   }
 
   const door: [Group, Group] = [buildWindow(look, 0.3), buildWindow(look, -0.3)];

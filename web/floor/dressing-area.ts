@@ -2,7 +2,7 @@
 // its picture canvas (2048 px wide) and the flat plane that shows a picture.
 import { Mesh, type Material, PlaneGeometry } from 'three';
 import { ROAD_Y } from './outdoors';
-import { shownPlan } from './shown-plan';
+import type { FloorPlan } from './floor-plan';
 
 export const AREA_X0 = -3.6;
 export const AREA_Z0 = -0.4;
@@ -23,21 +23,21 @@ export interface DressingArea {
   rightKerb: number;
 }
 
-export function dressingArea(): DressingArea {
-  const width = shownPlan().w + 14.6;
-  const depth = shownPlan().d + 11.4;
+export function dressingArea(plan: FloorPlan): DressingArea {
+  const width = plan.w + 14.6;
+  const depth = plan.d + 11.4;
   return {
     x0: AREA_X0, z0: AREA_Z0, width, depth,
     px: PICTURE_WIDTH, pz: Math.round((PICTURE_WIDTH * depth) / width), k: PICTURE_WIDTH / width,
-    key: `${shownPlan().w}x${shownPlan().d}`,
-    frontKerb: shownPlan().d + 1.35,
-    rightKerb: shownPlan().w + 5.1,
+    key: `${plan.w}x${plan.d}`,
+    frontKerb: plan.d + 1.35,
+    rightKerb: plan.w + 5.1,
   };
 }
 
 /** Distance-based falloff from the shop's centre: 0 within `near` metres, 1 from `near` + 9 on. */
-export function falloff(x: number, z: number, near: number): number {
-  return Math.max(0, Math.hypot(x - shownPlan().w / 2, z - shownPlan().d / 2) - near) / 9;
+export function falloff(plan: FloorPlan, x: number, z: number, near: number): number {
+  return Math.max(0, Math.hypot(x - plan.w / 2, z - plan.d / 2) - near) / 9;
 }
 
 /** A flat plane over the whole area, just above the road, showing the picture. */

@@ -8,7 +8,7 @@ import {
 import { onFrame, trackDisposable } from '../boards/displays';
 import type { LookId } from '../data/types';
 import { PALETTE } from '../toolkit/palette';
-import { shownPlan } from './shown-plan';
+import type { FloorPlan } from './floor-plan';
 
 
 export const LIGHT_COLOURS = ['#ff7a66', '#ffd36e', '#86e3c4', '#9cc2ff', '#ffb3d1'] as const;
@@ -40,10 +40,10 @@ function wallStretches(wall: 'back' | 'left', start: number, end: number, y: num
   return out.filter((s) => s.to - s.from >= MIN_STRETCH);
 }
 
-export function lightStretches(y: number, boxes: readonly Box3[]): Stretch[] {
+export function lightStretches(plan: FloorPlan, y: number, boxes: readonly Box3[]): Stretch[] {
   return [
-    ...wallStretches('back', 0.12, shownPlan().w - 0.15, y, boxes),
-    ...wallStretches('left', 0.12, shownPlan().d - 0.2, y, boxes),
+    ...wallStretches('back', 0.12, plan.w - 0.15, y, boxes),
+    ...wallStretches('left', 0.12, plan.d - 0.2, y, boxes),
   ];
 }
 
@@ -58,13 +58,13 @@ export function stretchPoints(s: Stretch, y: number): Vector3[] {
   });
 }
 
-export function makeFairyLights(look: LookId, y: number, boxes: readonly Box3[]): Group {
+export function makeFairyLights(plan: FloorPlan, look: LookId, y: number, boxes: readonly Box3[]): Group {
   const group = new Group();
   group.name = 'fairy lights';
   const cableMat = new MeshStandardMaterial({ color: look === 'village' ? PALETTE.woodDark : '#5a4640', roughness: 1 });
   trackDisposable(cableMat);
   const bulbAt: Vector3[] = [];
-  for (const s of lightStretches(y, boxes)) {
+  for (const s of lightStretches(plan, y, boxes)) {
     const points = stretchPoints(s, y);
     const tube = new TubeGeometry(new CatmullRomCurve3(points), points.length * 2, 0.012, 4);
     trackDisposable(tube);

@@ -13,6 +13,7 @@ import { PALETTE } from '../toolkit/palette';
 import { unitPlane } from '../toolkit/unit-plane';
 import { addedThings, isRemoved, thingFloor } from './arrangement';
 import type { DisposableStore } from '../base/lifecycle';
+import type { FloorPlan } from './floor-plan';
 import { DOOR_Z } from './plan';
 import type { ColourScheme } from './schemes';
 import { drawSign, SIGN_SIZE, type SignFace } from './sign';
@@ -25,7 +26,6 @@ import {
   buildClock, buildPicture, buildWallShelf, fittingColours, metal, onLeftWall, PICTURES, type PictureRecord,
 } from './wall-fittings';
 import { makeWoodBox } from './wood';
-import { shownPlan } from './shown-plan';
 
 /** What `buildInterior` reads of a model set: the look's models by name. */
 export interface FittingModels {
@@ -44,17 +44,17 @@ function fittingModel(look: LookId, models: FittingModels | null | undefined, na
 }
 
 /** Whether a placed rush-clock decoration stands on the ground floor, taking the wall clock's place. */
-export function rushClockDownstairs(): boolean {
-  return addedThings(shownPlan()).some((p) => {
+export function rushClockDownstairs(plan: FloorPlan): boolean {
+  return addedThings(plan).some((p) => {
     const id = `acc-${p.n}`;
-    return p.id === 'rush-clock' && !isRemoved(shownPlan(), id) && thingFloor(shownPlan(), id) === 0;
+    return p.id === 'rush-clock' && !isRemoved(plan, id) && thingFloor(plan, id) === 0;
   });
 }
 
-function panelling(look: LookId, group: Group, scheme: ColourScheme): void {
+function panelling(plan: FloorPlan, look: LookId, group: Group, scheme: ColourScheme): void {
   const add = adder(group);
   const { c } = fittingColours(look);
-  const W = shownPlan().w;
+  const W = plan.w;
   const dadoBack = scheme.dadoBack ?? scheme.wallBack;
   const battenBack = scheme.battenBack ?? scheme.wallBack;
   add(makeBox(W, 0.86, 0.045, dadoBack, 0.02), W / 2, 0.63, 0.022, false);
@@ -62,7 +62,7 @@ function panelling(look: LookId, group: Group, scheme: ColourScheme): void {
   for (let x = 0.5; x < W; x += 1) add(makeBox(0.07, 0.8, 0.06, battenBack, 0.02), x, 0.63, 0.035, false);
   const dadoLeft = scheme.dadoLeft ?? scheme.wallLeft;
   const battenLeft = scheme.battenLeft ?? scheme.wallLeft;
-  for (const [z0, z1] of solidStretches(true)) {
+  for (const [z0, z1] of solidStretches(true, plan.d)) {
     const mid = (z0 + z1) / 2;
     add(makeBox(0.045, 0.86, z1 - z0, dadoLeft, 0.02), 0.022, 0.63, mid, false);
     add(makeBox(0.09, 0.07, z1 - z0, c, 0.02), 0.04, 1.08, mid, false);
@@ -114,12 +114,12 @@ function shoeBoxes(look: LookId): Group {
   return g;
 }
 
-function trims(look: LookId, group: Group): void {
+function trims(plan: FloorPlan, look: LookId, group: Group): void {
   const add = adder(group);
   const { l } = fittingColours(look);
   add(makeBox(0.16, 0.025, 1.7, '#d9b25a', 0.01), -0.12, 0.012, DOOR_Z, false);
-  add(makeWoodBox(look, shownPlan().w + 0.1, 0.07, 0.12, l), shownPlan().w / 2, 0.015, shownPlan().d + 0.02, false);
-  add(makeWoodBox(look, 0.12, 0.07, shownPlan().d + 0.1, l), shownPlan().w + 0.02, 0.015, shownPlan().d / 2, false);
+  add(makeWoodBox(look, plan.w + 0.1, 0.07, 0.12, l), plan.w / 2, 0.015, plan.d + 0.02, false);
+  add(makeWoodBox(look, 0.12, 0.07, plan.d + 0.1, l), plan.w + 0.02, 0.015, plan.d / 2, false);
 }
 
 function flowerBoxes(look: LookId, group: Group, models: FittingModels | null | undefined): void {
@@ -145,7 +145,7 @@ function flowerBoxes(look: LookId, group: Group, models: FittingModels | null | 
   }
 }
 
-function storeSign(look: LookId, scheme: ColourScheme, store: ShopStore, list: DisposableStore): Group {
+function storeSign(plan: FloorPlan, look: LookId, scheme: ColourScheme, store: ShopStore, list: DisposableStore): Group {
   const village = look === 'village';
   const { l } = fittingColours(look);
   const border = storeBrand(look, store)?.base ?? scheme.accent;
@@ -179,12 +179,13 @@ function storeSign(look: LookId, scheme: ColourScheme, store: ShopStore, list: D
     glow.position.set(x, 0.81, 0.28);
     sign.add(glow);
   }
-  sign.position.set(shownPlan().w / 2 - 0.4, 4.26, -0.15);
+  sign.position.set(plan.w / 2 - 0.4, 4.26, -0.15);
   return sign;
 }
 
 /** Every fitting of the shop; the movable ones inside their holders. The pictures go to `builtPictures`. */
 export function buildInterior(
+  plan: FloorPlan,
   look: LookId,
   scheme: ColourScheme, store: ShopStore, models: FittingModels | null, list: DisposableStore,
 ): Group {
@@ -193,10 +194,10 @@ export function buildInterior(
   group.name = 'interior';
   const place = (id: string, kind: ThingKind, name: string, build: () => Object3D, removable = true) => {
     // a removed fitting is not even built
-    if (isRemoved(shownPlan(), id)) return;
-    group.add(registerMovable(build(), id, kind, name, removable, false));
+    if (isRemoved(plan, id)) return;
+    group.add(registerMovable(plan, build(), id, kind, name, removable, false));
   };
-  if (look !== 'village') panelling(look, group, scheme);
+  if (look !== 'village') panelling(plan, look, group, scheme);
 
   for (const framed of PICTURES) {
     place(framed.id, 'back', 'Framed picture', () => {
@@ -205,7 +206,7 @@ export function buildInterior(
       return picture;
     });
   }
-  if (!rushClockDownstairs()) {
+  if (!rushClockDownstairs(plan)) {
     place('clock', 'left', 'Clock', () => {
       const model = fittingModel(look, models, 'clock');
       return model ? onLeftWall(model, 2.06, 0.85) : buildClock(look, scheme, list);
@@ -228,8 +229,8 @@ export function buildInterior(
     model.position.set(0.66, 0, 0.74);
     return model;
   });
-  trims(look, group);
-  place('sign', 'back', 'Store sign', () => storeSign(look, scheme, store, list), false);
+  trims(plan, look, group);
+  place('sign', 'back', 'Store sign', () => storeSign(plan, look, scheme, store, list), false);
   flowerBoxes(look, group, models);
   const mat = makeBox(1, 0.04, 1.5, look === 'village' ? '#b08f5f' : '#8a6a58', 0.015);
   adder(group)(mat, -1, 0.03, DOOR_Z, false);

@@ -9,8 +9,8 @@ import { grazingTexture } from '../toolkit/filtering';
 import { seededRandom } from '../toolkit/random';
 
 import type { DisposableStore } from '../base/lifecycle';
+import type { FloorPlan } from './floor-plan';
 import { colourHsl } from './schemes';
-import { shownPlan } from './shown-plan';
 
 
 export const VILLAGE_PLANK_COLOUR = '#ecc48e';
@@ -86,11 +86,11 @@ export function plankMaterial(colour: string, repeatX: number, repeatY: number, 
 }
 
 /** The ground floor's plank plane, just above the slab. */
-export function makePlankFloor(colour: string, list: DisposableStore): Mesh {
-  const geometry = list.add(new PlaneGeometry(shownPlan().w - 0.1, shownPlan().d - 0.1));
-  const mesh = new Mesh(geometry, plankMaterial(colour, shownPlan().w / 5.6, shownPlan().d / 5.6, list));
+export function makePlankFloor(plan: FloorPlan, colour: string, list: DisposableStore): Mesh {
+  const geometry = list.add(new PlaneGeometry(plan.w - 0.1, plan.d - 0.1));
+  const mesh = new Mesh(geometry, plankMaterial(colour, plan.w / 5.6, plan.d / 5.6, list));
   mesh.rotation.x = -Math.PI / 2;
-  mesh.position.set(shownPlan().w / 2, 0.012, shownPlan().d / 2);
+  mesh.position.set(plan.w / 2, 0.012, plan.d / 2);
   mesh.receiveShadow = true;
   return mesh;
 }

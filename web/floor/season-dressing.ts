@@ -11,16 +11,16 @@ import { boxGeometry } from '../toolkit/makers';
 import { TIMBER_POST, timberPostSpots } from '../toolkit/palette';
 import { hasUpstairs } from './arrangement';
 import { dressingArea, groundPlane } from './dressing-area';
+import type { FloorPlan } from './floor-plan';
 import { makeFairyLights } from './fairy-lights';
 import { UPSTAIRS_Y } from './plan';
 import { makeSeasonScatter } from './season-scatter';
 import { snowPictures } from './snow-picture';
 import { addSnowCaps, makeSnowDrifts, shownBox } from './snow-solids';
-import { shownPlan } from './shown-plan';
 
 /** The floor of the top storey, where the wall tops are. */
-export function topStoreyFloor(): number {
-  return hasUpstairs(shownPlan()) ? UPSTAIRS_Y : 0;
+export function topStoreyFloor(plan: FloorPlan): number {
+  return hasUpstairs(plan) ? UPSTAIRS_Y : 0;
 }
 
 function snowRoll(w: number, h: number, d: number): Mesh {
@@ -32,23 +32,23 @@ function snowRoll(w: number, h: number, d: number): Mesh {
   return mesh;
 }
 
-function roadPicture(map: MeshStandardMaterial['map'], lift: number, order: number, glow: boolean): Mesh {
+function roadPicture(plan: FloorPlan, map: MeshStandardMaterial['map'], lift: number, order: number, glow: boolean): Mesh {
   const material = new MeshStandardMaterial({ map, transparent: true, depthWrite: false, color: '#ffffff', roughness: 1 });
   if (glow) {
     material.emissive.set('#dfe8f2');
     material.emissiveIntensity = 0.32;
   }
-  const plane = groundPlane(dressingArea(), material, lift);
+  const plane = groundPlane(dressingArea(plan), material, lift);
   plane.renderOrder = order;
   trackDisposable(material, plane.geometry);
   return plane;
 }
 
 /** The village's timber posts of the top storey, as boxes the lights keep clear of. */
-function timberPosts(storey: number): Box3[] {
+function timberPosts(plan: FloorPlan, storey: number): Box3[] {
   const box = (x0: number, x1: number, z0: number, z1: number) =>
     new Box3(new Vector3(x0, storey, z0), new Vector3(x1, storey + WALL_HEIGHT, z1));
-  const spots = timberPostSpots(shownPlan().w, shownPlan().d);
+  const spots = timberPostSpots(plan.w, plan.d);
   const half = TIMBER_POST.w / 2;
   return [
     box(0, 0.16, 0, 0.16),
@@ -58,6 +58,7 @@ function timberPosts(storey: number): Box3[] {
 }
 
 export function buildSeasonDressing(
+  plan: FloorPlan,
   look: LookId,
   root: Object3D,
   obstacles: readonly Object3D[] = [],
@@ -67,27 +68,27 @@ export function buildSeasonDressing(
   const group = new Group();
   group.name = 'season dressing';
   if (!isHolidaySeason()) {
-    const scatter = makeSeasonScatter(seasonState.season);
+    const scatter = makeSeasonScatter(plan, seasonState.season);
     if (scatter) group.add(scatter);
     return group;
   }
-  const storey = topStoreyFloor();
+  const storey = topStoreyFloor(plan);
   const eaves = eavesLine(look, storey);
-  const back = snowRoll(shownPlan().w + 0.6, 0.15, 0.6);
-  back.position.set(shownPlan().w / 2 - 0.15, eaves.y + 0.06, -0.15);
-  const left = snowRoll(0.6, 0.15, shownPlan().d + 0.26);
-  left.position.set(-0.15, eaves.y + 0.06, shownPlan().d / 2);
+  const back = snowRoll(plan.w + 0.6, 0.15, 0.6);
+  back.position.set(plan.w / 2 - 0.15, eaves.y + 0.06, -0.15);
+  const left = snowRoll(0.6, 0.15, plan.d + 0.26);
+  left.position.set(-0.15, eaves.y + 0.06, plan.d / 2);
   group.add(back, left);
 
-  const pictures = snowPictures();
-  group.add(roadPicture(pictures.snow, 0.006, -0.5, true));
-  if (hasVan) group.add(roadPicture(pictures.tracks, 0.008, -0.4, false));
-  group.add(makeSnowDrifts());
+  const pictures = snowPictures(plan);
+  group.add(roadPicture(plan, pictures.snow, 0.006, -0.5, true));
+  if (hasVan) group.add(roadPicture(plan, pictures.tracks, 0.008, -0.4, false));
+  group.add(makeSnowDrifts(plan));
   // the caps' rays and the lights' boxes read where everything stands now
   root.updateMatrixWorld(true);
   addSnowCaps(outdoorThings);
   const boxes = obstacles.filter((o) => o.visible).map(shownBox).filter((b) => !b.isEmpty());
-  if (look === 'village') boxes.push(...timberPosts(storey));
-  group.add(makeFairyLights(look, eaves.under - 0.05, boxes));
+  if (look === 'village') boxes.push(...timberPosts(plan, storey));
+  group.add(makeFairyLights(plan, look, eaves.under - 0.05, boxes));
   return group;
 }

@@ -6,6 +6,7 @@ import { trackDisposable } from '../boards/displays';
 import { newDrawing } from '../toolkit/canvas';
 import { seededRandom } from '../toolkit/random';
 import { dressingArea, falloff, groundPlane } from './dressing-area';
+import type { FloorPlan } from './floor-plan';
 
 export interface ScatterSettings {
   colours: readonly string[];
@@ -24,10 +25,10 @@ export const SEASON_SCATTER: Readonly<Record<string, Readonly<ScatterSettings>>>
 // page-wide: one picture per season and floor size
 const pictures = new Map<string, CanvasTexture>();
 
-export function scatterPicture(season: string): CanvasTexture | null {
+export function scatterPicture(plan: FloorPlan, season: string): CanvasTexture | null {
   const settings = SEASON_SCATTER[season];
   if (!settings) return null;
-  const a = dressingArea();
+  const a = dressingArea(plan);
   const key = `${season} ${a.key}`;
   const held = pictures.get(key);
   if (held) return held;
@@ -37,7 +38,7 @@ export function scatterPicture(season: string): CanvasTexture | null {
   for (let n = 0; n < settings.tries; n++) {
     const x = a.x0 + r() * a.width;
     const z = a.z0 + r() * a.depth;
-    const f = falloff(x, z, 8);
+    const f = falloff(plan, x, z, 8);
     if (f >= 1 || r() < f) continue;
     const o = small + r() * (large - small);
     if (x - o * settings.elongation < a.x0 || z - o * settings.elongation < a.z0) continue;
@@ -55,11 +56,11 @@ export function scatterPicture(season: string): CanvasTexture | null {
 }
 
 /** The season's scatter decal over the dressing area, or null for a season without one. */
-export function makeSeasonScatter(season: string | null): Mesh | null {
-  const map = season ? scatterPicture(season) : null;
+export function makeSeasonScatter(plan: FloorPlan, season: string | null): Mesh | null {
+  const map = season ? scatterPicture(plan, season) : null;
   if (!map) return null;
   const material = new MeshStandardMaterial({ map, transparent: true, depthWrite: false, roughness: 0.9 });
-  const plane = groundPlane(dressingArea(), material, 0.006);
+  const plane = groundPlane(dressingArea(plan), material, 0.006);
   plane.name = `${season} scatter`;
   plane.renderOrder = -0.5;
   trackDisposable(material, plane.geometry);

@@ -6,6 +6,7 @@ import { makeBox } from '../toolkit/makers';
 import { makeTexturedBox } from '../toolkit/materials';
 import { PALETTE } from '../toolkit/palette';
 import type { DisposableStore } from '../base/lifecycle';
+import type { FloorPlan } from './floor-plan';
 import { DOOR_Z } from './plan';
 import { makePlankFloor, VILLAGE_PLANK_COLOUR } from './planks';
 import { makeRug } from './rugs';
@@ -14,7 +15,6 @@ import { bareHost, type ShopStore, storeBrand } from './shop-store';
 import { mergeBuilt } from './merge-static';
 import { registerMovable } from './things';
 import { adder, addLeftPieces, buildUpperWalls, DOOR_SPAN, WINDOW_Z } from './walls';
-import { shownPlan } from './shown-plan';
 
 const TRIM = '#f7ead8';
 
@@ -23,7 +23,7 @@ export function plankColour(look: LookId, scheme: ColourScheme): string {
   return look === 'village' ? VILLAGE_PLANK_COLOUR : scheme.boards ?? '#f0dab4';
 }
 
-function addRugs(look: LookId, group: Group, store: ShopStore, list: DisposableStore): void {
+function addRugs(plan: FloorPlan, look: LookId, group: Group, store: ShopStore, list: DisposableStore): void {
   const village = look === 'village';
   const brand = storeBrand(look, store);
   const c = village ? PALETTE.cream : '#f0dcc0';
@@ -42,14 +42,14 @@ function addRugs(look: LookId, group: Group, store: ShopStore, list: DisposableS
   ];
   for (const [id, name, mesh, x, z] of rugs) {
     mesh.position.set(x, 0.018, z);
-    group.add(registerMovable(mesh, id, 'floor', name, true, false));
+    group.add(registerMovable(plan, mesh, id, 'floor', name, true, false));
   }
 }
 
 /** Block, pavements, floor, rugs and the ground-floor walls for the current floor size and look. */
-export function buildShell(look: LookId, scheme: ColourScheme, store: ShopStore, list: DisposableStore): Group {
-  const W = shownPlan().w;
-  const D = shownPlan().d;
+export function buildShell(plan: FloorPlan, look: LookId, scheme: ColourScheme, store: ShopStore, list: DisposableStore): Group {
+  const W = plan.w;
+  const D = plan.d;
   const group = new Group();
   group.name = 'shell';
   const add = adder(group);
@@ -63,16 +63,16 @@ export function buildShell(look: LookId, scheme: ColourScheme, store: ShopStore,
     add(makeBox(W + 0.1, 0.1, D + 0.1, scheme.floor, 0.04), W / 2, -0.04, D / 2, false);
     for (const x of [-2.05, W + 2.05]) add(makeBox(3.7, 0.1, D + 0.1, '#bdb8ba', 0.04), x, -0.04, D / 2, false);
   }
-  group.add(makePlankFloor(plankColour(look, scheme), list));
-  addRugs(look, group, store, list);
+  group.add(makePlankFloor(plan, plankColour(look, scheme), list));
+  addRugs(plan, look, group, store, list);
   if (village) {
-    buildUpperWalls(add, 0, true);
+    buildUpperWalls(plan, add, 0, true);
     mergeBuilt(group, list);
     return group;
   }
 
   add(makeBox(W + 0.3, 3.2, 0.3, scheme.wallBack, 0.12), W / 2 - 0.15, 1.6, -0.15);
-  addLeftPieces(add, 0, true, (h, d) => makeBox(0.3, h, d, scheme.wallLeft, 0.1));
+  addLeftPieces(add, 0, true, plan.d, (h, d) => makeBox(0.3, h, d, scheme.wallLeft, 0.1));
   add(makeBox(W, 0.2, 0.07, '#b9785f', 0.03), W / 2, 0.1, 0.035, false);
   const skirts: [number, number][] = [[0, WINDOW_Z[0]], [WINDOW_Z[0], WINDOW_Z[1]], [WINDOW_Z[1], DOOR_SPAN[0]], [DOOR_SPAN[1], D]];
   for (const [z0, z1] of skirts) add(makeBox(0.07, 0.2, z1 - z0, '#b9785f', 0.03), 0.035, 0.1, (z0 + z1) / 2, false);

@@ -9,7 +9,7 @@ import { newDrawing } from '../toolkit/canvas';
 import { seededRandom } from '../toolkit/random';
 
 import { type DressingArea, dressingArea, falloff } from './dressing-area';
-import { shownPlan } from './shown-plan';
+import type { FloorPlan } from './floor-plan';
 
 
 export interface SnowPictures {
@@ -60,7 +60,7 @@ interface Patch {
   size: number;
 }
 
-function paintMask(c: Ctx, a: DressingArea, r: Draw): Patch[] {
+function paintMask(c: Ctx, plan: FloorPlan, a: DressingArea, r: Draw): Patch[] {
   const inside = (x: number, z: number, reach: number) =>
     x - reach >= a.x0 + 0.05 && x + reach <= a.x0 + a.width - 0.05 && z - reach >= a.z0 + 0.05 && z + reach <= a.z0 + a.depth - 0.05;
   const blob = (x: number, z: number, q: number, s = 1, turn = 0) => {
@@ -81,7 +81,7 @@ function paintMask(c: Ctx, a: DressingArea, r: Draw): Patch[] {
   for (let n = 0; n < 260; n++) {
     const x = a.x0 + r() * a.width;
     const z = a.z0 + r() * a.depth;
-    const f = falloff(x, z, 9);
+    const f = falloff(plan, x, z, 9);
     if (f >= 1 || r() < f) continue;
     const size = (0.3 + r() * 0.55) * (1 - 0.4 * f);
     patches.push({ x, z, size });
@@ -101,14 +101,14 @@ function paintMask(c: Ctx, a: DressingArea, r: Draw): Patch[] {
   for (let n = 0; n < 2600; n++) {
     const x = a.x0 + r() * a.width;
     const z = a.z0 + r() * a.depth;
-    if (r() < falloff(x, z, 9) || !snowAt(x, z)) continue;
+    if (r() < falloff(plan, x, z, 9) || !snowAt(x, z)) continue;
     const angle = r() * 2 * Math.PI;
     blob(x + Math.cos(angle) * 0.35, z + Math.sin(angle) * 0.25, 0.03 + r() * 0.06);
   }
   return patches;
 }
 
-function paintSnow(c: Ctx, mask: HTMLCanvasElement, a: DressingArea, patches: Patch[], r: Draw): void {
+function paintSnow(c: Ctx, plan: FloorPlan, mask: HTMLCanvasElement, a: DressingArea, patches: Patch[], r: Draw): void {
   const blur = Math.max(1, Math.round(0.02 * a.k));
   const o = Math.max(2, Math.round(0.045 * a.k));
   c.globalAlpha = 0.55;
@@ -130,7 +130,7 @@ function paintSnow(c: Ctx, mask: HTMLCanvasElement, a: DressingArea, patches: Pa
   }
   c.fillStyle = 'rgba(140, 156, 178, 0.55)';
   for (let trail = 0; trail < 7; trail++) {
-    const from = patches.length > 0 ? patches[Math.floor(r() * patches.length)]! : { x: shownPlan().w / 2, z: shownPlan().d + 3 };
+    const from = patches.length > 0 ? patches[Math.floor(r() * patches.length)]! : { x: plan.w / 2, z: plan.d + 3 };
     const x0 = from.x - 2.5;
     const z0 = from.z + (r() - 0.5) * 2;
     const heading = (r() - 0.5) * 0.7;
@@ -145,8 +145,8 @@ function paintSnow(c: Ctx, mask: HTMLCanvasElement, a: DressingArea, patches: Pa
   c.globalCompositeOperation = 'source-over';
 }
 
-function paintTracks(c: Ctx, mask: HTMLCanvasElement, a: DressingArea, r: Draw): void {
-  for (const line of [shownPlan().d + 4.1 - 0.52, shownPlan().d + 4.1 + 0.52]) {
+function paintTracks(c: Ctx, plan: FloorPlan, mask: HTMLCanvasElement, a: DressingArea, r: Draw): void {
+  for (const line of [plan.d + 4.1 - 0.52, plan.d + 4.1 + 0.52]) {
     const top = (line - 0.085 - a.z0) * a.k;
     const deep = 0.17 * a.k;
     for (let x = a.x0; x < a.x0 + a.width; x += 0.07) {
@@ -162,24 +162,24 @@ function paintTracks(c: Ctx, mask: HTMLCanvasElement, a: DressingArea, r: Draw):
 }
 
 /** The snow and tyre-track pictures for the present floor size; a new size frees the old ones. */
-export function snowPictures(): SnowPictures {
-  const a = dressingArea();
+export function snowPictures(plan: FloorPlan): SnowPictures {
+  const a = dressingArea(plan);
   if (cache.pictures?.key === a.key) return cache.pictures;
   cache.pictures?.snow.dispose();
   cache.pictures?.tracks.dispose();
   const r = seededRandom(11);
   const mask = newDrawing(a.px, a.pz);
-  const patches = paintMask(mask.ctx, a, r);
+  const patches = paintMask(mask.ctx, plan, a, r);
   const snow = newDrawing(a.px, a.pz);
-  paintSnow(snow.ctx, mask.canvas, a, patches, r);
+  paintSnow(snow.ctx, plan, mask.canvas, a, patches, r);
   const tracks = newDrawing(a.px, a.pz);
-  paintTracks(tracks.ctx, mask.canvas, a, r);
+  paintTracks(tracks.ctx, plan, mask.canvas, a, r);
   cache.pictures = { key: a.key, snow: picture(snow.canvas), tracks: picture(tracks.canvas) };
   return cache.pictures;
 }
 
-export function makeSnowTexture(): CanvasTexture {
-  return snowPictures().snow;
+export function makeSnowTexture(plan: FloorPlan): CanvasTexture {
+  return snowPictures(plan).snow;
 }
 
 /** Forgets the held pictures (tests that swap the canvas seam). */

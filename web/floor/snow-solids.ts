@@ -8,6 +8,7 @@ import { trackDisposable } from '../boards/displays';
 import { SNOW_WHITE } from '../boards/eaves-line';
 import { seededRandom } from '../toolkit/random';
 import { dressingArea } from './dressing-area';
+import type { FloorPlan } from './floor-plan';
 import { ROAD_Y } from './outdoors';
 
 /** At most this many caps on one thing. */
@@ -19,8 +20,8 @@ function snowMaterial(): MeshStandardMaterial {
 }
 
 /** The drifts along the front and right kerbs, one instance each. */
-export function makeSnowDrifts(): InstancedMesh {
-  const a = dressingArea();
+export function makeSnowDrifts(plan: FloorPlan): InstancedMesh {
+  const a = dressingArea(plan);
   const r = seededRandom(5);
   const drifts: [x: number, z: number, sx: number, sy: number, sz: number][] = [];
   // a skipped turn still moves on, so the walk always reaches the end

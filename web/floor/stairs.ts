@@ -6,11 +6,11 @@ import { makeBox, makeSphere } from '../toolkit/makers';
 import { brassMaterial } from '../toolkit/materials';
 import { makeSoftShadow } from '../toolkit/shadow';
 import type { DisposableStore } from '../base/lifecycle';
+import type { FloorPlan } from './floor-plan';
 import { mergeBuilt } from './merge-static';
 import { UPSTAIRS_Y } from './plan';
 import { adder } from './walls';
 import { makeWoodBox } from './wood';
-import { shownPlan } from './shown-plan';
 
 const RAIL = '#c79a6b';
 const IRON = '#4a3f3c';
@@ -19,11 +19,11 @@ const STEPS = 16;
 /** The hand rail's side of the flight's centre line: the floor's open right edge. */
 const RAIL_SIDE = 0.47;
 
-export function buildStairs(look: LookId, list: DisposableStore): Group {
+export function buildStairs(plan: FloorPlan, look: LookId, list: DisposableStore): Group {
   const group = new Group();
   group.name = 'stairs';
   const add = adder(group);
-  const c = shownPlan().w - 0.58;
+  const c = plan.w - 0.58;
   const rise = UPSTAIRS_Y;
   const slope = Math.atan2(3.5, 4);
   const flight = Math.hypot(3.5, 4);
@@ -55,8 +55,8 @@ export function buildStairs(look: LookId, list: DisposableStore): Group {
 }
 
 /** The landing between the back wall and the top of the stairs. */
-export function buildStairBay(look: LookId, list: DisposableStore): Group {
-  const W = shownPlan().w;
+export function buildStairBay(plan: FloorPlan, look: LookId, list: DisposableStore): Group {
+  const W = plan.w;
   const U = UPSTAIRS_Y;
   const group = new Group();
   group.name = 'stair bay';

@@ -4,9 +4,9 @@ import type { Object3D } from 'three';
 import { addGlassGlow } from '../toolkit/glow';
 import { lampGlowHeight, makeOutdoorGlow, makeOutdoorPool } from '../toolkit/lamps';
 import { enableShadows } from '../toolkit/enable-shadows';
+import type { FloorPlan } from './floor-plan';
 import { FRONT_WALK_Y, SIDE_WALK_Y } from './outdoors';
 import { makeBench, makeBicycle, makePavementBoard, makeStreetLamp } from './street-furniture';
-import { shownPlan } from './shown-plan';
 
 export interface StreetProp {
   id: string;
@@ -34,27 +34,27 @@ interface PropRow {
   scale?: number;
 }
 
-function rows(): PropRow[] {
-  const front = () => shownPlan().d + 0.9;
+function rows(plan: FloorPlan): PropRow[] {
+  const front = () => plan.d + 0.9;
   const list: PropRow[] = [
     { id: 'street-lamp-0', name: 'Street lamp', model: 'lamp', built: makeStreetLamp, x: () => -0.9, z: front, yaw: 0, base: FRONT_WALK_Y },
-    { id: 'street-lamp-1', name: 'Street lamp', model: 'lamp', built: makeStreetLamp, x: () => shownPlan().w + 2.3, z: () => 1, yaw: 0, base: SIDE_WALK_Y },
+    { id: 'street-lamp-1', name: 'Street lamp', model: 'lamp', built: makeStreetLamp, x: () => plan.w + 2.3, z: () => 1, yaw: 0, base: SIDE_WALK_Y },
     { id: 'street-bench-0', name: 'Bench', model: 'bench', built: makeBench, x: () => 4.4, z: front, yaw: 0, base: FRONT_WALK_Y },
-    { id: 'street-bench-1', name: 'Bench', model: 'bench', built: makeBench, x: () => shownPlan().w + 2.5, z: () => 5.4, yaw: Math.PI / 2, base: SIDE_WALK_Y },
+    { id: 'street-bench-1', name: 'Bench', model: 'bench', built: makeBench, x: () => plan.w + 2.5, z: () => 5.4, yaw: Math.PI / 2, base: SIDE_WALK_Y },
     { id: 'street-board', name: 'Pavement board', model: 'board', built: makePavementBoard, x: () => 9.2, z: front, yaw: 0.35, base: FRONT_WALK_Y },
-    { id: 'street-bicycle', name: 'Bicycle', model: 'bicycle', built: makeBicycle, x: () => 11.6, z: () => shownPlan().d + 0.92, yaw: 0.12, base: FRONT_WALK_Y },
+    { id: 'street-bicycle', name: 'Bicycle', model: 'bicycle', built: makeBicycle, x: () => 11.6, z: () => plan.d + 0.92, yaw: 0.12, base: FRONT_WALK_Y },
     { id: 'street-postbox', name: 'Post box', model: 'postbox', built: null, x: () => -2.4, z: front, yaw: 0.4, base: FRONT_WALK_Y },
   ];
   const planters: [() => number, () => number, number, number][] = [
-    [() => 1.9, () => shownPlan().d + 0.95, 0.5, 1.15],
-    [() => 6, () => shownPlan().d + 0.95, 2.2, 1],
-    [() => shownPlan().w + 2.4, () => 8.1, 1.4, 1.15],
-    [() => shownPlan().w + 2.45, () => 2.7, 3.3, 1],
-    [() => -4.3, () => shownPlan().d + 0.55, 0.9, 0.9],
+    [() => 1.9, () => plan.d + 0.95, 0.5, 1.15],
+    [() => 6, () => plan.d + 0.95, 2.2, 1],
+    [() => plan.w + 2.4, () => 8.1, 1.4, 1.15],
+    [() => plan.w + 2.45, () => 2.7, 3.3, 1],
+    [() => -4.3, () => plan.d + 0.55, 0.9, 0.9],
   ];
   planters.forEach(([x, z, yaw, scale], n) => {
     // beyond the floor's right edge is the side walk, elsewhere the front pavement
-    const base = x() > shownPlan().w ? SIDE_WALK_Y : FRONT_WALK_Y;
+    const base = x() > plan.w ? SIDE_WALK_Y : FRONT_WALK_Y;
     list.push({ id: `street-planter-${n}`, name: 'Planter', model: 'plant', built: null, x, z, yaw, base, scale });
   });
   return list;
@@ -74,9 +74,9 @@ function lampFrom(model: Object3D): Object3D {
 }
 
 /** The street props in their fixed order, placed for the current floor size. */
-export function buildStreetProps(models: StreetModels | null | undefined): StreetProp[] {
+export function buildStreetProps(plan: FloorPlan, models: StreetModels | null | undefined): StreetProp[] {
   const props: StreetProp[] = [];
-  for (const row of rows()) {
+  for (const row of rows(plan)) {
     const model = models?.props.get(row.model);
     let obj: Object3D;
     if (model) obj = row.model === 'lamp' ? lampFrom(model) : model.clone(true);

@@ -5,11 +5,11 @@ import { Box3, Group, type Object3D } from 'three';
 import { hangsAtEaves } from '../boards/eaves-line';
 import { hasUpstairs, isRemoved, thingFloor, thingOffset } from './arrangement';
 import { addArrangeHints, buildHints } from './arrange-marks';
+import type { FloorPlan } from './floor-plan';
 import { setOutdoorBox, setThingTiles } from './occupancy';
 import { groundHeight, isOffFloor, type ThingKind } from './outdoors';
 import { UPSTAIRS_Y } from './plan';
 import { modelBox, standsOnFloor, thingBox } from './thing-box';
-import { shownPlan } from './shown-plan';
 
 export interface ThingOptions {
   /** Height of the ground the model was built on (street things). */
@@ -43,12 +43,12 @@ export function startBuildLists(): void {
 
 /** Wraps a model placed in shop coordinates into a movable thing; a removed id gives an empty hidden group. */
 export function registerMovable(
-  model: Object3D, id: string, kind: ThingKind, name = 'Decoration', removable = true, solid = false,
+  plan: FloorPlan, model: Object3D, id: string, kind: ThingKind, name = 'Decoration', removable = true, solid = false,
   options: ThingOptions = {},
 ): Group {
   model.updateWorldMatrix(true, true);
   const box = options.outdoor ? modelBox(model) : new Box3().setFromObject(model);
-  if (isRemoved(shownPlan(), id)) {
+  if (isRemoved(plan, id)) {
     const empty = new Group();
     empty.visible = false;
     return empty;
@@ -65,38 +65,38 @@ export function registerMovable(
       options.base ?? 0);
   }
   buildThings.push(thing);
-  applyThingPose(thing);
+  applyThingPose(plan, thing);
   return holder;
 }
 
 /** Puts the holder where the stored offset and turns say, and brings its floor, tiles and outdoor box up to date. */
-export function applyThingPose(thing: Thing): void {
-  const { dx, dz, turns } = thingOffset(shownPlan(), thing.id);
+export function applyThingPose(plan: FloorPlan, thing: Thing): void {
+  const { dx, dz, turns } = thingOffset(plan, thing.id);
   const a = (turns * Math.PI) / 2;
   const { cx, cz, holder } = thing;
   const cos = Math.cos(a);
   const sin = Math.sin(a);
   const x = cx + dx;
   const z = cz + dz;
-  thing.floor = thingFloor(shownPlan(), thing.id);
+  thing.floor = thingFloor(plan, thing.id);
   let y = 0;
   // a strand hangs under the top storey's eaves, whichever floor it is put on
-  if (hangsAtEaves(holder)) y = hasUpstairs(shownPlan()) ? UPSTAIRS_Y : 0;
+  if (hangsAtEaves(holder)) y = hasUpstairs(plan) ? UPSTAIRS_Y : 0;
   else if (thing.floor === 1) y = UPSTAIRS_Y;
-  else if (standsOnFloor(thing)) y = groundHeight(x, z) - (thing.base ?? 0);
+  else if (standsOnFloor(thing)) y = groundHeight(plan, x, z) - (thing.base ?? 0);
   holder.rotation.set(0, a, 0);
   holder.position.set(x - (cx * cos + cz * sin), y, z - (-cx * sin + cz * cos));
   holder.updateWorldMatrix(true, true);
   const box = thingBox(thing);
   if (holder.children.length === 0 || !holder.children[0]) return;
-  if ((standsOnFloor(thing) || thing.kerb) && thing.floor === 0 && isOffFloor(x, z)) {
-    setOutdoorBox(shownPlan(), thing.id, box.isEmpty() ? null : [box.min.x, box.min.z, box.max.x, box.max.z]);
-    if (thing.solid) setThingTiles(shownPlan(), thing.id, 0, 0, 0, 0, 0);
+  if ((standsOnFloor(thing) || thing.kerb) && thing.floor === 0 && isOffFloor(plan, x, z)) {
+    setOutdoorBox(plan, thing.id, box.isEmpty() ? null : [box.min.x, box.min.z, box.max.x, box.max.z]);
+    if (thing.solid) setThingTiles(plan, thing.id, 0, 0, 0, 0, 0);
   } else {
-    setOutdoorBox(shownPlan(), thing.id, null);
+    setOutdoorBox(plan, thing.id, null);
     if (thing.solid) {
       const whole = new Box3().setFromObject(holder.children[0]);
-      setThingTiles(shownPlan(), thing.id, thing.floor, whole.min.x, whole.min.z, whole.max.x, whole.max.z);
+      setThingTiles(plan, thing.id, thing.floor, whole.min.x, whole.min.z, whole.max.x, whole.max.z);
     }
   }
 }

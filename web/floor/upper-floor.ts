@@ -13,8 +13,8 @@ import { mergeBuilt } from './merge-static';
 import { plankMaterial } from './planks';
 import type { ColourScheme } from './schemes';
 import { plankColour } from './shell';
+import type { FloorPlan } from './floor-plan';
 import { adder, buildUpperWalls } from './walls';
-import { shownPlan } from './shown-plan';
 
 const TRIM = '#f7ead8';
 const RAIL = '#c79a6b';
@@ -23,8 +23,8 @@ const IRON = '#4a3f3c';
 export const STAIRWELL = Object.freeze({ dx: 1.12, z0: 1, z1: 5 });
 
 /** The floor outline in (x, z), from (x0, z0) to (x1, z1), with the stairwell `grow` larger cut from its right edge. */
-export function floorOutline(x0: number, z0: number, x1: number, z1: number, grow: number): [number, number][] {
-  const wx = shownPlan().w - STAIRWELL.dx - grow;
+export function floorOutline(plan: FloorPlan, x0: number, z0: number, x1: number, z1: number, grow: number): [number, number][] {
+  const wx = plan.w - STAIRWELL.dx - grow;
   return [
     [x0, z0], [x1, z0], [x1, STAIRWELL.z0 - grow], [wx, STAIRWELL.z0 - grow],
     [wx, STAIRWELL.z1 + grow], [x1, STAIRWELL.z1 + grow], [x1, z1], [x0, z1],
@@ -43,9 +43,9 @@ interface Railing {
   to: [number, number];
 }
 
-function railings(): Railing[] {
-  const W = shownPlan().w;
-  const D = shownPlan().d;
+function railings(plan: FloorPlan): Railing[] {
+  const W = plan.w;
+  const D = plan.d;
   const wx = W - 1.18;
   return [
     { from: [0.06, D - 0.06], to: [W - 0.06, D - 0.06] },
@@ -77,29 +77,29 @@ function addRailing(parent: Object3D, r: Railing, pane: MeshStandardMaterial): v
   }
 }
 
-export function buildUpperFloor(look: LookId, scheme: ColourScheme, list: DisposableStore): Group {
-  const W = shownPlan().w;
-  const D = shownPlan().d;
+export function buildUpperFloor(plan: FloorPlan, look: LookId, scheme: ColourScheme, list: DisposableStore): Group {
+  const W = plan.w;
+  const D = plan.d;
   const U = UPSTAIRS_Y;
   const village = look === 'village';
   const group = new Group();
   group.name = 'upper floor';
   const add = adder(group);
 
-  const slabShape = shapeOf(floorOutline(-0.3, -0.3, W, D, 0), false);
+  const slabShape = shapeOf(floorOutline(plan, -0.3, -0.3, W, D, 0), false);
   const slabGeometry = list.add(new ExtrudeGeometry(slabShape, { depth: 0.22, bevelEnabled: false }));
   // the outline's second axis becomes z and the extrusion runs downwards
   slabGeometry.rotateX(Math.PI / 2);
   const slabMaterial = list.add(new MeshStandardMaterial({ color: village ? PALETTE.woodDark : TRIM, roughness: 0.9 }));
   add(new Mesh(slabGeometry, slabMaterial), 0, U - 0.012, 0);
 
-  const topGeometry = list.add(new ShapeGeometry(shapeOf(floorOutline(0.05, 0.05, W - 0.05, D - 0.05, 0.05), true)));
+  const topGeometry = list.add(new ShapeGeometry(shapeOf(floorOutline(plan, 0.05, 0.05, W - 0.05, D - 0.05, 0.05), true)));
   topGeometry.rotateX(-Math.PI / 2);
   const top = new Mesh(topGeometry, plankMaterial(plankColour(look, scheme), 1 / 5.6, 1 / 5.6, list));
   add(top, 0, U, 0, false);
 
   if (village) {
-    buildUpperWalls(add, U, false);
+    buildUpperWalls(plan, add, U, false);
   } else {
     add(makeBox(W + 0.3, 3.2, 0.3, scheme.wallBack, 0.12), W / 2 - 0.15, U + 1.6, -0.15);
     add(makeBox(0.3, 3.2, D, scheme.wallLeft, 0.1), -0.15, U + 1.6, D / 2);
@@ -134,7 +134,7 @@ export function buildUpperFloor(look: LookId, scheme: ColourScheme, list: Dispos
   const pane = list.add(new MeshStandardMaterial({
     color: '#e6f2f3', roughness: 0.1, transparent: true, opacity: 0.26, depthWrite: false,
   }));
-  for (const r of railings()) addRailing(group, r, pane);
+  for (const r of railings(plan)) addRailing(group, r, pane);
 
   const backShadow = makeSoftShadow(W + 1.2, 1.5);
   const leftShadow = makeSoftShadow(1.5, D + 1.2);

@@ -5,8 +5,8 @@ import { WALL_HEIGHT, WALL_THICKNESS } from '../boards/eaves-line';
 import { makeBox } from '../toolkit/makers';
 import { makeTexturedBox, worldUvPlane } from '../toolkit/materials';
 import { TIMBER_POST, timberPostSpots } from '../toolkit/palette';
+import type { FloorPlan } from './floor-plan';
 import { DOOR_Z } from './plan';
-import { shownPlan } from './shown-plan';
 
 export { WALL_HEIGHT, WALL_THICKNESS };
 export const WINDOW_Z: readonly [number, number] = [4.9, 7.5];
@@ -35,7 +35,7 @@ export interface WallPiece {
 }
 
 /** The left wall in pieces around the window and the door (one whole piece without openings). */
-export function leftWallPieces(openings: boolean, depth = shownPlan().d): WallPiece[] {
+export function leftWallPieces(openings: boolean, depth: number): WallPiece[] {
   const H = WALL_HEIGHT;
   if (!openings) return [{ z0: 0, z1: depth, y0: 0, y1: H }];
   const [w0, w1] = WINDOW_Z;
@@ -51,30 +51,30 @@ export function leftWallPieces(openings: boolean, depth = shownPlan().d): WallPi
 }
 
 /** The left wall's solid full-height stretches: where panelling and skirting run. */
-export function solidStretches(openings: boolean, depth = shownPlan().d): [number, number][] {
+export function solidStretches(openings: boolean, depth: number): [number, number][] {
   return openings ? [[0, WINDOW_Z[0]], [WINDOW_Z[1], DOOR_SPAN[0]], [DOOR_SPAN[1], depth]] : [[0, depth]];
 }
 
 /** Builds a left-wall piece's box with the given maker, centred in its stretch. */
-export function addLeftPieces(add: AddMesh, baseY: number, openings: boolean, make: (h: number, d: number) => Mesh): void {
-  for (const p of leftWallPieces(openings)) {
+export function addLeftPieces(add: AddMesh, baseY: number, openings: boolean, depth: number, make: (h: number, d: number) => Mesh): void {
+  for (const p of leftWallPieces(openings, depth)) {
     add(make(p.y1 - p.y0, p.z1 - p.z0), -0.15, baseY + (p.y0 + p.y1) / 2, (p.z0 + p.z1) / 2);
   }
 }
 
 /** The village walls at height b: plaster in a timber frame, with the ground floor's window and door when asked. */
-export function buildUpperWalls(add: AddMesh, b: number, openings: boolean): void {
-  const W = shownPlan().w;
-  const D = shownPlan().d;
+export function buildUpperWalls(plan: FloorPlan, add: AddMesh, b: number, openings: boolean): void {
+  const W = plan.w;
+  const D = plan.d;
   const tex = makeTexturedBox;
   add(tex(W + 0.3, 3.2, 0.3, 'plaster', 0.06), W / 2 - 0.15, b + 1.6, -0.15);
-  addLeftPieces(add, b, openings, (h, d) => tex(0.3, h, d, 'plaster', 0.05));
+  addLeftPieces(add, b, openings, D, (h, d) => tex(0.3, h, d, 'plaster', 0.05));
 
   // wainscot: planks, a dado rail and skirting
   const back = worldUvPlane(W, 0.92);
   add(back, W / 2, b + 0.62, 0.014, false);
   add(tex(W, 0.09, 0.1, 'timber'), W / 2, b + 1.11, 0.05, false);
-  for (const [z0, z1] of solidStretches(openings)) {
+  for (const [z0, z1] of solidStretches(openings, D)) {
     const panel = worldUvPlane(z1 - z0, 0.92);
     panel.rotation.y = Math.PI / 2;
     add(panel, 0.014, b + 0.62, (z0 + z1) / 2, false);

@@ -19,8 +19,6 @@ import { openOwnedPieces, openStampsWallet, openStoreTypes } from '../data/stamp
 import type { Account, ActivityEvent } from '../data/types';
 import { STORE_TYPES } from '../data/vocabulary';
 import { loadLayout } from '../floor/layout';
-import { makeFloorPlan } from '../floor/occupancy';
-import { showPlan, shownPlan } from '../floor/shown-plan';
 import type { Feature } from '../features/contract';
 import { makePageEvents } from '../features/page-events';
 import { makePageRequests } from '../features/page-requests';
@@ -132,7 +130,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   // 4. the activity source, the store's layout, wallet, types, pieces, seasons
   const activitySource: ActivitySource = desktop && handle ? new ActivityFeed(desktop, handle) : new DemoFeed(handle);
   const main = !isMini;
-  if (store && main) showPlan(makeFloorPlan(shownPlan(), loadLayout(store.handle)));
+  const arrangement = store && main ? loadLayout(store.handle) : undefined;
   const stampsWallet = store && main ? openStampsWallet(store.handle) : null;
   const storeTypes = store && main ? openStoreTypes(store.handle, STORE_TYPES) : null;
   const ownedPieces = openOwnedPieces(store && main ? store.handle : null);
@@ -167,7 +165,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
     : null;
   // the small window, not shown yet, builds its shop when it first shows
   const scene = new ShopScene(stage, events, options.sceneParts, {
-    look: first.look, storeType: first.storeType, store: shown, resting: isMini && seams().isHidden(),
+    look: first.look, storeType: first.storeType, store: shown, resting: isMini && seams().isHidden(), arrangement,
   });
   markMoment('scene-made');
   own.defer(() => scene.dispose());

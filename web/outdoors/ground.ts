@@ -4,6 +4,7 @@
 // shop build; the paving pictures are drawn once per size and look, and
 // kept only while that look is built.
 import { Group, Mesh, MeshStandardMaterial, PlaneGeometry, type Material, type Object3D } from 'three';
+import type { FloorPlan } from '../floor/floor-plan';
 import { birdSpots, FRONT_WALK_Y, ROAD_Y } from '../floor/outdoors';
 import type { LookId } from '../data/types';
 import type { DisposableStore } from '../base/lifecycle';
@@ -15,7 +16,6 @@ import { makeGroundFade } from './ground-fade';
 import { GROUND_SIZE, makeGroundTexture, type GroundTextures } from './ground-texture';
 import { makeKerbJoints, makePavement } from './pavement';
 import { enableShadows } from '../toolkit/enable-shadows';
-import { shownPlan } from '../floor/shown-plan';
 
 export { GROUND_SIZE, makeGroundTexture } from './ground-texture';
 export { ROAD_Y };
@@ -52,9 +52,9 @@ export function shopGroundTextures(size: number, village: boolean): GroundTextur
   return t;
 }
 
-function makeGround(village: boolean, own: DisposableStore): Mesh {
-  const cx = shownPlan().w / 2 + GROUND_SHIFT;
-  const cz = shownPlan().d / 2 + GROUND_SHIFT;
+function makeGround(plan: FloorPlan, village: boolean, own: DisposableStore): Mesh {
+  const cx = plan.w / 2 + GROUND_SHIFT;
+  const cz = plan.d / 2 + GROUND_SHIFT;
   const { map, bump } = shopGroundTextures(GROUND_SIZE, village);
   const material = own.add(new MeshStandardMaterial({
     map,
@@ -74,7 +74,7 @@ function makeGround(village: boolean, own: DisposableStore): Mesh {
   return ground;
 }
 
-function makeBirds(models: ModelSet | null | undefined, village: boolean): Object3D[] {
+function makeBirds(plan: FloorPlan, models: ModelSet | null | undefined, village: boolean): Object3D[] {
   const model = (name: string): Object3D | undefined => models?.props.get(name)?.clone();
   const looks: [Object3D, number][] = village
     ? [
@@ -85,7 +85,7 @@ function makeBirds(models: ModelSet | null | undefined, village: boolean): Objec
         [makeBird('#7f8a99'), 2.2],
         [makeBird('#a8785a'), -0.6],
       ];
-  const spots = birdSpots();
+  const spots = birdSpots(plan);
   return looks.map(([bird, yaw], i) => {
     bird.position.set(spots[i].x, FRONT_WALK_Y, spots[i].z);
     bird.rotation.y = yaw;
@@ -99,21 +99,21 @@ function makeBirds(models: ModelSet | null | undefined, village: boolean): Objec
  * spot order. What is made for this build alone goes into `own`, for the
  * owner to free when the outside is replaced (the paving pictures are shared).
  */
-export function buildOutside(look: LookId, models: ModelSet | null, own: DisposableStore): Group {
+export function buildOutside(plan: FloorPlan, look: LookId, models: ModelSet | null, own: DisposableStore): Group {
   const village = look === 'village';
   const group = new Group();
   group.name = 'outside';
-  const pavement = makePavement(shownPlan().w, shownPlan().d, village);
+  const pavement = makePavement(plan.w, plan.d, village);
   own.add(pavement.geometry);
   if (!village) own.add(pavement.material as Material);
-  group.add(makeGround(village, own), pavement);
+  group.add(makeGround(plan, village, own), pavement);
   if (!village) {
-    const joints = makeKerbJoints(shownPlan().w, shownPlan().d);
+    const joints = makeKerbJoints(plan.w, plan.d);
     own.add(joints.geometry);
     own.add(joints.material as Material);
     group.add(joints);
   }
-  const birds = makeBirds(models, village);
+  const birds = makeBirds(plan, models, village);
   group.add(...birds);
   group.userData.birds = birds;
   const van = village ? models?.props.get('van') : undefined;

@@ -14,6 +14,7 @@ import { dimWithNight } from '../toolkit/night';
 
 import { SkinnedFigure } from '../toolkit/skinned-figure';
 
+import type { FloorPlan } from '../floor/floor-plan';
 import { shopGroundTextures } from './ground';
 
 import { ROAD_Y } from './levels';
@@ -23,7 +24,6 @@ import { buildRow } from './town-house';
 import { buildBunting, buildLampPost, buildManhole, buildTree, buildVan, groundShadow } from './town-furniture';
 
 import { BATCH_ORDER, disposeTown, makeTownKit, markShared, type BatchName, type FolkSpot, type TownKit } from './town-kit';
-import { shownPlan } from '../floor/shown-plan';
 
 
 const SKY = new Color('#eef2ff');
@@ -113,7 +113,7 @@ export function emptyTownGround(): void {
 }
 
 /** The town's paved ground, made once per look: every build shows the same pictures. */
-function townGround(village: boolean): Mesh {
+function townGround(plan: FloorPlan, village: boolean): Mesh {
   const key = village ? 'village' : 'soft';
   let parts = groundParts.get(key);
   if (!parts) {
@@ -125,7 +125,7 @@ function townGround(village: boolean): Mesh {
   }
   const ground = new Mesh(parts.geometry, parts.material);
   ground.rotation.x = -Math.PI / 2;
-  ground.position.set(shownPlan().w / 2, ROAD_Y - 0.02, shownPlan().d / 2);
+  ground.position.set(plan.w / 2, ROAD_Y - 0.02, plan.d / 2);
   return markShared(ground) as Mesh;
 }
 
@@ -167,10 +167,10 @@ export class Town {
     return this.scene;
   }
 
-  build(look: LookId, background: string, haze: string, models: ModelSet | null, shoppers: readonly PersonModel[] | null): void {
+  build(plan: FloorPlan, look: LookId, background: string, haze: string, models: ModelSet | null, shoppers: readonly PersonModel[] | null): void {
     // the same inputs make the same town: a shop rebuilt in its look (a piece set out, a
     // season's piece) keeps the town standing, its folk walking and its pictures on the card
-    const inputs = [look, background, haze, models, shoppers, shownPlan().w, shownPlan().d];
+    const inputs = [look, background, haze, models, shoppers, plan.w, plan.d];
     if (this.town && this.builtFrom?.every((v, i) => v === inputs[i])) return;
     this.clear();
     this.builtFrom = inputs;
@@ -184,7 +184,7 @@ export class Town {
 
     const kit = makeTownKit(look, models, shoppers);
     this.kit = kit;
-    const ground = townGround(kit.village);
+    const ground = townGround(plan, kit.village);
     group.add(ground);
     for (const [from, to, line, depth, low, high, alongX] of ROWS) buildRow(kit, from, to, line, depth, low, high, alongX);
     for (let e = -12; e < 30; e += 6.5) {

@@ -3,6 +3,7 @@
 // seats in use, and the seat finders the crowd rules add. The scene's world
 // holds one; agents of another scene never see them.
 import type { Disposable } from '../base/lifecycle';
+import type { FloorPlan } from '../floor/floor-plan';
 import type { Point } from '../floor/plan';
 import { Answers } from './registry';
 
@@ -25,6 +26,13 @@ export class AgentPlaces<A> implements Disposable {
   readonly heldPlaces = new Map<string, Point & { floor: 0 | 1 }>();
   /** Asked in order for a seat; with none added nobody rests. */
   readonly seatFinders = new Answers<[agent: A], Seat>();
+
+  /** `plan` answers the floor plan of the shop the agents walk now: a rebuild's new plan from then on. */
+  constructor(private readonly planNow: () => FloorPlan) {}
+
+  get plan(): FloorPlan {
+    return this.planNow();
+  }
 
   /** The places held on a floor. */
   placesHeld(floor: 0 | 1): Point[] {

@@ -12,6 +12,7 @@ import {
   setThingUpstairs, turnPiece, turnStaffPost, turnThing, unblockPiece,
 } from '../floor/layout';
 import { findOutdoorSpot, groundHeight, isOffFloor, placeThing, ROAD_Y, type PlaceOptions } from '../floor/outdoors';
+import type { FloorPlan } from '../floor/floor-plan';
 import { PIECES, UPSTAIRS_Y } from '../floor/plan';
 import { freeStaffPostSpot } from '../floor/spots';
 import { stationInfo } from '../floor/station-info';
@@ -20,7 +21,6 @@ import { modelBox, standsOnFloor, thingBox, thingModel, thingSolidBox } from '..
 import { LAYER_SEE_THROUGH } from './layers';
 import type { ShopScene } from './shop-scene';
 import type { ShopperAgent } from './shopper-agent';
-import { shownPlan } from '../floor/shown-plan';
 
 /** What the host's bar shows of a thing picked or pointed at. */
 export interface ThingInfo {
@@ -82,10 +82,10 @@ const isSprite = (o: Object3D): boolean => (o as { isSprite?: boolean }).isSprit
 const streetThing = (t: Thing): boolean => t.kind === 'street' || !!t.outdoor;
 
 /** The middle of a thing's body in x and z (its home middle when it has none). */
-export function thingMiddle(t: Thing): { x: number; z: number } {
+export function thingMiddle(plan: FloorPlan, t: Thing): { x: number; z: number } {
   const box = thingBox(t);
   if (box.isEmpty()) {
-    const o = thingOffset(shownPlan(), t.id);
+    const o = thingOffset(plan, t.id);
     return { x: t.cx + o.dx, z: t.cz + o.dz };
   }
   return { x: (box.min.x + box.max.x) / 2, z: (box.min.z + box.max.z) / 2 };
@@ -306,10 +306,10 @@ export class ArrangeMode {
     this.setPicked(t);
     if (!t) return;
     const thing = t.loose;
-    const grip = thing ? thingMiddle(thing) : { x: t.holder.position.x, z: t.holder.position.z };
+    const grip = thing ? thingMiddle(this.s.plan, thing) : { x: t.holder.position.x, z: t.holder.position.z };
     let y = 0;
     if (s.level === 1) y = UPSTAIRS_Y;
-    else if (thing && standsOnFloor(thing)) y = groundHeight(grip.x, grip.z);
+    else if (thing && standsOnFloor(thing)) y = groundHeight(this.s.plan, grip.x, grip.z);
     else if (thing?.kerb) y = thing.base ?? 0;
     const meet = s.raycaster.ray.intersectPlane(new Plane(new Vector3(0, 1, 0), -y), new Vector3());
     if (!meet) return;
@@ -352,8 +352,8 @@ export class ArrangeMode {
     const { target } = held;
     const thing = target.loose;
     if (thing) {
-      placeThing(thing.id, thing.kind, thing.cx, thing.cz, x, z, held.how ?? {});
-      applyThingPose(thing);
+      placeThing(this.s.plan, thing.id, thing.kind, thing.cx, thing.cz, x, z, held.how ?? {});
+      applyThingPose(this.s.plan, thing);
       if (thing.id === 'sign') this.floors.showLevel();
     } else if (target.staff) {
       const post = moveStaffPost(this.s.plan, target.index, x, z);
@@ -391,10 +391,10 @@ export class ArrangeMode {
   /** Why a dropped thing may not stand where it is, or null when it may. */
   private refusal(thing: Thing): string | null {
     if (!standsOnFloor(thing)) return null;
-    const mid = thingMiddle(thing);
+    const mid = thingMiddle(this.s.plan, thing);
     // an indoor piece never stands out on the paving
-    if (thing.kind === 'floor' && !thing.outdoor && thing.floor === 0 && isOffFloor(mid.x, mid.z)) return NOTES.indoors;
-    if (!thing.solid || isOffFloor(mid.x, mid.z)) return null;
+    if (thing.kind === 'floor' && !thing.outdoor && thing.floor === 0 && isOffFloor(this.s.plan, mid.x, mid.z)) return NOTES.indoors;
+    if (!thing.solid || isOffFloor(this.s.plan, mid.x, mid.z)) return null;
     const own = thingSolidBox(thing);
     if (own.isEmpty()) return null;
     return this.standingBoxes(thing.floor, thing).some((b) => overlaps(own, b, 0.05)) ? NOTES.taken : null;
@@ -423,7 +423,7 @@ export class ArrangeMode {
   private putThingBack(thing: Thing, from: Offset): void {
     setThingOffset(this.s.plan, thing.id, from);
     saveLayout(this.s.plan);
-    applyThingPose(thing);
+    applyThingPose(this.s.plan, thing);
   }
 
   private release(): void {
@@ -457,7 +457,7 @@ export class ArrangeMode {
     if (thing) {
       if (!standsOnFloor(thing)) return;
       turnThing(this.s.plan, thing.id);
-      applyThingPose(thing);
+      applyThingPose(this.s.plan, thing);
       this.fitOut(thing);
     } else if (t.staff) {
       const post = turnStaffPost(this.s.plan, t.index);
@@ -486,10 +486,10 @@ export class ArrangeMode {
     const thing = t.loose;
     if (thing) {
       floor = thing.floor === 1 ? 0 : 1;
-      const middle = thingMiddle(thing);
+      const middle = thingMiddle(this.s.plan, thing);
       setThingUpstairs(this.s.plan, thing.id, floor === 1);
-      if (floor === 1) placeThing(thing.id, thing.kind, thing.cx, thing.cz, middle.x, middle.z);
-      applyThingPose(thing);
+      if (floor === 1) placeThing(this.s.plan, thing.id, thing.kind, thing.cx, thing.cz, middle.x, middle.z);
+      applyThingPose(this.s.plan, thing);
     } else {
       floor = pieceFloor(this.s.plan, t.index) === 1 ? 0 : 1;
       setPieceUpstairs(this.s.plan, t.index, floor === 1);
@@ -543,13 +543,13 @@ export class ArrangeMode {
   fitOut(thing: Thing): void {
     if (!standsOnFloor(thing) || thing.floor !== 0 || !thingModel(thing)) return;
     if (thingBox(thing).isEmpty()) return;
-    const mid = thingMiddle(thing);
-    if (!isOffFloor(mid.x, mid.z)) return;
+    const mid = thingMiddle(this.s.plan, thing);
+    if (!isOffFloor(this.s.plan, mid.x, mid.z)) return;
     const how = footing(thing);
-    const spot = findOutdoorSpot(thing.id, mid.x, mid.z, how.size.w, how.size.d, how.foot);
+    const spot = findOutdoorSpot(this.s.plan, thing.id, mid.x, mid.z, how.size.w, how.size.d, how.foot);
     if (!spot) return;
-    placeThing(thing.id, thing.kind, thing.cx, thing.cz, spot.x, spot.z, { ...how, outdoor: true });
-    applyThingPose(thing);
+    placeThing(this.s.plan, thing.id, thing.kind, thing.cx, thing.cz, spot.x, spot.z, { ...how, outdoor: true });
+    applyThingPose(this.s.plan, thing);
     this.s.draw();
   }
 
@@ -560,10 +560,10 @@ export class ArrangeMode {
       const o = thingOffset(this.s.plan, t.id);
       if (o.dx === 0 && o.dz === 0 && o.turns === 0) continue;
       if (thingBox(t).isEmpty()) continue;
-      const mid = thingMiddle(t);
-      if (!isOffFloor(mid.x, mid.z) || groundHeight(mid.x, mid.z) === ROAD_Y) continue;
-      placeThing(t.id, t.kind, t.cx, t.cz, mid.x, mid.z, { ...footing(t), outdoor: true });
-      applyThingPose(t);
+      const mid = thingMiddle(this.s.plan, t);
+      if (!isOffFloor(this.s.plan, mid.x, mid.z) || groundHeight(this.s.plan, mid.x, mid.z) === ROAD_Y) continue;
+      placeThing(this.s.plan, t.id, t.kind, t.cx, t.cz, mid.x, mid.z, { ...footing(t), outdoor: true });
+      applyThingPose(this.s.plan, t);
       this.fitOut(t);
     }
   }

@@ -166,7 +166,7 @@ export class Levels {
       const z = (box.min.z + box.max.z) / 2;
       out.push({
         thing: t, x, z, w: box.max.x - box.min.x, d: box.max.z - box.min.z, up: t.floor === 1,
-        outside: t.floor === 0 && isOffFloor(x, z),
+        outside: t.floor === 0 && isOffFloor(this.s.plan, x, z),
       });
     }
     return out;
@@ -183,7 +183,7 @@ export class Levels {
         const spot = findFreeSpot(this.s.plan, t.id, x, z, n.w, n.d);
         if (spot) ({ x, z } = spot);
       }
-      placeThing(t.id, t.kind, t.cx, t.cz, x, z);
+      placeThing(this.s.plan, t.id, t.kind, t.cx, t.cz, x, z);
     }
   }
 

@@ -49,8 +49,7 @@ import { ShopperAgent } from './shopper-agent';
 import { type SceneStore, storeKey } from './store-key';
 import { warmUp } from './warm-up';
 import { World } from './world';
-import type { FloorPlan } from '../floor/floor-plan';
-import { showPlan, shownPlan } from '../floor/shown-plan';
+import type { Arrangement, FloorPlan } from '../floor/floor-plan';
 
 export { storeKey, type SceneStore } from './store-key';
 
@@ -92,6 +91,8 @@ export interface FirstBuild {
   store?: SceneStore | null;
   /** Starts resting (see `rest`): no shop is built until `wake`. */
   resting?: boolean;
+  /** The store's arrangement as the start-up loaded it (every piece at home unless given). */
+  arrangement?: Arrangement;
 }
 
 export function defaultSceneParts(): SceneParts {
@@ -114,7 +115,7 @@ export class ShopScene {
   /** Where features add their part to each step of the scene. */
   readonly phases: ScenePhases = makeScenePhases();
   /** What lives as long as the scene: the agents' places, the display registry, the caches kept per look. */
-  readonly world = new World();
+  readonly world = new World(() => this.plan);
   readonly people = new Map<string, ShopperAgent>();
   /** The shopper limit. */
   maxPeople = 30;
@@ -151,7 +152,7 @@ export class ShopScene {
   /** What the last build was made for (before the first: the first look's). */
   built: BuildContext;
   /** The floor plan of the shop on show; a new one for each build, over the store's arrangement. */
-  plan: FloorPlan = shownPlan();
+  plan: FloorPlan;
   storeType: StoreType = 'fashion';
   view = VIEW_HALF_HEIGHT;
   wide = VIEW_HALF_WIDTH;
@@ -201,6 +202,7 @@ export class ShopScene {
     this.storeType = first.storeType ?? this.storeType;
     this.store = first.store ?? null;
     this.built = makeBuildContext(this.look, this.storeType, STAND_IN, false);
+    this.plan = makeFloorPlan(this.built, first.arrangement);
     this.host = stage;
     this.events = events;
     this.parts = { ...defaultSceneParts(), ...parts };
@@ -491,21 +493,20 @@ export class ShopScene {
     // the makers' shared parts live as long as one built shop
     this.world.caches.emptyMakers();
     this.plan = makeFloorPlan(made, this.plan.arrangement);
-    showPlan(this.plan);
     this.assets = models;
 
     // 4. the town comes after the shop is shown (step 14)
 
     // 5. the new shop in place of the old, which gives its own resources back
     this.shop?.root.removeFromParent();
-    const shop = this.parts.buildShop(made, models, this.world.displays);
+    const shop = this.parts.buildShop(made, this.plan, models, this.world.displays);
     this.held.shop.value = shop;
     this.phases.dress.run();
     took('shop');
 
     // 6. the ground outside and its birds, in place of the old
     const ownOutside = new DisposableStore();
-    const outside = this.parts.buildOutside(made.look, models, ownOutside);
+    const outside = this.parts.buildOutside(this.plan, made.look, models, ownOutside);
     this.held.outside.value = { root: outside, own: ownOutside };
     this.birds = ((outside.userData.birds as Object3D[] | undefined) ?? []).map((b) => new PokeAnimation(b));
 
@@ -625,7 +626,6 @@ export class ShopScene {
     this.built = made;
     this.phases.beginBuild.run(made);
     this.plan = makeFloorPlan(made, this.plan.arrangement);
-    showPlan(this.plan);
     this.assets = null;
     this.held.staff.clear();
     this.held.shop.clear();

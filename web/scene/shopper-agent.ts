@@ -14,7 +14,6 @@ import type { Figure } from '../toolkit/figure';
 import { releaseBag } from '../toolkit/identity';
 import type { AgentPlaces, Seat } from './agent-places';
 import { reservedPlaces, ringPlace, stationPlace } from './station-places';
-import { shownPlan } from '../floor/shown-plan';
 
 export const WALK_SPEED = 2.4;
 export const REST_CHANCE = 0.3;
@@ -319,7 +318,7 @@ export class ShopperAgent {
   /** Takes the lowest free place at the station (the counter line first) and sets out for it. */
   private walkTo(station: string): void {
     this.release();
-    const stationInfo = stationSpec(shownPlan(), station);
+    const stationInfo = stationSpec(this.places.plan, station);
     const spots = stationInfo?.spots ?? [];
     const look = stationInfo?.look ?? { x: this.root.position.x, z: this.root.position.z };
     const floor = stationInfo?.floor ?? 0;
@@ -328,7 +327,7 @@ export class ShopperAgent {
     this.spotKey = `${station}:${t}`;
     this.places.takenSpots.add(this.spotKey);
     let target: Point | null = null;
-    const line = station === 'counter' ? counterQueue(shownPlan()) : [];
+    const line = station === 'counter' ? counterQueue(this.places.plan) : [];
     if (t < line.length) {
       target = line[t];
       this.lineAt = t;
@@ -343,8 +342,8 @@ export class ShopperAgent {
         m -= 1;
         first = 1;
       }
-      const clear = a < m ? [] : [...this.places.placesHeld(floor), ...reservedPlaces(floor)];
-      target = stationPlace(spots.slice(first, first + m), look, a, floor, clear);
+      const clear = a < m ? [] : [...this.places.placesHeld(floor), ...reservedPlaces(this.places.plan, floor)];
+      target = stationPlace(this.places.plan, spots.slice(first, first + m), look, a, floor, clear);
     }
     if (target && station !== 'outside') this.places.heldPlaces.set(this.spotKey, { x: target.x, z: target.z, floor });
     const goal = target ?? { x: this.root.position.x, z: this.root.position.z };
@@ -352,7 +351,7 @@ export class ShopperAgent {
     const from = this.pos;
     const row = this.floor === 0 && from.x < DOOR_ROW_OUTSIDE.maxX ? onDoorRow(from) : from;
     const lead: FloorPoint[] = row.x !== from.x || row.z !== from.z ? [{ x: row.x, z: row.z, floor: 0 }] : [];
-    this.path = [...lead, ...findPathAcrossFloors(shownPlan(), row, this.floor, goal, floor)];
+    this.path = [...lead, ...findPathAcrossFloors(this.places.plan, row, this.floor, goal, floor)];
     this.faceTo = look;
   }
 
@@ -438,7 +437,7 @@ export class ShopperAgent {
     this.stopHere = false;
     const end = this.path.length > 0 ? this.path[this.path.length - 1] : null;
     this.place(x, z, { x, z: z + 1 }, 0);
-    this.path = this.leaving && end ? findPath(shownPlan(), { x, z }, end, 0).map((p) => ({ x: p.x, z: p.z, floor: 0 as const })) : [];
+    this.path = this.leaving && end ? findPath(this.places.plan, { x, z }, end, 0).map((p) => ({ x: p.x, z: p.z, floor: 0 as const })) : [];
   }
 
   takeOver(old: ShopperAgent): void {
@@ -468,7 +467,7 @@ export class ShopperAgent {
   reroute(): void {
     if (this.path.length === 0 || !this.onOneFloor) return;
     const end = this.path[this.path.length - 1];
-    const next = findPath(shownPlan(), this.pos, end, this.floor).map((p) => ({ x: p.x, z: p.z, floor: this.floor }));
+    const next = findPath(this.places.plan, this.pos, end, this.floor).map((p) => ({ x: p.x, z: p.z, floor: this.floor }));
     if (next.length > 1 && dist(next[0].x, next[0].z, this.root.position.x, this.root.position.z) <= 0.75) next.shift();
     this.path = next;
   }
@@ -480,8 +479,8 @@ export class ShopperAgent {
   /** Steps up the counter line when the place ahead comes free. */
   private stepForward(dt: number, now: number): void {
     if (this.lineAt > 0 && !this.shuffle && !this.places.takenSpots.has(`counter:${this.lineAt - 1}`)) {
-      const line = counterQueue(shownPlan());
-      const counterFloor = stationSpec(shownPlan(), 'counter')?.floor ?? 0;
+      const line = counterQueue(this.places.plan);
+      const counterFloor = stationSpec(this.places.plan, 'counter')?.floor ?? 0;
       const t = this.lineAt - 1;
       if (t < line.length && counterFloor === this.floor) {
         this.release();
@@ -515,7 +514,7 @@ export class ShopperAgent {
     this.bench = { seat, phase: 'to', until: 0 };
     this.faceTo = null;
     this.onArrive = null;
-    this.path = findPath(shownPlan(), this.pos, seat.front, 0).map((p) => ({ x: p.x, z: p.z, floor: 0 as const }));
+    this.path = findPath(this.places.plan, this.pos, seat.front, 0).map((p) => ({ x: p.x, z: p.z, floor: 0 as const }));
   }
 
   /** One slice of a bench visit; true when it took the whole slice. */

@@ -3,11 +3,11 @@
 // user's attention while the assistant feature has something to report.
 import { seams } from '../data/seams';
 import { isPieceRemoved, stationSpec, staffPost } from '../floor/arrangement';
+import type { FloorPlan } from '../floor/floor-plan';
 import { PIECES, STATION_PIECE, type Point } from '../floor/plan';
 import { tidySpots } from '../floor/spots';
 import type { ShopperAgent } from './shopper-agent';
 import { CHORE_SECS, type ChoreKind, type StaffAgent } from './staff';
-import { shownPlan } from '../floor/shown-plan';
 
 /** `PIECES` index of the counter. */
 export const COUNTER_PIECE = STATION_PIECE.counter;
@@ -31,6 +31,8 @@ export interface CrewHost {
   reducedMotion(): boolean;
   /** The shop cat's places on floor 0, when there is a cat. */
   cats?(): Point[];
+  /** The floor plan of the shop the crew works in now. */
+  plan(): FloorPlan;
   /** A world point through the camera. */
   project?(x: number, y: number, z: number): Projected;
   /** Distance of a world point from the camera, for picking the nearest. */
@@ -43,9 +45,9 @@ const near = (a: Point, b: Point): number => Math.hypot(a.x - b.x, a.z - b.z);
 const uniform = (lo: number, hi: number): number => lo + seams().random() * (hi - lo);
 
 /** The counter takes part when it is on floor 0, stands in this look and was not removed. */
-export function counterCounts(): boolean {
-  const row = stationSpec(shownPlan(), 'counter');
-  return row !== undefined && row.floor === 0 && PIECES[COUNTER_PIECE] !== undefined && shownPlan().pieceInLook(COUNTER_PIECE) && !isPieceRemoved(shownPlan(), COUNTER_PIECE);
+export function counterCounts(plan: FloorPlan): boolean {
+  const row = stationSpec(plan, 'counter');
+  return row !== undefined && row.floor === 0 && PIECES[COUNTER_PIECE] !== undefined && plan.pieceInLook(COUNTER_PIECE) && !isPieceRemoved(plan, COUNTER_PIECE);
 }
 
 export class StaffCrew {
@@ -59,8 +61,9 @@ export class StaffCrew {
 
   /** Chooses what each assistant does this slice. */
   chores(host: CrewHost, now: number): void {
-    const counts = counterCounts();
-    const counter = stationSpec(shownPlan(), 'counter');
+    const plan = host.plan();
+    const counts = counterCounts(plan);
+    const counter = stationSpec(plan, 'counter');
     let customer: ShopperAgent | null = null;
     let server = -1;
     if (counts && counter && counter.spots.length > 0) {
@@ -77,7 +80,7 @@ export class StaffCrew {
       if (customer) {
         let best = Infinity;
         host.staff.forEach((_, i) => {
-          const d = near(staffPost(shownPlan(), i), counter.look);
+          const d = near(staffPost(plan, i), counter.look);
           if (d < best) {
             best = d;
             server = i;
@@ -112,7 +115,7 @@ export class StaffCrew {
       }
       if (this.choreAt[i] === undefined) this.choreAt[i] = now + 2 + seams().random() * 6;
       if (!s.free || now < (this.choreAt[i] as number)) return;
-      this.startOne(host, s, i, now, calm, counts && counter !== undefined && near(staffPost(shownPlan(), i), counter.look) <= 2.2);
+      this.startOne(host, s, i, now, calm, counts && counter !== undefined && near(staffPost(plan, i), counter.look) <= 2.2);
     });
   }
 
@@ -122,7 +125,7 @@ export class StaffCrew {
     let kind = pool[Math.floor(seams().random() * pool.length)] ?? 'clasp';
     let to: ReturnType<typeof tidySpots>[number] | undefined;
     if (kind === 'tidy') {
-      const spots = tidySpots(shownPlan(), staffPost(shownPlan(), i)).filter((t) => this.tidyFree(host, s, t.at));
+      const spots = tidySpots(host.plan(), staffPost(host.plan(), i)).filter((t) => this.tidyFree(host, s, t.at));
       to = spots.length > 0 ? spots[Math.floor(seams().random() * spots.length)] : undefined;
       if (!to) kind = 'clasp';
     }
@@ -211,11 +214,11 @@ export class StaffCrew {
   }
 
   /** The assistant whose post is nearest to the shopper (the first on ties). */
-  staffNear(host: Pick<CrewHost, 'staff'>, agent: ShopperAgent): number {
+  staffNear(host: Pick<CrewHost, 'staff' | 'plan'>, agent: ShopperAgent): number {
     let best = 0;
     let bestD = Infinity;
     host.staff.forEach((_, i) => {
-      const d = near(staffPost(shownPlan(), i), agent.pos);
+      const d = near(staffPost(host.plan(), i), agent.pos);
       if (d < bestD) {
         bestD = d;
         best = i;

@@ -9,7 +9,6 @@ import type { Figure } from '../toolkit/figure';
 import { seams } from '../data/seams';
 import type { AgentPlaces } from './agent-places';
 import { ShopperAgent, WALK_SPEED } from './shopper-agent';
-import { shownPlan } from '../floor/shown-plan';
 
 const STAFF_LOOK = { top: '#f2e6d0', bottom: '#3a4a4a' };
 
@@ -165,7 +164,7 @@ export class StaffAgent extends ShopperAgent {
     if (this.chore?.phase === 'back') return;
     const now = this.now;
     const home = this.home as Point;
-    this.path = findPath(shownPlan(), this.pos, home, 0).map((p): FloorPoint => ({ x: p.x, z: p.z, floor: 0 }));
+    this.path = findPath(this.places.plan, this.pos, home, 0).map((p): FloorPoint => ({ x: p.x, z: p.z, floor: 0 }));
     this.chore = {
       kind: this.chore?.kind ?? 'tidy',
       phase: 'back',

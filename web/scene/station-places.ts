@@ -4,10 +4,10 @@
 // reserved, so a crowd at a busy station spreads out instead of stacking the
 // extras onto each other, onto other stations' spots or against a wall.
 import { spotsByDistance, stationSpec } from '../floor/arrangement';
+import type { FloorPlan } from '../floor/floor-plan';
 import { isFreeSpot } from '../floor/occupancy';
 import { DOOR_Z, STAFF_POSTS, STATIONS, VILLAGE_STATIONS, type Point } from '../floor/plan';
 import { counterQueue } from '../floor/spots';
-import { shownPlan } from '../floor/shown-plan';
 
 /** Two places closer than this would push their shoppers apart (the crowd's separation). */
 const PLACE_GAP = 0.64;
@@ -36,7 +36,7 @@ export function ringPlace(spot: Point, look: Point, u: number): Point {
   return { x: spot.x + f * 0.8 * u - p * side, z: spot.z + p * 0.8 * u + f * side };
 }
 
-const onFloor = (q: Point): Point => ({ x: clamp(q.x, 0.55, shownPlan().w - 0.45), z: clamp(q.z, 0.55, shownPlan().d - 0.45) });
+const onFloor = (plan: FloorPlan, q: Point): Point => ({ x: clamp(q.x, 0.55, plan.w - 0.45), z: clamp(q.z, 0.55, plan.d - 0.45) });
 
 /** The doorway with the doormat inside it: walkers come through here. */
 const inDoorway = (q: Point): boolean => q.x < 1.4 && Math.abs(q.z - DOOR_Z) < 1.2;
@@ -47,11 +47,11 @@ const inDoorway = (q: Point): boolean => q.x < 1.4 && Math.abs(q.z - DOOR_Z) < 1
  * rings point out of the door) they run inward instead: clamped to the door
  * they would stack the extra shoppers there for everyone behind to queue at.
  */
-export function indoorRingPlace(spot: Point, look: Point, u: number): Point {
-  const kept = onFloor(ringPlace(spot, look, u));
+export function indoorRingPlace(plan: FloorPlan, spot: Point, look: Point, u: number): Point {
+  const kept = onFloor(plan, ringPlace(spot, look, u));
   if (u === 0 || !inDoorway(kept)) return kept;
   const back = ringPlace(spot, look, u);
-  return onFloor({ x: 2 * spot.x - back.x, z: 2 * spot.z - back.z });
+  return onFloor(plan, { x: 2 * spot.x - back.x, z: 2 * spot.z - back.z });
 }
 
 /**
@@ -65,21 +65,21 @@ export function indoorRingPlace(spot: Point, look: Point, u: number): Point {
  * spreads out round it, never onto another shopper's place, into furniture
  * or across the shop.
  */
-export function stationPlace(spots: readonly Point[], look: Point, n: number, floor: 0 | 1, clear: readonly Point[]): Point {
+export function stationPlace(plan: FloorPlan, spots: readonly Point[], look: Point, n: number, floor: 0 | 1, clear: readonly Point[]): Point {
   const m = spots.length;
-  if (n < m) return onFloor(spots[n]);
-  const kept = [...spots.map(onFloor), ...clear];
+  if (n < m) return onFloor(plan, spots[n]);
+  const kept = [...spots.map((q) => onFloor(plan, q)), ...clear];
   const fits = (p: Point): boolean =>
-    !inDoorway(p) && isFreeSpot(shownPlan(), p.x, p.z, floor) && !kept.some((q) => Math.hypot(p.x - q.x, p.z - q.z) < PLACE_GAP);
+    !inDoorway(p) && isFreeSpot(plan, p.x, p.z, floor) && !kept.some((q) => Math.hypot(p.x - q.x, p.z - q.z) < PLACE_GAP);
   for (let k = m; k < m * (MAX_RINGS + 1); k++) {
     const spot = spots[k % m];
-    const at = indoorRingPlace(spot, look, Math.floor(k / m));
+    const at = indoorRingPlace(plan, spot, look, Math.floor(k / m));
     if (Math.hypot(at.x - spot.x, at.z - spot.z) <= MAX_REACH && fits(at)) return at;
   }
   for (const p of nearGrid(spots)) if (fits(p)) return p;
   const mid = middleOf(spots);
-  for (const p of spotsByDistance(shownPlan(), mid.x, mid.z)) if (fits(p)) return p;
-  return indoorRingPlace(spots[n % m], look, Math.floor(n / m));
+  for (const p of spotsByDistance(plan, mid.x, mid.z)) if (fits(p)) return p;
+  return indoorRingPlace(plan, spots[n % m], look, Math.floor(n / m));
 }
 
 /**
@@ -88,14 +88,14 @@ export function stationPlace(spots: readonly Point[], look: Point, n: number, fl
  * out of one station never stands where another station's shopper or an
  * assistant belongs.
  */
-export function reservedPlaces(floor: 0 | 1): Point[] {
+export function reservedPlaces(plan: FloorPlan, floor: 0 | 1): Point[] {
   const out: Point[] = [];
   for (const name of STATION_NAMES) {
-    const station = stationSpec(shownPlan(), name);
+    const station = stationSpec(plan, name);
     if (!station || (station.floor ?? 0) !== floor) continue;
     out.push(...station.spots);
   }
-  if ((stationSpec(shownPlan(), 'counter')?.floor ?? 0) === floor) out.push(...counterQueue(shownPlan()));
+  if ((stationSpec(plan, 'counter')?.floor ?? 0) === floor) out.push(...counterQueue(plan));
   if (floor === 0) out.push(...STAFF_POSTS.map((p) => ({ x: p.x, z: p.z })));
   return out;
 }

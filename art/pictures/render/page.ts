@@ -10,8 +10,8 @@ import type { LookId, StoreType } from '../../../web/data/types';
 import { buildShop } from '../../../web/floor/build-shop';
 import { makeBuildContext } from '../../../web/floor/build-context';
 import { makeFloorPlan } from '../../../web/floor/occupancy';
-import { stationPlan } from '../../../web/floor/plan';
-import { showPlan, shownPlan } from '../../../web/floor/shown-plan';
+import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W, stationPlan } from '../../../web/floor/plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
 import { colourScheme } from '../../../web/floor/schemes';
 import { buildOutside } from '../../../web/outdoors/ground';
 import {
@@ -48,9 +48,12 @@ function rendererOf(w: number, h: number): WebGLRenderer {
 
 let environment: ReturnType<typeof makeEnvironment> | null = null;
 
-function litScene(r: WebGLRenderer, background: string): Scene {
+// pictures without a shop light the home floor's size
+const HOME_SIZE = { w: DEFAULT_FLOOR_W, d: DEFAULT_FLOOR_D };
+
+function litScene(r: WebGLRenderer, background: string, size = HOME_SIZE): Scene {
   const scene = new Scene();
-  const [sky, sun, target] = makeLights(shownPlan().size());
+  const [sky, sun, target] = makeLights(size);
   scene.add(sky, sun, target);
   // made once: prefiltering the room light is the slowest step of a software render
   environment ??= makeEnvironment(r);
@@ -99,15 +102,15 @@ async function face(job: Extract<RenderJob, { kind: 'face' }>, w: number, h: num
   return shot(r, scene, camera, w, h);
 }
 
-async function shop(look: LookId, type: StoreType): Promise<{ group: Group; scene: Scene; r: WebGLRenderer }> {
+async function shop(look: LookId, type: StoreType): Promise<{ group: Group; scene: Scene; r: WebGLRenderer; plan: FloorPlan }> {
   emptyMakerCaches();
-  showPlan(makeFloorPlan({ look, stations: stationPlan(look, type) }));
+  const plan = makeFloorPlan({ look, stations: stationPlan(look, type) });
   const set = await loadModelSet(look, type).catch(() => null);
-  const group = buildShop(makeBuildContext(look, type, STORE, false), set).root;
+  const group = buildShop(makeBuildContext(look, type, STORE, false), plan, set).root;
   const r = rendererOf(16, 16);
-  const scene = litScene(r, LOOKS[look].bg);
+  const scene = litScene(r, LOOKS[look].bg, plan.size());
   scene.add(group);
-  return { group, scene, r };
+  return { group, scene, r, plan };
 }
 
 function frame(camera: PerspectiveCamera, target: Object3D | Box3, centre: Vector3, margin: number): void {
@@ -129,26 +132,26 @@ function frame(camera: PerspectiveCamera, target: Object3D | Box3, centre: Vecto
 }
 
 async function lookPicture(look: LookId, w: number, h: number): Promise<string> {
-  const { scene, r } = await shop(look, 'fashion');
-  scene.add(buildOutside(look, null, new DisposableStore()));
+  const { scene, r, plan } = await shop(look, 'fashion');
+  scene.add(buildOutside(plan, look, null, new DisposableStore()));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(30, w / h, 0.5, 300);
-  const centre = new Vector3(shownPlan().w / 2, 0.8, shownPlan().d / 2);
-  camera.position.set(shownPlan().w + 10, 15, shownPlan().d + 14);
+  const centre = new Vector3(plan.w / 2, 0.8, plan.d / 2);
+  camera.position.set(plan.w + 10, 15, plan.d + 14);
   // the shop's own floor and walls fill the picture; the street around it may run off the edges
-  frame(camera, new Box3(new Vector3(-0.5, 0, -0.5), new Vector3(shownPlan().w + 0.5, 3.2, shownPlan().d + 0.5)), centre, 0.03);
+  frame(camera, new Box3(new Vector3(-0.5, 0, -0.5), new Vector3(plan.w + 0.5, 3.2, plan.d + 0.5)), centre, 0.03);
   return shot(r, scene, camera, w, h);
 }
 
 async function streetPicture(look: LookId, w: number, h: number): Promise<string> {
-  const { scene, r } = await shop(look, 'fashion');
-  scene.add(buildOutside(look, null, new DisposableStore()));
+  const { scene, r, plan } = await shop(look, 'fashion');
+  scene.add(buildOutside(plan, look, null, new DisposableStore()));
   r.setSize(w * 2, h * 2);
   const camera = new PerspectiveCamera(26, w / h, 0.5, 400);
   // the shop front (the wall with the door, on the street side, x = 0), with a stretch of the street
-  const front = new Box3(new Vector3(-7, 0, -3), new Vector3(0.5, 4.5, shownPlan().d + 3));
-  const centre = new Vector3(-1.5, 1.6, shownPlan().d / 2);
-  camera.position.set(-36, 9, shownPlan().d / 2 + 4);
+  const front = new Box3(new Vector3(-7, 0, -3), new Vector3(0.5, 4.5, plan.d + 3));
+  const centre = new Vector3(-1.5, 1.6, plan.d / 2);
+  camera.position.set(-36, 9, plan.d / 2 + 4);
   frame(camera, front, centre, 0.0);
   return shot(r, scene, camera, w, h);
 }

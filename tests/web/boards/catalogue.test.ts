@@ -15,7 +15,9 @@ import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { aBuild } from './support/decorations';
 import { freshShop, restoreSeams } from '../floor/support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -152,26 +154,28 @@ describe('the building works', () => {
 
 describe('copies in the shop', () => {
   const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example', color: '#3f8f8a' };
-  const build = (): BuiltShop => buildShop(makeBuildContext('soft-clay', 'fashion', STORE, false));
+  const build = (): BuiltShop => buildShop(makeBuildContext('soft-clay', 'fashion', STORE, false), plan);
   const thing = (shop: BuiltShop, n: number) => shop.loose.find((t) => t.id === `acc-${n}`);
-  beforeEach(() => freshShop({ look: 'soft-clay' }));
+  beforeEach(() => {
+    plan = freshShop({ look: 'soft-clay' });
+  });
 
   it('skips an unknown id', () => {
-    const n = addThing(shownPlan(), 'no-such-row');
+    const n = addThing(plan, 'no-such-row');
     expect(thing(build(), n)).toBeUndefined();
   });
 
   it('puts a second cart rack on a default floor place', () => {
-    addThing(shownPlan(), 'cart-rack');
-    const b = addThing(shownPlan(), 'cart-rack');
+    addThing(plan, 'cart-rack');
+    const b = addThing(plan, 'cart-rack');
     const holder = thing(build(), b)!.holder.children[0]!;
     const spot = FLOOR_THING_SPOTS[(b - 1) % FLOOR_THING_SPOTS.length]!;
     expect([holder.position.x, holder.position.z]).toEqual([spot.x, spot.z]);
   });
 
   it.each(['snowman', 'anniversary-tree'])('builds a second %s not at all', (id) => {
-    const a = addThing(shownPlan(), id);
-    const b = addThing(shownPlan(), id);
+    const a = addThing(plan, id);
+    const b = addThing(plan, id);
     const shop = build();
     expect([thing(shop, a) !== undefined, thing(shop, b)]).toEqual([true, undefined]);
   });

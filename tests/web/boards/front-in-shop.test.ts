@@ -13,7 +13,9 @@ import { addThing } from '../../../web/floor/layout';
 import { makeBuildContext } from '../../../web/floor/build-context';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from '../floor/support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -31,7 +33,7 @@ let stats: Partial<LiveStatsData>;
 beforeEach(() => {
   look = 'soft-clay';
   emptyMakerCaches();
-  freshShop({ look: 'soft-clay' });
+  plan = freshShop({ look: 'soft-clay' });
   installSeams({ clock: { now: () => now, perf: () => now } });
   stats = { present: 0, lastSeen: 0, lastOrder: 0, recordDay: false, promo: null, busiestToday: null };
   vi.spyOn(liveStats, 'data').mockImplementation(() => stats as LiveStatsData);
@@ -48,8 +50,8 @@ const drawn = (o: Object3D): boolean => {
 };
 
 function shopWith(...ids: string[]): { shop: BuiltShop; pieces: Object3D[] } {
-  const ns = ids.map((id) => addThing(shownPlan(), id));
-  const shop = buildShop(makeBuildContext('soft-clay', 'fashion', { name: 'Fern & Moss', color: '#3f8f8a' }, false), null, displays);
+  const ns = ids.map((id) => addThing(plan, id));
+  const shop = buildShop(makeBuildContext('soft-clay', 'fashion', { name: 'Fern & Moss', color: '#3f8f8a' }, false), plan, null, displays);
   return { shop, pieces: ns.map((n) => shop.loose.find((t) => t.id === `acc-${n}`)!.holder.children[0]!) };
 }
 

@@ -12,7 +12,9 @@ import { CAT_SIT_SECONDS, makeShopCat } from '../../../web/boards/shop-cat';
 import { shopCatGround } from '../../../web/floor/cat-ground';
 import { setThingTiles } from '../../../web/floor/occupancy';
 import { freshShop, restoreSeams } from '../floor/support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The display registry a scene's world holds; a fresh one per test. */
 let displays = new Displays();
@@ -130,12 +132,12 @@ describe('trips to the till', () => {
 describe('on the shop floor', () => {
   it('walks round a piece between the cushion and the till, and home onto its own taken tile', () => {
     ground.dispose();
-    freshShop();
-    ground = displays.useCatGround(shopCatGround);
+    plan = freshShop();
+    ground = displays.useCatGround(shopCatGround(() => plan));
     // a wall of pieces across the way, and the cat's own solid tile
-    setThingTiles(shownPlan(), 'wall', 0, 6, 2, 7, 9);
-    setThingTiles(shownPlan(), 'cat', 0, 1.1, 4.9, 2, 5.8);
-    const till = shopCatGround.tillSpot(HOME.x, HOME.z, 0)!;
+    setThingTiles(plan, 'wall', 0, 6, 2, 7, 9);
+    setThingTiles(plan, 'cat', 0, 1.1, 4.9, 2, 5.8);
+    const till = shopCatGround(() => plan).tillSpot(HOME.x, HOME.z, 0)!;
     expect(till).not.toBeNull();
     const shop = buildCat();
     order(shop);

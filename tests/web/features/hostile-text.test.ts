@@ -28,6 +28,7 @@ import { openStoresDrawer } from '../../../web/ui/stores-drawer';
 import { FakeScheduler } from '../support/fake-scheduler';
 import { event, FakeFigure, visitor } from '../scene/support';
 import { onSkeleton } from './support/skeleton';
+import { homeFloor } from '../floor/support';
 import { AgentPlaces } from '../../../web/scene/agent-places';
 
 /** The look these tests build in (the default). */
@@ -212,7 +213,8 @@ describe('planted markup in every panel', () => {
     const layer = document.createElement('div');
     document.body.append(layer);
     const bubbles = new SpeechBubbles(layer);
-    const a = new ShopperAgent(hostile(), new FakeFigure(), new AgentPlaces());
+    const home = homeFloor();
+    const a = new ShopperAgent(hostile(), new FakeFigure(), new AgentPlaces(() => home));
     a.place(2, 2, { x: 2, z: 3 });
     a.bubble = { icon: H, label: H, handle: H, image: H } as never;
     bubbles.placeBubbles(look, { agents: [a], project: (x) => ({ x: x / 10, y: 0 }), zoom: 1, width: 800, height: 800, upper: false, selected: null });

@@ -16,6 +16,9 @@ import * as materials from '../../../web/toolkit/materials';
 import type { Visitor } from '../../../web/data/types';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -49,13 +52,13 @@ function bagFront(bag: Object3D): string {
 
 describe('one build does not see another', () => {
   it('a village shop keeps its own plaster and planks after another store type is built', () => {
-    freshShop({ look: 'village' });
+    plan = freshShop({ look: 'village' });
     look = 'village';
     emptyMakerCaches();
     const first = makeBuildContext('village', 'beauty', A);
     const second = makeBuildContext('village', 'toys', B);
-    const shopA = buildShop({ ...first, stored: false });
-    const shopB = buildShop({ ...second, stored: false });
+    const shopA = buildShop({ ...first, stored: false }, plan);
+    const shopB = buildShop({ ...second, stored: false }, plan);
     const tintOf = (type: string) => ({ plaster: VILLAGE_TYPE_SCHEMES[type]![0], planks: VILLAGE_TYPE_SCHEMES[type]![1] });
     const own = materialsUnder(shopA.root);
     const plasterA = materials.shellMaterial('plaster', tintOf('beauty'));

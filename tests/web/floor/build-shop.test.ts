@@ -16,7 +16,9 @@ import { setLampGlow } from '../../../web/toolkit/lamps';
 import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -46,7 +48,7 @@ function fakeModels(names: readonly string[]): { props: Map<string, Object3D> } 
 function setUp(look: LookId): void {
   emptyMakerCaches();
   lastLook = look;
-  freshShop({ look });
+  plan = freshShop({ look });
 }
 
 // the makers' shared resources are freed on a change of look only, so builds in one look share them
@@ -54,7 +56,7 @@ let lastLook: LookId | null = null;
 function build(look: LookId, models: { props: Map<string, Object3D> } | null = null): BuiltShop {
   if (lastLook !== look) emptyMakerCaches();
   lastLook = look;
-  return buildShop({ ...makeBuildContext(look, 'fashion', STORE, false), scheme: colourScheme(look, 'fashion') }, models);
+  return buildShop({ ...makeBuildContext(look, 'fashion', STORE, false), scheme: colourScheme(look, 'fashion') }, plan, models);
 }
 
 const builtIndices = (shop: BuiltShop) => shop.pieces.flatMap((h, i) => (h ? [i] : []));
@@ -112,8 +114,8 @@ describe('pieces', () => {
   });
 
   it('a removed piece has no holder and a removed fitting is not built at all', () => {
-    removeThing(shownPlan(), 'piece-2');
-    removeThing(shownPlan(), 'umbrellas');
+    removeThing(plan, 'piece-2');
+    removeThing(plan, 'umbrellas');
     const shop = build('soft-clay');
     expect(shop.pieces[2]).toBeUndefined();
     expect(thing(shop, 'umbrellas')).toBeUndefined();
@@ -165,7 +167,7 @@ describe('pieces', () => {
 
   it('adds the upper floor hidden, with its landing, only while there is one', () => {
     expect(build('soft-clay').upper).toBeNull();
-    addUpstairs(shownPlan());
+    addUpstairs(plan);
     const shop = build('soft-clay');
     expect(shop.upper?.visible).toBe(false);
     expect(shop.landing?.parent).toBe(shop.root);
@@ -177,9 +179,9 @@ describe('placed decorations', () => {
 
   it('skips unknown decorations and builds a street decoration once, on the pavement beyond the right edge', () => {
     catalogue(row('sign-post', 'street'));
-    addThing(shownPlan(), 'no-such-thing');
-    const a = addThing(shownPlan(), 'sign-post');
-    const b = addThing(shownPlan(), 'sign-post');
+    addThing(plan, 'no-such-thing');
+    const a = addThing(plan, 'sign-post');
+    const b = addThing(plan, 'sign-post');
     const shop = build('soft-clay');
     expect(thing(shop, `acc-${b}`)).toBeUndefined();
     const t = thing(shop, `acc-${a}`)!;
@@ -189,8 +191,8 @@ describe('placed decorations', () => {
 
   it('a second copy of a floor decoration takes the spot list, not the catalogue spot', () => {
     catalogue({ ...row('crate', 'floor', { x: 6, z: 3, yaw: 0.5 }), solid: true });
-    const a = addThing(shownPlan(), 'crate');
-    const b = addThing(shownPlan(), 'crate');
+    const a = addThing(plan, 'crate');
+    const b = addThing(plan, 'crate');
     const shop = build('soft-clay');
     const first = centreOf(thing(shop, `acc-${a}`)!.holder);
     const second = centreOf(thing(shop, `acc-${b}`)!.holder);
@@ -202,7 +204,7 @@ describe('placed decorations', () => {
 
   it('ten floor decorations without a spot fill the six spots, then the same spots moved by 0.45 m', () => {
     catalogue(row('stool', 'floor'));
-    const ns = Array.from({ length: 10 }, () => addThing(shownPlan(), 'stool'));
+    const ns = Array.from({ length: 10 }, () => addThing(plan, 'stool'));
     const shop = build('soft-clay');
     const at = ns.map((n) => centreOf(thing(shop, `acc-${n}`)!.holder)).map((c) => [+c.x.toFixed(2), +c.z.toFixed(2)]);
     const want = ns.map((n) => {
@@ -216,8 +218,8 @@ describe('placed decorations', () => {
 
   it('hangs wall decorations on the left and back walls', () => {
     catalogue(row('mirror-l', 'left'), row('poster', 'back', { x: 4 }));
-    const l = addThing(shownPlan(), 'mirror-l');
-    const p = addThing(shownPlan(), 'poster');
+    const l = addThing(plan, 'mirror-l');
+    const p = addThing(plan, 'poster');
     const shop = build('soft-clay');
     const left = thing(shop, `acc-${l}`)!.holder.children[0]!;
     expect([left.position.x, left.position.z, left.rotation.y]).toEqual([0, 1.6 + ((l - 1) % 4) * 2.2, Math.PI / 2]);
@@ -227,7 +229,7 @@ describe('placed decorations', () => {
 
   it('parks the van at its spot on the kerb only when the models hold one', () => {
     catalogue(row('van', 'street'));
-    addThing(shownPlan(), 'van');
+    addThing(plan, 'van');
     expect(build('soft-clay').van).toBeNull();
     const shop = build('soft-clay', fakeModels(['van']));
     expect(shop.van).not.toBeNull();
@@ -243,7 +245,7 @@ describe('placed decorations', () => {
       g.add(quiet);
       return g;
     }));
-    const n = addThing(shownPlan(), 'shaded-piece');
+    const n = addThing(plan, 'shaded-piece');
     const shop = build('soft-clay');
     const meshes: Mesh[] = [];
     thing(shop, `acc-${n}`)!.holder.traverse((o) => { if ((o as Mesh).isMesh && !o.userData.arrangeHint) meshes.push(o as Mesh); });
@@ -499,7 +501,7 @@ describe('disposing a build', () => {
         trackDisposable({ dispose: () => released++ });
         return plainModel();
       }));
-      addThing(shownPlan(), 'tracked');
+      addThing(plan, 'tracked');
       const models = withModels ? fakeModels(['cone', 'kiosk', 'feature-table', 'wall-lamp', 'hero', 'lamp', 'bench']) : null;
       const a = build(look, models);
       const b = build(look, models);

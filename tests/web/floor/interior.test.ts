@@ -13,7 +13,9 @@ import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
 import { DisposableStore } from '../../../web/base/lifecycle';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -24,7 +26,7 @@ setStaticMerging(false);
 beforeEach(() => {
   look = 'soft-clay';
   emptyMakerCaches();
-  freshShop();
+  plan = freshShop();
   startBuildLists();
 });
 afterAll(() => { setStaticMerging(true); emptyMakerCaches(); restoreCanvas(); restoreSeams(); });
@@ -33,9 +35,9 @@ const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example' };
 
 function build(look: LookId = 'soft-clay', models?: { props: Map<string, Object3D> }): Group {
   emptyMakerCaches();
-  freshShop({ look });
+  plan = freshShop({ look });
   startBuildLists();
-  return buildInterior(look, colourScheme(look, 'fashion'), STORE, models ?? null, new DisposableStore());
+  return buildInterior(plan, look, colourScheme(look, 'fashion'), STORE, models ?? null, new DisposableStore());
 }
 
 const ids = () => buildThings.map((t) => t.id);
@@ -51,27 +53,27 @@ describe('interior fittings', () => {
   });
 
   it('a removed picture is neither built nor recorded', () => {
-    removeThing(shownPlan(), 'picture-2');
+    removeThing(plan, 'picture-2');
     startBuildLists();
-    buildInterior(look, colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
+    buildInterior(plan, look, colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
     expect(ids()).not.toContain('picture-2');
     expect(builtPictures.map((p) => p.id)).toEqual(['picture-1', 'picture-3']);
   });
 
   it('a rush clock downstairs takes the wall clock\'s place; carried up or removed, the clock is back', () => {
-    const n = addThing(shownPlan(), 'rush-clock');
+    const n = addThing(plan, 'rush-clock');
     const rebuild = () => {
       startBuildLists();
-      buildInterior(look, colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
+      buildInterior(plan, look, colourScheme('soft-clay', 'fashion'), STORE, null, new DisposableStore());
       return ids().includes('clock');
     };
     expect(rebuild()).toBe(false);
-    addUpstairs(shownPlan());
-    setThingUpstairs(shownPlan(), `acc-${n}`, true);
+    addUpstairs(plan);
+    setThingUpstairs(plan, `acc-${n}`, true);
     expect(rebuild()).toBe(true);
-    setThingUpstairs(shownPlan(), `acc-${n}`, false);
+    setThingUpstairs(plan, `acc-${n}`, false);
     expect(rebuild()).toBe(false);
-    removeThing(shownPlan(), `acc-${n}`);
+    removeThing(plan, `acc-${n}`);
     expect(rebuild()).toBe(true);
   });
 

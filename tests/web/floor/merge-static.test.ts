@@ -15,6 +15,9 @@ import type { LookId } from '../../../web/data/types';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
 import { DisposableStore } from '../../../web/base/lifecycle';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -27,12 +30,12 @@ const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example' };
 function shop(look: LookId, merge: boolean): Group {
   setStaticMerging(merge);
   emptyMakerCaches();
-  freshShop({ look });
+  plan = freshShop({ look });
   startBuildLists();
   const scheme = colourScheme(look, 'toys');
   const root = new Group();
   const own = new DisposableStore();
-  root.add(buildShell(look, scheme, STORE, own), buildInterior(look, scheme, STORE, null, own), buildStairs(look, own), buildStairBay(look, own), buildUpperFloor(look, scheme, own));
+  root.add(buildShell(plan, look, scheme, STORE, own), buildInterior(plan, look, scheme, STORE, null, own), buildStairs(plan, look, own), buildStairBay(plan, look, own), buildUpperFloor(plan, look, scheme, own));
   return root;
 }
 

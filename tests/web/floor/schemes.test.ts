@@ -3,6 +3,9 @@ import { colourHsl, colourScheme, SCHEME_SOFT_CLAY, SCHEME_VILLAGE, shadeColour 
 import type { StoreType } from '../../../web/data/types';
 import { stationInfo } from '../../../web/floor/station-info';
 import { freshShop, restoreSeams } from './support';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 afterAll(() => { restoreSeams(); });
 
@@ -52,16 +55,16 @@ describe('station info', () => {
     ['village', 'fashion', 'counter', 'Till', 'Shoppers come here to check out and pay.'],
     ['village', 'toys', 'feature-table', 'Front table', 'Shoppers come here when they open your homepage.'],
   ])('%s %s %s', (look, type, piece, name, explanation) => {
-    freshShop({ look: look as 'soft-clay' | 'village', storeType: type });
+    plan = freshShop({ look: look as 'soft-clay' | 'village', storeType: type });
     expect(stationInfo(piece, { look: look as 'soft-clay' | 'village', storeType: type as StoreType })).toEqual({ name, explanation });
   });
 
   it('has nothing for the plant in either look, nor for village-only pieces in soft clay', () => {
     for (const look of ['soft-clay', 'village'] as const) {
-      freshShop({ look });
+      plan = freshShop({ look });
       expect(stationInfo('plant', { look, storeType: 'beauty' })).toBeUndefined();
     }
-    freshShop({ look: 'soft-clay' });
+    plan = freshShop({ look: 'soft-clay' });
     expect(stationInfo('sold-out', { look: 'soft-clay', storeType: 'beauty' })).toBeUndefined();
   });
 });

@@ -20,8 +20,10 @@ import { drawTinted, forgetSnowPictures, snowPictures } from '../../../web/floor
 import { addSnowCaps, MAX_CAPS, makeSnowDrifts } from '../../../web/floor/snow-solids';
 import { newDrawing } from '../../../web/toolkit/canvas';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
-import { freshShop, restoreSeams, showFloor } from './support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import { freshShop, restoreSeams, homeFloor } from './support';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -38,14 +40,13 @@ vi.setConfig({ testTimeout: 120_000 });
 let restoreCanvas: () => void;
 beforeAll(() => (restoreCanvas = useNodeCanvas()));
 beforeEach(() => {
-  freshShop();
+  plan = freshShop();
   look = 'soft-clay';
   emptyMakerCaches();
-  showFloor(14, 11);
+  plan = homeFloor(14, 11);
 });
 afterAll(() => {
   setSeasonState({ season: null });
-  showFloor(14, 11);
   displays.dispose();
   displays = new Displays();
   restoreSeams();
@@ -55,7 +56,7 @@ afterAll(() => {
 function dressed(season: string | null, obstacles: Object3D[] = [], outdoor: Object3D[] = [], van = false): Group {
   setSeasonState({ season });
   displays.begin();
-  const group = buildSeasonDressing(look, new Group(), obstacles, outdoor, van);
+  const group = buildSeasonDressing(plan, look, new Group(), obstacles, outdoor, van);
   displays.end();
   return group;
 }
@@ -95,28 +96,28 @@ describe('pictures', () => {
   it('the same floor gives the same snow, tracks and scatter, painted once and then reused', () => {
     forgetSnowPictures();
     forgetScatterPictures();
-    const first = snowPictures();
-    const leaves = scatterPicture('halloween')!;
+    const first = snowPictures(plan);
+    const leaves = scatterPicture(plan, 'halloween')!;
     const [snow, tracks, scatter] = [bytes(first.snow), bytes(first.tracks), bytes(leaves)];
-    expect(snowPictures()).toBe(first);
-    expect(scatterPicture('halloween')).toBe(leaves);
+    expect(snowPictures(plan)).toBe(first);
+    expect(scatterPicture(plan, 'halloween')).toBe(leaves);
     forgetSnowPictures();
     forgetScatterPictures();
-    const again = snowPictures();
-    expect([bytes(again.snow), bytes(again.tracks), bytes(scatterPicture('halloween')!)]).toEqual([snow, tracks, scatter]);
+    const again = snowPictures(plan);
+    expect([bytes(again.snow), bytes(again.tracks), bytes(scatterPicture(plan, 'halloween')!)]).toEqual([snow, tracks, scatter]);
   });
 
   it('a wider floor paints a wider picture once, and reuses it', () => {
-    const narrow = snowPictures();
-    showFloor(16, 12);
-    const wide = snowPictures();
+    const narrow = snowPictures(plan);
+    plan = homeFloor(16, 12);
+    const wide = snowPictures(plan);
     expect(wide).not.toBe(narrow);
-    expect(snowPictures()).toBe(wide);
+    expect(snowPictures(plan)).toBe(wide);
     expect((wide.snow.image as HTMLCanvasElement).height).toBe(Math.round((2048 * 23.4) / 30.6));
   });
 
   it('tyre tracks show only where there is snow', () => {
-    const { snow, tracks } = snowPictures();
+    const { snow, tracks } = snowPictures(plan);
     const s = pixels(snow.image as HTMLCanvasElement);
     const t = pixels(tracks.image as HTMLCanvasElement);
     let marked = 0;
@@ -147,9 +148,9 @@ describe('pictures', () => {
 
 describe('drifts and caps', () => {
   it.each([[14, 11], [16, 12], [20, 16]])('drifts along both kerbs of a %i × %i floor, about 50 on the smallest', (w, d) => {
-    showFloor(w, d);
+    plan = homeFloor(w, d);
     displays.begin();
-    const drifts = makeSnowDrifts();
+    const drifts = makeSnowDrifts(plan);
     displays.end();
     expect(drifts.count).toBeGreaterThan(30);
     if (w === 14) expect(Math.abs(drifts.count - 50)).toBeLessThanOrEqual(10);
@@ -196,14 +197,14 @@ describe('lights under the eaves', () => {
   const board = (x0: number, x1: number) => new Box3(new Vector3(x0, y - 0.5, 0), new Vector3(x1, y + 0.2, 0.1));
 
   it('run the free length of both walls, split by a board that reaches the band', () => {
-    expect(lightStretches(y, []).map((s) => s.wall)).toEqual(['back', 'left']);
-    const split = lightStretches(y, [board(5, 6.2)]);
+    expect(lightStretches(plan, y, []).map((s) => s.wall)).toEqual(['back', 'left']);
+    const split = lightStretches(plan, y, [board(5, 6.2)]);
     expect(split.filter((s) => s.wall === 'back').map((s) => [s.from, s.to].map((v) => Math.round(v * 100) / 100)))
       .toEqual([[0.12, 4.88], [6.32, 13.85]]);
   });
 
   it('leave a gap shorter than 0.9 m bare, and ignore boards below the band or off the wall', () => {
-    const backs = (boxes: Box3[]) => lightStretches(y, boxes).filter((s) => s.wall === 'back').length;
+    const backs = (boxes: Box3[]) => lightStretches(plan, y, boxes).filter((s) => s.wall === 'back').length;
     expect(backs([board(3, 4), board(4.98, 6)])).toBe(2);
     expect(backs([new Box3(new Vector3(5, 0, 0), new Vector3(6, 1.5, 0.1))])).toBe(1);
     expect(backs([new Box3(new Vector3(5, y - 0.5, 1), new Vector3(6, y + 0.2, 2))])).toBe(1);
@@ -223,7 +224,7 @@ describe('lights under the eaves', () => {
   it('step their colours every 1.5 s, and keep them with reduced motion', () => {
     setSeasonState({ season: 'holidays' });
     displays.begin();
-    const g = buildSeasonDressing(look, new Group(), [], [], false);
+    const g = buildSeasonDressing(plan, look, new Group(), [], [], false);
     const bulbs = named(g, 'fairy light bulbs')[0] as InstancedMesh;
     const colours = () => Array.from(bulbs.instanceColor!.array.slice(0, 6));
     const start = colours();
@@ -250,7 +251,7 @@ describe('with an upper floor', () => {
       return [g.children[0]!.position.y, box.max.y];
     };
     const ground = heights();
-    addUpstairs(shownPlan());
+    addUpstairs(plan);
     const upper = heights();
     expect(upper[0]! - ground[0]!).toBeCloseTo(3.5, 6);
     expect(upper[1]! - ground[1]!).toBeCloseTo(3.5, 6);
@@ -260,9 +261,9 @@ describe('with an upper floor', () => {
 describe('hung at the eaves of a two-storey shop', () => {
   it.each(['garland', 'star-tinsel'])('the %s hangs on the top storey\'s eaves, at the snow line', (id) => {
     setSeasonState({ season: 'holidays' });
-    addUpstairs(shownPlan());
-    addThing(shownPlan(), id);
-    const shop = buildShop(plainBuild());
+    addUpstairs(plan);
+    addThing(plan, id);
+    const shop = buildShop(plainBuild(), plan);
     shop.root.updateMatrixWorld(true);
     let piece: Object3D | undefined;
     shop.root.traverse((o) => {
@@ -281,7 +282,7 @@ describe('hung at the eaves of a two-storey shop', () => {
 describe('in a built shop', () => {
   it('caps outdoor things but never a street lamp, and frees what it made with the shop', () => {
     setSeasonState({ season: 'holidays' });
-    const shop = buildShop(plainBuild());
+    const shop = buildShop(plainBuild(), plan);
     const capped: string[] = [];
     shop.root.traverse((o) => {
       if (o.userData.snowCap) capped.push((o.parent!.userData.thing as { id: string }).id);

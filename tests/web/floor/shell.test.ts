@@ -13,9 +13,11 @@ import { removeThing } from '../../../web/floor/layout';
 import type { LookId } from '../../../web/data/types';
 import { setStaticMerging } from '../../../web/floor/merge-static';
 import { useNodeCanvas, pixels } from '../toolkit/support/node-canvas';
-import { freshShop, restoreSeams, showFloor } from './support';
+import { freshShop, restoreSeams, homeFloor } from './support';
 import { DisposableStore } from '../../../web/base/lifecycle';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -24,11 +26,11 @@ const restoreCanvas = useNodeCanvas();
 // the parts are read one by one here; merging has tests of its own
 setStaticMerging(false);
 beforeEach(() => {
-  showFloor(14, 11);
-  freshShop();
+  plan = homeFloor(14, 11);
+  plan = freshShop();
   startBuildLists();
 });
-afterAll(() => { setStaticMerging(true); showFloor(14, 11); emptyMakerCaches(); restoreCanvas(); restoreSeams(); });
+afterAll(() => { setStaticMerging(true); emptyMakerCaches(); restoreCanvas(); restoreSeams(); });
 
 const STORE = { name: 'Fern & Moss', domain: 'fernmoss.example' };
 
@@ -45,10 +47,10 @@ const size = (o: Object3D) => new Box3().setFromObject(o).getSize(new Vector3())
 
 function build(look: LookId, w = 14, d = 11): Group {
   emptyMakerCaches();
-  freshShop({ look });
-  showFloor(w, d);
+  plan = freshShop({ look });
+  plan = homeFloor(w, d);
   startBuildLists();
-  return buildShell(look, colourScheme(look, 'fashion'), STORE, new DisposableStore());
+  return buildShell(plan, look, colourScheme(look, 'fashion'), STORE, new DisposableStore());
 }
 
 describe('shop shell', () => {
@@ -89,8 +91,8 @@ describe('shop shell', () => {
       ['rug-counter', 'Counter runner', 'floor', true, false],
     ]);
     startBuildLists();
-    removeThing(shownPlan(), 'rug-counter');
-    buildShell(look, colourScheme('soft-clay', 'fashion'), STORE, new DisposableStore());
+    removeThing(plan, 'rug-counter');
+    buildShell(plan, look, colourScheme('soft-clay', 'fashion'), STORE, new DisposableStore());
     expect(buildThings.map((t) => t.id)).toEqual(['rug-round', 'mat-hello']);
   });
 
@@ -123,8 +125,8 @@ describe('stairs and upper floor', () => {
 
   it.each(['soft-clay', 'village'] as const)('%s: the stairwell stays open and railed', (look) => {
     emptyMakerCaches();
-    freshShop({ look });
-    const upper = buildUpperFloor(look, colourScheme(look, 'fashion'), new DisposableStore());
+    plan = freshShop({ look });
+    const upper = buildUpperFloor(plan, look, colourScheme(look, 'fashion'), new DisposableStore());
     const slab = meshes(upper).filter((m) => m.geometry.type === 'ExtrudeGeometry' || m.geometry.type === 'ShapeGeometry');
     expect(slab.length).toBe(2);
     for (const m of slab) m.name = 'floor';
@@ -141,11 +143,11 @@ describe('stairs and upper floor', () => {
   it('sixteen treads climb to the upper floor', () => {
     look = 'soft-clay';
     emptyMakerCaches();
-    const stairs = buildStairs(look, new DisposableStore());
+    const stairs = buildStairs(plan, look, new DisposableStore());
     const treads = [...byColour(stairs, '#ecd3aa'), ...byColour(stairs, '#f0dab4')];
     expect(treads.length).toBe(16);
     const top = Math.max(...treads.map((t) => new Box3().setFromObject(t).max.y));
     expect(top).toBeCloseTo(3.5);
-    expect(meshes(buildStairBay(look, new DisposableStore())).length).toBe(10);
+    expect(meshes(buildStairBay(plan, look, new DisposableStore())).length).toBe(10);
   });
 });

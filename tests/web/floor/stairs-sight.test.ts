@@ -15,15 +15,17 @@ import { buildStairs } from '../../../web/floor/stairs';
 import { CAMERA_AIM, CAMERA_OFFSET } from '../../../web/scene/camera-fit';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { freshShop, restoreSeams } from './support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
 
 const restoreCanvas = useNodeCanvas();
 beforeEach(() => {
-  freshShop();
-  addUpstairs(shownPlan());
+  plan = freshShop();
+  addUpstairs(plan);
 });
 afterEach(() => restoreSeams());
 afterAll(() => {
@@ -58,23 +60,23 @@ describe('the stairs and the till', () => {
   it('the flight stands in the stair bay, off the counter, its line and the assistant\'s post', () => {
     // the flight's solid parts; its soft shadow on the floor hides nothing
     const box = new Box3();
-    for (const m of meshes(buildStairs(look, new DisposableStore()))) {
+    for (const m of meshes(buildStairs(plan, look, new DisposableStore()))) {
       const b = new Box3().setFromObject(m);
       if (b.max.y - b.min.y > 0.05) box.union(b);
     }
     // the bay: the rightmost column, between the stair's top and foot (its newel post just past the foot)
-    expect(box.min.x).toBeGreaterThanOrEqual(shownPlan().w - 1.1);
-    expect(box.max.x).toBeLessThanOrEqual(shownPlan().w + 0.01);
+    expect(box.min.x).toBeGreaterThanOrEqual(plan.w - 1.1);
+    expect(box.max.x).toBeLessThanOrEqual(plan.w + 0.01);
     expect(box.min.z).toBeGreaterThanOrEqual(0.5);
     expect(box.max.z).toBeLessThanOrEqual(5.6);
     const counterTiles = PIECES[COUNTER].tiles.map(([x, z]) => new Box3(new Vector3(x, 0, z), new Vector3(x + 1, 2, z + 1)));
-    const places = [...counterQueue(shownPlan()), STAFF_POSTS[0]].map((p) => new Box3(new Vector3(p.x - 0.3, 0, p.z - 0.3), new Vector3(p.x + 0.3, 2, p.z + 0.3)));
+    const places = [...counterQueue(plan), STAFF_POSTS[0]].map((p) => new Box3(new Vector3(p.x - 0.3, 0, p.z - 0.3), new Vector3(p.x + 0.3, 2, p.z + 0.3)));
     expect([...counterTiles, ...places].filter((b) => b.intersectsBox(box))).toEqual([]);
   });
 
   it.each(['soft-clay', 'village'] as const)('%s: from the camera nothing of the flight hides the counter, the till or the assistant', (look) => {
     emptyMakerCaches();
-    const stairs = meshes(buildStairs(look, new DisposableStore())).filter((m) => new Box3().setFromObject(m).max.y > 0.05);
+    const stairs = meshes(buildStairs(plan, look, new DisposableStore())).filter((m) => new Box3().setFromObject(m).max.y > 0.05);
     // the orthographic camera looks along one direction wherever it is aimed on the floor
     const toCamera = new Vector3(CAMERA_OFFSET.x - CAMERA_AIM.x, CAMERA_OFFSET.y - CAMERA_AIM.y, CAMERA_OFFSET.z - CAMERA_AIM.z).normalize();
     const ray = new Raycaster();

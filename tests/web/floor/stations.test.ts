@@ -4,7 +4,9 @@ import { grow, stationSpec } from '../../../web/floor/layout';
 import { makeFloorPlan } from '../../../web/floor/occupancy';
 import { PIECES, stationPlan } from '../../../web/floor/plan';
 import { freshShop, restoreSeams } from './support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 afterAll(restoreSeams);
 
@@ -14,9 +16,8 @@ const stationsOf = (look: 'soft-clay' | 'village', type?: string): Record<string
 const VILLAGE_ONLY_TILES = ['2,10', '3,10', '0,5', '0,6', '11,9', '12,9'];
 
 describe('stations by look', () => {
-  // Must stay the first test of the file: before any build the plan on show is soft-clay's.
   it('a soft-clay plan keeps every default station', () => {
-    expect(shownPlan().look).toBe('soft-clay');
+    expect(freshShop().look).toBe('soft-clay');
     expect(makeFloorPlan({ look: 'soft-clay', stations: stationPlan('soft-clay') }).stations).toEqual(DEFAULT_STATIONS);
     expect(stationsOf('soft-clay')).toEqual(DEFAULT_STATIONS);
   });
@@ -47,24 +48,24 @@ describe('stations by look', () => {
   });
 
   it('leaves the village-only pieces out of soft-clay', () => {
-    freshShop({ look: 'soft-clay' });
-    const villageOnly = PIECES.map((_, i) => i).filter((i) => !shownPlan().pieceInLook(i));
+    plan = freshShop({ look: 'soft-clay' });
+    const villageOnly = PIECES.map((_, i) => i).filter((i) => !plan.pieceInLook(i));
     expect(villageOnly).toEqual([20, 21, 22]);
-    for (const key of VILLAGE_ONLY_TILES) expect(shownPlan().occupancy[0].has(key)).toBe(false);
-    expect(stationSpec(shownPlan(), 'feature')).toBeUndefined();
+    for (const key of VILLAGE_ONLY_TILES) expect(plan.occupancy[0].has(key)).toBe(false);
+    expect(stationSpec(plan, 'feature')).toBeUndefined();
     const used = new Set(Object.values(stationsOf('soft-clay')));
     for (const s of ['feature', 'sample', 'soldout']) expect(used.has(s)).toBe(false);
 
-    freshShop({ look: 'village' });
-    for (const key of VILLAGE_ONLY_TILES) expect(shownPlan().occupancy[0].has(key)).toBe(true);
-    expect(stationSpec(shownPlan(), 'feature')?.spots[0]).toEqual({ x: 2.3, z: 10.35 });
+    plan = freshShop({ look: 'village' });
+    for (const key of VILLAGE_ONLY_TILES) expect(plan.occupancy[0].has(key)).toBe(true);
+    expect(stationSpec(plan, 'feature')?.spots[0]).toEqual({ x: 2.3, z: 10.35 });
   });
 
   it('keeps the stations in place when the floor grows', () => {
-    freshShop();
-    expect(grow(shownPlan(), 'deep')).toBe(true);
-    expect(shownPlan().d).toBe(12);
-    expect(stationSpec(shownPlan(), 'podium')).toEqual({
+    plan = freshShop();
+    expect(grow(plan, 'deep')).toBe(true);
+    expect(plan.d).toBe(12);
+    expect(stationSpec(plan, 'podium')).toEqual({
       spots: [{ x: 7, z: 10.15 }, { x: 8, z: 10.15 }, { x: 7.5, z: 7.95 }],
       look: { x: 7.5, z: 9 },
       floor: 0,

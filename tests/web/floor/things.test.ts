@@ -8,11 +8,13 @@ import { applyThingPose, buildThings, registerMovable, startBuildLists } from '.
 import { thingBox, thingSolidBox } from '../../../web/floor/thing-box';
 import { freshShop, restoreSeams } from './support';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 const restoreCanvas = useNodeCanvas();
 beforeEach(() => {
-  freshShop();
+  plan = freshShop();
   startBuildLists();
 });
 afterAll(() => { restoreCanvas(); restoreSeams(); });
@@ -40,7 +42,7 @@ function streetLamp(x: number, z: number): Group {
 
 describe('measuring things', () => {
   it('a lamp stands on no more than its base, and its glass does not count', () => {
-    const holder = registerMovable(streetLamp(5, 5), 'lamp', 'floor');
+    const holder = registerMovable(plan, streetLamp(5, 5), 'lamp', 'floor');
     const thing = buildThings[0];
     expect(thing.holder).toBe(holder);
     const all = thingBox(thing);
@@ -60,19 +62,19 @@ describe('measuring things', () => {
 
 describe('movable things', () => {
   it('records the box centre, adds hidden marks and poses the holder', () => {
-    registerMovable(block(1, 1, 1, 3, 0.5, 4), 'shoe', 'floor', undefined, true, true);
+    registerMovable(plan, block(1, 1, 1, 3, 0.5, 4), 'shoe', 'floor', undefined, true, true);
     const t = buildThings[0];
     expect(t).toMatchObject({ id: 'shoe', name: 'Decoration', cx: 3, cz: 4, floor: 0, solid: true });
     expect(buildHints.length).toBe(2);
     expect(buildHints.every((h) => !h.visible)).toBe(true);
-    expect(shownPlan().thingTiles.get('shoe')).toEqual({ floor: 0, tiles: ['2,3', '2,4', '3,3', '3,4'] });
+    expect(plan.thingTiles.get('shoe')).toEqual({ floor: 0, tiles: ['2,3', '2,4', '3,3', '3,4'] });
   });
 
   it('turned once about its centre, keeps the centre where the offset puts it', () => {
-    registerMovable(block(2, 1, 1, 6, 0.5, 3), 'bench', 'floor');
+    registerMovable(plan, block(2, 1, 1, 6, 0.5, 3), 'bench', 'floor');
     const t = buildThings[0];
-    setThingOffset(shownPlan(), 'bench', { dx: 1, dz: -0.5, turns: 1 });
-    applyThingPose(t);
+    setThingOffset(plan, 'bench', { dx: 1, dz: -0.5, turns: 1 });
+    applyThingPose(plan, t);
     expect(t.holder.rotation.y).toBeCloseTo(Math.PI / 2);
     const c = new Box3().setFromObject(t.holder.children[0]).getCenter(t.holder.position.clone());
     expect(c.x).toBeCloseTo(7);
@@ -82,38 +84,38 @@ describe('movable things', () => {
   });
 
   it('a thing built on the road rises onto the pavement it is moved to', () => {
-    const road = groundHeight(6, shownPlan().d + 8);
-    registerMovable(block(0.5, 1, 0.5, 6, road + 0.5, shownPlan().d + 8), 'bin', 'street', 'Bin', true, false,
+    const road = groundHeight(plan, 6, plan.d + 8);
+    registerMovable(plan, block(0.5, 1, 0.5, 6, road + 0.5, plan.d + 8), 'bin', 'street', 'Bin', true, false,
       { base: road, outdoor: true });
     const t = buildThings[0];
     expect(t.holder.position.y).toBeCloseTo(0);
-    setThingOffset(shownPlan(), 'bin', { dx: 0, dz: shownPlan().d + 0.9 - t.cz, turns: 0 });
-    applyThingPose(t);
+    setThingOffset(plan, 'bin', { dx: 0, dz: plan.d + 0.9 - t.cz, turns: 0 });
+    applyThingPose(plan, t);
     expect(t.holder.position.y).toBeCloseTo(FRONT_WALK_Y - road);
   });
 
   it('a solid thing moved outside trades its tiles for an outdoor box, and back', () => {
-    registerMovable(block(1, 1, 1, 4, 0.5, 4), 'crate', 'floor', 'Crate', true, true);
+    registerMovable(plan, block(1, 1, 1, 4, 0.5, 4), 'crate', 'floor', 'Crate', true, true);
     const t = buildThings[0];
-    expect(shownPlan().thingTiles.get('crate')!.tiles.length).toBeGreaterThan(0);
-    setThingOffset(shownPlan(), 'crate', { dx: -6.5, dz: 0, turns: 0 });
-    applyThingPose(t);
-    expect(shownPlan().thingTiles.get('crate')!.tiles).toEqual([]);
-    const box = shownPlan().outdoorBoxes.get('crate')!;
+    expect(plan.thingTiles.get('crate')!.tiles.length).toBeGreaterThan(0);
+    setThingOffset(plan, 'crate', { dx: -6.5, dz: 0, turns: 0 });
+    applyThingPose(plan, t);
+    expect(plan.thingTiles.get('crate')!.tiles).toEqual([]);
+    const box = plan.outdoorBoxes.get('crate')!;
     expect(box[0]).toBeCloseTo(-3);
     expect(box[2]).toBeCloseTo(-2);
-    setThingOffset(shownPlan(), 'crate', { dx: 0, dz: 0, turns: 0 });
-    applyThingPose(t);
-    expect(shownPlan().thingTiles.get('crate')!.tiles.length).toBeGreaterThan(0);
-    expect(shownPlan().outdoorBoxes.has('crate')).toBe(false);
+    setThingOffset(plan, 'crate', { dx: 0, dz: 0, turns: 0 });
+    applyThingPose(plan, t);
+    expect(plan.thingTiles.get('crate')!.tiles.length).toBeGreaterThan(0);
+    expect(plan.outdoorBoxes.has('crate')).toBe(false);
   });
 
   it('stands upstairs at the upper floor height; wall things stay at 0', () => {
-    registerMovable(block(1, 1, 1, 4, 0.5, 4), 'pot', 'floor');
-    registerMovable(block(0.1, 0.5, 0.5, 0.05, 2, 3), 'frame', 'left');
-    addUpstairs(shownPlan());
-    setThingUpstairs(shownPlan(), 'pot', true);
-    applyThingPose(buildThings[0]);
+    registerMovable(plan, block(1, 1, 1, 4, 0.5, 4), 'pot', 'floor');
+    registerMovable(plan, block(0.1, 0.5, 0.5, 0.05, 2, 3), 'frame', 'left');
+    addUpstairs(plan);
+    setThingUpstairs(plan, 'pot', true);
+    applyThingPose(plan, buildThings[0]);
     expect(buildThings[0]).toMatchObject({ floor: 1 });
     expect(buildThings[0].holder.position.y).toBeCloseTo(UPSTAIRS_Y);
     expect(buildThings[1].holder.position.y).toBe(0);
@@ -121,8 +123,8 @@ describe('movable things', () => {
   });
 
   it('a removed id gives an empty hidden group and no record', () => {
-    removeThing(shownPlan(), 'picture-1');
-    const holder = registerMovable(block(1, 1, 1, 4, 0.5, 4), 'picture-1', 'back');
+    removeThing(plan, 'picture-1');
+    const holder = registerMovable(plan, block(1, 1, 1, 4, 0.5, 4), 'picture-1', 'back');
     expect(holder.visible).toBe(false);
     expect(holder.children).toEqual([]);
     expect(buildThings).toEqual([]);

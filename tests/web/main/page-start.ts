@@ -22,7 +22,7 @@ export function fakeSceneParts(): Partial<SceneParts> {
   const renderer = new FakeRenderer(document);
   return {
     renderer: { make: () => renderer as never, toneMap: () => {}, environment: () => null },
-    buildShop: (_built, _models, displays) => fakeShop(displays),
+    buildShop: (_built, _plan, _models, displays) => fakeShop(displays),
     buildOutside: () => fakeOutside(),
     loadModels: () => Promise.resolve(NO_MODELS),
   };

@@ -1,6 +1,6 @@
 import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import type { LookId } from '../../../web/data/types';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { Box3, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, type CanvasTexture, type Object3D } from 'three';
 import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W } from '../../../web/floor/plan';
 import { buildOutside, ROAD_Y } from '../../../web/outdoors/ground';
@@ -10,8 +10,10 @@ import { GRAZING_ANISOTROPY } from '../../../web/toolkit/filtering';
 import type { ModelSet } from '../../../web/toolkit/models';
 import { pixels, useNodeCanvas } from '../toolkit/support/node-canvas';
 import { DisposableStore } from '../../../web/base/lifecycle';
-import { shownPlan } from '../../../web/floor/shown-plan';
-import { showFloor } from '../floor/support';
+import { homeFloor } from '../floor/support';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -21,10 +23,12 @@ beforeAll(() => {
   restore = useNodeCanvas();
 });
 afterAll(() => restore());
+beforeEach(() => {
+  plan = homeFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+});
 afterEach(() => {
   look = 'soft-clay';
   emptyMakerCaches();
-  showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 
 function modelsWith(...names: string[]): ModelSet {
@@ -55,7 +59,7 @@ describe('outside group', () => {
     ['village', modelsWith('van', 'bluetit', 'robin'), { joints: false, vans: 2 }],
   ] as const)('%s look with models %#: ground, pavement, two birds', (look, models, want) => {
     emptyMakerCaches();
-    const g = buildOutside(look, models, new DisposableStore());
+    const g = buildOutside(plan, look, models, new DisposableStore());
     expect(g.userData.birds).toHaveLength(2);
     expect(g.children.length).toBe(2 + (want.joints ? 1 : 0) + 2 + want.vans);
     const vans = named(g, 'van');
@@ -68,7 +72,7 @@ describe('outside group', () => {
   });
 
   it('lays the kerb joints as one unlit mesh across all four bands', () => {
-    const g = buildOutside(look, null, new DisposableStore());
+    const g = buildOutside(plan, look, null, new DisposableStore());
     const joints = g.children[2] as Mesh;
     expect(joints.material).toBeInstanceOf(MeshBasicMaterial);
     const perBox = 24;
@@ -78,8 +82,8 @@ describe('outside group', () => {
   });
 
   it('follows the floor size: ground centre, fade lines and pavement edge', () => {
-    showFloor(18, 11);
-    const g = buildOutside(look, null, new DisposableStore());
+    plan = homeFloor(18, 11);
+    const g = buildOutside(plan, look, null, new DisposableStore());
     expect(ground(g).position.toArray()).toEqual([15, ROAD_Y, 11.5]);
     const box = new Box3().setFromObject(pavement(g));
     expect(box.max.x).toBeCloseTo(18 + 5.1 + 0.06, 6);
@@ -100,13 +104,13 @@ describe('outside group', () => {
   });
 
   it('keeps the paving pictures per size and look across builds', () => {
-    const a = buildOutside(look, null, new DisposableStore());
-    const b = buildOutside(look, null, new DisposableStore());
+    const a = buildOutside(plan, look, null, new DisposableStore());
+    const b = buildOutside(plan, look, null, new DisposableStore());
     const map = (g: Group) => (ground(g).material as MeshStandardMaterial).map;
     expect(map(b)).toBe(map(a));
     look = 'village';
     emptyMakerCaches();
-    expect(map(buildOutside(look, null, new DisposableStore()))).not.toBe(map(a));
+    expect(map(buildOutside(plan, look, null, new DisposableStore()))).not.toBe(map(a));
   });
 });
 

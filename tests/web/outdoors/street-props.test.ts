@@ -7,19 +7,21 @@ import { FRONT_WALK_Y, ROAD_Y, SIDE_WALK_Y } from '../../../web/outdoors/levels'
 import { LANTERN_GLASS } from '../../../web/floor/street-furniture';
 import { buildStreetProps } from '../../../web/floor/street-props';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
-import { shownPlan } from '../../../web/floor/shown-plan';
-import { showFloor } from '../floor/support';
+import { homeFloor } from '../floor/support';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 
 let restore: () => void;
 beforeAll(() => (restore = useNodeCanvas()));
 afterAll(() => {
   restore();
-  showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+  plan = homeFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 beforeEach(() => {
   emptyMakerCaches();
-  showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+  plan = homeFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
 });
 
 const model = (name: string, h = 1) => {
@@ -39,7 +41,7 @@ function meshes(o: Object3D): Mesh[] {
 
 describe('street props', () => {
   it('without models: built lamps, benches, board and bicycle, no post box or planters', () => {
-    const props = buildStreetProps(null);
+    const props = buildStreetProps(plan, null);
     expect(props.map((p) => p.id)).toEqual([
       'street-lamp-0', 'street-lamp-1', 'street-bench-0', 'street-bench-1', 'street-board', 'street-bicycle',
     ]);
@@ -57,7 +59,7 @@ describe('street props', () => {
   });
 
   it('lights the built lamps\' glow and pools only after dark, as the model lamps, and their glass at every hour', () => {
-    const lamps = buildStreetProps(null).filter((p) => p.id.startsWith('street-lamp')).map((p) => p.obj);
+    const lamps = buildStreetProps(plan, null).filter((p) => p.id.startsWith('street-lamp')).map((p) => p.obj);
     const isGlass = (m: Mesh) => '#' + (m.material as MeshBasicMaterial).color.getHexString() === LANTERN_GLASS;
     const unlit = () => lamps.flatMap((lamp) => meshes(lamp).filter((m) => m.material instanceof MeshBasicMaterial));
     const lit = () => unlit().filter((m) => !isGlass(m))
@@ -78,16 +80,16 @@ describe('street props', () => {
   });
 
   it('follows the floor size', () => {
-    showFloor(17, 13);
-    const byId = new Map(buildStreetProps(null).map((p) => [p.id, p.obj.position]));
-    expect(byId.get('street-lamp-1')?.x).toBeCloseTo(shownPlan().w + 2.3);
-    expect(byId.get('street-bench-0')?.z).toBeCloseTo(shownPlan().d + 0.9);
-    expect(byId.get('street-bicycle')?.z).toBeCloseTo(shownPlan().d + 0.92);
+    plan = homeFloor(17, 13);
+    const byId = new Map(buildStreetProps(plan, null).map((p) => [p.id, p.obj.position]));
+    expect(byId.get('street-lamp-1')?.x).toBeCloseTo(plan.w + 2.3);
+    expect(byId.get('street-bench-0')?.z).toBeCloseTo(plan.d + 0.9);
+    expect(byId.get('street-bicycle')?.z).toBeCloseTo(plan.d + 0.92);
   });
 
   it('copies the set’s models, lights the lamps and sets out five planters', () => {
     const set = { props: new Map<string, Object3D>(['lamp', 'bench', 'board', 'bicycle', 'postbox', 'plant'].map((n) => [n, model(n, n === 'lamp' ? 3 : 1)])) };
-    const props = buildStreetProps(set);
+    const props = buildStreetProps(plan, set);
     expect(props).toHaveLength(12);
     expect(props[6]?.id).toBe('street-postbox');
     const lamp = props[1]!.obj;

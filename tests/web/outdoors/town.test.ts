@@ -3,7 +3,7 @@
 // what a rebuild keeps and frees.
 import { emptyMakerCaches } from '../../../web/toolkit/caches';
 import type { LookId } from '../../../web/data/types';
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Color, OrthographicCamera, Skeleton, type Object3D } from 'three';
 import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W } from '../../../web/floor/plan';
 import { ROAD_Y } from '../../../web/outdoors/levels';
@@ -15,8 +15,10 @@ import type { ModelSet } from '../../../web/toolkit/models';
 import { FakeRenderer } from '../scene/scene-fakes';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { townModels, villageSet } from './support/town-models';
-import { shownPlan } from '../../../web/floor/shown-plan';
-import { showFloor } from '../floor/support';
+import { homeFloor } from '../floor/support';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -28,10 +30,12 @@ beforeAll(() => {
   restore = useNodeCanvas();
 });
 afterAll(() => restore());
+beforeEach(() => {
+  plan = homeFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
+});
 afterEach(() => {
   look = 'soft-clay';
   emptyMakerCaches();
-  showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D);
   vi.restoreAllMocks();
 });
 
@@ -46,7 +50,7 @@ const ROWS: [number, number, number, number, number, number, boolean][] = [
 function built(look: LookName, models: ModelSet | null): Town {
   emptyMakerCaches();
   const town = new Town();
-  town.build(look, '#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
+  town.build(plan, look, '#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
   return town;
 }
 
@@ -236,16 +240,16 @@ describe('rebuilds', () => {
     const renderer = new FakeRenderer({ createElement: () => ({}) } as unknown as Document);
     town.render(renderer, new OrthographicCamera());
     const standing = { group: town.town, folk: town.folk.map((f) => f.figure), textures: renderer.info.memory.textures };
-    const again = () => town.build(look, '#b7aba2', '#ecdccb', models, models.shoppers);
+    const again = () => town.build(plan, look, '#b7aba2', '#ecdccb', models, models.shoppers);
     again();
     town.render(renderer, new OrthographicCamera());
     expect({ group: town.town, folk: town.folk.map((f) => f.figure), textures: renderer.info.memory.textures }).toEqual(standing);
     expect(town.town).toBe(standing.group);
     const changes: [string, () => void][] = [
-      ['a deeper shop', () => showFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D + 2)],
+      ['a deeper shop', () => { plan = homeFloor(DEFAULT_FLOOR_W, DEFAULT_FLOOR_D + 2); }],
       ['the other look', () => { look = 'soft-clay'; }],
-      ['another model set', () => town.build(look, '#b7aba2', '#ecdccb', villageSet(3), null)],
-      ['another haze', () => town.build(look, '#b7aba2', '#ffffff', models, models.shoppers)],
+      ['another model set', () => town.build(plan, look, '#b7aba2', '#ecdccb', villageSet(3), null)],
+      ['another haze', () => town.build(plan, look, '#b7aba2', '#ffffff', models, models.shoppers)],
     ];
     for (const [name, change] of changes) {
       const before = town.town;
@@ -263,14 +267,14 @@ describe('rebuilds', () => {
     const town = new Town();
     const dusk = new Color(0.5, 0.4, 0.8);
     town.tint(dusk);
-    town.build(look, '#b7aba2', '#ecdccb', models, models.shoppers);
+    town.build(plan, look, '#b7aba2', '#ecdccb', models, models.shoppers);
     const freed = vi.spyOn(Skeleton.prototype, 'dispose');
     const templateGeometry = (models.props.get('house-1')!.children[0] as unknown as { geometry: { addEventListener(t: string, f: () => void): void } }).geometry;
     const templateFreed = vi.fn();
     templateGeometry.addEventListener('dispose', templateFreed);
     // a wider shop: the town is made again round it
-    showFloor(DEFAULT_FLOOR_W + 2, DEFAULT_FLOOR_D);
-    town.build(look, '#b7aba2', '#ecdccb', models, models.shoppers);
+    plan = homeFloor(DEFAULT_FLOOR_W + 2, DEFAULT_FLOOR_D);
+    town.build(plan, look, '#b7aba2', '#ecdccb', models, models.shoppers);
     expect(freed).toHaveBeenCalledTimes(4);
     expect(templateFreed).not.toHaveBeenCalled();
     const times = (hex: string) => '#' + new Color(hex).multiply(dusk).getHexString();
@@ -288,8 +292,8 @@ describe('rebuilds', () => {
       const counts: string[] = [];
       for (let i = 0; i < 21; i++) {
         // each build on a shop of another width, so each makes the town again
-        showFloor(DEFAULT_FLOOR_W + (i % 2), DEFAULT_FLOOR_D);
-        town.build(look, '#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
+        plan = homeFloor(DEFAULT_FLOOR_W + (i % 2), DEFAULT_FLOOR_D);
+        town.build(plan, look, '#b7aba2', '#ecdccb', models, models?.shoppers ?? null);
         town.render(renderer, camera);
         counts.push(JSON.stringify(renderer.info.memory));
       }

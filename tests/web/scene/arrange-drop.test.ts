@@ -13,7 +13,10 @@ import { ShopScene } from '../../../web/scene/shop-scene';
 import { freshShop, restoreSeams } from '../floor/support';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { rig, stillPageSeams } from './scene-fakes';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { Arrangement } from '../../../web/floor/floor-plan';
+
+/** The store's arrangement as the start-up would load it, handed to each scene. */
+let arrangement: Arrangement;
 
 const W = 1600;
 const H = 800;
@@ -21,7 +24,7 @@ let restore = () => {};
 let restoreCanvas = () => {};
 
 beforeEach(() => {
-  freshShop();
+  arrangement = freshShop().arrangement;
   vi.useFakeTimers();
   restore = installSeams({
     ...stillPageSeams(), clock: { now: () => 1_800_000_000_000, perf: () => 1000 }, storage: new MemoryStorage(),
@@ -40,14 +43,14 @@ it('the new arrivals rail is refused outside and on another piece, and lands on 
   const r = rig();
   r.parts.buildShop = buildShop;
   const told: ({ note: string } | null)[] = [];
-  const s = new ShopScene(r.stage, { onActivity: () => {}, onSelect: () => {}, onPicked: (i) => told.push(i as { note: string } | null) }, r.parts);
+  const s = new ShopScene(r.stage, { onActivity: () => {}, onSelect: () => {}, onPicked: (i) => told.push(i as { note: string } | null) }, r.parts, { arrangement });
   const staff = installStaff(s);
   const part = installArrange(s);
   s.renderer.domElement.getBoundingClientRect = () => ({ left: 0, top: 0, width: W, height: H, right: W, bottom: H, x: 0, y: 0 }) as DOMRect;
   await vi.advanceTimersByTimeAsync(1000);
   // the camera straight above the floor's middle: a ground point is where the pointer presses it
-  s.controls.target.set(shownPlan().w / 2, 0, shownPlan().d / 2);
-  s.camera.position.set(shownPlan().w / 2, 60, shownPlan().d / 2 + 0.001);
+  s.controls.target.set(s.plan.w / 2, 0, s.plan.d / 2);
+  s.camera.position.set(s.plan.w / 2, 60, s.plan.d / 2 + 0.001);
   s.camera.lookAt(s.controls.target);
   s.camera.updateMatrixWorld(true);
   s.controls.update();
@@ -74,7 +77,7 @@ it('the new arrivals rail is refused outside and on another piece, and lands on 
   };
   const home = mid();
   const cases: [string, number, number, string | null][] = [
-    ['the pavement at the front right', shownPlan().w + 1, shownPlan().d + 0.8, 'This one belongs inside the shop, so it went back to its place.'],
+    ['the pavement at the front right', s.plan.w + 1, s.plan.d + 0.8, 'This one belongs inside the shop, so it went back to its place.'],
     ['the display table', table.x, table.z, 'Something already stands there, so it went back to its place.'],
   ];
   for (const [, x, z, words] of cases) {

@@ -31,7 +31,10 @@ import { freshShop, restoreSeams } from '../floor/support';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { rig, stillPageSeams, type Rig } from './scene-fakes';
 import { visitor } from './support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { Arrangement } from '../../../web/floor/floor-plan';
+
+/** The store's arrangement as the start-up would load it, handed to each scene. */
+let arrangement: Arrangement;
 
 const W = 1600;
 const H = 800;
@@ -64,7 +67,7 @@ function row(id: string, kind: AccessoryRow['kind'], h = 0.6): AccessoryRow {
 const ROWS = [row('test-crate', 'floor'), row('test-bench', 'street'), row('test-rug', 'floor', 0.04), row('test-clock', 'back')];
 
 beforeEach(() => {
-  freshShop();
+  arrangement = freshShop().arrangement;
   vi.useFakeTimers();
   perf = 1000;
   told.picked = [];
@@ -98,7 +101,7 @@ async function scene(): Promise<{ s: ShopScene; part: ArrangePart }> {
     onActivity: () => {}, onSelect: () => {},
     onPicked: (info) => told.picked.push(info),
     onLevel: (level) => told.levels.push(level),
-  }, r.parts);
+  }, r.parts, { arrangement });
   const staff = installStaff(s);
   const part = installArrange(s);
   open.push({ s, part, dispose: () => [part, staff, s].forEach((d) => d.dispose()) });
@@ -110,8 +113,8 @@ async function scene(): Promise<{ s: ShopScene; part: ArrangePart }> {
 
 /** The camera straight above the floor's middle. */
 function lookDown(s: ShopScene): void {
-  s.controls.target.set(shownPlan().w / 2, 0, shownPlan().d / 2);
-  s.camera.position.set(shownPlan().w / 2, 60, shownPlan().d / 2 + 0.001);
+  s.controls.target.set(s.plan.w / 2, 0, s.plan.d / 2);
+  s.camera.position.set(s.plan.w / 2, 60, s.plan.d / 2 + 0.001);
   s.camera.lookAt(s.controls.target);
   s.camera.updateMatrixWorld(true);
   s.controls.update();
@@ -158,7 +161,7 @@ describe('arrange mode', () => {
     const { s, part } = await scene();
     arrange(s, true);
     const rack = s.shop!.pieces[RACK]!;
-    const home = piecePose(shownPlan(), RACK);
+    const home = piecePose(s.plan, RACK);
     // beside its turn mark, which would turn it
     part.mode.grab(at(s, home.x, home.z + 0.5));
     expect(part.mode.held?.target.index).toBe(RACK);
@@ -166,12 +169,12 @@ describe('arrange mode', () => {
     expect([rack.position.x, rack.position.z]).toEqual([home.x + 1.25, home.z + 0.5]);
     expect(drawnParts(s, rack)).toBe(0);
 
-    const table = piecePose(shownPlan(), TABLE);
+    const table = piecePose(s.plan, TABLE);
     part.mode.drag(at(s, table.x, table.z + 0.5));
     part.mode.drop();
-    const tableTiles = new Set(pieceTilesAt(shownPlan(), TABLE, table.x, table.z).map((t) => t.join()));
-    const pose = piecePose(shownPlan(), RACK);
-    expect(pieceTilesAt(shownPlan(), RACK, pose.x, pose.z).some((t) => tableTiles.has(t.join()))).toBe(false);
+    const tableTiles = new Set(pieceTilesAt(s.plan, TABLE, table.x, table.z).map((t) => t.join()));
+    const pose = piecePose(s.plan, RACK);
+    expect(pieceTilesAt(s.plan, RACK, pose.x, pose.z).some((t) => tableTiles.has(t.join()))).toBe(false);
     expect([rack.position.x, rack.position.z]).toEqual([pose.x, pose.z]);
     expect(Math.hypot(pose.x - table.x, pose.z - table.z)).toBeLessThan(4);
     s.draw();
@@ -181,8 +184,8 @@ describe('arrange mode', () => {
   it("a rack dropped on an assistant's post moves that assistant within 4 m", async () => {
     const { s, part } = await scene();
     arrange(s, true);
-    const post = staffPost(shownPlan(), 2);
-    const home = piecePose(shownPlan(), RACK);
+    const post = staffPost(s.plan, 2);
+    const home = piecePose(s.plan, RACK);
     part.mode.grab(at(s, home.x, home.z + 0.5));
     expect(part.mode.held?.target.index).toBe(RACK);
     part.mode.drag(at(s, post.x, post.z + 0.5));
@@ -190,7 +193,7 @@ describe('arrange mode', () => {
     expect(covered.containsPoint(new Vector3(post.x, 0.3, post.z))).toBe(true);
     part.mode.drop();
     const rackBox = modelBox(s.shop!.pieces[RACK]!.children[0]);
-    const now = staffPost(shownPlan(), 2);
+    const now = staffPost(s.plan, 2);
     const inside = now.x > rackBox.min.x + 0.05 && now.x < rackBox.max.x - 0.05 && now.z > rackBox.min.z + 0.05 && now.z < rackBox.max.z - 0.05;
     expect(inside).toBe(false);
     expect(Math.hypot(now.x - post.x, now.z - post.z)).toBeGreaterThan(0);
@@ -209,7 +212,7 @@ describe('arrange mode', () => {
     dragAlong(s, part, [[from.x, from.z], [to.x, to.z]]);
     const now = middle(a);
     const size = thingBox(a).getSize(new Vector3());
-    expect(isOutdoorFree(a.id, now.x, now.z, size.x, size.z)).toBe(true);
+    expect(isOutdoorFree(s.plan, a.id, now.x, now.z, size.x, size.z)).toBe(true);
     expect(Math.hypot(now.x - to.x, now.z - to.z)).toBeGreaterThan(0.1);
   });
 
@@ -226,7 +229,7 @@ describe('arrange mode', () => {
     const van = s.shop!.loose.find((t) => t.outdoor)!;
     van.kerb = true;
     part.mode.turn({ index: -1, staff: false, loose: van, holder: van.holder });
-    expect(thingOffset(shownPlan(), van.id).turns).toBe(0);
+    expect(thingOffset(s.plan, van.id).turns).toBe(0);
   });
 
   it("a build keeps the mode: the new shop's marks and the new assistants' marks show", async () => {
@@ -252,7 +255,7 @@ describe('arrange mode', () => {
     part.mode.setPicked({ index: PLANT, staff: false, loose: null, holder: upPlant });
     expect(part.mode.describe(part.mode.picked!).carry).toBe('up');
     carryPicked(s);
-    expect([pieceFloor(shownPlan(), PLANT), s.level, part.mode.picked?.index]).toEqual([1, 1, PLANT]);
+    expect([pieceFloor(s.plan, PLANT), s.level, part.mode.picked?.index]).toEqual([1, 1, PLANT]);
     expect(upPlant.position.y).toBeCloseTo(UPSTAIRS_Y + (PIECES[PLANT].y ?? 0));
     expect(told.picked.at(-1)).toMatchObject({ name: 'Potted plant', carry: 'down' });
   });
@@ -278,13 +281,13 @@ describe('floors and building works', () => {
     const { s } = await scene();
     expect(s.view).toBeCloseTo(8.2, 6);
     // the stair bay's column and four strips: 19 wide
-    addUpstairs(shownPlan());
-    for (let i = 0; i < 4; i++) grow(shownPlan(), 'wide');
-    expect(shownPlan().w).toBe(19);
+    addUpstairs(s.plan);
+    for (let i = 0; i < 4; i++) grow(s.plan, 'wide');
+    expect(s.plan.w).toBe(19);
     await done(s.build(s.look));
     expect(s.view).toBeCloseTo(11.13, 2);
     expect(s.wide).toBeCloseTo(1.25 * s.view, 6);
-    expect(s.controls.target.x).toBeCloseTo(shownPlan().w / 2, 6);
+    expect(s.controls.target.x).toBeCloseTo(s.plan.w / 2, 6);
   });
 
   it('narrowing lands a shopper in the strip inside facing +z; a leaver keeps leaving', async () => {
@@ -302,7 +305,7 @@ describe('floors and building works', () => {
     leaver.path = [{ x: 13, z: 3.5, floor: 0 }, { x: 0.5, z: 9.5, floor: 0 }];
     expect(await done(unbuild_(s, 'tiles-wide'))).toBe(true);
     const p = stayer.root.position;
-    expect(p.x).toBeLessThanOrEqual(shownPlan().w - 0.6);
+    expect(p.x).toBeLessThanOrEqual(s.plan.w - 0.6);
     expect(stayer.root.rotation.y).toBeCloseTo(0, 6);
     expect(leaver.leaving).toBe(true);
     expect(leaver.path.at(-1)).toMatchObject({ x: 0.5, z: 9.5 });
@@ -317,24 +320,24 @@ describe('floors and building works', () => {
     await done(addAccessory(s, 'test-crate'));
     part.mode.setPicked({ index: PLANT, staff: false, loose: null, holder: s.shop!.pieces[PLANT]! });
     carryPicked(s);
-    expect([pieceFloor(shownPlan(), PLANT), thingFloor(shownPlan(), 'acc-2')]).toEqual([1, 1]);
+    expect([pieceFloor(s.plan, PLANT), thingFloor(s.plan, 'acc-2')]).toEqual([1, 1]);
     expect(await done(unbuild_(s, 'upstairs'))).toBe(true);
-    expect([hasUpstairs(shownPlan()), s.level, pieceFloor(shownPlan(), PLANT), thingFloor(shownPlan(), 'acc-2')]).toEqual([false, 0, 0, 0]);
+    expect([hasUpstairs(s.plan), s.level, pieceFloor(s.plan, PLANT), thingFloor(s.plan, 'acc-2')]).toEqual([false, 0, 0, 0]);
     expect(s.shop!.pieces[PLANT]).toBeDefined();
     for (const id of ['acc-1', 'acc-2']) {
       const m = middle(thing(s, id));
-      expect(m.x).toBeLessThan(shownPlan().w);
-      expect(m.z).toBeLessThan(shownPlan().d);
+      expect(m.x).toBeLessThan(s.plan.w);
+      expect(m.z).toBeLessThan(s.plan.d);
     }
   });
 
   it('building the upper floor twice: the second call is refused', async () => {
     const { s } = await scene();
     expect(await done(build_(s, 'upstairs'))).toBe(true);
-    const w = shownPlan().w;
+    const w = s.plan.w;
     expect(canBuild(s, 'upstairs')).toBe(false);
     expect(await done(build_(s, 'upstairs'))).toBe(false);
-    expect(shownPlan().w).toBe(w);
+    expect(s.plan.w).toBe(w);
   });
 
   it("the works' rows say what each does and how it comes out again", async () => {
@@ -359,7 +362,7 @@ describe('accessories', () => {
     const { s } = await scene();
     await done(addAccessory(s, 'test-crate'));
     await done(addAccessory(s, 'test-crate'));
-    removeThing(shownPlan(), 'acc-1');
+    removeThing(s.plan, 'acc-1');
     await done(addAccessory(s, 'test-crate'));
     expect(s.shop!.loose.filter((t) => t.id.startsWith('acc-')).map((t) => t.id)).toEqual(['acc-2', 'acc-3']);
     await done(addAccessory(s, 'test-bench'));
@@ -376,7 +379,7 @@ describe('accessories', () => {
     setLevel(s, 1);
     const point = await done(addAccessory(s, 'test-crate', true));
     expect(point).not.toBeNull();
-    expect(thingFloor(shownPlan(), 'acc-1')).toBe(1);
+    expect(thingFloor(s.plan, 'acc-1')).toBe(1);
     const held = thing(s, 'acc-1').holder;
     expect(held.visible).toBe(false);
     part.accessories.land();

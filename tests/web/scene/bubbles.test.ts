@@ -4,6 +4,7 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { bubbleScale, SpeechBubbles, type BubbleView } from '../../../web/scene/bubbles';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { FakeFigure, visitor } from './support';
+import { homeFloor } from '../floor/support';
 import { AgentPlaces } from '../../../web/scene/agent-places';
 
 /** The look these tests build in (the default). */
@@ -30,8 +31,10 @@ function view(agents: ShopperAgent[], extra: Partial<BubbleView> = {}): BubbleVi
   };
 }
 
+const home = homeFloor();
+
 function agent(extra: Parameters<typeof visitor>[0] = {}): ShopperAgent {
-  const a = new ShopperAgent(visitor(extra), new FakeFigure(), new AgentPlaces());
+  const a = new ShopperAgent(visitor(extra), new FakeFigure(), new AgentPlaces(() => home));
   a.place(2, 2, { x: 2, z: 3 });
   return a;
 }

@@ -15,17 +15,19 @@ import { DOOR_Z, type Point } from '../../../web/floor/plan';
 import { freshShop, restoreSeams } from '../floor/support';
 import type { Visitor } from '../../../web/data/types';
 import { event, FakeFigure, runner, visitor } from './support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The places this file's agents share, as one scene's world holds them. */
-let places = new AgentPlaces<ShopperAgent>();
+let places = new AgentPlaces<ShopperAgent>(() => plan);
 
 let restoreRandom: () => void = () => {};
 
 beforeEach(() => {
-  freshShop();
+  plan = freshShop();
   restoreRandom = installSeams({ random: () => 0.5 });
-  places = new AgentPlaces<ShopperAgent>();
+  places = new AgentPlaces<ShopperAgent>(() => plan);
 });
 
 afterEach(() => {
@@ -53,7 +55,7 @@ function crowdOf(shoppers: ShopperAgent[], staff: ShopperAgent[] = [], extra: Pa
     armchairs: () => [],
     seatsOff: () => false,
     look: () => 'soft-clay',
-    plan: () => shownPlan(),
+    plan: () => plan,
     ...extra,
   };
   return { crowd: new Crowd(host), clock };
@@ -203,7 +205,7 @@ describe('keeping apart', () => {
   it('a neighbour 0.3 m from the selected shopper eases out to 0.8 m within 1.2 s', () => {
     const chosen = figure('standing', { x: 6, z: 7 });
     const near = figure('standing', { x: 6.3, z: 7 });
-    expect(isFreeSpot(shownPlan(), 7.3, 7)).toBe(true);
+    expect(isFreeSpot(plan, 7.3, 7)).toBe(true);
     const { crowd, clock } = crowdOf([chosen, near]);
     const run = runner(() => [chosen, near]);
     crowd.makeRoom(chosen);
@@ -260,12 +262,12 @@ describe('seats', () => {
 
   /** An armchair in open floor whose both fronts are free spots and far from the counter line. */
   function openSpot(): Point {
-    const line = counterQueue(shownPlan());
+    const line = counterQueue(plan);
     for (let x = 2.5; x < 12; x += 0.5) {
-      for (let z = 2; z < shownPlan().d - 2; z += 0.5) {
+      for (let z = 2; z < plan.d - 2; z += 0.5) {
         const fronts = [x - 0.256, x + 0.256].map((fx) => ({ x: fx, z: z + 0.66 }));
-        const free = fronts.every((f) => isFreeSpot(shownPlan(), f.x, f.z) && line.every((q) => Math.hypot(q.x - f.x, q.z - f.z) >= 0.7));
-        if (free && isFreeSpot(shownPlan(), x, z)) return { x, z };
+        const free = fronts.every((f) => isFreeSpot(plan, f.x, f.z) && line.every((q) => Math.hypot(q.x - f.x, q.z - f.z) >= 0.7));
+        if (free && isFreeSpot(plan, x, z)) return { x, z };
       }
     }
     throw new Error('no open floor');
@@ -288,11 +290,11 @@ describe('seats', () => {
 
   it.each([
     { where: 'armchair upstairs', place: (at: Point) => ({ chairs: [chair(at.x, at.z, 1)], off: false }) },
-    { where: 'front at a wall', place: (at: Point) => ({ chairs: [chair(at.x, shownPlan().d - 0.3)], off: false }) },
+    { where: 'front at a wall', place: (at: Point) => ({ chairs: [chair(at.x, plan.d - 0.3)], off: false }) },
     {
       where: 'front within 0.7 m of the counter line',
       place: () => {
-        const q = counterQueue(shownPlan())[0];
+        const q = counterQueue(plan)[0];
         return { chairs: [chair(q.x, q.z - 0.66)], off: false };
       },
     },

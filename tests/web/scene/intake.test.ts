@@ -17,9 +17,12 @@ import { sceneEvents } from '../../../web/main/scene-events';
 import { freshShop, restoreSeams } from '../floor/support';
 import { FakeScheduler } from '../support/fake-scheduler';
 import { event, FakeFigure, visitor } from './support';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The places this file's agents share, as one scene's world holds them. */
-let places = new AgentPlaces<ShopperAgent>();
+let places = new AgentPlaces<ShopperAgent>(() => plan);
 
 interface Shop extends IntakeHost, CelebrationHost {
   people: Map<string, ShopperAgent>;
@@ -80,8 +83,8 @@ let intake: EventIntake;
 let restore: () => void = () => {};
 
 beforeEach(() => {
-  freshShop();
-  places = new AgentPlaces<ShopperAgent>();
+  plan = freshShop();
+  places = new AgentPlaces<ShopperAgent>(() => plan);
   intake = new EventIntake();
   liveStats.setStore(`intake-${Math.random()}`);
   restore = installSeams({ random: () => 0.5 });

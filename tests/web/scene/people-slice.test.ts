@@ -5,13 +5,16 @@ import { stepShoppers } from '../../../web/scene/people-slice';
 import { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { freshShop, restoreSeams } from '../floor/support';
 import { event, FakeFigure, visitor } from './support';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The places this file's agents share, as one scene's world holds them. */
-let places = new AgentPlaces<ShopperAgent>();
+let places = new AgentPlaces<ShopperAgent>(() => plan);
 
 beforeEach(() => {
-  freshShop();
-  places = new AgentPlaces<ShopperAgent>();
+  plan = freshShop();
+  places = new AgentPlaces<ShopperAgent>(() => plan);
 });
 afterAll(restoreSeams);
 

@@ -203,7 +203,7 @@ export function rig(held = false): Rig {
         return null;
       },
     },
-    buildShop: (_built, _models, displays) => {
+    buildShop: (_built, _plan, _models, displays) => {
       const s = fakeShop(displays);
       shops.push(s);
       return s;

@@ -14,7 +14,10 @@ import type { ShopperAgent } from '../../../web/scene/shopper-agent';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, type Rig } from './scene-fakes';
 import { visitor } from './support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+/** The store's plan as the start-up would load it; each scene is handed its arrangement. */
+let plan: FloorPlan;
 
 
 const W = 1600;
@@ -25,7 +28,7 @@ let restore: () => void = () => {};
 let scenes: { scene: ShopScene; dispose(): void }[] = [];
 
 beforeEach(() => {
-  freshShop();
+  plan = freshShop();
   vi.useFakeTimers();
   perf = 1000;
   restore = installSeams({
@@ -59,7 +62,7 @@ async function open(extra: Partial<SceneEvents> = {}): Promise<{ s: ShopScene; t
     onDelight: (k) => told.delights.push(k),
     onSign: () => void (told.signs += 1),
     ...extra,
-  }, r.parts);
+  }, r.parts, { arrangement: plan.arrangement });
   const features = installSceneFeatures(s);
   scenes.push({ scene: s, dispose: () => [features, s].forEach((d) => d.dispose()) });
   s.renderer.domElement.getBoundingClientRect = () => ({ left: 0, top: 0, width: W, height: H, right: W, bottom: H, x: 0, y: 0 }) as DOMRect;
@@ -217,7 +220,7 @@ describe('hover', () => {
 describe('following', () => {
   it('a shopper upstairs shows the upper floor; a drag of 6 px ends the follow', async () => {
     // a shop with its upper floor
-    addUpstairs(shownPlan());
+    addUpstairs(plan);
     const build = r.parts.buildShop;
     r.parts.buildShop = (...args) => ({ ...build(...args), upper: new Group() });
     const { s, told } = await open();

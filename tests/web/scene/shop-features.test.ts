@@ -13,6 +13,10 @@ import { cardBox, type CardBox } from '../../../web/scene/bubbles';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, withCounter, type Rig } from './scene-fakes';
 import { event, visitor } from './support';
+import type { Arrangement } from '../../../web/floor/floor-plan';
+
+/** The store's arrangement as the start-up would load it, handed to each scene. */
+let arrangement: Arrangement;
 
 let restore: () => void = () => {};
 let scenes: ShopScene[] = [];
@@ -24,7 +28,7 @@ const shopExtras = (s: ShopScene): Installed => installed.get(s)!;
 
 /** A scene with the assistants, the intake and the bubbles installed, as the start-up installs them. */
 function make(ev: Partial<SceneEvents> = {}): ShopScene {
-  const s = new ShopScene(r.stage, { onActivity: vi.fn(), onSelect: vi.fn(), ...ev }, r.parts);
+  const s = new ShopScene(r.stage, { onActivity: vi.fn(), onSelect: vi.fn(), ...ev }, r.parts, { arrangement });
   const staff = installStaff(s);
   const intake = installIntake(s);
   const bubbles = installBubbles(s);
@@ -37,7 +41,7 @@ function make(ev: Partial<SceneEvents> = {}): ShopScene {
 }
 
 beforeEach(() => {
-  freshShop();
+  arrangement = freshShop().arrangement;
   vi.useFakeTimers();
   calm = false;
   restore = installSeams({

@@ -10,7 +10,8 @@ import { makePageEvents } from '../../../web/features/page-events';
 import { makePageRequests, type PageRequestDesk } from '../../../web/features/page-requests';
 import { installWorld } from '../../../web/features/world';
 import { bagKindsInWear, type StoreIdentity } from '../../../web/toolkit/identity';
-import { stairEnd } from '../../../web/floor/occupancy';
+import { homeArrangement, type FloorPlan } from '../../../web/floor/floor-plan';
+import { makeFloorPlan, stairEnd } from '../../../web/floor/occupancy';
 import { fitCamera, squaredAngles } from '../../../web/scene/camera-fit';
 import { COIN_COUNT } from '../../../web/scene/coins';
 import type { Backdrop } from '../../../web/scene/backdrop';
@@ -22,7 +23,6 @@ import type { ModelSet, PersonModel } from '../../../web/toolkit/models';
 import { BlockFigure } from '../../../web/toolkit/block-figure';
 import { stillPageSeams, NO_MODELS, rig, type Rig } from './scene-fakes';
 import { event, visitor } from './support';
-import { shownPlan } from '../../../web/floor/shown-plan';
 
 /** The look these tests build in (the default). */
 const look: LookId = 'soft-clay';
@@ -121,7 +121,8 @@ describe('layers', () => {
     const solid = new Mesh();
     const light = new PointLight();
     root.add(solid, light);
-    const s = r.parts.buildShop({ ...makeBuildContext('soft-clay', 'fashion', DEFAULT_IDENTITY, false), scheme: SCHEME_SOFT_CLAY });
+    const made = makeBuildContext('soft-clay', 'fashion', DEFAULT_IDENTITY, false);
+    const s = r.parts.buildShop({ ...made, scheme: SCHEME_SOFT_CLAY }, makeFloorPlan(made));
     setLayers(s.root, 1);
     setLayers(root, 2);
     expect(s.root.children.map((c) => c.layers.mask).slice(0, 3)).toEqual([mask(1), mask(3), mask(3)]);
@@ -453,7 +454,7 @@ describe('building', () => {
     s.selected = leaving;
     s.following = standing;
     await s.build('soft-clay');
-    const foot = stairEnd(shownPlan(), false);
+    const foot = stairEnd(s.plan, false);
     const moved = s.people.get(onStairs.visitor.id)!;
     expect(moved).not.toBe(onStairs);
     expect([moved.root.position.x, moved.root.position.y, moved.root.position.z, moved.floor]).toEqual([foot.x, 0, foot.z, 0]);
@@ -489,6 +490,28 @@ describe('the world', () => {
     expect([a.world.places.takenSpots.size, a.world.places.heldPlaces.size, a.world.displays.catGround()]).toEqual([0, 0, null]);
     b.dispose();
     await other.win.happyDOM.close();
+  });
+
+  it('starts on the arrangement it is given, hands each build its plan, and its shoppers walk the newest one', async () => {
+    const handed: FloorPlan[] = [];
+    const build = r.parts.buildShop;
+    r.parts.buildShop = (built, plan, ...rest) => {
+      handed.push(plan);
+      return build(built, plan, ...rest);
+    };
+    const stored = homeArrangement(16, 12);
+    const s = new ShopScene(r.stage, events(), r.parts, { arrangement: stored });
+    scenes.push(s);
+    await settle();
+    const walker = s.person(visitor());
+    const first = s.plan;
+    expect([first.arrangement === stored, first.w, first.d, handed.length, handed[0] === first]).toEqual([true, 16, 12, 1, true]);
+    expect(walker.places.plan).toBe(first);
+    await s.build('village');
+    await settle();
+    expect(s.plan).not.toBe(first);
+    expect([s.plan.arrangement === stored, s.plan.look, handed.length, handed[1] === s.plan]).toEqual([true, 'village', 2, true]);
+    expect(walker.places.plan).toBe(s.plan);
   });
 });
 

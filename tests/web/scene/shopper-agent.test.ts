@@ -9,10 +9,12 @@ import { BlockFigure } from '../../../web/toolkit/block-figure';
 import { freshShop, restoreSeams } from '../floor/support';
 import { useNodeCanvas } from '../toolkit/support/node-canvas';
 import { event, FakeFigure, runner, visitor } from './support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The places this file's agents share, as one scene's world holds them. */
-let places = new AgentPlaces<ShopperAgent>();
+let places = new AgentPlaces<ShopperAgent>(() => plan);
 
 let agents: ShopperAgent[] = [];
 let restoreRandom: () => void = () => {};
@@ -28,8 +30,8 @@ const fig = (a: ShopperAgent): FakeFigure => a.figure as FakeFigure;
 const end = (a: ShopperAgent) => a.path[a.path.length - 1];
 
 beforeEach(() => {
-  freshShop();
-  places = new AgentPlaces<ShopperAgent>();
+  plan = freshShop();
+  places = new AgentPlaces<ShopperAgent>(() => plan);
   agents = [];
   randomValue = 0.1;
   restoreRandom = installSeams({ random: () => randomValue });
@@ -108,12 +110,12 @@ describe('shopper agent scenarios at 0.1 s slices', () => {
       expect(places[t].x).toBeCloseTo(1.8 + 0.8 * t, 9);
       expect(places[t].z).toBeCloseTo(4.45 + (t % 2 === 1 ? 0.4 : 0), 9);
     });
-    expect(isFreeSpot(shownPlan(), 1.8 + 0.8 * 2, 4.45, 0)).toBe(false);
+    expect(isFreeSpot(plan, 1.8 + 0.8 * 2, 4.45, 0)).toBe(false);
     for (const p of places) {
-      expect(isFreeSpot(shownPlan(), p.x, p.z, 0)).toBe(true);
+      expect(isFreeSpot(plan, p.x, p.z, 0)).toBe(true);
       expect(Math.hypot(p.x - 1.8, p.z - 4.45)).toBeLessThanOrEqual(5.2);
-      expect(p.x).toBeLessThanOrEqual(shownPlan().w - 0.45);
-      expect(p.z).toBeLessThanOrEqual(shownPlan().d - 0.45);
+      expect(p.x).toBeLessThanOrEqual(plan.w - 0.45);
+      expect(p.z).toBeLessThanOrEqual(plan.d - 0.45);
     }
     places.forEach((p, i) => places.forEach((q, j) => {
       if (i < j) expect(Math.hypot(p.x - q.x, p.z - q.z)).toBeGreaterThanOrEqual(0.64);
@@ -138,7 +140,7 @@ describe('shopper agent scenarios at 0.1 s slices', () => {
   });
 
   it('fills the counter line and steps each shopper up within 1.5 s when the place ahead frees', () => {
-    const line = counterQueue(shownPlan());
+    const line = counterQueue(plan);
     expect(line.length).toBeGreaterThanOrEqual(3);
     const q = [0, 1, 2].map((k) => shopper({}, [9 - k * 0.6, 8]));
     const run = runner(() => agents);

@@ -9,10 +9,12 @@ import { STAFF, StaffAgent, type NoteSprite } from '../../../web/scene/staff';
 import { CALL_LABEL, COUNTER_PIECE, StaffCrew, type CrewHost } from '../../../web/scene/staff-crew';
 import { freshShop, restoreSeams } from '../floor/support';
 import { event, FakeFigure, visitor } from './support';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { FloorPlan } from '../../../web/floor/floor-plan';
+
+let plan: FloorPlan;
 
 /** The places this file's agents share, as one scene's world holds them. */
-let places = new AgentPlaces<ShopperAgent>();
+let places = new AgentPlaces<ShopperAgent>(() => plan);
 
 let restoreRandom: () => void = () => {};
 let rolls: number[] = [];
@@ -35,7 +37,7 @@ interface World extends CrewHost {
 function world(): World {
   const staff = STAFF.map((v, i) => {
     const s = new StaffAgent(v, new FakeFigure(), places);
-    const post = staffPost(shownPlan(), i);
+    const post = staffPost(plan, i);
     s.place(post.x, post.z, post.face);
     s.attachNote(note());
     return s;
@@ -49,6 +51,7 @@ function world(): World {
     now: 0,
     shoppers: () => w.people,
     reducedMotion: () => w.calm,
+    plan: () => plan,
     step(secs, each) {
       for (let i = 0; i < Math.round(secs / 0.1); i++) {
         w.now = Math.round((w.now + 0.1) * 1e6) / 1e6;
@@ -66,8 +69,8 @@ function world(): World {
 const poses = (s: StaffAgent): Set<string> => new Set((s.figure as FakeFigure).poses);
 
 beforeEach(() => {
-  freshShop();
-  places = new AgentPlaces<ShopperAgent>();
+  plan = freshShop();
+  places = new AgentPlaces<ShopperAgent>(() => plan);
   rolls = [];
   fallback = 0.5;
   restoreRandom = installSeams({ random: () => (rolls.length > 0 ? (rolls.shift() as number) : fallback) });
@@ -116,13 +119,13 @@ describe('shop assistants', () => {
   });
 
   it.each([
-    ['removed', () => shownPlan().arrangement.removed.add(`piece-${COUNTER_PIECE}`)],
-    ['carried upstairs', () => { addUpstairs(shownPlan()); setPieceUpstairs(shownPlan(), COUNTER_PIECE, true); }],
+    ['removed', () => plan.arrangement.removed.add(`piece-${COUNTER_PIECE}`)],
+    ['carried upstairs', () => { addUpstairs(plan); setPieceUpstairs(plan, COUNTER_PIECE, true); }],
   ])('with the counter %s nobody serves, drums or wipes', (_, change) => {
     change();
     const w = world();
     const buyer = new ShopperAgent(visitor(), new FakeFigure(), places);
-    const spot = stationSpec(shownPlan(), 'counter')!.spots[0];
+    const spot = stationSpec(plan, 'counter')!.spots[0];
     buyer.place(spot.x, spot.z, { x: spot.x, z: spot.z - 1 });
     buyer.current = event(buyer.visitor, 'checkout');
     w.people.push(buyer);
@@ -137,7 +140,7 @@ describe('shop assistants', () => {
   it('serves the customer at the counter from the post nearest to it', () => {
     const w = world();
     const buyer = new ShopperAgent(visitor(), new FakeFigure(), places);
-    const spot = stationSpec(shownPlan(), 'counter')!.spots[0];
+    const spot = stationSpec(plan, 'counter')!.spots[0];
     buyer.place(spot.x, spot.z, { x: spot.x, z: spot.z - 1 });
     buyer.current = event(buyer.visitor, 'order');
     w.people.push(buyer);
@@ -181,7 +184,7 @@ describe('shop assistants', () => {
     w.people.push(walker);
     const waved = new Set<number>();
     for (let i = 0; i < 3; i++) {
-      const p = staffPost(shownPlan(), i);
+      const p = staffPost(plan, i);
       walker.place(p.x, p.z + 1.2, { x: p.x, z: p.z });
       const before = w.staff.map((s) => s.waveUntil);
       w.step(0.1);
@@ -202,7 +205,7 @@ describe('shop assistants', () => {
     const s = w.staff[1];
     s.cheer(0);
     const walker = new ShopperAgent(visitor(), new FakeFigure(), places);
-    const p = staffPost(shownPlan(), 1);
+    const p = staffPost(plan, 1);
     walker.place(p.x, p.z + 1, p);
     w.people.push(walker);
     w.step(1);
@@ -258,7 +261,7 @@ describe('shop assistants', () => {
   it('finds the assistant whose post is nearest to a shopper', () => {
     const w = world();
     const a = new ShopperAgent(visitor(), new FakeFigure(), places);
-    const p = staffPost(shownPlan(), 1);
+    const p = staffPost(plan, 1);
     a.place(p.x + 0.3, p.z, p);
     expect(w.crew.staffNear(w, a)).toBe(1);
   });

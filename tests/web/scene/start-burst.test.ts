@@ -21,14 +21,17 @@ import { seededRandom } from '../../../web/toolkit/random';
 import { STATIONS } from '../../../web/floor/plan';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, withCounter, type Rig } from './scene-fakes';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { Arrangement } from '../../../web/floor/floor-plan';
+
+/** The store's arrangement as the start-up would load it, handed to each scene. */
+let arrangement: Arrangement;
 
 const T = 1_800_000_000_000;
 let restore: () => void = () => {};
 let r: Rig;
 
 beforeEach(() => {
-  freshShop();
+  arrangement = freshShop().arrangement;
   vi.useFakeTimers();
   restore = installSeams({
     ...stillPageSeams(),
@@ -103,11 +106,11 @@ function placedAway(s: ShopScene): ShopperAgent[] {
 }
 
 /** The stations' spots with two or more standing figures within half the separation. */
-function doubledSpots(figures: readonly ShopperAgent[]): string[] {
+function doubledSpots(s: ShopScene, figures: readonly ShopperAgent[]): string[] {
   const standing = figures.filter((a) => !a.walking && !a.onStairs);
   const out: string[] = [];
   for (const station of Object.keys(STATIONS)) {
-    const layout = stationSpec(shownPlan(), station);
+    const layout = stationSpec(s.plan, station);
     if (!layout || station === 'outside') continue;
     layout.spots.forEach((p, n) => {
       const on = standing.filter((a) => a.floor === (layout.floor ?? 0) && Math.hypot(a.root.position.x - p.x, a.root.position.z - p.z) < SEPARATION / 2);
@@ -125,7 +128,7 @@ const CASES = [
 
 describe('a start burst of arrivals', () => {
   it.each(CASES)('$what: $n shoppers file in, stand apart and keep their bubbles clear', async ({ n, events, whileBuilding }) => {
-    const s = new ShopScene(r.stage, { onActivity: vi.fn(), onSelect: vi.fn() }, r.parts);
+    const s = new ShopScene(r.stage, { onActivity: vi.fn(), onSelect: vi.fn() }, r.parts, { arrangement });
     const parts = [installStaff(s), installIntake(s), installBubbles(s)];
     const crowd = installCrowd(s);
     const bubbles = (parts[2] as ReturnType<typeof installBubbles>).bubbles;
@@ -203,7 +206,7 @@ describe('a start burst of arrivals', () => {
     expect(pairs).toEqual([]);
     // a shopper stands at one of its station's spots or at the waiting place it was handed, each spot holds one
     expect([...longAway]).toEqual([]);
-    expect(doubledSpots(still)).toEqual([]);
+    expect(doubledSpots(s, still)).toEqual([]);
     // no bubble ever covers another's
     expect(covered.map(([a, b]) => JSON.stringify([a, b]))).toEqual([]);
     crowd.dispose();

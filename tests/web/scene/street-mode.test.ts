@@ -18,7 +18,10 @@ import { setNight } from '../../../web/toolkit/night';
 import { LOOKS } from '../../../web/toolkit/looks';
 import { freshShop, restoreSeams } from '../floor/support';
 import { stillPageSeams, rig, type Rig } from './scene-fakes';
-import { shownPlan } from '../../../web/floor/shown-plan';
+import type { Arrangement } from '../../../web/floor/floor-plan';
+
+/** The store's arrangement as the start-up would load it, handed to each scene. */
+let arrangement: Arrangement;
 
 let r: Rig;
 let perf = 0;
@@ -27,7 +30,7 @@ let restore: () => void = () => {};
 let ends: (() => void)[] = [];
 
 beforeEach(() => {
-  freshShop();
+  arrangement = freshShop().arrangement;
   vi.useFakeTimers();
   perf = 1000;
   reduced = false;
@@ -57,7 +60,7 @@ const stores = (n: number, active = 0): StreetStore[] =>
   Array.from({ length: n }, (_, i) => ({ id: `s${i}.example`, name: `Store ${i}`, visitors: i, note: '', active: i === active }));
 
 async function open(picks: string[] = []): Promise<{ s: ShopScene; mode: StreetMode }> {
-  const s = new ShopScene(r.stage, { onActivity: () => {}, onSelect: () => {}, onStreetPick: (id) => picks.push(id) }, r.parts);
+  const s = new ShopScene(r.stage, { onActivity: () => {}, onSelect: () => {}, onStreetPick: (id) => picks.push(id) }, r.parts, { arrangement });
   const arrange = installArrange(s);
   const street = installStreet(s);
   ends.push(() => [street, arrange, s].forEach((d) => d.dispose()));
@@ -222,7 +225,7 @@ describe('flights', () => {
     showStreet(s, null);
     settle(s);
     const back = capture(rigOf(s));
-    expect(back.target.x).toBeCloseTo(shownPlan().w / 2, 6);
+    expect(back.target.x).toBeCloseTo(s.plan.w / 2, 6);
     expect(back.target.x).toBeGreaterThan(shop.target.x + 0.4);
     expect(back.view).toBeGreaterThan(shop.view);
     for (const k of ['radius', 'phi', 'theta', 'zoom'] as const) expect(back[k]).toBeCloseTo(shop[k], 6);

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, expect, it } from 'vitest';
 import { BoxGeometry, Group, Mesh, MeshStandardMaterial, type Object3D, Scene } from 'three';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { makeBuildContext } from '../../../web/floor/build-context';
+import { homeFloor } from '../floor/support';
 import { Thumbnails, type ThumbScene } from '../../../web/scene/thumbnails';
 import { World } from '../../../web/scene/world';
 import type { ModelSet } from '../../../web/toolkit/models';
@@ -43,7 +44,7 @@ it("the rail's picture shows the rail's model, not the stand-in board, though as
   };
   const scene = {
     renderer, scene: new Scene(), assets: null as ModelSet | null, built: makeBuildContext('soft-clay', 'fashion', { name: 'Bramble and Button' }, false),
-    draw: () => {}, ready: false, world: new World(),
+    draw: () => {}, ready: false, world: new World(() => homeFloor()),
   } as unknown as ThumbScene & { assets: ModelSet | null; ready: boolean };
   const thumbs = new Thumbnails(scene);
   const asked = thumbs.thumbnail('new-arrivals');

@@ -9,8 +9,7 @@ import {
   brassMaterial, lampGlowHeight, makeGlow, makeGlowPool, makeLights, makeOutdoorGlow, makeOutdoorPool,
   makeSoftShadow, makeWallLamp, nightFactor, nightTint, setLampGlow, } from '../../../web/toolkit';
 import { pixels, useNodeCanvas } from './support/node-canvas';
-import { shownPlan } from '../../../web/floor/shown-plan';
-import { showFloor } from '../floor/support';
+import { homeFloor } from '../floor/support';
 
 /** The look the file's makers are called with (their caches emptied with each switch). */
 let look: LookId = 'soft-clay';
@@ -40,10 +39,7 @@ describe('night amount and tint', () => {
 
 describe('lights', () => {
   it('aims the sun of a 16 × 12 floor at its middle', () => {
-    const [w, d] = [shownPlan().w, shownPlan().d];
-    showFloor(16, 12);
-    const [sky, sun, target] = makeLights(shownPlan().size());
-    showFloor(w, d);
+    const [sky, sun, target] = makeLights(homeFloor(16, 12).size());
     expect(sky).toBeInstanceOf(HemisphereLight);
     expect([sky.color.getHexString(), sky.groundColor.getHexString(), sky.intensity]).toEqual(['dfe8ff', 'f0c49e', 0.55]);
     expect(sun).toBeInstanceOf(DirectionalLight);

@@ -42,10 +42,10 @@ function partnerPorts(scene: FeatureContext<'rewards'>['scene']): PartnerPorts {
     taken: () => floorTaken(scene),
     heightOf: (thing) => heightOf(scene, thing),
     spots: () => shopperSpots(scene.plan),
-    isOffFloor,
+    isOffFloor: (x, z) => isOffFloor(scene.plan, x, z),
     move(thing, from, to) {
       const o = thingOffset(scene.plan, thing);
-      placeThing(thing, 'floor', from.x - o.dx, from.z - o.dz, to.x, to.z);
+      placeThing(scene.plan, thing, 'floor', from.x - o.dx, from.z - o.dz, to.x, to.z);
     },
     rebuild: () => scene.build(scene.look),
   };

@@ -15,7 +15,7 @@ function installShopFront({ scene }: FeatureContext) {
   const displays = scene.world.displays;
   own.add(displays.onEveryFrame(() => dressStaff(scene.built.look, displays)));
   own.add(toDisposable(() => displays.wardrobe.undressAll()));
-  own.add(displays.useCatGround(shopCatGround));
+  own.add(displays.useCatGround(shopCatGround(() => scene.plan)));
   own.add(scene.phases.cats.add(() => displays.catPositions()));
   return own;
 }

@@ -35,6 +35,7 @@ function crewHostOf(scene: SceneView): CrewHost {
     },
     reducedMotion: () => seams().reducedMotion(),
     cats: () => p.cats.all(),
+    plan: () => scene.plan,
     project: (px, py, pz) => {
       probe.set(px, py, pz).project(scene.camera);
       return { x: probe.x, y: probe.y, z: probe.z };

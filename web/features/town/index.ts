@@ -24,7 +24,7 @@ function installTown({ scene }: FeatureContext) {
     dispose: () => town.dispose(),
   };
   own.add(p.buildBackdrop.add((ground, haze, models) => {
-    town.build(scene.built.look, ground, haze, models, models?.shoppers ?? null);
+    town.build(scene.plan, scene.built.look, ground, haze, models, models?.shoppers ?? null);
     return backdrop;
   }));
   own.add(p.tintBackdrop.add((tint, strength) => town.tint(tint, strength)));

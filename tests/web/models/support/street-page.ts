@@ -14,7 +14,7 @@ import { addGlassGlow, addWindowGlow } from '../../../../web/toolkit/glow';
 import { makeEnvironment, makeLights, nightTint, setToneMapping } from '../../../../web/toolkit/lighting';
 import { setNight } from '../../../../web/toolkit/night';
 import { addStreetGlassGlow, houseVariant, type Panes } from '../../../../web/outdoors/street-wearing';
-import { shownPlan } from '../../../../web/floor/shown-plan';
+import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W } from '../../../../web/floor/plan';
 
 const CELL = 220;
 
@@ -84,7 +84,7 @@ async function drawStreet(look: 'soft-clay' | 'village', names: string[], rule: 
       world.background = new Color('#b7aba2').multiply(tint);
       world.environment = env;
       world.environmentIntensity = 0.3 * (1 - 0.6 * night);
-      const [sky, sun, target] = makeLights(shownPlan().size());
+      const [sky, sun, target] = makeLights({ w: DEFAULT_FLOOR_W, d: DEFAULT_FLOOR_D });
       sky.color.multiply(tint);
       sky.groundColor.multiply(tint);
       sun.color.multiply(tint);
