@@ -195,7 +195,7 @@ pf_connect_new_user() {
     card_settled() {
         local a b
         a=$(pf_screenshot "$name-connecting") && b=$(pf_screenshot "$name-connected") || return 1
-        [ "$(compare -metric AE "$a" "$b" null: 2>&1)" = 0 ]
+        pf_card_still "$a" "$b"
     }
     pf_until 30 card_settled || pf_fail "the card never left the connecting step"
     rm -f "$PF_SCREENSHOTS/$name-connecting.png"

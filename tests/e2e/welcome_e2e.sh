@@ -40,7 +40,7 @@ before=$(pf_get_connection_calls)
 still_screen() {
     local a b
     a=$(pf_screenshot welcome-e2e-connected-a) && b=$(pf_screenshot welcome-e2e-connected) || return 1
-    [ "$(compare -metric AE "$a" "$b" null: 2>&1)" = 0 ]
+    pf_card_still "$a" "$b"
 }
 pf_until 30 still_screen || pf_fail "the card never left the connecting step"
 rm -f "$PF_SCREENSHOTS/welcome-e2e-connected-a.png"
