@@ -172,10 +172,10 @@ pf_screenshot() {
 # Whether the welcome card looks the same in two screenshots: the card's
 # middle only, since the shop behind it is alive (the assistants' chores, the
 # walkers, the lights) and its frosted glass lets faint changes through, which
-# a 2 % fuzz ignores; a step of the card (its spinner, its next screen) still
+# a 6 % fuzz ignores (the gaps between the kinds of shop let most through); a step of the card (its spinner, its next screen) still
 # differs.
 pf_card_still() {
-    [ "$(compare -metric AE -fuzz 2% -extract 640x640+400+130 "$1" "$2" null: 2>&1)" = 0 ]
+    [ "$(compare -metric AE -fuzz 6% -extract 640x640+400+130 "$1" "$2" null: 2>&1)" = 0 ]
 }
 
 pf_not_blank() {
