@@ -12,7 +12,7 @@ import { enableShadows } from '../toolkit/enable-shadows';
 import { ROAD_Y } from './outdoors';
 import { buildSeasonDressing } from './season-dressing';
 import { buildStreetProps } from './street-props';
-import { setClothTint } from '../toolkit/cloth';
+import { tintCloth } from '../toolkit/cloth';
 import { buildBestSellerFrame, buildCounterPlaque } from '../toolkit/counter-fixtures';
 import { buildFrontWall } from '../toolkit/front-wall';
 import type { BuildContext } from '../toolkit/build-context';
@@ -48,7 +48,7 @@ import type { PictureRecord } from './wall-fittings';
 import { forgetThings } from './occupancy';
 
 /** The look's models by name, as the shop reads them (shared: the build clones what it places). */
-export type ShopModels = Pick<ModelSet, 'props'>;
+export type ShopModels = Pick<ModelSet, 'props' | 'clothTint'>;
 
 /** The picture slots and displays one build owns, and the release of all of its resources. */
 export interface OwnedParts {
@@ -303,7 +303,8 @@ export function buildShop(built: BuildContext, plan: FloorPlan, models: ShopMode
   forgetThings(plan);
   displays.begin();
 
-  setClothTint(village ? storeBrand(look, store)?.base : null);
+  // the models' village cloth takes this store's brand colour
+  if (models?.clothTint) tintCloth(models.clothTint, village ? storeBrand(look, store)?.base : null);
 
   const screens = new Screens(displays);
   if (village) screens.setBrand(storeBrand(look, store) ?? null);

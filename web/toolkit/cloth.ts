@@ -3,18 +3,25 @@
 import { Color, type Material, type Vector3 } from 'three';
 import { addShaderEdit, after } from './patch';
 
-/** The cloth tint shared by every patched material; white while none is set. */
-export const clothTint: { value: Color } = { value: new Color(1, 1, 1) };
+/** The tint uniform the cloth of one set of models reads; white while none is set. */
+export interface ClothTint {
+  value: Color;
+}
+
+/** A new tint, white (no tint). */
+export function makeClothTint(): ClothTint {
+  return { value: new Color(1, 1, 1) };
+}
 
 /** Tints cloth towards a colour (none: no tint). The strongest channel goes to 1.1, at most 1.75 times the colour. */
-export function setClothTint(colour: string | null | undefined): void {
+export function tintCloth(tint: ClothTint, colour: string | null | undefined): void {
   if (!colour) {
-    clothTint.value.setRGB(1, 1, 1);
+    tint.value.setRGB(1, 1, 1);
     return;
   }
   const c = new Color(colour);
   const m = Math.max(c.r, c.g, c.b, 0.001);
-  clothTint.value.copy(c).multiplyScalar(Math.min(1.75, 1.1 / m));
+  tint.value.copy(c).multiplyScalar(Math.min(1.75, 1.1 / m));
 }
 
 interface Region {
@@ -24,8 +31,11 @@ interface Region {
 
 const regions = new WeakMap<Material, Region>();
 
-/** Lets the cloth inside the object-space box [min, max] of this material take the tint. */
-export function addClothRegion(material: Material, min: Vector3, max: Vector3): void {
+/**
+ * Lets the cloth inside the object-space box [min, max] of this material take the tint
+ * (a material patched before keeps the tint it was first given).
+ */
+export function addClothRegion(material: Material, min: Vector3, max: Vector3, tint: ClothTint): void {
   const known = regions.get(material);
   if (known) {
     known.min.value.copy(min);
@@ -35,7 +45,7 @@ export function addClothRegion(material: Material, min: Vector3, max: Vector3): 
   const region: Region = { min: { value: min.clone() }, max: { value: max.clone() } };
   regions.set(material, region);
   addShaderEdit(material, `village-cloth-${material.id}`, (shader) => {
-    shader.uniforms.clothTint = clothTint;
+    shader.uniforms.clothTint = tint;
     shader.uniforms.clothMin = region.min;
     shader.uniforms.clothMax = region.max;
     shader.vertexShader = after(

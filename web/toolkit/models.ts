@@ -7,6 +7,7 @@ import {
   PERSON_HEIGHT, SHOPPER_MODELS, catalogueOf, fixtureHeight, heroHeight, modelPath, modelSpec, typeModelPath,
   HERO_LOAD_HEIGHT, HERO_TABLE_SHARE, type TypeModelFile,
 } from './catalogue';
+import { makeClothTint, type ClothTint } from './cloth';
 import { loadGlb } from './gltf';
 import { hideRegion } from './hide-region';
 import { normaliseModel } from './normalise';
@@ -33,6 +34,11 @@ export interface ModelSet {
   more?: () => Promise<void>;
   /** False until what `more` loads is in. */
   complete?: boolean;
+  /**
+   * The brand tint the village cloth of these models reads, set by each build
+   * (`tintCloth`); a type's set hands on its look's. Absent: no model reads one.
+   */
+  clothTint?: ClothTint;
 }
 
 /** The houses of the town and the street: the largest files, none of them in the shop. */
@@ -43,14 +49,14 @@ export function shownLater(name: string): boolean {
   return SHOWN_LATER.test(name);
 }
 
-/** A catalogue model of the look, normalised, or undefined. */
-export async function loadProp(look: LookId, name: string): Promise<Group | undefined> {
+/** A catalogue model of the look, normalised, or undefined; its cloth reads `tint` (by default its own). */
+export async function loadProp(look: LookId, name: string, tint: ClothTint = makeClothTint()): Promise<Group | undefined> {
   const entry = modelSpec(look, name);
   if (!entry) return undefined;
   const scene = await loadGlb(modelPath(look, name));
   if (!scene) return undefined;
   try {
-    return normaliseModel(scene, entry.h, entry.yaw ?? 0, look, name);
+    return normaliseModel(scene, entry.h, entry.yaw ?? 0, look, name, tint);
   } catch {
     return undefined;
   }
@@ -88,23 +94,24 @@ function moreOf(set: ModelSet, work: () => Promise<void>): () => Promise<void> {
   };
 }
 
-async function loadProps(look: LookId, names: readonly string[]): Promise<(readonly [string, Group | undefined])[]> {
-  return Promise.all(names.map(async (n) => [n, await loadProp(look, n)] as const));
+async function loadProps(look: LookId, names: readonly string[], tint: ClothTint): Promise<(readonly [string, Group | undefined])[]> {
+  return Promise.all(names.map(async (n) => [n, await loadProp(look, n, tint)] as const));
 }
 
 async function loadBaseSet(look: LookId): Promise<ModelSet> {
   const names = Object.keys(catalogueOf(look));
+  const clothTint = makeClothTint();
   // the houses only when asked for (`more`), so the shop is shown without waiting for them
   const [props, shoppers, staff, staff2] = await Promise.all([
-    loadProps(look, names.filter((n) => !shownLater(n))),
+    loadProps(look, names.filter((n) => !shownLater(n)), clothTint),
     Promise.all(SHOPPER_MODELS.map(async (n) => [n, await loadPerson(look, n)] as const)),
     loadPerson(look, 'staff'),
     loadPerson(look, 'staff-2'),
   ]);
-  const set: ModelSet = { props: new Map(), shoppers: [], byName: new Map(), staff: staff ?? null, staff2: staff2 ?? null, complete: false };
+  const set: ModelSet = { props: new Map(), shoppers: [], byName: new Map(), staff: staff ?? null, staff2: staff2 ?? null, complete: false, clothTint };
   for (const [n, m] of props) if (m) set.props.set(n, m);
   set.more = moreOf(set, async () => {
-    for (const [n, m] of await loadProps(look, names.filter(shownLater))) if (m) set.props.set(n, m);
+    for (const [n, m] of await loadProps(look, names.filter(shownLater), clothTint)) if (m) set.props.set(n, m);
     set.complete = true;
   });
   for (const [n, p] of shoppers) {

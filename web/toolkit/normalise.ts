@@ -3,7 +3,7 @@
 import { Box3, Group, Matrix4, Mesh, MeshStandardMaterial, SkinnedMesh, Vector3, type Material, type Object3D } from 'three';
 import type { LookId } from '../data/types';
 import { CLOTH_REGIONS } from './catalogue';
-import { addClothRegion } from './cloth';
+import { addClothRegion, makeClothTint, type ClothTint } from './cloth';
 import { glowFromMap } from './map-glow';
 import { registerEmissive } from './night';
 
@@ -15,8 +15,9 @@ export function materialsOf(mesh: Mesh): Material[] {
 /**
  * Wraps the scene in a new group of the given height; throws when the scene
  * has no measurable height, which the loaders treat as a missing model.
+ * `tint`: what its village cloth reads (a model set's); a model normalised alone gets its own.
  */
-export function normaliseModel(scene: Object3D, height: number, yaw: number, look: LookId, name?: string): Group {
+export function normaliseModel(scene: Object3D, height: number, yaw: number, look: LookId, name?: string, tint?: ClothTint): Group {
   scene.rotateY(yaw);
   scene.updateMatrixWorld(true);
   const box = new Box3().setFromObject(scene);
@@ -30,6 +31,7 @@ export function normaliseModel(scene: Object3D, height: number, yaw: number, loo
   const region = look === 'village' && yaw === 0 && name !== undefined && Object.prototype.hasOwnProperty.call(CLOTH_REGIONS, name)
     ? CLOTH_REGIONS[name]
     : undefined;
+  const cloth = region ? tint ?? makeClothTint() : undefined;
   scene.traverse((o) => {
     if (!(o instanceof Mesh)) return;
     o.castShadow = true;
@@ -43,7 +45,7 @@ export function normaliseModel(scene: Object3D, height: number, yaw: number, loo
     }
     for (const m of materialsOf(o)) {
       if (!(m instanceof MeshStandardMaterial)) continue;
-      if (look === 'village') finishVillageMaterial(m, localRegion);
+      if (look === 'village') finishVillageMaterial(m, localRegion, cloth);
       else finishSoftClayMaterial(m);
     }
   });
@@ -54,7 +56,7 @@ export function normaliseModel(scene: Object3D, height: number, yaw: number, loo
 export const VILLAGE_MODEL_GLOW = 0.38;
 
 /** Village: matte, lit by its own baked colours; the cloth region takes the brand tint. */
-function finishVillageMaterial(m: MeshStandardMaterial, region: Box3 | undefined): void {
+function finishVillageMaterial(m: MeshStandardMaterial, region: Box3 | undefined, tint: ClothTint | undefined): void {
   if (m.map) {
     m.emissive.set(0xffffff);
     glowFromMap(m);
@@ -65,7 +67,7 @@ function finishVillageMaterial(m: MeshStandardMaterial, region: Box3 | undefined
   m.metalnessMap = null;
   m.roughnessMap = null;
   m.needsUpdate = true;
-  if (region) addClothRegion(m, region.min, region.max);
+  if (region && tint) addClothRegion(m, region.min, region.max, tint);
 }
 
 /** Soft clay: matte and never metallic; the model's own glow is kept. */

@@ -7,7 +7,9 @@ import {
 } from 'three';
 import { ACCESSORIES, type AccessoryRow } from '../../../web/boards/accessories';
 import { trackDisposable } from '../../../web/boards/displays';
-import { buildShop, type BuiltShop } from '../../../web/floor/build-shop';
+import { buildShop, type BuiltShop, type ShopModels } from '../../../web/floor/build-shop';
+import { storeBrand } from '../../../web/floor/shop-store';
+import { makeClothTint, tintCloth } from '../../../web/toolkit/cloth';
 import { addThing, addUpstairs, removeThing } from '../../../web/floor/layout';
 import { FLOOR_THING_SPOTS } from '../../../web/floor/piece-builders';
 import { DOOR_Z, PIECES } from '../../../web/floor/plan';
@@ -41,7 +43,7 @@ function plainModel(h = 0.8): Group {
   return g;
 }
 
-function fakeModels(names: readonly string[]): { props: Map<string, Object3D> } {
+function fakeModels(names: readonly string[]): ShopModels {
   return { props: new Map(names.map((n) => [n, plainModel()])) };
 }
 
@@ -53,7 +55,7 @@ function setUp(look: LookId): void {
 
 // the makers' shared resources are freed on a change of look only, so builds in one look share them
 let lastLook: LookId | null = null;
-function build(look: LookId, models: { props: Map<string, Object3D> } | null = null): BuiltShop {
+function build(look: LookId, models: ShopModels | null = null): BuiltShop {
   if (lastLook !== look) emptyMakerCaches();
   lastLook = look;
   return buildShop({ ...makeBuildContext(look, 'fashion', STORE, false), scheme: colourScheme(look, 'fashion') }, plan, models);
@@ -111,6 +113,20 @@ describe('pieces', () => {
     expect(withModels.screens.kiosk).not.toBeNull();
     expect(withModels.screens.search).not.toBeNull();
     expect(bare.screens.kiosk).toBeNull();
+  });
+
+  it.each([
+    { look: 'village' as const, colour: (): string | null | undefined => storeBrand('village', STORE)?.base },
+    { look: 'soft-clay' as const, colour: (): string | null | undefined => null },
+  ])("tints the $look models' cloth it is given with the store's village brand, else with none", ({ look, colour }) => {
+    setUp(look);
+    const clothTint = makeClothTint();
+    tintCloth(clothTint, '#102030');
+    build(look, { ...fakeModels([]), clothTint });
+    const want = makeClothTint();
+    tintCloth(want, colour());
+    expect(clothTint.value.getHex()).toBe(want.value.getHex());
+    expect(want.value.getHex() === 0xffffff).toBe(look === 'soft-clay');
   });
 
   it('a removed piece has no holder and a removed fitting is not built at all', () => {

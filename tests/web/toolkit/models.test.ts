@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { Box3, BoxGeometry, DataTexture, Group, Mesh, MeshStandardMaterial, Vector3, type Material, type Object3D } from 'three';
+import { Box3, BoxGeometry, DataTexture, Group, Mesh, MeshStandardMaterial, ShaderLib, Vector3, type Material, type Object3D } from 'three';
 import { dropModelSets, loadModelSet, loadPerson, loadProp } from '../../../web/toolkit/models';
 import { watchModelLoads } from '../../../web/toolkit/gltf';
 import { baseEmissiveOf } from '../../../web/toolkit/night';
@@ -138,6 +138,27 @@ describe('loadModelSet', () => {
     expect(asked.filter((p) => p.includes('/types/')).sort()).toEqual([
       '/models/soft-clay/types/food/bay.glb', '/models/soft-clay/types/food/fixture.glb', '/models/soft-clay/types/food/hero.glb',
     ]);
+  });
+
+  it("gives a look's village cloth one tint of its own, which its type sets share and a lone model does not", async () => {
+    serve({ '/models/village/counter.glb': files.kiosk });
+    const set = await loadModelSet('village', 'general');
+    const toys = await loadModelSet('village', 'toys');
+    expect(set.clothTint).toBeDefined();
+    expect(toys.clothTint).toBe(set.clothTint);
+    const tintRead = (model: Object3D | undefined) => {
+      let material: Material | undefined;
+      model?.traverse((o) => { if (o instanceof Mesh) material = o.material as Material; });
+      const shader = { ...ShaderLib.standard, uniforms: {} as Record<string, unknown> };
+      material!.onBeforeCompile(shader as never, {} as never);
+      return shader.uniforms.clothTint;
+    };
+    expect(tintRead(set.props.get('counter'))).toBe(set.clothTint);
+    const alone = tintRead(await loadProp('village', 'counter'));
+    expect(alone).toBeDefined();
+    expect(alone).not.toBe(set.clothTint);
+    const soft = await loadModelSet('soft-clay');
+    expect(soft.clothTint).not.toBe(set.clothTint);
   });
 
   it('stands a mannequin on the village table for fashion and hides what stood on the top', async () => {

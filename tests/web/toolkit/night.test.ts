@@ -4,15 +4,15 @@ import {
   type WebGLProgramParametersWithUniforms, type WebGLRenderer,
 } from 'three';
 import {
-  addClothRegion, addGlassGlow, addWindowGlow, baseEmissiveOf, clothTint, dimWithNight, nightUniform,
-  registerEmissive, setClothTint, setNight,
+  addClothRegion, addGlassGlow, addWindowGlow, baseEmissiveOf, dimWithNight, makeClothTint, nightUniform,
+  registerEmissive, setNight, tintCloth,
 } from '../../../web/toolkit';
 import { useNodeCanvas } from './support/node-canvas';
 
 let restore: () => void;
 beforeAll(() => { restore = useNodeCanvas(); });
 afterAll(() => restore());
-afterEach(() => { setNight(0); setClothTint(null); });
+afterEach(() => { setNight(0); });
 
 // Runs a material's pre-compile hook on the standard shader, as the renderer would.
 function compiled(material: MeshStandardMaterial): WebGLProgramParametersWithUniforms {
@@ -89,17 +89,20 @@ describe('cloth tint', () => {
     { colour: `#${new Color().setRGB(0.2, 0.1, 0.05).getHexString()}`, tint: [0.35, 0.175, 0.0875] },
     { colour: null, tint: [1, 1, 1] },
   ])('tints $colour as $tint', ({ colour, tint }) => {
-    setClothTint(colour);
-    const got = clothTint.value.toArray();
+    const made = makeClothTint();
+    tintCloth(made, '#123456');
+    tintCloth(made, colour);
+    const got = made.value.toArray();
     tint.forEach((v, i) => expect(got[i]).toBeCloseTo(v, 2));
   });
 
-  it('patches one program per material and reads the shared tint', () => {
+  it('patches one program per material and reads the tint it is given', () => {
     const m = new MeshStandardMaterial({ color: '#ffffff' });
-    addClothRegion(m, new Vector3(-1, 0, -1), new Vector3(1, 1, 1));
+    const tint = makeClothTint();
+    addClothRegion(m, new Vector3(-1, 0, -1), new Vector3(1, 1, 1), tint);
     expect(m.customProgramCacheKey()).toBe(`village-cloth-${m.id}`);
     const shader = compiled(m);
-    expect(shader.uniforms.clothTint).toBe(clothTint);
+    expect(shader.uniforms.clothTint).toBe(tint);
     expect(shader.uniforms.clothMax.value.toArray()).toEqual([1, 1, 1]);
     expect(shader.fragmentShader).toMatch(/#include <map_fragment>\s+float clothHi/);
     expect(shader.vertexShader).toContain('vClothPos = position;');
@@ -139,7 +142,7 @@ describe('night glow', () => {
     addWindowGlow(new Mesh(new BoxGeometry(), plain));
     expect(plain.customProgramCacheKey()).not.toContain('village');
     const cloth = new MeshStandardMaterial();
-    addClothRegion(cloth, new Vector3(-1, -1, -1), new Vector3(1, 1, 1));
+    addClothRegion(cloth, new Vector3(-1, -1, -1), new Vector3(1, 1, 1), makeClothTint());
     addWindowGlow(new Mesh(new BoxGeometry(), cloth));
     expect(cloth.customProgramCacheKey()).toBe(`village-cloth-${cloth.id} village-night-`);
     const shader = compiled(cloth);
