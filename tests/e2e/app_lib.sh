@@ -138,6 +138,10 @@ pf_main_window() {
             awk '/Geometry:/ { split($2, s, "x"); if (s[1] > 600) ok = 1 } END { exit !ok }' && { echo "$w"; return; }
     done
 }
+
+# Whether the main window shows: a command of its own, so that each try of
+# pf_until looks for the window again.
+pf_main_window_shows() { [ -n "$(pf_main_window)" ]; }
 pf_keys() { timeout 20 xdotool windowactivate --sync "$(pf_main_window)" key --clearmodifiers --delay 60 "$@"; }
 pf_click() {
     local w
@@ -174,9 +178,7 @@ pf_start_probed_new_user() {
     pf_start app env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$probe" "$APP"
     pid=$PF_PID
     pf_wait_for "$PF_LOG" "pid=$pid started$" 60 || pf_fail "no started line"
-    # a function, so that each try looks for the window again
-    main_window_shows() { [ -n "$(pf_main_window)" ]; }
-    pf_until 60 main_window_shows || pf_fail "the main window never showed"
+    pf_until 60 pf_main_window_shows || pf_fail "the main window never showed"
     pf_until 90 pf_welcome_button_shows || pf_fail "the welcome screen never showed its connect button"
     grep -q "pf-probe $word " "$PF_TMP/app.out" || pf_fail "the probe never reported"
     PF_PID=$pid

@@ -269,6 +269,8 @@ road_start_again() {
     road_start_app "$2"
     ROAD_AGAIN=$(road_step again 180) || exit 1
     [ "$(grep -c '/authorize?' "$PF_BROWSER/opened")" -eq 1 ] || pf_fail "the new start signed in again"
-    pf_until 60 test -n "$(road_stores_read "$since")" || pf_fail "the new start read no store"
+    # a function, so that each try reads the stand-in's log again
+    read_since_start() { [ -n "$(road_stores_read "$since")" ]; }
+    pf_until 60 read_since_start || pf_fail "the new start read no store"
     [ "$(road_stores_read "$since")" = "$before" ] || pf_fail "the new start read $(road_stores_read "$since"), not $before"
 }

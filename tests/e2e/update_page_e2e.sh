@@ -67,7 +67,7 @@ pf_wait_for "$PF_TMP/app.out" 'pf-probe card \{"state":"installing"' 30 || pf_fa
 pf_update_restarted "$pid"
 cmp -s "$ROOT/versions/$V/bin/pennyfold" "$UPDATE_TREE/bin/pennyfold" || pf_fail "the installed program differs from the signed one"
 # The new version checks again and is current: no card.
-pf_until 60 test -n "$(pf_main_window)" || pf_fail "the restarted app shows no window"
+pf_until 60 pf_main_window_shows || pf_fail "the restarted app shows no window"
 pf_wait_for "$PF_TMP/host/requests.log" '"user_agent": "pennyfold-updater/'"$V"'"' 60 || pf_fail "the new version never checked"
 pf_shot_drawn update-page-restarted
 pf_stop "$pid" 15 || pf_fail "the restarted app did not end on SIGTERM"

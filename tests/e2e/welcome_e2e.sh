@@ -12,7 +12,7 @@ pf_new_user_setup
 pf_start app "$APP"
 app=$PF_PID
 pf_wait_for "$PF_LOG" "pid=$app started$" 60 || pf_fail "no started line"
-pf_until 60 test -n "$(pf_main_window)" || pf_fail "the main window never showed"
+pf_until 60 pf_main_window_shows || pf_fail "the main window never showed"
 pf_until 90 pf_welcome_button_shows || pf_fail "the welcome screen never showed its connect button"
 shot=$PF_SCREENSHOTS/welcome-e2e-first.png
 pf_not_blank "$shot"
