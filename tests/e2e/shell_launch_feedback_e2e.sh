@@ -43,7 +43,9 @@ pf_until 30 removed pennyfold-road-third_TIME3 || pf_fail "the third start's fee
 
 # With no id (a terminal, an older launcher): shown, and no id is made up.
 "$APP" || pf_fail "the start without an id ended with $?"
-pf_until 30 test "$(grep -c 'started again while running' "$PF_LOG")" -eq 3 || pf_fail "not every start was handed over: $(cat "$PF_LOG")"
+# a function, so that each try counts again
+handed_over() { [ "$(grep -c 'started again while running' "$PF_LOG")" -eq 3 ]; }
+pf_until 30 handed_over || pf_fail "not every start was handed over: $(cat "$PF_LOG")"
 [ "$(grep -c '^remove: ' "$PF_TMP/startup.out")" -eq 3 ] || pf_fail "unexpected startup messages: $(cat "$PF_TMP/startup.out")"
 pf_quits_normally "$app"
 echo "launch feedback: ok"
