@@ -172,26 +172,11 @@ export class EventIntake {
     const first = this.arriving.entries().next();
     if (first.done || host.now < this.nextEntry || !arrivalClear(host.people.values())) return;
     const [id, coming] = first.value;
-    this.comeIn(host, id, coming);
-  }
-
-  /**
-   * A newcomer still off the street comes in at once, ahead of the others:
-   * its row in the feed was picked, and the user means to see that shopper
-   * now. Null when that visitor is not waiting.
-   */
-  letInNow(host: Pick<IntakeHost, 'people' | 'addShopper' | 'now'>, id: string): ShopperAgent | null {
-    const coming = this.arriving.get(id);
-    return coming ? this.comeIn(host, id, coming) : null;
-  }
-
-  private comeIn(host: Pick<IntakeHost, 'people' | 'addShopper' | 'now'>, id: string, coming: Arriving): ShopperAgent {
     this.arriving.delete(id);
     const agent = host.addShopper(coming.visitor);
     host.people.set(id, agent);
     for (const e of coming.events) agent.push(e);
     this.nextEntry = host.now + ENTRY_GAP;
-    return agent;
   }
 
   /** Writes what the screens showed onto a new shop's screens (its dressing). */

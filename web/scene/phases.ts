@@ -164,8 +164,6 @@ export function makeScenePhases() {
     bestSeenStaff: new Answers<[], number>(),
     /** A click on the door: held open a moment, the bell swings. */
     holdDoor: new Steps(),
-    /** A newcomer still off the street comes in at once (its row in the feed was picked). */
-    bringIn: new Steps<[visitorId: string]>(),
     /** The store's hour for the daylight, or null when day and night are off. */
     setDaylight: new Steps<[hour: number | null]>(),
     /** The products the shop shows (its boards, window, podium and frames). */

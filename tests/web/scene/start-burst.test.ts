@@ -214,31 +214,3 @@ describe('a start burst of arrivals', () => {
     s.dispose();
   });
 });
-
-describe('a newcomer picked while the burst files in', () => {
-  it('comes in at once ahead of the others, the rest keeping their turn', async () => {
-    const s = new ShopScene(r.stage, { onActivity: vi.fn(), onSelect: vi.fn() }, r.parts, { arrangement });
-    const intake = installIntake(s);
-    await vi.advanceTimersByTimeAsync(1000);
-    const burst = firstCheck(6);
-    for (const e of burst) ingestIntoScene(s, e);
-    const last = burst[burst.length - 1]!.visitor.id;
-    expect(s.people.size).toBe(1);
-    expect(s.people.has(last)).toBe(false);
-    // the feed's row of the last one is clicked: that shopper is there to be shown
-    s.phases.bringIn.run(last);
-    expect(s.people.has(last)).toBe(true);
-    expect(intake.intake.arriving.has(last)).toBe(false);
-    // one who is in already, or unknown, changes nothing
-    s.phases.bringIn.run(last);
-    s.phases.bringIn.run('nobody');
-    expect(s.people.size).toBe(2);
-    // the others still file in one gap apart, after it
-    s.step(ENTRY_GAP / 2);
-    expect(s.people.size).toBe(2);
-    for (let i = 0; i < 100; i++) s.step(0.1);
-    expect(s.people.size).toBe(6);
-    intake.dispose();
-    s.dispose();
-  });
-});

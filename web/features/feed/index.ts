@@ -15,11 +15,7 @@ export function installFeed(context: FeatureContext<'feed'>, doc: Document = doc
   const feed = openFeed(
     root,
     {
-      pick: (id) => {
-        // a row can name a newcomer still waiting off the street: it comes in to be shown
-        if (!scene.people.has(id)) scene.phases.bringIn.run(id);
-        select(scene, scene.people.get(id) ?? null);
-      },
+      pick: (id) => select(scene, scene.people.get(id) ?? null),
       toggle: () => settings.set({ feedOpen: !settings.get().feedOpen }),
       filter: (key) => settings.set({ feedFilter: key }),
     },

@@ -87,9 +87,6 @@ export function installIntake(scene: SceneView): IntakePart {
   // a new shop's screens show what the old one's did
   own.add(p.dress.add(() => intake.dressScreens(scene.shop?.screens ?? null)));
   own.add(p.holdDoor.add(() => intake.holdDoor(scene.now)));
-  own.add(p.bringIn.add((id) => {
-    intake.letInNow(host, id);
-  }));
   return { intake, host, dispose: () => own.dispose() };
 }
 
