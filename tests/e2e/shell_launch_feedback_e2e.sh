@@ -32,10 +32,13 @@ main=$(xdotool search --name '^Pennyfold$' | while read -r w; do
     xdotool getwindowgeometry "$w" | awk '/Geometry:/ { split($2, s, "x"); if (s[1] > 600) ok = 1 } END { exit !ok }' && echo "$w"
 done | head -n1)
 [ -n "$main" ] || pf_fail "no main window"
-pf_until 20 xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN || pf_fail "closing did not put the window away"
+# a function, so that each try reads the window's state again (a pipe after
+# pf_until would read it once, after the wait)
+put_away() { xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+pf_until 20 put_away || pf_fail "closing did not put the window away"
 DESKTOP_STARTUP_ID=pennyfold-road-second_TIME2 "$APP" || pf_fail "the second start ended with $?"
 pf_until 30 removed pennyfold-road-second_TIME2 || pf_fail "the second start's feedback never ended: $(cat "$PF_TMP/startup.out")"
-pf_until 20 eval '! xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN' || pf_fail "the second start did not show the window"
+pf_until 20 eval '! put_away' || pf_fail "the second start did not show the window"
 
 # Started again while the window is shown.
 DESKTOP_STARTUP_ID=pennyfold-road-third_TIME3 "$APP" || pf_fail "the third start ended with $?"
