@@ -29,14 +29,6 @@ pf_start_display
 pf_start_dbus
 pf_start_wm
 
-# CPU ticks of PID and every process below it
-ticks() {
-    local p total=0
-    for p in "$1" $(descendants "$1"); do
-        total=$((total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0)))
-    done
-    echo "$total"
-}
 # the busiest web process below PID: the main window's page
 busiest_web() {
     local p best=0 most=-1 t

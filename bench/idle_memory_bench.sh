@@ -31,14 +31,6 @@ HIDDEN_MINUTES=${HIDDEN_MINUTES:-10}
 SETTLE_S=${SETTLE_S:-60}
 echo "load at the start: $(uptime | sed 's/.*load average: //')"
 
-# clock ticks of CPU (user and system) of PID and every process below it
-ticks() {
-    local p total=0
-    for p in "$1" $(descendants "$1"); do
-        total=$((total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0)))
-    done
-    echo "$total"
-}
 HZ=$(getconf CLK_TCK)
 # CPU-seconds a minute of PID and its processes over the next 60 s; with
 # EACH set, each process's own in $PF_TMP/each ("name pid CPU-s", largest first)

@@ -55,3 +55,12 @@ web_share_line() {
     done
     printf '%s\n' "${shares[@]}" | sort -rn | awk -v t="$total" '{printf "%s%.1f", (NR > 1 ? " + " : ""), $1 / 1024} END {printf " MiB, together %.1f MiB", t / 1024}'
 }
+
+# clock ticks of CPU (user and system) of PID and every process below it
+ticks() {
+    local p total=0
+    for p in "$1" $(descendants "$1"); do
+        total=$((total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0)))
+    done
+    echo "$total"
+}
