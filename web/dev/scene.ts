@@ -179,16 +179,23 @@ function countFrames(scene: ShopScene): Counter {
   const counter: Counter = { gaps: [], spent: [], calls: 0, triangles: 0, passes: [], uploads: 0, last: 0 };
   countUploads(gl, counter);
   let passes: [number, number][] = [];
+  // a render inside another (the town inside the shop's) counts apart from it
+  let inner: [number, number] = [0, 0];
   const render = gl.render.bind(gl);
   gl.render = (s, c) => {
     const [calls, triangles] = [gl.info.render.calls, gl.info.render.triangles];
+    const outer = inner;
+    inner = [0, 0];
     render(s, c);
-    passes.push([gl.info.render.calls - calls, gl.info.render.triangles - triangles]);
+    const all: [number, number] = [gl.info.render.calls - calls, gl.info.render.triangles - triangles];
+    passes.push([all[0] - inner[0], all[1] - inner[1]]);
+    inner = [outer[0] + all[0], outer[1] + all[1]];
   };
   const draw = scene.draw.bind(scene);
   scene.draw = () => {
     gl.info.reset();
     passes = [];
+    inner = [0, 0];
     const t = performance.now();
     draw();
     if (gl.info.render.calls === 0) return;

@@ -1,8 +1,9 @@
 // The town behind the shop: four rows of houses, a street line of trees,
 // lamps and bunting, vans and manholes on a wide paved ground that fades into
 // haze, with townsfolk at doorsteps or strolling. It has a scene of its own,
-// drawn first on every frame; its folk live in the shop's scene so the shop
-// and the houses both hide them. One tint follows the time of day.
+// drawn with the shop's camera against the shop's depth; its folk live in the
+// shop's scene so the shop and the houses both hide them. One tint follows
+// the time of day.
 import {
   Color, DirectionalLight, Fog, Group, HemisphereLight, Mesh, MeshStandardMaterial, PlaneGeometry, Scene, SkinnedMesh,
   type Camera, type Object3D,
@@ -285,14 +286,28 @@ export class Town {
   /** The drawing size in device pixels; the town draws with the shop's camera, so nothing changes. */
   resize(_width: number, _height: number): void {}
 
-  /** The frame's first pass: clears everything, then draws the town. */
-  render(renderer: TownRenderer, camera: Camera): void {
-    const auto = renderer.shadowMap.autoUpdate;
-    renderer.shadowMap.autoUpdate = false;
+  /** Clears the frame to the town's sky, depth and stencil with it. */
+  clearFrame(renderer: TownRenderer): void {
     if (this.scene.background instanceof Color) renderer.setClearColor(this.scene.background, 1);
     renderer.clear(true, true, true);
-    renderer.render(this.scene, camera);
-    renderer.shadowMap.autoUpdate = auto;
+  }
+
+  /**
+   * Draws the town over what is drawn, against its depth. A colour
+   * background would make the renderer clear the frame first, so the sky
+   * stays out of this draw (`clearFrame` paints it).
+   */
+  render(renderer: TownRenderer, camera: Camera): void {
+    const auto = renderer.shadowMap.autoUpdate;
+    const sky = this.scene.background;
+    renderer.shadowMap.autoUpdate = false;
+    this.scene.background = null;
+    try {
+      renderer.render(this.scene, camera);
+    } finally {
+      this.scene.background = sky;
+      renderer.shadowMap.autoUpdate = auto;
+    }
   }
 
   /** Frees the town built last and its figures' skeletons. */

@@ -1,10 +1,14 @@
-// The town behind the shop, as the scene draws it: first (it clears the
-// frame), with its walking folk, before the shop.
+// The town behind the shop, as the scene draws it: the frame is cleared to
+// its sky, and the town goes in inside the shop's own pass, after the shop's
+// opaque parts, so every town pixel the shop covers fails the depth test
+// before it is shaded.
 import type { Color, Object3D } from 'three';
 import type { Disposable } from '../base/lifecycle';
 
 export interface Backdrop extends Disposable {
-  /** Draws the town with its own camera; clears colour and depth first. */
+  /** Clears colour to the town's sky, and depth. */
+  clear(): void;
+  /** Draws the town with the shop's camera over what is drawn, against its depth. */
   draw(): void;
   /** The walking folk's group, which lives in the shop scene (layer 4). */
   readonly folk: Object3D | null;

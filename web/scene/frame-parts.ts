@@ -1,21 +1,28 @@
 // Where a frame's script time goes, by part (the crowd's slices, the boards
 // and live pictures, the town's folk, each draw pass...), summed from a start
-// the bench picks, so it can print each part's ms per drawn frame. Nothing on
-// the page reads it back.
+// the bench picks, so it can print each part's ms per drawn frame. A part
+// timed inside another (the town inside the shop's pass) is taken out of the
+// outer one's time. Nothing on the page reads it back.
 import { seams } from '../data/seams';
 
 export class FrameParts {
   private sums = new Map<string, number>();
   private frames = 0;
+  /** Time spent so far in parts timed inside the one under way. */
+  private inner = 0;
 
-  /** Runs `work`, adding its time to the part named. */
+  /** Runs `work`, adding its own time (less its inner parts') to the part named. */
   time<T>(part: string, work: () => T): T {
     const clock = seams().clock;
     const t0 = clock.perf();
+    const outer = this.inner;
+    this.inner = 0;
     try {
       return work();
     } finally {
-      this.sums.set(part, (this.sums.get(part) ?? 0) + clock.perf() - t0);
+      const all = clock.perf() - t0;
+      this.sums.set(part, (this.sums.get(part) ?? 0) + all - this.inner);
+      this.inner = outer + all;
     }
   }
 

@@ -45,6 +45,8 @@ import { FrameCount } from './frame-count';
 import { type SceneRenderer, type RendererFactory, WEBGL_RENDERER } from './scene-renderer';
 import { showCannotDraw } from './cannot-draw';
 import { setShadowMaps } from './shadow-switch';
+import { ShadowCasters } from './shadow-casters';
+import { BackdropSlot } from './backdrop-slot';
 import { ShopperAgent } from './shopper-agent';
 import { type SceneStore, storeKey } from './store-key';
 import { warmUp } from './warm-up';
@@ -52,6 +54,9 @@ import { World } from './world';
 import type { Arrangement, FloorPlan } from '../floor/floor-plan';
 
 export { storeKey, type SceneStore } from './store-key';
+
+/** The shop scene's own hook before each render: nothing, outside the moment the casters are read. */
+const KEEP_MAPS = (): void => {};
 
 export interface SceneEvents {
   onActivity(event: ActivityEvent, agent: ShopperAgent): void;
@@ -168,6 +173,10 @@ export class ShopScene {
   readonly qualityControl: RenderQuality;
   private lastFrame: number;
   private folkAdded = false;
+  /** Where the town goes in, inside the shop's pass. */
+  private readonly slot = new BackdropSlot();
+  /** What the shadow maps were last drawn from. */
+  private readonly casters = new ShadowCasters();
   /** Whether any build has drawn its shop (the first one's veil shows at once). */
   private drawnOnce = false;
   private disposed = false;
@@ -279,6 +288,7 @@ export class ShopScene {
     setLayers(this.ring, LAYER_FIGURES);
     this.scene.add(this.ring);
     this.groundShadows = new GroundShadows(this.scene);
+    this.scene.add(this.slot.root);
 
     // 9. first build, size, size observer
     this.lastFrame = seams().clock.perf();
@@ -742,10 +752,12 @@ export class ShopScene {
   }
 
   /**
-   * The town (or the look's background) with its folk, then the shop over
-   * both: the folk test against the town's depth while it still stands, so
-   * the town needs no second, depth-only pass. They draw with the last
-   * frame's shadow maps; the shop's pass brings them up to date.
+   * One pass of the shop, cleared to the town's sky (or the look's
+   * background): the shop's opaque parts first, then, against their depth,
+   * the town and its folk, which the houses hide too, then the shop's
+   * see-through parts over all of it. So no town pixel under the shop is
+   * shaded. The shadow maps are drawn in it only when something they are
+   * drawn from changed.
    */
   private passes(dt: number): void {
     const r = this.renderer;
@@ -754,28 +766,53 @@ export class ShopScene {
     const town = this.backdrop;
     const spent = this.spent;
     spent.time('town folk', () => town?.stepFolk(dt));
-    layers.enableAll();
-    if (town) spent.time('town pass', () => count.pass(() => town.draw()));
+    if (town) town.clear();
     else {
       r.setClearColor(new Color(LOOKS[this.look].bg), 1);
       r.clear();
     }
-    if (town?.folk) {
-      // a redraw asked of the shadow maps is the shop pass's, with every caster in it
-      const shadows = r.shadowMap;
-      const { autoUpdate, needsUpdate } = shadows;
-      layers.set(LAYER_FOLK);
-      shadows.autoUpdate = false;
-      shadows.needsUpdate = false;
-      spent.time('folk pass', () => count.pass(() => r.render(this.scene, this.camera)));
-      shadows.autoUpdate = autoUpdate;
-      shadows.needsUpdate = needsUpdate;
-    }
-    r.clearDepth();
     layers.enableAll();
     layers.disable(LAYER_FOLK);
-    spent.time('shop pass', () => count.pass(() => r.render(this.scene, this.camera)));
-    layers.enableAll();
+    const shadows = r.shadowMap;
+    const auto = shadows.autoUpdate;
+    // the casters are read once the pass has brought the world matrices up to date, before the maps
+    this.scene.onBeforeRender = () => {
+      this.scene.onBeforeRender = KEEP_MAPS;
+      if (auto && shadows.enabled && this.casters.changed(this.scene, this.camera)) shadows.needsUpdate = true;
+    };
+    shadows.autoUpdate = false;
+    try {
+      spent.time('shop pass', () => count.pass(() => this.slot.around(() => this.behind(), () => r.render(this.scene, this.camera))));
+    } finally {
+      this.scene.onBeforeRender = KEEP_MAPS;
+      shadows.autoUpdate = auto;
+      layers.enableAll();
+    }
+  }
+
+  /** The town and its folk, inside the shop's pass where its opaque parts end; the maps are this frame's already. */
+  private behind(): void {
+    const town = this.backdrop;
+    if (!town) return;
+    const r = this.renderer;
+    const layers = this.camera.layers;
+    const count = this.counts;
+    const spent = this.spent;
+    spent.time('town pass', () => count.pass(() => town.draw()));
+    if (!town.folk) return;
+    const shop = layers.mask;
+    const shadows = r.shadowMap;
+    const { autoUpdate, needsUpdate } = shadows;
+    layers.set(LAYER_FOLK);
+    shadows.autoUpdate = false;
+    shadows.needsUpdate = false;
+    try {
+      spent.time('folk pass', () => count.pass(() => r.render(this.scene, this.camera)));
+    } finally {
+      shadows.autoUpdate = autoUpdate;
+      shadows.needsUpdate = needsUpdate;
+      layers.mask = shop;
+    }
   }
 
   // ---- input
@@ -824,6 +861,7 @@ export class ShopScene {
     this.people.clear();
     for (const h of Object.values(this.held)) h.dispose();
     this.groundShadows.dispose();
+    this.slot.dispose();
     for (const mesh of [this.coins, this.ring]) {
       mesh.removeFromParent();
       disposeMesh(mesh);

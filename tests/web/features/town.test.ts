@@ -58,20 +58,20 @@ async function townScene(look: LookId, models: ModelSet, before?: (s: ShopScene)
 
 describe('the town in the frame', () => {
   it.each([
-    ['without models: the town, then the shop', 'soft-clay', NO_MODELS, [] as unknown[]],
-    ['with townsfolk: the folk alone over the town\'s depth, once, before the shop', 'village', villageSet(3), [
+    ['without models: the shop, the town inside its pass', 'soft-clay', NO_MODELS, [] as unknown[]],
+    ['with townsfolk: the folk alone over the shop\'s and the town\'s depth, once, after the town', 'village', villageSet(3), [
       { kind: 'render', mask: FOLK, shadows: false, scene: '' },
     ]],
   ] as const)('%s', async (_n, look, models, folkPasses) => {
     const s = await townScene(look, models);
     perf += 40;
     s.draw();
+    // cleared to the town's sky; the maps are off here, so no pass draws them
     expect(r.renderer.take()).toEqual([
       { kind: 'clear', colour: '#b7aba2' },
-      { kind: 'render', mask: ALL, shadows: false, scene: 'town' },
+      { kind: 'render', mask: NOT_FOLK, shadows: false, scene: '' },
+      { kind: 'render', mask: NOT_FOLK, shadows: false, scene: 'town' },
       ...folkPasses,
-      { kind: 'clearDepth' },
-      { kind: 'render', mask: NOT_FOLK, shadows: true, scene: '' },
     ]);
     expect(r.renderer.shadowMap.autoUpdate).toBe(true);
     expect(s.backdrop?.roots[0].name).toBe('town');

@@ -44,6 +44,22 @@ describe('frame count', () => {
     }
   });
 
+  it('a pass drawn inside another counts apart: the town and the folk inside the shop\'s pass', () => {
+    const info = fakeInfo();
+    const count = new FrameCount(info);
+    count.begin();
+    count.pass(() => {
+      info.draw(100, 50000);
+      count.pass(() => info.draw(13, 300000));
+      count.pass(() => info.draw(10, 4096));
+      info.draw(20, 1000);
+    });
+    count.end();
+    expect(count.passes.map((p) => [p.calls, p.triangles])).toEqual([[13, 300000], [10, 4096], [120, 51000]]);
+    expect(count.lastPass).toEqual({ calls: 120, triangles: 51000 });
+    expect(count.frame).toEqual({ calls: 143, triangles: 355096 });
+  });
+
   it('a frame that drew nothing (still loading) keeps the last drawn figures', () => {
     const info = fakeInfo();
     const count = new FrameCount(info);
@@ -83,6 +99,14 @@ describe('frame count', () => {
     expect(partsLine(parts.perFrame(), [{ calls: 13, triangles: 383942 }, { calls: 167, triangles: 107292 }])).toBe(
       'parts script_ms_per_frame=crowd:2.00,shop_pass:30.00,boards:2.00 passes_calls_triangles=13/383942,167/107292',
     );
+    // a part timed inside another is taken out of it
+    parts.reset();
+    parts.time('shop pass', () => {
+      clock.t += 10;
+      spend('town pass', 25);
+    });
+    parts.drawn();
+    expect(parts.perFrame()).toEqual([['town pass', 25], ['shop pass', 10]]);
     restore();
   });
 });

@@ -5,7 +5,7 @@
 import { Window } from 'happy-dom';
 import {
   BoxGeometry, Group, Mesh, MeshBasicMaterial, MeshStandardMaterial, Object3D, Sprite, SpriteMaterial,
-  type Camera, type EventDispatcher, type Texture,
+  type Camera, type EventDispatcher, type Material, type Scene, type Texture,
 } from 'three';
 import { createCanvas } from '@napi-rs/canvas';
 import { vi } from 'vitest';
@@ -23,7 +23,28 @@ export type Call =
   | { kind: 'clear'; colour: string }
   | { kind: 'clearDepth' }
   | { kind: 'render'; mask: number; shadows: boolean; scene: string }
-  | { kind: 'town' };
+  | { kind: 'town'; part: 'clear' | 'draw' };
+
+/** What a pass draws, in a WebGL renderer's order: opaque meshes by group and own order, then see-through ones by order. */
+function drawOrder(scene: Object3D, camera: Camera): [Mesh, Material][] {
+  const drawn: { mesh: Mesh; material: Material; group: number; order: number; n: number }[] = [];
+  const walk = (o: Object3D, group: number): void => {
+    if (!o.visible) return;
+    const shown = o.layers.test(camera.layers);
+    if (shown && (o as Group).isGroup) group = o.renderOrder;
+    const mesh = o as Mesh;
+    if (shown && mesh.isMesh) {
+      const material = (Array.isArray(mesh.material) ? mesh.material[0] : mesh.material) as Material | undefined;
+      if (material?.visible) drawn.push({ mesh, material, group, order: o.renderOrder, n: drawn.length });
+    }
+    for (const child of o.children) walk(child, group);
+  };
+  walk(scene, 0);
+  const by = (a: (typeof drawn)[number], b: (typeof drawn)[number]) => a.group - b.group || a.order - b.order || a.n - b.n;
+  const opaque = drawn.filter((d) => !d.material.transparent).sort(by);
+  const seeThrough = drawn.filter((d) => d.material.transparent).sort(by);
+  return [...opaque, ...seeThrough].map((d) => [d.mesh, d.material]);
+}
 
 export class FakeRenderer {
   readonly domElement: HTMLCanvasElement;
@@ -73,8 +94,16 @@ export class FakeRenderer {
         for (const v of Object.values(mat)) if ((v as Texture | null)?.isTexture) this.track(v as Texture, 'textures');
       }
     });
-    // as a WebGL renderer does, the shadow maps are drawn in a pass when kept up or asked for
-    this.calls.push({ kind: 'render', mask: camera.layers.mask, shadows: this.shadowMap.autoUpdate || this.shadowMap.needsUpdate, scene: scene.name });
+    // as a WebGL renderer does: world matrices, the scene's hook, then the shadow maps when kept up or asked for
+    // (asking is answered once the maps are drawn), then each drawn mesh's hook, opaque ones first
+    if (scene.matrixWorldAutoUpdate) scene.updateMatrixWorld();
+    if ((scene as Scene).isScene) (scene.onBeforeRender as (...a: unknown[]) => void)(this, scene, camera, null);
+    const shadows = this.shadowMap.autoUpdate || this.shadowMap.needsUpdate;
+    if (shadows && this.shadowMap.enabled) this.shadowMap.needsUpdate = false;
+    this.calls.push({ kind: 'render', mask: camera.layers.mask, shadows, scene: scene.name });
+    for (const [object, material] of drawOrder(scene, camera)) {
+      (object.onBeforeRender as (...a: unknown[]) => void).call(object, this, scene, camera, object.geometry, material, null);
+    }
   }
   initTexture(t: Texture): void {
     this.uploads.push(t);

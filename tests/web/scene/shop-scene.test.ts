@@ -3,7 +3,7 @@ import { DEFAULT_IDENTITY } from '../../../web/toolkit/identity';
 import { SCHEME_SOFT_CLAY } from '../../../web/floor/schemes';
 import { makeBuildContext } from '../../../web/floor/build-context';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { Group, Mesh, type MeshStandardMaterial, PointLight } from 'three';
+import { BoxGeometry, Group, Mesh, MeshBasicMaterial, type MeshStandardMaterial, PointLight } from 'three';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { liveStats } from '../../../web/data/live-stats';
 import { makePageEvents } from '../../../web/features/page-events';
@@ -153,19 +153,20 @@ describe('drawing', () => {
     await settle();
     r.renderer.take();
     s.draw();
+    // the maps are off and nothing asked for them
     expect(r.renderer.take()).toEqual([
       { kind: 'clear', colour: '#ecdccb' },
-      { kind: 'clearDepth' },
-      { kind: 'render', mask: NOT_FOLK, shadows: true, scene: '' },
+      { kind: 'render', mask: NOT_FOLK, shadows: false, scene: '' },
     ]);
     expect(s.camera.layers.mask).toBe(ALL);
     expect(r.shops[0].screens.tick).toHaveBeenCalledWith(perf / 1000, false);
   });
 
-  it('with a town: the town first, its folk alone without shadow updates, then the shop over both', async () => {
+  function withTown(): { town: Backdrop; folk: Group } {
     const folk = new Group().add(new Mesh());
     const town: Backdrop = {
-      draw: () => void r.renderer.calls.push({ kind: 'town' }),
+      clear: () => void r.renderer.calls.push({ kind: 'town', part: 'clear' }),
+      draw: () => void r.renderer.calls.push({ kind: 'town', part: 'draw' }),
       folk,
       stepFolk: vi.fn(),
       setSize: vi.fn(),
@@ -173,11 +174,30 @@ describe('drawing', () => {
       roots: [],
       dispose: vi.fn(),
     };
+    return { town, folk };
+  }
+
+  it('with a town: cleared to its sky, the shop drawn and the town with its folk inside its pass, after its opaque parts', async () => {
+    const { town, folk } = withTown();
     const s = open();
     s.phases.buildBackdrop.add(() => town);
     await settle();
     expect(folk.children[0].layers.mask).toBe(mask(4));
     expect(folk.parent).toBe(s.scene);
+    // the shop's opaque parts are drawn before the town, its see-through ones after it
+    const order: string[] = [];
+    const opaque = new Mesh(new BoxGeometry(), new MeshBasicMaterial());
+    const pane = new Mesh(new BoxGeometry(), new MeshBasicMaterial({ transparent: true }));
+    setLayers(opaque, 1);
+    pane.layers.set(3);
+    opaque.onBeforeRender = () => void order.push('opaque');
+    pane.onBeforeRender = () => void order.push('pane');
+    s.scene.add(pane, opaque);
+    const drawTown = town.draw;
+    town.draw = () => {
+      order.push('town');
+      drawTown();
+    };
     r.renderer.take();
     perf += 40;
     // a redraw of the shadow maps asked for: the shop pass draws them, not the folk's
@@ -185,14 +205,50 @@ describe('drawing', () => {
     s.draw();
     expect(r.renderer.shadowMap.needsUpdate).toBe(true);
     expect(r.renderer.take()).toEqual([
-      { kind: 'town' },
-      { kind: 'render', mask: mask(4), shadows: false, scene: '' },
-      { kind: 'clearDepth' },
+      { kind: 'town', part: 'clear' },
       { kind: 'render', mask: NOT_FOLK, shadows: true, scene: '' },
+      { kind: 'town', part: 'draw' },
+      { kind: 'render', mask: mask(4), shadows: false, scene: '' },
     ]);
+    expect(order).toEqual(['opaque', 'town', 'pane']);
     expect(town.stepFolk).toHaveBeenCalledWith(0.04);
     expect(r.renderer.shadowMap.autoUpdate).toBe(true);
     expect(s.camera.layers.mask).toBe(ALL);
+  });
+
+  it('draws the shadow maps again only when something they are drawn from changed', async () => {
+    const s = open();
+    await settle();
+    r.renderer.shadowMap.enabled = true;
+    const caster = new Mesh(new BoxGeometry(), new MeshBasicMaterial());
+    caster.castShadow = true;
+    setLayers(caster, 1);
+    s.scene.add(caster);
+    const drawsMaps = (): boolean => {
+      perf += 40;
+      r.renderer.take();
+      s.draw();
+      return r.renderer.take().some((c) => c.kind === 'render' && c.shadows);
+    };
+    const steps: [string, () => void, boolean][] = [
+      ['the first frame', () => {}, true],
+      ['nothing moved', () => {}, false],
+      ['still nothing', () => {}, false],
+      ['a caster moved', () => caster.position.x += 0.5, true],
+      ['after it', () => {}, false],
+      ['a caster hidden', () => { caster.visible = false; }, true],
+      ['a caster back', () => { caster.visible = true; }, true],
+      ['the sun moved', () => s.sun.position.y += 1, true],
+      ['a mesh that casts nothing moved', () => s.ring.position.x += 1, false],
+      ['a caster added', () => s.scene.add(caster.clone()), true],
+      ['a redraw asked for (a quality change)', () => { r.renderer.shadowMap.needsUpdate = true; }, true],
+      ['then nothing', () => {}, false],
+    ];
+    for (const [name, change, draws] of steps) {
+      change();
+      expect(drawsMaps(), name).toBe(draws);
+    }
+    expect(r.renderer.shadowMap.autoUpdate).toBe(true);
   });
 
   it('shows upstairs shoppers only when the upper floor is shown, and only the selected one when alone', async () => {

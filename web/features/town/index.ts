@@ -12,6 +12,7 @@ function installTown({ scene }: FeatureContext) {
   const p = scene.phases;
   const town = new Town();
   const backdrop: Backdrop = {
+    clear: () => town.clearFrame(scene.renderer),
     draw: () => town.render(scene.renderer, scene.camera),
     // the scene draws the folk's passes whenever this is set, so only while there are figures
     get folk() {
