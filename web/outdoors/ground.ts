@@ -3,7 +3,7 @@
 // the village look, two vans parked in the back street. Made anew on every
 // shop build; the paving pictures are drawn once per size and look, and
 // kept only while that look is built.
-import { Group, Mesh, MeshStandardMaterial, PlaneGeometry, type Material, type Object3D } from 'three';
+import { Group, Mesh, MeshStandardMaterial, type Material, type Object3D } from 'three';
 import type { FloorPlan } from '../floor/floor-plan';
 import { birdSpots, FRONT_WALK_Y, ROAD_Y } from '../floor/outdoors';
 import type { LookId } from '../data/types';
@@ -12,7 +12,8 @@ import type { ModelSet } from '../toolkit/models';
 import { dimWithNight } from '../toolkit/night';
 import { PALETTE } from '../toolkit/palette';
 import { makeBird } from './bird';
-import { makeGroundFade } from './ground-fade';
+import { makeGroundFade, opaqueMiddle } from './ground-fade';
+import { squarePatches, type Patch } from './ground-patches';
 import { GROUND_SIZE, makeGroundTexture, type GroundTextures } from './ground-texture';
 import { makeKerbJoints, makePavement } from './pavement';
 import { enableShadows } from '../toolkit/enable-shadows';
@@ -52,25 +53,44 @@ export function shopGroundTextures(size: number, village: boolean): GroundTextur
   return t;
 }
 
+/**
+ * The paved ground: its fading rim drawn see-through, and as its child the
+ * middle the fade leaves wholly opaque, drawn with the opaque pieces, so
+ * neither what stands on it nor the town's ground beneath it is shaded there
+ * for nothing. Both show the one square's pictures.
+ */
 function makeGround(plan: FloorPlan, village: boolean, own: DisposableStore): Mesh {
   const cx = plan.w / 2 + GROUND_SHIFT;
   const cz = plan.d / 2 + GROUND_SHIFT;
   const { map, bump } = shopGroundTextures(GROUND_SIZE, village);
+  const paving = { map, bumpMap: bump, bumpScale: 2.2, roughness: 0.92, metalness: 0 };
   const material = own.add(new MeshStandardMaterial({
-    map,
-    bumpMap: bump,
-    bumpScale: 2.2,
+    ...paving,
     alphaMap: own.add(makeGroundFade(cx, cz, GROUND_SIZE)),
     transparent: true,
-    roughness: 0.92,
-    metalness: 0,
   }));
-  if (village) dimWithNight(material);
-  const ground = new Mesh(own.add(new PlaneGeometry(GROUND_SIZE, GROUND_SIZE)), material);
+  const solid = own.add(new MeshStandardMaterial(paving));
+  if (village) {
+    dimWithNight(material);
+    dimWithNight(solid);
+  }
+  // the square's own coordinates: x across from its middle, y against the world's z
+  const half = GROUND_SIZE / 2;
+  const m = opaqueMiddle(cx, cz, GROUND_SIZE);
+  const middle: Patch = [m.x0 - cx, m.x1 - cx, cz - m.z1, cz - m.z0];
+  const [x0, x1, y0, y1] = middle;
+  const rim: Patch[] = [[-half, half, y1, half], [-half, half, -half, y0], [-half, x0, y0, y1], [x1, half, y0, y1]];
+  const ground = new Mesh(own.add(squarePatches(GROUND_SIZE, rim)), material);
   ground.rotation.x = -Math.PI / 2;
   ground.position.set(cx, ROAD_Y, cz);
   ground.receiveShadow = true;
   ground.renderOrder = -1;
+  const inner = new Mesh(own.add(squarePatches(GROUND_SIZE, [middle])), solid);
+  inner.name = 'ground-middle';
+  inner.receiveShadow = true;
+  // after the opaque pieces that stand on it, so it is shaded only where it shows
+  inner.renderOrder = 1;
+  ground.add(inner);
   return ground;
 }
 

@@ -103,6 +103,57 @@ describe('outside group', () => {
     expect(at(15 + 31.9, 5)).toBeLessThan(10);
   });
 
+  it.each([[DEFAULT_FLOOR_W, DEFAULT_FLOOR_D], [18, 11]])('a %i x %i floor: the ground drawn opaque only where its fade is, the rest see-through, the pictures as one square', (w, d) => {
+    plan = homeFloor(w, d);
+    const g = buildOutside(plan, look, null, new DisposableStore());
+    const rim = ground(g);
+    const middle = rim.children[0] as Mesh;
+    const [cx, cz] = [rim.position.x, rim.position.z];
+    const rimMaterial = rim.material as MeshStandardMaterial;
+    const solid = middle.material as MeshStandardMaterial;
+    expect([rimMaterial.transparent, solid.transparent, solid.alphaMap]).toEqual([true, false, null]);
+    expect([solid.map, solid.bumpMap, solid.bumpScale, solid.roughness]).toEqual([rimMaterial.map, rimMaterial.bumpMap, 2.2, 0.92]);
+    expect([middle.receiveShadow, middle.renderOrder, rim.renderOrder]).toEqual([true, 1, -1]);
+    // world x and z of each corner of each piece, and the picture's place there
+    const corners = (m: Mesh): [number, number, number, number][] => {
+      m.updateMatrixWorld(true);
+      const pos = m.geometry.getAttribute('position');
+      const uv = m.geometry.getAttribute('uv');
+      const out: [number, number, number, number][] = [];
+      for (let i = 0; i < pos.count; i++) {
+        const p = m.localToWorld(new Box3().min.set(pos.getX(i), pos.getY(i), pos.getZ(i)));
+        out.push([p.x, p.z, uv.getX(i), uv.getY(i)]);
+      }
+      return out;
+    };
+    // as a plane of the square's size laid the same way: u along x, v against z
+    for (const [x, z, u, v] of [...corners(rim), ...corners(middle)]) {
+      expect(u).toBeCloseTo((x - cx) / 64 + 0.5, 6);
+      expect(v).toBeCloseTo((cz - z) / 64 + 0.5, 6);
+    }
+    const area = (m: Mesh) => {
+      const c = corners(m);
+      let sum = 0;
+      for (let q = 0; q < c.length; q += 4) sum += Math.abs((c[q + 2][0] - c[q][0]) * (c[q + 2][1] - c[q][1]));
+      return sum;
+    };
+    expect(area(rim) + area(middle)).toBeCloseTo(64 * 64, 3);
+    // the fade is wholly opaque over the middle and a texel round it
+    const alpha = pixels(rimMaterial.alphaMap!.image as HTMLCanvasElement);
+    const xs = corners(middle).map((c) => c[0]);
+    const zs = corners(middle).map((c) => c[1]);
+    const [i0, i1] = [Math.floor((Math.min(...xs) - (cx - 32)) * 4) - 1, Math.ceil((Math.max(...xs) - (cx - 32)) * 4) + 1];
+    const [j0, j1] = [Math.floor((Math.min(...zs) - (cz - 32)) * 4) - 1, Math.ceil((Math.max(...zs) - (cz - 32)) * 4) + 1];
+    let least = 255;
+    for (let j = j0; j < j1; j++) for (let i = i0; i < i1; i++) least = Math.min(least, alpha[(j * 256 + i) * 4]);
+    expect(least).toBe(255);
+    // and the middle holds the paving round the shop, out to well past its front
+    expect(Math.min(...xs)).toBeCloseTo(-4.1, 5);
+    expect(Math.min(...zs)).toBeCloseTo(-0.5, 5);
+    expect(Math.max(...xs)).toBeGreaterThan(w + 20);
+    expect(Math.max(...zs)).toBeGreaterThan(d + 20);
+  });
+
   it('keeps the paving pictures per size and look across builds', () => {
     const a = buildOutside(plan, look, null, new DisposableStore());
     const b = buildOutside(plan, look, null, new DisposableStore());
