@@ -18,6 +18,7 @@
 #include "platform/gtk/owned.h"
 #include "platform/gtk/page_recovery.h"
 #include "platform/gtk/render_path.h"
+#include "platform/gtk/raster_threads.h"
 #include "platform/gtk/shader_compiles.h"
 #include "platform/gtk/tray_chooser.h"
 #include "platform/gtk/window.h"
@@ -341,6 +342,7 @@ std::unique_ptr<App> make_gtk_app(const AppConfig& config, int& argc, char**& ar
     // Before the web context and the first web view: the engine reads it once.
     gtk::RenderChoice render = gtk::choose_render_path();
     gtk::prefer_quick_shader_compiles();
+    gtk::cap_software_raster_threads();
     return std::make_unique<GtkApp>(config, std::move(render), std::move(start_args));
 }
 
