@@ -9,6 +9,7 @@ import { inShell, invokeShell } from '../data/shell';
 import { delay } from '../data/timers';
 import type { ActivityEvent, LookId, StoreType } from '../data/types';
 import { LOOK_IDS, STORE_TYPES } from '../data/vocabulary';
+import { heldBytes, heldLine } from '../scene/held-bytes';
 import type { ShopScene } from '../scene/shop-scene';
 import { liveUploads } from '../toolkit/live-texture';
 import { loadedModelSets } from '../toolkit/models';
@@ -122,7 +123,8 @@ function noteHolds(scene: ShopScene): void {
   const info = scene.renderer.info as { memory?: { textures: number; geometries: number }; programs?: unknown[] | null };
   markMoment(
     `holds geometries=${info.memory?.geometries ?? 0} textures=${info.memory?.textures ?? 0} programs=${info.programs?.length ?? 0}` +
-      ` models=${loadedModelSets().join('+') || 'none'} shoppers=${scene.people.size}`,
+      ` models=${loadedModelSets().join('+') || 'none'} shoppers=${scene.people.size}` +
+      ` ${heldLine(heldBytes([scene.scene, ...(scene.backdrop?.roots ?? [])]))}`,
   );
 }
 

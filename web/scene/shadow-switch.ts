@@ -4,16 +4,20 @@
 // (and last frame's figure shadows frozen on the floor). So the casting
 // lights stop casting while the maps are off, which changes the lights' state
 // and makes the renderer rebuild the programs without shadow code, and cast
-// again when the maps come back.
+// again when the maps come back. A map switched off gives its render target
+// back (on software GL it is process memory); the renderer makes a new one
+// when the light casts again.
 import type { Light, LightShadow, Object3D, WebGLShadowMap } from 'three';
 
 const casters = new WeakSet<Light>();
 
-function eachShadowLight(roots: readonly Object3D[], fn: (light: Light) => void): void {
+type ShadowLight = Light & { shadow: LightShadow };
+
+function eachShadowLight(roots: readonly Object3D[], fn: (light: ShadowLight) => void): void {
   for (const root of roots) {
     root.traverse((o) => {
       const light = o as Light & { shadow?: LightShadow };
-      if (light.isLight && light.shadow) fn(light);
+      if (light.isLight && light.shadow) fn(light as ShadowLight);
     });
   }
 }
@@ -25,9 +29,13 @@ export function setShadowMaps(renderer: { shadowMap: WebGLShadowMap }, roots: re
   eachShadowLight(roots, (light) => {
     if (on) {
       if (casters.has(light)) light.castShadow = true;
-    } else if (light.castShadow) {
-      casters.add(light);
-      light.castShadow = false;
+    } else {
+      if (light.castShadow) {
+        casters.add(light);
+        light.castShadow = false;
+      }
+      light.shadow.map?.dispose();
+      light.shadow.map = null;
     }
   });
 }
