@@ -530,6 +530,7 @@ export class ShopScene {
     if (!shop.upper) this.level = 0;
     this.phases.showLevel.run();
     this.phases.frameCamera.run();
+    this.phases.settleThings.run();
 
     // 10. the shop assistants, in place of the old
     this.held.staff.value = this.phases.makeStaff.all();
