@@ -554,6 +554,8 @@ export class ShopScene {
     this.drawnOnce = true;
     this.draw();
     took('first frame');
+    // how many shader programs the renderer holds after it, for the start's breakdown
+    noteSpan(`build${n}:programs ${this.renderer.info.programs?.length ?? 0}`, since);
     this.loading.end(turn);
 
     // 14. the town behind the shop shown (the build is done for its callers)
