@@ -553,6 +553,15 @@ export class ArrangeMode {
     this.s.draw();
   }
 
+  /** A loose thing the plan moved, posed where it now stands and drawn in the batch there. */
+  poseThing(id: string): void {
+    const thing = this.s.shop?.loose.find((t) => t.id === id);
+    if (!thing) return;
+    applyThingPose(this.s.plan, thing);
+    this.putBack(thing.holder);
+    this.s.draw();
+  }
+
   /** Moved outdoor things placed again: a new look brings models of other sizes. */
   settleOutside(): void {
     for (const t of this.s.shop?.loose ?? []) {

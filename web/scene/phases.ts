@@ -81,6 +81,8 @@ export function makeScenePhases() {
     stopCoins: new Steps(),
     showLevel: new Steps(),
     frameCamera: new Steps(),
+    /** Pieces just set out moved off the shoppers' spots, the door and the stairs, before the first frame. */
+    settleThings: new Steps(),
     /** The shop assistants of this build. */
     makeStaff: new Lists<[], ShopperAgent>(),
     /** The music note an assistant carries. */
@@ -216,6 +218,8 @@ export function makeScenePhases() {
     floorTaken: new Lists<[], TakenArea>(),
     /** The top of a loose thing (0: no such thing). */
     heightOf: new Answers<[id: string], number>(),
+    /** A loose thing the floor plan moved, shown where it now stands (no rebuild). */
+    poseThing: new Steps<[id: string]>(),
   };
 }
 

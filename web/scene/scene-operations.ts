@@ -162,6 +162,10 @@ export function heightOf(scene: PhasesOf, id: string): number {
   return scene.phases.heightOf.ask(id) ?? 0;
 }
 
+export function poseThing(scene: PhasesOf, id: string): void {
+  scene.phases.poseThing.run(id);
+}
+
 // ---- street mode and camera flights
 
 /** With a list of stores, steps out onto the street (or refreshes it); with null, goes back into the shop. */

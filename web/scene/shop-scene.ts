@@ -540,6 +540,7 @@ export class ShopScene {
     if (!shop.upper) this.level = 0;
     this.phases.showLevel.run();
     this.phases.frameCamera.run();
+    this.phases.settleThings.run();
 
     // 10. the shop assistants, in place of the old
     this.held.staff.value = this.phases.makeStaff.all();
@@ -563,6 +564,8 @@ export class ShopScene {
     this.drawnOnce = true;
     this.draw();
     took('first frame');
+    // how many shader programs the renderer holds after it, for the start's breakdown
+    noteSpan(`build${n}:programs ${this.renderer.info.programs?.length ?? 0}`, since);
     this.loading.end(turn);
 
     // 14. the town behind the shop shown (the build is done for its callers)

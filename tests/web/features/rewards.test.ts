@@ -270,7 +270,6 @@ describe('partner pieces', () => {
       spots: () => [{ x: 6, z: 5 }, { x: 1.82, z: 1.68 }],
       isOffFloor: (x, z) => x < 0 || z < 0 || x > 12 || z > 10,
       move: (thing, _from, to) => void moves.push([thing, +to.x.toFixed(3), +to.z.toFixed(3)]),
-      rebuild: () => Promise.resolve(),
       ...over,
     };
   }
@@ -280,23 +279,21 @@ describe('partner pieces', () => {
     ['on a shopper\u2019s spot', [6, 5], {}, [['acc-2', 3.245, 3]]],
     ['off the floor', [-1, 5], {}, []],
     ['nothing fits', [6, 5], { floor: () => ({ w: 1, d: 1, upstairs: false }) }, []],
-  ])('a second piece %s', async (_name, at, over, expected) => {
+  ])('a second piece %s', (_name, at, over, expected) => {
     const moves: [string, number, number][] = [];
-    await settlePartnerPieces(ports(at, over, moves), ['pumpkins']);
+    expect(settlePartnerPieces(ports(at, over, moves), ['pumpkins'])).toBe(expected.length > 0);
     expect(moves).toEqual(expected);
   });
 
-  it('both pieces moved: the second goes beside where the first went, and the shop is built once', async () => {
+  it('both pieces moved: the second goes beside where the first went, the floor read once', () => {
     const moves: [string, number, number][] = [];
-    const rebuild = vi.fn(() => Promise.resolve());
     const taken = vi.fn(() => [box(6, 5, 'acc-1'), box(6, 5.2, 'acc-2'), box(1, 0.6, 'piece-0', 1.2)]);
-    await settlePartnerPieces(ports([6, 5], { taken, rebuild }, moves), ['scarecrow', 'pumpkins']);
+    expect(settlePartnerPieces(ports([6, 5], { taken }, moves), ['scarecrow', 'pumpkins'])).toBe(true);
     expect(moves.map((m) => m[0])).toEqual(['acc-1', 'acc-2']);
     const [, sx, sz] = moves[0];
     const [, px, pz] = moves[1];
     // beside the scarecrow's new place, not its old one
     expect(Math.hypot(px - sx, pz - sz)).toBeLessThan(1.2);
-    expect(rebuild).toHaveBeenCalledTimes(1);
     expect(taken).toHaveBeenCalledTimes(1);
   });
 });

@@ -70,6 +70,7 @@ export function installArrange(scene: SceneView): ArrangePart {
   own.add(p.thumbnail.add((id) => thumbnails.thumbnail(id)));
   own.add(p.floorTaken.add(() => accessories.floorTaken()));
   own.add(p.heightOf.add((id) => accessories.heightOf(id)));
+  own.add(p.poseThing.add((id) => mode.poseThing(id)));
   own.add(toDisposable(() => mode.dispose()));
   own.add(thumbnails);
   return { mode, levels, accessories, thumbnails, dispose: () => own.dispose() };

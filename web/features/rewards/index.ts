@@ -12,7 +12,7 @@ import { counterQueue } from '../../floor/spots';
 import { addThing, addedThings, hasUpstairs, removeThing, stationSpec, thingOffset } from '../../floor/layout';
 import { isOffFloor, placeThing } from '../../floor/outdoors';
 import { STATIONS, type Point } from '../../floor/plan';
-import { catalogue, floorTaken, heightOf, setTrophies, unlock } from '../../scene/scene-operations';
+import { catalogue, floorTaken, heightOf, poseThing, setTrophies, unlock } from '../../scene/scene-operations';
 import type { ShopScene } from '../../scene/shop-scene';
 import { stampMark } from '../../ui/icons';
 import { BOTH_WINDOWS, type Feature, type FeatureContext, type Installed } from '../contract';
@@ -46,8 +46,8 @@ function partnerPorts(scene: FeatureContext<'rewards'>['scene']): PartnerPorts {
     move(thing, from, to) {
       const o = thingOffset(scene.plan, thing);
       placeThing(scene.plan, thing, 'floor', from.x - o.dx, from.z - o.dz, to.x, to.z);
+      poseThing(scene, thing);
     },
-    rebuild: () => scene.build(scene.look),
   };
 }
 
@@ -81,6 +81,8 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
   const earnStamps = (kind: StampKind, key: string, detail?: string): number => wallet?.earn(kind, key, detail) ?? 0;
   const pieceName = (id: string) => catalogue(scene).find((r) => r.id === id)?.name ?? id;
 
+  // pieces set out since the last build, settled by the next one before its first frame
+  const unsettled = new Set<string>();
   const seasons = seasonKeeper({
     zone: () => store?.timeZone ?? null,
     seasonsOn: () => context.settings.get().seasons,
@@ -94,7 +96,9 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
     addThing: (id) => void addThing(scene.plan, id),
     removeThing: (id) => removeThing(scene.plan, id),
     rebuild: () => scene.build(scene.look),
-    settle: (pieces) => settlePartnerPieces(partnerPorts(scene), pieces),
+    settle: (pieces) => {
+      for (const piece of pieces) unsettled.add(piece);
+    },
     refreshShop,
     isHidden: () => seams().isHidden(),
   });
@@ -104,9 +108,16 @@ export function installRewards(context: FeatureContext<'rewards'>): Installed {
   own.add(page.onDidChangeSettings.listen((_s, changed) => {
     if (changed.has('seasons')) seasons.placeSeasonPieces();
   }));
+  // the pieces just set out are settled by the build that shows them, before its first frame
+  own.add(scene.phases.settleThings.add(() => {
+    const pieces = [...unsettled];
+    unsettled.clear();
+    if (pieces.length > 0) settlePartnerPieces(partnerPorts(scene), pieces);
+  }));
+  // a new look's models have other sizes: every partner piece is settled again, in place
   own.add(page.onDidBuildLook.listen(() => {
     const inShop = addedThings(scene.plan).map((a) => a.id).filter((id) => PARTNER_PIECES.some((p) => p.includes(id)));
-    void settlePartnerPieces(partnerPorts(scene), [...new Set(inShop)]);
+    settlePartnerPieces(partnerPorts(scene), [...new Set(inShop)]);
   }));
 
   let milestones: Milestones | null = null;

@@ -1,7 +1,8 @@
-// Pieces that stand as pairs (a tree and its gifts): after they are set out,
+// Pieces that stand as pairs (a tree and its gifts): once they are set out,
 // each one that blocks a shopper's spot, the door or the stairs, or overlaps
 // another thing, moves to the first free place of its own list of spots, a
 // second piece first beside its partner. A piece on the street stays put.
+// Moves are made in the built shop, so no rebuild brings the loading card back.
 import type { Point } from '../../floor/plan';
 import type { TakenArea } from '../../scene/phases';
 
@@ -39,9 +40,8 @@ export interface PartnerPorts {
   /** Every shopper's spot: the counter's queue and each station's spots. */
   spots(): Point[];
   isOffFloor(x: number, z: number): boolean;
-  /** Moves the thing so its footprint centre goes from `from` to `to`. */
+  /** Moves the thing so its footprint centre goes from `from` to `to`, in the plan and in the built shop. */
   move(thing: string, from: Point, to: Point): void;
-  rebuild(): Promise<void>;
 }
 
 interface Bounds { x0: number; z0: number; x1: number; z1: number }
@@ -67,11 +67,8 @@ function shifted(all: readonly TakenArea[], thing: string, from: Point, to: Poin
   return all.map((b) => (b[4] === thing ? [b[0] + dx, b[1] + dz, b[2] + dx, b[3] + dz, b[4], b[5]] : b));
 }
 
-/**
- * Settles each listed piece in turn, each seeing where the ones before it went,
- * then rebuilds the shop once when any moved.
- */
-export async function settlePartnerPieces(ports: PartnerPorts, pieces: readonly string[]): Promise<void> {
+/** Settles each listed piece in turn, each seeing where the ones before it went; answers whether any moved. */
+export function settlePartnerPieces(ports: PartnerPorts, pieces: readonly string[]): boolean {
   let all: TakenArea[] | null = null;
   let moved = false;
   for (const piece of pieces) {
@@ -127,5 +124,5 @@ export async function settlePartnerPieces(ports: PartnerPorts, pieces: readonly 
     all = shifted(all, thing, c, place);
     moved = true;
   }
-  if (moved) await ports.rebuild();
+  return moved;
 }

@@ -19,7 +19,8 @@ export interface SeasonPorts {
   addThing(id: string): void;
   removeThing(thing: string): void;
   rebuild(): Promise<void>;
-  settle(pieces: string[]): void | Promise<void>;
+  /** Pieces just set out, settled by the next build before its first frame. */
+  settle(pieces: string[]): void;
   refreshShop(): void;
   isHidden(): boolean;
 }
@@ -82,11 +83,9 @@ export function seasonKeeper(ports: SeasonPorts): SeasonKeeper {
         rebuild = true;
       }
     }
-    if (rebuild) {
-      void ports.rebuild().then(() => {
-        if (added.length > 0) return ports.settle(added);
-      });
-    }
+    // the build settles them before its first frame: no second build after it
+    if (added.length > 0) ports.settle(added);
+    if (rebuild) void ports.rebuild();
     ports.refreshShop();
   };
 
