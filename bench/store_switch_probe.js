@@ -26,8 +26,18 @@ async function road(p) {
   if (p.mini) return;
   const kept = JSON.parse(sessionStorage.getItem(BENCH_KEY) || 'null');
   const pick = (state, click) => {
-    sessionStorage.setItem(BENCH_KEY, JSON.stringify({ ...state, at: Date.now() }));
+    const at = Date.now();
+    // the old page's last moments, from the pick: the click handled, the unload asked, the page hidden
+    const old = {};
+    const note = (k) => {
+      old[k] = Date.now() - at;
+      sessionStorage.setItem(BENCH_KEY, JSON.stringify({ ...state, at, old }));
+    };
+    addEventListener('beforeunload', () => note('beforeunload'));
+    addEventListener('pagehide', () => note('pagehide'));
+    note('pick');
     click();
+    note('clicked');
   };
   const openDrawer = async () => {
     p.$('#store').click();
@@ -48,6 +58,8 @@ async function road(p) {
       ? ['unloadEventStart', 'unloadEventEnd', 'fetchStart', 'responseStart', 'responseEnd', 'domInteractive', 'domContentLoadedEventEnd']
         .filter((k) => nav[k] > 0).map((k) => [k, Math.round(nav[k] + from)])
       : [];
+    for (const [k, v] of Object.entries(kept.old ?? {})) navSteps.push(['old page ' + k, v]);
+    navSteps.sort((a, b) => a[1] - b[1]);
     if (kept.n > 0) p.log('bench-switch-timeline', { n: kept.n, ms, load: Math.round(from), nav: navSteps, marks: pf('mark'), spans: pf('measure') });
     if (kept.n >= SWITCHES) {
       sessionStorage.setItem(BENCH_KEY, JSON.stringify({ n: kept.n }));
