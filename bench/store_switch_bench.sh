@@ -18,12 +18,14 @@ if [ ! -x "$PF_BINARY_DIR/pennyfold-standin" ]; then
 fi
 pf_new_user_setup
 probe="$PF_TMP/store_switch_probe.js"
-cat "$PF_SOURCE_DIR/bench/store_switch_probe.js" "$PF_SOURCE_DIR/tests/e2e/probe_base.js" >"$probe"
+SWITCHES=${SWITCHES:-10}
+case "$SWITCHES" in ''|*[!0-9]*|0) echo "store switch: SWITCHES must be a whole number above 0"; exit 0 ;; esac
+{ echo "const SWITCHES = $SWITCHES;"; cat "$PF_SOURCE_DIR/bench/store_switch_probe.js" "$PF_SOURCE_DIR/tests/e2e/probe_base.js"; } >"$probe"
 pf_start app env PF_WEBVIEW_CONSOLE=1 PF_WEBVIEW_PROBE="$probe" "$APP"
 pid=$PF_PID
-# the connect, the added store and ten switches: a loaded machine takes its time
+# the connect, the added store and the switches: a loaded machine takes its time
 if ! pf_wait_for "$PF_TMP/app.out" 'pf-probe (bench-done|failed) ' 1500; then
-    echo "store switch: the switches did not end ($(grep -c 'pf-probe bench-switch ' "$PF_TMP/app.out") of 10)"
+    echo "store switch: the switches did not end ($(grep -c 'pf-probe bench-switch ' "$PF_TMP/app.out") of $SWITCHES)"
     pf_stop "$pid" 15
     exit 0
 fi
@@ -39,10 +41,16 @@ const want = +process.argv[1];
 const t = require("fs").readFileSync(0, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l)).find((r) => r.n === want);
 if (!t) process.exit(0);
 console.log(`  switch ${t.n} (${t.ms} ms), from the pick: the new page loaded at ${t.load} ms; ` + t.marks.map(([n, at]) => `${n} ${at}`).join(", ") + " ms");
+if (t.nav && t.nav.length) console.log("    the reload: " + t.nav.map(([n, at]) => `${n} ${at}`).join(", ") + " ms");
 const builds = [...new Set(t.spans.filter((s) => /^build\d+:/.test(s[0])).map((s) => s[0].split(":")[0]))];
 for (const b of builds) console.log(`    ${b}: ` + t.spans.filter((s) => s[0].startsWith(b + ":")).map((s) => `${s[0].slice(b.length + 1)} ${s[2]}`).join(", ") + " ms");
 const files = t.spans.filter((s) => /^(fetch|parse) /.test(s[0]));
-if (files.length) console.log(`    model files: ${files.filter((s) => s[0].startsWith("fetch")).length}, fetch and parse ${files.reduce((a, s) => a + s[2], 0)} ms summed`);
+if (files.length) {
+  const fetched = files.filter((s) => s[0].startsWith("fetch"));
+  const ends = fetched.map((s) => s[1] + s[2]).sort((a, b) => a - b);
+  console.log(`    model files: ${fetched.length}, fetch and parse ${files.reduce((a, s) => a + s[2], 0)} ms summed;` +
+    ` asked from ${Math.min(...fetched.map((s) => s[1]))} ms, in from ${ends[0]} to ${ends[ends.length - 1]} ms (half by ${ends[ends.length >> 1]})`);
+}
 ' "${median_n:-0}"
 # the floors, in the same minutes: a bare web view's first paint, the bare scene's first frame
 if floors_prepare; then

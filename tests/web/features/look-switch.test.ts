@@ -1,7 +1,8 @@
 // @vitest-environment happy-dom
 // A look switch keeps nothing of the other look: the real model loader on
 // small model files, the real shop, and the renderer's counts as the
-// lifetimes test counts them, back to a fresh build's on every return.
+// lifetimes test counts them, back to a fresh build's on every return; a
+// change of store or type within the page keeps what the next build draws.
 import type { Object3D } from 'three';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installSeams } from '../../../web/data/seams';
@@ -136,6 +137,53 @@ describe('a look switch', () => {
     await vi.advanceTimersByTimeAsync(1000);
     expect(asked.filter((p) => p.startsWith('/models/soft-clay/'))).toEqual([]);
     expect(loadedModelSets()).toEqual(['village/toys']);
+    features.dispose();
+    scene.dispose();
+  });
+});
+
+describe('a change of store or store type within the page', () => {
+  it('builds the next store on the same parsed models, and a new type gives back only what the old type alone held', async () => {
+    const stage = document.createElement('div');
+    document.body.append(stage);
+    const scene = new ShopScene(stage, { onActivity: () => {}, onSelect: () => {} }, {
+      ...whole.parts(), loadModels: loadModelSet, keepOnlyModels: keepOnlyModelSet,
+    }, { look: 'village', storeType: 'toys', store: { name: 'First', handle: 'first' } });
+    const features = installSceneFeatures(scene);
+    const settle = async (built: Promise<void>) => {
+      await vi.advanceTimersByTimeAsync(1000);
+      await built;
+      // the town, and with it the models' clean-up, comes in behind the shop shown
+      await vi.advanceTimersByTimeAsync(1000);
+      scene.draw();
+    };
+    await settle(Promise.resolve());
+    const toys = await loadModelSet('village', 'toys');
+    expect(scene.assets).toBe(toys);
+    const given = new Set<unknown>();
+    const toysParts = partsOf(toys);
+    for (const p of toysParts) p.addEventListener('dispose', () => void given.add(p));
+
+    let from = asked.length;
+    await settle(scene.setStore({ name: 'Second', handle: 'second' }));
+    expect(asked.slice(from).filter((p) => p.startsWith('/models/'))).toEqual([]);
+    expect(scene.assets).toBe(toys);
+    expect(given.size).toBe(0);
+
+    from = asked.length;
+    await settle(scene.setStoreType('food'));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(asked.slice(from).filter((p) => p.startsWith('/models/'))).toEqual([
+      '/models/village/types/food/bay.glb', '/models/village/types/food/fixture.glb', '/models/village/types/food/hero.glb',
+    ]);
+    expect(loadedModelSets()).toEqual(['village/food']);
+    const food = await loadModelSet('village', 'food');
+    expect(scene.assets).toBe(food);
+    const foodParts = partsOf(food);
+    const toysOwn = [...toysParts].filter((p) => !foodParts.has(p));
+    expect(toysOwn.length).toBeGreaterThan(0);
+    expect([...given].filter((p) => foodParts.has(p as never))).toEqual([]);
+    expect(given.size).toBe(toysOwn.length);
     features.dispose();
     scene.dispose();
   });
