@@ -27,7 +27,7 @@ import { addBoards } from './shop-boards';
 import { decorationIds, placeDecorations, seedStatistics } from './shop-decorations';
 import { dressForSeason, shopBox, showSampleFigures } from './shop-season';
 import {
-  loadModelSet, makeEnvironment, makeLights, nightFactor, nightTint, setLampGlow, setNight, setToneMapping,
+  loadModelSet, makeLights, makeRoomLight, nightFactor, nightTint, setLampGlow, setNight, setToneMapping,
   LOOKS, type ModelSet,
 } from '../toolkit';
 import { homeArrangement } from '../floor/floor-plan';
@@ -169,9 +169,8 @@ export async function showShop(o: ShopPageOptions): Promise<ShopPageReport> {
 
   const scene = new Scene();
   const [sky, sun, target] = makeLights(plan.size());
-  scene.environment = makeEnvironment(renderer);
   light(scene, sky, sun, o);
-  scene.add(sky, sun, target, shop);
+  scene.add(sky, sun, target, makeRoomLight(), shop);
 
   const inside = o.view === 'inside' || o.view === 'front';
   const camera = new PerspectiveCamera(inside ? 62 : 32, width / height, inside ? 0.1 : 0.5, 200);
@@ -278,7 +277,7 @@ function timeFrames(renderer: WebGLRenderer, scene: Scene, camera: PerspectiveCa
 }
 
 // The scene's light for the hour: the lights' own colours times the night's tint and their
-// strengths dimmed for the night as the shop's daylight does, the room environment at 0.3
+// strengths dimmed for the night as the shop's daylight does, the room light at 0.3
 // times the tint's mean, the lamps glowing with the night.
 function light(scene: Scene, sky: HemisphereLight, sun: DirectionalLight, o: ShopPageOptions): void {
   const night = nightFactor(o.hour);

@@ -2,10 +2,10 @@
 // one, so tests can hand the scene a renderer of their own. Where WebGL
 // cannot be had, the scene gets a blank renderer that draws nothing, so the
 // rest of the page runs on, and the factory says why.
-import { PCFShadowMap, WebGLRenderer, type Texture } from 'three';
+import { PCFShadowMap, WebGLRenderer } from 'three';
 import type { Disposable } from '../base/lifecycle';
 import { seams } from '../data/seams';
-import { makeEnvironment, setToneMapping } from '../toolkit/lighting';
+import { setToneMapping } from '../toolkit/lighting';
 import { makeBlankRenderer, isBlankRenderer } from './blank-renderer';
 import type { SceneRenderer } from './scene-renderer-type';
 
@@ -19,8 +19,6 @@ export interface RendererFactory {
   make(trouble?: DrawingTrouble): SceneRenderer;
   /** The look's tone curve. */
   toneMap(renderer: SceneRenderer): void;
-  /** The room environment for image-based light, or null when the renderer cannot make one. */
-  environment(renderer: SceneRenderer): Texture | null;
 }
 
 /** How long a lost context may take to come back before the page says it cannot draw. */
@@ -49,9 +47,6 @@ export const WEBGL_RENDERER: RendererFactory = {
   },
   toneMap(renderer) {
     if (!isBlankRenderer(renderer)) setToneMapping(renderer as WebGLRenderer);
-  },
-  environment(renderer) {
-    return isBlankRenderer(renderer) ? null : makeEnvironment(renderer as WebGLRenderer);
   },
 };
 

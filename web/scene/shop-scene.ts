@@ -23,6 +23,7 @@ import { makeSelectionRing } from '../outdoors/selection-ring';
 import { LOOKS } from '../toolkit/looks';
 import { setGrazingAnisotropy } from '../toolkit/filtering';
 import { makeLights } from '../toolkit/lighting';
+import { makeRoomLight } from '../toolkit/room-light';
 import { DisposableStore } from '../base/lifecycle';
 import { disposeMesh } from '../toolkit/dispose-mesh';
 import { type ModelSet, keepOnlyModelSet, loadModelSet, releaseModelSets } from '../toolkit/models';
@@ -183,7 +184,7 @@ export class ShopScene {
   private readonly unlisten: () => void;
   private readonly sizeWatch: ResizeObserver | null;
   private readonly unwatchModels: () => void;
-  /** The first build's models, asked for before the renderer and the room environment are made. */
+  /** The first build's models, asked for before the renderer is made. */
   private earlyModels: { look: LookId; type: StoreType; models: Promise<ModelSet> } | null = null;
   /** What each build makes, each given back when the next build replaces it or the scene ends. */
   private readonly held = {
@@ -219,7 +220,7 @@ export class ShopScene {
     this.loading = new LoadingVeil(stage);
     // the model files make up the first three quarters of the bar, the warm-up the rest
     this.unwatchModels = this.parts.watchModelLoads((ended, begun) => this.loading.step(0.75 * ended / Math.max(1, begun)));
-    // the model files are fetched while the renderer and its room environment are made
+    // the model files are fetched while the renderer is made
     if (LOOK_IDS.includes(this.look) && !first.resting) {
       try {
         const models = this.parts.loadModels(this.look, this.storeType);
@@ -231,7 +232,7 @@ export class ShopScene {
     }
 
     // 2. renderer
-    let since = momentNow();
+    const since = momentNow();
     this.renderer = this.parts.renderer.make((reason) => showCannotDraw(stage, reason));
     noteSpan('scene:renderer', since);
     this.counts = new FrameCount(this.renderer.info);
@@ -267,16 +268,13 @@ export class ShopScene {
       if (!this.street && squareView(this.camera, this.controls)) this.draw();
     });
 
-    // 6. tone mapping, the room environment, the lights
-    since = momentNow();
+    // 6. tone mapping, the lights and the room's light (at the environment strength)
     this.parts.renderer.toneMap(this.renderer);
-    this.scene.environment = this.parts.renderer.environment(this.renderer);
-    noteSpan('scene:environment', since);
     this.scene.environmentIntensity = 0.3;
     const [sky, sun, target] = makeLights(this.plan.size());
     this.sky = sky;
     this.sun = sun;
-    this.scene.add(sky, sun, target);
+    this.scene.add(sky, sun, target, makeRoomLight());
 
     // 7. coins
     this.coins = makeCoins();
@@ -871,8 +869,6 @@ export class ShopScene {
     }
     this.coins.dispose();
     this.sun.dispose();
-    this.scene.environment?.dispose();
-    this.scene.environment = null;
     // the places, the display registry and the caches kept per look live as long as the scene
     this.world.dispose();
     this.renderer.dispose();

@@ -15,6 +15,7 @@ import { LOOKS } from '../toolkit/looks';
 
 import type { ModelSet } from '../toolkit/models';
 import { nightUniform } from '../toolkit/night';
+import { makeRoomLight } from '../toolkit/room-light';
 
 import { type CameraShot, CameraFlight, type FlightRig, applyShot, capture, copyShot, defaultView, setLimits } from './camera-flight';
 
@@ -53,6 +54,7 @@ export class StreetMode {
 
   constructor(private readonly s: StreetScene, private readonly icons: IconMarkup) {
     this.streetScene.name = 'street';
+    this.streetScene.add(makeRoomLight());
     this.flight = new CameraFlight(this.rig, () => (this.s.street ? 'street' : 'shop'), () => this.s.phases.arranging.some());
   }
 
@@ -109,7 +111,6 @@ export class StreetMode {
       const target = s.sun.target.position;
       this.row = new Street(s.bubbles, target.x, target.z, (id) => s.events.onStreetPick?.(id), look, models, models?.shoppers ?? null, this.icons);
       this.streetScene.add(this.row.root);
-      this.streetScene.environment = s.scene.environment;
       this.streetBg.set(LOOKS[look].bg).multiply(this.tint);
     }
     const rebuilt = this.row.show(stores);
@@ -349,6 +350,5 @@ export class StreetMode {
     }
     this.row?.dispose();
     this.row = null;
-    this.streetScene.environment = null;
   }
 }

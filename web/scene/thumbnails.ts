@@ -13,6 +13,7 @@ import { accessoryById } from '../boards/accessories';
 import { BUILDING_WORKS } from '../boards/building-works';
 import { buildPreview, type Disposable } from '../boards/displays';
 import { seams } from '../data/seams';
+import { makeRoomLight } from '../toolkit/room-light';
 import type { ShopScene } from './shop-scene';
 import { ThumbnailStore, thumbKey } from './thumbnail-store';
 
@@ -219,8 +220,8 @@ export class Thumbnails {
   private async draw(pieces: Piece[]): Promise<string[]> {
     const r = this.s.renderer as unknown as ThumbRenderer;
     const small = new Scene();
-    small.environment = this.s.scene.environment;
     small.environmentIntensity = 0.5;
+    small.add(makeRoomLight());
     const sky = new HemisphereLight('#ffffff', '#f0d8c0', 1.6);
     const sun = new DirectionalLight('#fff2dc', 2.2);
     sun.position.set(4, 7, 6);

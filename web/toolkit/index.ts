@@ -10,6 +10,7 @@ export * from './night';
 export * from './cloth';
 export * from './glow';
 export * from './lighting';
+export * from './room-light';
 export * from './lamps';
 export * from './shadow';
 export * from './catalogue';

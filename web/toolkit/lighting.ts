@@ -1,30 +1,18 @@
-// The shop's light: a neutral tone curve, a soft room environment, a sky
-// hemisphere and one warm sun; the hour turns into a night amount and a tint.
+// The shop's light: a neutral tone curve, a sky hemisphere and one warm sun
+// (the room's soft light is in room-light.ts); the hour turns into a night
+// amount and a tint.
 import {
   type Color,
   DirectionalLight,
   HemisphereLight,
   NeutralToneMapping,
   Object3D,
-  PMREMGenerator,
-  type Texture,
   type WebGLRenderer,
 } from 'three';
-import { RoomEnvironment } from 'three/examples/jsm/environments/RoomEnvironment.js';
 
 export function setToneMapping(renderer: WebGLRenderer): void {
   renderer.toneMapping = NeutralToneMapping;
   renderer.toneMappingExposure = 0.98;
-}
-
-/** A prefiltered room environment for soft image-based light. */
-export function makeEnvironment(renderer: WebGLRenderer): Texture {
-  const pmrem = new PMREMGenerator(renderer);
-  const room = new RoomEnvironment();
-  const texture = pmrem.fromScene(room, 0.04).texture;
-  room.dispose();
-  pmrem.dispose();
-  return texture;
 }
 
 /** The floor's size in metres, along x and z. */

@@ -15,7 +15,7 @@ import type { FloorPlan } from '../../../web/floor/floor-plan';
 import { colourScheme } from '../../../web/floor/schemes';
 import { buildOutside } from '../../../web/outdoors/ground';
 import {
-  loadModelSet, loadPerson, makeEnvironment, makeLights, setNight, setLampGlow, setToneMapping, LOOKS,
+  loadModelSet, loadPerson, makeLights, makeRoomLight, setNight, setLampGlow, setToneMapping, LOOKS,
   SkinnedFigure,
 } from '../../../web/toolkit';
 import { DisposableStore } from '../../../web/base/lifecycle';
@@ -46,18 +46,13 @@ function rendererOf(w: number, h: number): WebGLRenderer {
   return renderer;
 }
 
-let environment: ReturnType<typeof makeEnvironment> | null = null;
-
 // pictures without a shop light the home floor's size
 const HOME_SIZE = { w: DEFAULT_FLOOR_W, d: DEFAULT_FLOOR_D };
 
 function litScene(r: WebGLRenderer, background: string, size = HOME_SIZE): Scene {
   const scene = new Scene();
   const [sky, sun, target] = makeLights(size);
-  scene.add(sky, sun, target);
-  // made once: prefiltering the room light is the slowest step of a software render
-  environment ??= makeEnvironment(r);
-  scene.environment = environment;
+  scene.add(sky, sun, target, makeRoomLight());
   scene.environmentIntensity = 0.3;
   scene.background = new Color(background);
   setNight(0);

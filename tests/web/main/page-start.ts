@@ -21,7 +21,7 @@ export const SKELETON = html.slice(html.indexOf('<body>') + 6, html.indexOf('</b
 export function fakeSceneParts(): Partial<SceneParts> {
   const renderer = new FakeRenderer(document);
   return {
-    renderer: { make: () => renderer as never, toneMap: () => {}, environment: () => null },
+    renderer: { make: () => renderer as never, toneMap: () => {} },
     buildShop: (_built, _plan, _models, displays) => fakeShop(displays),
     buildOutside: () => fakeOutside(),
     loadModels: () => Promise.resolve(NO_MODELS),

@@ -45,7 +45,6 @@ describe('a page without WebGL', () => {
     const renderer = WEBGL_RENDERER.make((r) => said.push(r));
     expect(said).toEqual([reason]);
     expect(isBlankRenderer(renderer)).toBe(true);
-    expect(WEBGL_RENDERER.environment(renderer)).toBeNull();
     renderer.setPixelRatio(2);
     renderer.setSize(300, 200);
     expect([renderer.domElement.width, renderer.domElement.height]).toEqual([600, 400]);

@@ -227,10 +227,6 @@ export function rig(held = false): Rig {
         return renderer as unknown as SceneRenderer;
       },
       toneMap: () => void made.push('toneMap'),
-      environment: () => {
-        made.push('environment');
-        return null;
-      },
     },
     buildShop: (_built, _plan, _models, displays) => {
       const s = fakeShop(displays);

@@ -3,7 +3,7 @@ import { DEFAULT_IDENTITY } from '../../../web/toolkit/identity';
 import { SCHEME_SOFT_CLAY } from '../../../web/floor/schemes';
 import { makeBuildContext } from '../../../web/floor/build-context';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { BoxGeometry, Group, Mesh, MeshBasicMaterial, type MeshStandardMaterial, PointLight } from 'three';
+import { BoxGeometry, Group, type LightProbe, Mesh, MeshBasicMaterial, type MeshStandardMaterial, PointLight } from 'three';
 import { installSeams, MemoryStorage } from '../../../web/data/seams';
 import { liveStats } from '../../../web/data/live-stats';
 import { makePageEvents } from '../../../web/features/page-events';
@@ -78,7 +78,7 @@ describe('construction', () => {
     const classes = [...r.stage.children].map((c) => c.className || c.tagName.toLowerCase());
     // the first build's veil stands at once
     expect(classes).toEqual(['loading-veil on', 'canvas', 'shade', 'talks']);
-    expect(r.made).toEqual(['make', 'toneMap', 'environment']);
+    expect(r.made).toEqual(['make', 'toneMap']);
     expect(r.renderer.autoClear).toBe(false);
     expect(s.scene.environmentIntensity).toBe(0.3);
     expect(s.ready).toBe(false);
@@ -138,6 +138,20 @@ describe('layers', () => {
     expect(s.signBody).toBe(shop.loose[0].holder.children[0]);
     expect(s.sun.layers.isEnabled(LAYER_FOLK) && s.sky.layers.isEnabled(LAYER_FOLK)).toBe(true);
     expect(s.birds).toHaveLength(1);
+  });
+
+  it('gives the shop the room light, at the environment strength and on the folk, and no environment map to read per pixel', async () => {
+    const s = open();
+    const probes = s.scene.children.filter((o) => (o as LightProbe).isLightProbe) as LightProbe[];
+    expect(probes).toHaveLength(1);
+    const [room] = probes;
+    expect(room.sh.coefficients[0].x).toBeGreaterThan(0);
+    expect(room.intensity).toBe(0.3);
+    s.scene.environmentIntensity = 0.12;
+    expect(room.intensity).toBe(0.12);
+    await settle();
+    expect(s.scene.environment).toBeNull();
+    expect(room.layers.isEnabled(LAYER_FOLK)).toBe(true);
   });
 });
 

@@ -31,7 +31,7 @@ export function useWholePage(): WholePage {
     },
     query: '',
     parts: () => ({
-      renderer: { make: () => page.renderer as never, toneMap: () => {}, environment: () => null },
+      renderer: { make: () => page.renderer as never, toneMap: () => {} },
       buildShop,
       buildOutside,
       loadModels: () => Promise.resolve(NO_MODELS),

@@ -11,7 +11,8 @@ import { parseGlb } from '../../../../web/toolkit/gltf';
 import { normaliseModel } from '../../../../web/toolkit/normalise';
 import { modelSpec } from '../../../../web/toolkit/catalogue';
 import { addGlassGlow, addWindowGlow } from '../../../../web/toolkit/glow';
-import { makeEnvironment, makeLights, nightTint, setToneMapping } from '../../../../web/toolkit/lighting';
+import { makeLights, nightTint, setToneMapping } from '../../../../web/toolkit/lighting';
+import { makeRoomLight } from '../../../../web/toolkit/room-light';
 import { setNight } from '../../../../web/toolkit/night';
 import { addStreetGlassGlow, houseVariant, type Panes } from '../../../../web/outdoors/street-wearing';
 import { DEFAULT_FLOOR_D, DEFAULT_FLOOR_W } from '../../../../web/floor/plan';
@@ -70,7 +71,6 @@ async function drawStreet(look: 'soft-clay' | 'village', names: string[], rule: 
   renderer.outputColorSpace = SRGBColorSpace;
   setToneMapping(renderer);
   renderer.setScissorTest(true);
-  const env = makeEnvironment(renderer);
   const gl = renderer.getContext() as WebGL2RenderingContext;
   const models = await Promise.all(names.map((n) => load(look, n)));
   models.forEach((m, i) => m && dress(look, names[i], m, rule));
@@ -82,7 +82,6 @@ async function drawStreet(look: 'soft-clay' | 'village', names: string[], rule: 
       if (!model) continue;
       const world = new Scene();
       world.background = new Color('#b7aba2').multiply(tint);
-      world.environment = env;
       world.environmentIntensity = 0.3 * (1 - 0.6 * night);
       const [sky, sun, target] = makeLights({ w: DEFAULT_FLOOR_W, d: DEFAULT_FLOOR_D });
       sky.color.multiply(tint);
@@ -92,7 +91,7 @@ async function drawStreet(look: 'soft-clay' | 'village', names: string[], rule: 
       sun.castShadow = false;
       sun.position.set(6, 10, 8);
       target.position.set(0, 0, 0);
-      world.add(sky, sun, target, model);
+      world.add(sky, sun, target, makeRoomLight(), model);
       const box = new Box3().setFromObject(model);
       const size = box.getSize(new Vector3());
       const centre = box.getCenter(new Vector3());
