@@ -3,7 +3,8 @@
 # machine may be shared: the ratio to the floor is the figure that travels):
 # - window to the skeleton's first paint, both looks (median of RUNS starts),
 #   beside a bare WebKitGTK window's first paint of a static page;
-# - start to the shop drawn with the loading veil gone (first and for good: the
+# - start to the shop drawn with the loading veil gone (first and for good, as
+#   the page hid it, and when its fade-out began: the
 #   self-test's busy feed may earn a piece whose rebuild brings the veil back),
 #   beside the bare scene floor's first frame (FLOOR_QUERY: its figures and draw calls);
 # - the start's breakdown of the median run: the script's load and run, the
@@ -93,6 +94,9 @@ for (const look of ['soft-clay', 'village']) {
     ` | floor, a bare scene's first frame (${floorQuery}; ${mine.find((r) => r.floorCounts)?.floorCounts ?? '-'}): ${ff ?? '-'} ms${ratio(d, ff)}`);
   console.log(`  start to the first build drawn, veil first gone: ${median(first) ?? '-'} ms (runs: ${first.join(' ')})` +
     ` | floor, a bare scene's first frame: ${ff ?? '-'} ms${ratio(median(first), ff)}`);
+  const fade = mine.map((r) => (r.drawn?.fade ? r.drawn.fade - r.t0 : null));
+  const polled = mine.map((r) => (r.drawn?.polled ? r.drawn.polled - r.t0 : null));
+  console.log(`    its last fade-out began: ${median(fade) ?? '-'} ms (runs: ${fade.join(' ')}); the probe's poll saw it gone at ${median(polled) ?? '-'} ms`);
   // the breakdown of the run that drew in the median time
   const middle = mine.find((r, i) => drawn[i] === d && r.timeline) ?? mine.find((r) => r.timeline);
   if (!middle) {

@@ -3,9 +3,10 @@
 // - "pf-bench painted {at, paint}": the first paint after the skeleton was
 //   parsed (ms since 1970: the next frame's task), and the engine's own first
 //   paint when it reports one.
-// - "pf-bench drawn {at, first}": the moment the loading veil last went, once
-//   it has stayed gone 3 s with the shop's canvas up, and when it first went
-//   (the first build's first frame: a later build may bring it back).
+// - "pf-bench drawn {at, first, fade}": the moment the loading veil last went
+//   (hidden, as the page changed it), once it has stayed gone 3 s with the
+//   shop's canvas up, when it first went (the first build's first frame: a
+//   later build may bring it back), and when its last fade-out began.
 // - "pf-bench timeline {origin, marks, spans, frames}": the page's own moments
 //   and spans ("pf:" names, ms since the page's start at `origin`), the
 //   script's load, and the first ten frame gaps after the veil went.
@@ -21,23 +22,41 @@
     log('painted', { at: Date.now(), paint: paint ? Math.round(performance.timeOrigin + paint.startTime) : null });
   }, 0));
   const veil = () => document.querySelector('.loading-veil');
+  // the moments the card's fade began and it was hidden, as the page changed them (a
+  // poll on a page whose frames take seconds would see them seconds late)
+  let fadedAt = 0;
+  let hiddenAt = 0;
+  let watched = null;
+  const watch = (v) => {
+    if (!v || watched === v) return;
+    watched = v;
+    new MutationObserver(() => {
+      if (!v.classList.contains('on') && !v.hidden) fadedAt ||= Date.now();
+      if (v.hidden) hiddenAt = Date.now();
+      else hiddenAt = 0;
+      if (v.classList.contains('on')) fadedAt = 0;
+    }).observe(v, { attributes: true, attributeFilter: ['hidden', 'class'] });
+  };
   let seen = false;
   let goneAt = 0;
   let firstGoneAt = 0;
+  let fade = 0;
   for (;;) {
     const v = veil();
+    watch(v);
     const up = !!v && !v.hidden;
     if (up) {
       seen = true;
       goneAt = 0;
     } else if (seen && !goneAt && document.querySelector('#stage canvas')) {
-      goneAt = Date.now();
+      goneAt = hiddenAt || Date.now();
+      fade = fadedAt || goneAt;
       firstGoneAt ||= goneAt;
     }
     if (goneAt && Date.now() - goneAt >= 3000) break;
     await sleep(20);
   }
-  log('drawn', { at: goneAt, first: firstGoneAt });
+  log('drawn', { at: goneAt, first: firstGoneAt, fade, polled: Date.now() - 3000 });
   const frames = await new Promise((done) => {
     const gaps = [];
     let last = performance.now();
