@@ -102,9 +102,12 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   // one life per load: once a reload is asked for, further asks (a switch that
   // also changed the account, a disconnect that also dropped the open store) are the same one
   let reloading = false;
+  // the shop stops drawing first: its frames would hold the next page up
+  let leaveScene = () => {};
   const reload = () => {
     if (reloading) return;
     reloading = true;
+    leaveScene();
     reloadPage();
   };
   const own = new DisposableStore();
@@ -167,6 +170,7 @@ export async function startController(options: StartOptions = {}): Promise<Contr
   const scene = new ShopScene(stage, events, options.sceneParts, {
     look: first.look, storeType: first.storeType, store: shown, resting: isMini && seams().isHidden(), arrangement,
   });
+  leaveScene = () => scene.leave();
   markMoment('scene-made');
   own.defer(() => scene.dispose());
   const notices = main ? noticeControl() : null;

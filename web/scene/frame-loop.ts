@@ -58,6 +58,7 @@ export class FrameLoop {
   lastWork = 0;
   /** The least ms between two drawn frames' starts, longer while held back. */
   drawGap = FRAME_MS;
+  private ended = false;
   private readonly host: FrameHost;
   private readonly quality: RenderQuality;
   private readonly timer: Disposable;
@@ -72,7 +73,7 @@ export class FrameLoop {
   }
 
   start(): void {
-    if (this.raf) return;
+    if (this.raf || this.ended) return;
     this.raf = seams().requestFrame(this.frame);
   }
 
@@ -120,6 +121,16 @@ export class FrameLoop {
     this.now += dt;
     this.dt = dt;
     this.host.slice(dt, this.now, quiet);
+  }
+
+  /**
+   * No frame and no advance from now on, whatever the page's visibility: the
+   * page is going, and what is left of it only holds up the next one.
+   */
+  end(): void {
+    this.ended = true;
+    this.stop();
+    this.timer.dispose();
   }
 
   /** Stops frames and the advance timer (the scene itself lives as long as the page). */

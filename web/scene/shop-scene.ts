@@ -181,6 +181,8 @@ export class ShopScene {
   /** Whether any build has drawn its shop (the first one's veil shows at once). */
   private drawnOnce = false;
   private disposed = false;
+  /** The page is going: see `leave`. */
+  private left = false;
   private readonly unlisten: () => void;
   private readonly sizeWatch: ResizeObserver | null;
   private readonly unwatchModels: () => void;
@@ -627,6 +629,17 @@ export class ShopScene {
     this.standBare();
   }
 
+  /**
+   * The page is going (a reload is asked for): nothing more is built, drawn
+   * or advanced. Frames still drawn on a slow machine would keep the next
+   * page waiting for seconds.
+   */
+  leave(): void {
+    this.left = true;
+    this.building += 1;
+    this.loop.end();
+  }
+
   /** Builds the shop again after `rest` (the shoppers carried over onto their figures). */
   wake(): Promise<void> {
     if (!this.resting || this.waking || this.disposed) return Promise.resolve();
@@ -706,7 +719,7 @@ export class ShopScene {
   // ---- one frame
 
   draw(): void {
-    if (this.warming || this.resting) return;
+    if (this.warming || this.resting || this.left) return;
     this.counts.begin();
     this.drawFrame();
     this.counts.end();

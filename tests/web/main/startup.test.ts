@@ -3,6 +3,7 @@
 // store type forced at start, the settings reactions and the arrivals.
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { MemoryAccount } from '../../../web/data/memory-account';
+import { installSeams } from '../../../web/data/seams';
 import { settingsStore } from '../../../web/data/settings';
 import { TYPES_KEY_PREFIX } from '../../../web/data/stamps';
 import { countUsage, usageRecord } from '../../../web/data/usage';
@@ -294,11 +295,21 @@ describe('one life per load: when the page reloads', () => {
       key('Escape');
       expect(account.state().step).toBe('idle');
     }],
-  ])('%s: once', async (_, go) => {
+  ])('%s: once, the shop drawing nothing more from the ask on', async (_, go) => {
+    // frames come as they would on screen
+    installSeams({ requestFrame: (cb) => setTimeout(() => cb(performance.now()), 33) as unknown as number, cancelFrame: (id) => clearTimeout(id) });
     const world = await twoStores();
+    await vi.advanceTimersByTimeAsync(1000);
+    // the frames drawn up to the reload's ask; what is drawn after it only holds the next page up
+    let framesAtAsk = -1;
+    world.reload.mockImplementation(() => void (framesAtAsk = world.c.scene.frames));
+    const before = world.c.scene.frames;
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(world.c.scene.frames).toBeGreaterThan(before);
     await go(world);
     await vi.advanceTimersByTimeAsync(1000);
     expect(world.reload).toHaveBeenCalledTimes(1);
+    expect(world.c.scene.frames).toBe(framesAtAsk);
   });
 
   it('an add left waiting with Escape and approved later reloads into the added store', async () => {

@@ -139,6 +139,23 @@ describe('frame loop', () => {
     expect(s.quiet).toEqual([false]);
   });
 
+  it('once ended, draws and advances no more, even when the page is shown again', () => {
+    const s = scene();
+    s.loop.start();
+    refresh(3, 33.4);
+    s.loop.end();
+    expect([s.loop.raf, frames.size]).toEqual([0, 0]);
+    hidden = true;
+    visibility?.(true);
+    hidden = false;
+    visibility?.(false);
+    expect(frames.size).toBe(0);
+    const slices = s.slices.length;
+    perf += 2000;
+    vi.advanceTimersByTime(2000);
+    expect([s.draws(), s.slices.length]).toEqual([3, slices]);
+  });
+
   it('takes no slices until the shop is ready', () => {
     const quality = new RenderQuality({ apply: () => {}, judging: () => true });
     const slices: number[] = [];
