@@ -96,7 +96,8 @@ describe('notice kinds on the page', () => {
     // The page's animation clock stands still from before the view is set to
     // the last key: a machine too busy to draw a frame in between, as in a
     // loaded run, where the view's transitions had not ended by the Tab.
-    const devtools = await (await sharedPage(browser)).context().newCDPSession(await sharedPage(browser));
+    const shared = await sharedPage(browser);
+    const devtools = await shared.context().newCDPSession(shared);
     await devtools.send('Animation.enable');
     await devtools.send('Animation.setPlaybackRate', { playbackRate: 0 });
     try {
