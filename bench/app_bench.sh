@@ -7,7 +7,7 @@
 #
 # BEFORE=<another build folder> (e.g. of the commit before a change, built in
 # its own worktree) runs that build's app first in each case, back to back with
-# this one on the same display. With it, or with FLOOR=1, the bare scene floor
+# this one on the same display. Unless FLOOR=0 (and no BEFORE), the bare scene floor
 # (../shared/tools/scene-floor/run.sh) runs last, twice for each run: with the
 # run's shoppers and shadows as its level left them (static=40, figures as
 # scene_bench.sh has them), and matched to the run's whole frame, its calls,
@@ -71,7 +71,7 @@ for look in soft-clay village; do
     done
 done
 
-[ -n "$BEFORE" ] || [ "${FLOOR:-0}" = 1 ] || exit 0
+[ -n "$BEFORE" ] || [ "${FLOOR:-1}" = 1 ] || exit 0
 
 # Two floors for each run. "figures": the bare floor with the run's shoppers
 # and shadows as its level left them (shopper shadows at level 0, shadow maps

@@ -1,7 +1,8 @@
 # What the app costs a machine it runs on all day (never gating), in
 # self-test mode on its demo store at the every-second checking speed, under
 # Xvfb with a tray host, each CPU figure beside a bare WebKitGTK window of a
-# static page in the same state, measured in the same run:
+# static page in the same state, measured in the same run, and the memory
+# beside that window's and the bare scene floor's (FLOOR_QUERY) shown:
 # - CPU-seconds a minute of the app and every process below it, shown,
 #   minimised and hidden in the tray (closed), each after SETTLE_S (60) in
 #   that state; the bare web view shown, minimised and unmapped likewise;
@@ -9,7 +10,9 @@
 #   between the processes) at 1, 10 and SHOWN_MINUTES (30) shown, and at
 #   HIDDEN_MINUTES (10) hidden, with what the page holds then (the renderer's
 #   geometries, textures and programs, the model sets, the shoppers), and the
-#   CPU of the minute after it;
+#   CPU of the minute after it; shown, the resident memory of the app and of
+#   its web processes beside the shares, and their slope from minute 10 on
+#   (the bench's one long soak);
 # - brought back from the tray's menu, pictures of the main window 1 and 10 s
 #   later.
 # A short run: SHOWN_MINUTES=3 HIDDEN_MINUTES=3 SETTLE_S=20 bash bench/idle_memory_bench.sh
@@ -62,6 +65,14 @@ pss_line() {
 
 # The floor: a bare web view's static page, shown, minimised, unmapped.
 floor_cpu=()
+floor_pss=""
+FLOOR_QUERY=${FLOOR_QUERY:-n=30&static=40}
+# a process and every process below it by their own shares, summed, MiB
+tree_pss_mib() {
+    local c total=0
+    for c in "$1" $(descendants "$1"); do total=$((total + $(pss_kib "$c"))); done
+    awk -v k="$total" 'BEGIN{printf "%.1f", k/1024}'
+}
 if floors_prepare; then
     d="$PF_TMP/floor"
     sed 's#<script>.*</script>##' "$d/static.html" >"$d/still.html"
@@ -77,9 +88,17 @@ if floors_prepare; then
         esac
         sleep $((SETTLE_S < 50 ? SETTLE_S : 50))
         floor_cpu+=("$(cpu_minute "$fpid")")
+        [ "$state" = shown ] && floor_pss="a bare web view's static page $(tree_pss_mib "$fpid") MiB"
         kill "$fpid" 2>/dev/null
         wait "$fpid" 2>/dev/null
     done
+    # the bare scene with as many shoppers as the self-test's shop, a minute in (it ends itself at 90 s)
+    "$d/floor_scene" "$d" "index.html?$FLOOR_QUERY&secs=90" 1440 900 </dev/null >/dev/null 2>&1 &
+    fpid=$!
+    sleep 60
+    kill -0 "$fpid" 2>/dev/null && floor_pss+=", the bare scene ($FLOOR_QUERY) $(tree_pss_mib "$fpid") MiB"
+    kill "$fpid" 2>/dev/null
+    wait "$fpid" 2>/dev/null
 else
     echo "(the floor could not be built: $(tail -1 "$PF_TMP/floor/gcc.out" 2>/dev/null))"
 fi
@@ -101,11 +120,19 @@ until_minute() {
         sleep 5
     done
 }
+mib() { awk -v k="$1" 'BEGIN{printf "%.1f", k/1024}'; }
+declare -A web_at
 for m in $(printf '%s\n' 1 10 "$SHOWN_MINUTES" | awk -v n="$SHOWN_MINUTES" '$1 <= n' | sort -n | uniq); do
-    until_minute "$m" "$t0" || break
-    echo "shown $m min: $(pss_line "$pid"); the page: $(holds)"
+    until_minute "$m" "$t0" || { echo "shown: the app ended before minute $m"; break; }
+    web_at[$m]=$(web_rss_kib "$pid")
+    echo "shown $m min: $(pss_line "$pid"); resident: app $(mib "$(rss_kib "$pid")") MiB, web processes $(mib "${web_at[$m]}") MiB" \
+        "(the page's own $(mib "$(web_process_kib "$pid")") MiB); the page: $(holds)${floor_pss:+ | floor shown, together: $floor_pss}"
     [ "$m" = 1 ] && shown_cpu=$(cpu_minute "$pid")
 done
+if [ -n "${web_at[10]:-}" ] && [ -n "${web_at[$SHOWN_MINUTES]:-}" ] && [ "$SHOWN_MINUTES" -gt 10 ]; then
+    awk -v a="${web_at[10]}" -v b="${web_at[$SHOWN_MINUTES]}" -v n="$SHOWN_MINUTES" \
+        'BEGIN{printf "shown, the web processes'"'"' resident slope from minute 10 to %d: %.2f MiB a minute\n", n, (b-a)/1024/(n-10)}'
+fi
 echo "CPU shown: ${shown_cpu:-?} CPU-s a minute ($(as_core "${shown_cpu:-0}"))$(floor_of 0)"
 
 win=$(main_window)
@@ -124,7 +151,7 @@ if [ -n "$win" ]; then
     c=$(EACH=1 cpu_minute "$pid")
     echo "CPU hidden in the tray: $c CPU-s a minute ($(as_core "$c"))$(floor_of 2)"
     echo "  by process: $(each_line)"
-    until_minute "$HIDDEN_MINUTES" "$th" && echo "hidden $HIDDEN_MINUTES min: $(pss_line "$pid"); the page: $(holds)"
+    until_minute "$HIDDEN_MINUTES" "$th" && echo "hidden $HIDDEN_MINUTES min: $(pss_line "$pid"); the page: $(holds)${floor_pss:+ | floor shown, together: $floor_pss}"
     # settled: the first minutes after closing carry the checks' and notifications' bursts
     c=$(EACH=1 cpu_minute "$pid")
     echo "CPU hidden in the tray after $HIDDEN_MINUTES min: $c CPU-s a minute ($(as_core "$c"))$(floor_of 2)"

@@ -11,12 +11,9 @@
 #   start-up's steps, the model files fetched and parsed, each build's steps
 #   (the town, the shop, the warm-up's textures and shader compiles), the
 #   first frames;
-# - a BENCH_SOAK_MINUTES (30) run at the every-second speed: the resident
-#   memory of the app and of its web processes at 1, 10 and the last minute,
-#   and each web process's own share (PSS: the shared libraries' pages split
-#   between the processes, where the resident sum counts them in each),
-#   with what the page holds then (the renderer's geometries, textures and
-#   programs, the model sets, canvases), and the slope from minute 10 on.
+# The memory over a long run shown (each process's own share and resident
+# memory at 1, 10 and 30 minutes, and the slope from minute 10 on) comes from
+# idle_memory_bench.sh, whose soak is the bench's only one.
 # LOOKS (both) names the looks to start in.
 PF_SOURCE_DIR=${PF_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 PF_BINARY_DIR=${PF_BINARY_DIR:-$PF_SOURCE_DIR/${BUILD:-build}}
@@ -145,31 +142,3 @@ for (const look of ['soft-clay', 'village']) {
 }
 EOF
 echo "(startup_bench.sh: the time to the first page command, for comparison)"
-
-# The soak: the app and its web processes' resident memory over the run.
-minutes=${BENCH_SOAK_MINUTES:-30}
-rm -rf "$XDG_DATA_HOME"/*/webview/localstorage
-t0=$(date +%s)
-run_app soak soft-clay
-pid=$PF_PID
-pf_wait_for "$PF_TMP/soak.out" 'pf-bench live ' 300 || { echo "soak: the every-second speed was never set"; pf_stop "$pid" 15; exit 0; }
-marks=(1 10 "$minutes")
-declare -A web_at
-for m in $(printf '%s\n' "${marks[@]}" | awk -v n="$minutes" '$1 <= n' | sort -n | uniq); do
-    while [ $(( $(date +%s) - t0 )) -lt $((m * 60)) ]; do
-        kill -0 "$pid" 2>/dev/null || break 2
-        sleep 5
-    done
-    web=$(web_rss_kib "$pid")
-    web_at[$m]=$web
-    holds=$(grep -o 'pf-bench memory {.*}' "$PF_TMP/soak.out" | tail -n1 | sed 's/^pf-bench memory //')
-    printf 'soak at %2d min: app %.1f MiB, web processes %.1f MiB resident (the page'"'"'s own %.1f MiB); their own shares (PSS), the page first: %s; the page: %s\n' "$m" \
-        "$(awk -v k="$(rss_kib "$pid")" 'BEGIN{print k/1024}')" "$(awk -v k="$web" 'BEGIN{print k/1024}')" \
-        "$(awk -v k="$(web_process_kib "$pid")" 'BEGIN{print k/1024}')" "$(web_share_line "$pid")" "${holds:-(no report yet)}"
-done
-if [ -n "${web_at[10]:-}" ] && [ -n "${web_at[$minutes]:-}" ] && [ "$minutes" -gt 10 ]; then
-    awk -v a="${web_at[10]}" -v b="${web_at[$minutes]}" -v n="$minutes" \
-        'BEGIN{printf "soak slope of the web processes from minute 10 to %d: %.2f MiB a minute\n", n, (b-a)/1024/(n-10)}'
-fi
-kill -0 "$pid" 2>/dev/null || echo "soak: the app ended early"
-pf_stop "$pid" 15

@@ -36,7 +36,8 @@ def run_pages(serve, pages, limit_seconds=90):
     """serve(request) answers pftest:// requests. Each page is a dict with
     name, uri, width, height, js (the body of an async function answering
     JSON text) and shot (the snapshot's path). Answers {name: the parsed
-    answer plus 'window', the view's size}."""
+    answer plus 'window', the view's size}, with what was done when a page
+    takes more than limit_seconds."""
     context = WebKit2.WebContext.get_default()
     context.register_uri_scheme('pftest', serve)
     context.get_security_manager().register_uri_scheme_as_secure('pftest')
@@ -47,13 +48,24 @@ def run_pages(serve, pages, limit_seconds=90):
     queue = list(pages)
     loop = GLib.MainLoop()
 
-    def finish_all():
+    # a stalled page ends the run, a slow machine does not: each page has its own time
+    guard = []
+
+    def stalled():
+        guard.clear()
         loop.quit()
         return False
 
+    def disarm():
+        if guard:
+            GLib.source_remove(guard.pop())
+
     def next_page():
+        disarm()
         if not queue:
-            return finish_all()
+            loop.quit()
+            return False
+        guard.append(GLib.timeout_add_seconds(limit_seconds, stalled))
         page = queue[0]
         window.set_default_size(page['width'], page['height'])
         window.resize(page['width'], page['height'])
@@ -79,7 +91,6 @@ def run_pages(serve, pages, limit_seconds=90):
         GLib.idle_add(next_page)
 
     view.connect('load-changed', on_load)
-    GLib.timeout_add_seconds(limit_seconds, finish_all)
     GLib.idle_add(next_page)
     loop.run()
     return results

@@ -6,7 +6,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { Browser } from 'playwright-core';
-import { launch, makeFont, openView, root } from '../styles/support/page';
+import { launch, makeFont, openView, root, sharedPage } from '../styles/support/page';
 import { problemsShown } from '../styles/support/shown';
 import { KINDS } from './support/notice-kinds';
 import { noticeScript } from './support/notice-script';
@@ -93,18 +93,30 @@ describe('notice kinds on the page', () => {
     ['answered with its main button', ['Enter']],
     ['answered with its other button', ['Tab', 'Enter']],
   ])('a notice shown over a page with nothing focused, %s: the next Tab rings the top bar\u2019s first control', async (_case, keys) => {
-    const page = await openView(browser, { width: 1024, height: 700, body: 'main', reducedMotion: 'reduce' });
-    await page.addScriptTag({ content: script });
-    await page.evaluate(() => (window as unknown as { pfNotice: (k: string) => void }).pfNotice('info'));
-    for (const key of keys) await page.keyboard.press(key);
-    expect(await page.evaluate(() => (document.getElementById('notice') as HTMLDialogElement).open)).toBe(false);
-    await page.keyboard.press('Tab');
-    const focus = await page.evaluate(() => {
-      const a = document.activeElement as HTMLElement;
-      const st = getComputedStyle(a);
-      return { id: a.id, ring: a.matches(':focus-visible') && st.outlineStyle !== 'none' && parseFloat(st.outlineWidth) > 0 };
-    });
-    await page.screenshot({ path: join(out, `notice-then-tab-${keys.length}.png`), clip: { x: 0, y: 0, width: 1024, height: 90 } });
-    expect(focus).toEqual({ id: 'store', ring: true });
+    // The page's animation clock stands still from before the view is set to
+    // the last key: a machine too busy to draw a frame in between, as in a
+    // loaded run, where the view's transitions had not ended by the Tab.
+    const shared = await sharedPage(browser);
+    const devtools = await shared.context().newCDPSession(shared);
+    await devtools.send('Animation.enable');
+    await devtools.send('Animation.setPlaybackRate', { playbackRate: 0 });
+    try {
+      const page = await openView(browser, { width: 1024, height: 700, body: 'main', reducedMotion: 'reduce' });
+      await page.addScriptTag({ content: script });
+      await page.evaluate(() => (window as unknown as { pfNotice: (k: string) => void }).pfNotice('info'));
+      for (const key of keys) await page.keyboard.press(key);
+      expect(await page.evaluate(() => (document.getElementById('notice') as HTMLDialogElement).open)).toBe(false);
+      await page.keyboard.press('Tab');
+      const focus = await page.evaluate(() => {
+        const a = document.activeElement as HTMLElement;
+        const st = getComputedStyle(a);
+        return { id: a.id, ring: a.matches(':focus-visible') && st.outlineStyle !== 'none' && parseFloat(st.outlineWidth) > 0 };
+      });
+      await page.screenshot({ path: join(out, `notice-then-tab-${keys.length}.png`), clip: { x: 0, y: 0, width: 1024, height: 90 } });
+      expect(focus).toEqual({ id: 'store', ring: true });
+    } finally {
+      await devtools.send('Animation.setPlaybackRate', { playbackRate: 1 });
+      await devtools.detach();
+    }
   });
 });

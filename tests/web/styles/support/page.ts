@@ -56,7 +56,8 @@ export interface View {
 // One page per browser, reloaded for every view: contexts are slow to make.
 const pages = new WeakMap<Browser, Page>();
 
-async function sharedPage(browser: Browser): Promise<Page> {
+/** The one page every view of this browser opens in. */
+export async function sharedPage(browser: Browser): Promise<Page> {
   const known = pages.get(browser);
   if (known) return known;
   const context = await browser.newContext();
@@ -89,7 +90,15 @@ export async function openView(browser: Browser, view: View): Promise<Page> {
   await page.mouse.move(0, 0);
   await page.goto(`http://pf.test/fixtures/${view.fixture ?? 'app.html'}`);
   if (view.body !== undefined) {
-    await page.evaluate((cls) => { document.body.className = cls; }, view.body);
+    // The app sets its view once at start, frames before anyone can press a
+    // key. The transitions that starts (with reduced motion, every part's
+    // .01 ms one, the top bar's visibility among them) end only on the page's
+    // next frames, which a busy machine can hold back past the test's next
+    // steps: a Tab would skip the still hidden store button. End them here.
+    await page.evaluate((cls) => {
+      document.body.className = cls;
+      for (const a of document.getAnimations()) if (a instanceof CSSTransition) a.finish();
+    }, view.body);
   }
   return page;
 }
