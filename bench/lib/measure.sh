@@ -56,11 +56,14 @@ web_share_line() {
     printf '%s\n' "${shares[@]}" | sort -rn | awk -v t="$total" '{printf "%s%.1f", (NR > 1 ? " + " : ""), $1 / 1024} END {printf " MiB, together %.1f MiB", t / 1024}'
 }
 
-# clock ticks of CPU (user and system) of PID and every process below it
+# clock ticks of CPU (user and system) of PID and every process below it,
+# with those of the ended processes their parents have reaped: a process that
+# ends between two counts moves its time into its parent's, so the difference
+# still holds it (without, it would go missing and could even go negative)
 ticks() {
     local p total=0
     for p in "$1" $(descendants "$1"); do
-        total=$((total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0)))
+        total=$((total + $(awk '{print $14 + $15 + $16 + $17}' "/proc/$p/stat" 2>/dev/null || echo 0)))
     done
     echo "$total"
 }
