@@ -38,6 +38,9 @@ using gtk::MainQueue;
 using gtk::Ref;
 using gtk::Workers;
 
+// How often the engine weighs a web process's memory (its default is 30 s).
+constexpr double kMemoryCheckSeconds = 120;
+
 class GtkApp final : public detail::BackendBase<App>, public gtk::WindowHost {
 public:
     GtkApp(const AppConfig& config, gtk::RenderChoice render, std::vector<std::string> argv)
@@ -232,7 +235,15 @@ private:
         std::string cache = std::string(g_get_user_cache_dir()) + "/" + id + "/webview";
         Ref<WebKitWebsiteDataManager> manager = adopt(webkit_website_data_manager_new(
             "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-        context_ = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+        // The engine weighs each web process's memory by reading all of its
+        // /proc/self/smaps, a tenth of a second in a page that holds a shop:
+        // every 30 s by default, most of what a page hidden in the tray costs.
+        // Every few minutes is soon enough for a tray app to give memory back.
+        WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+        webkit_memory_pressure_settings_set_poll_interval(pressure, kMemoryCheckSeconds);
+        context_ = adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
+                                                         "memory-pressure-settings", pressure, nullptr)));
+        webkit_memory_pressure_settings_free(pressure);
         manager.reset();
         webkit_web_context_register_uri_scheme(context_.get(), config_.scheme.c_str(), on_scheme_request, this,
                                                nullptr);
