@@ -8,8 +8,10 @@
 #   that state; the bare web view shown, minimised and unmapped likewise;
 # - each process's own share of memory (PSS, the engine's libraries split
 #   between the processes) at 1, 10 and SHOWN_MINUTES (30) shown, and at
-#   HIDDEN_MINUTES (10) hidden, with what the page holds then (the renderer's
-#   geometries, textures and programs, the model sets, the shoppers), and the
+#   HIDDEN_MINUTES (10) hidden, the page's web process by kind of mapping
+#   (bench/lib/smaps_kinds.py), with what the page holds then (the renderer's
+#   geometries, textures and programs, the model sets, the shoppers, and the
+#   bytes of the scene's geometries, textures and kept canvases), and the
 #   CPU of the minute after it; shown, the resident memory of the app and of
 #   its web processes beside the shares, and their slope from minute 10 on
 #   (the bench's one long soak);
@@ -60,7 +62,10 @@ pss_line() {
     for c in "$1" $(descendants "$1"); do
         out+="$(cat "/proc/$c/comm" 2>/dev/null) $(awk -v k="$(pss_kib "$c")" 'BEGIN{printf "%.1f", k/1024}'), "
     done
-    echo "${out%, } MiB; web processes $(web_share_line "$1")"
+    printf '%s' "${out%, } MiB; web processes $(web_share_line "$1")"
+    local page
+    page=$(for c in $(web_view_processes "$1"); do echo "$(pss_kib "$c") $c"; done | sort -rn | head -n1 | cut -d' ' -f2)
+    [ -n "$page" ] && printf '%s' "; the page's web process by mapping: $(python3 "$PF_SOURCE_DIR/bench/lib/smaps_kinds.py" "$page")"
 }
 
 # The floor: a bare web view's static page, shown, minimised, unmapped.
