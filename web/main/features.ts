@@ -17,7 +17,7 @@ import { notifyFeature } from '../features/notify';
 import { picturesFeature } from '../features/pictures';
 import { profileFeature } from '../features/profile';
 import { relayFeature } from '../features/relay';
-import { mainRestFeature, restFeature } from '../features/rest';
+import { restFeature } from '../features/rest';
 import { selectionFeature } from '../features/selection';
 import { rewardsFeature } from '../features/rewards';
 import { settingsFeature } from '../features/settings';
@@ -79,7 +79,6 @@ export const FEATURES: readonly AnyFeature[] = Object.freeze([
   // milestones, stamps and rewards, the seasons in the shop; the arrange bar, floors and the shop sheet
   rewardsFeature,
   shopFeature,
-  // a window hidden a while gives its shop back until shown
+  // the small window hidden a while gives its shop back until shown
   restFeature,
-  mainRestFeature,
 ]);

@@ -76,7 +76,7 @@ describe('features give back what they make', () => {
       ['tips', 'main+mini'], ['speed-card', 'main+mini'], ['feed', 'main'], ['welcome', 'main'], ['settings', 'main'],
       ['pictures', 'main'], ['carts', 'main'], ['notify', 'main'], ['relay', 'main'], ['mini', 'mini'],
       ['assistant', 'main'], ['profile', 'main'], ['jobs', 'main'], ['summary', 'main'], ['stores', 'main'], ['selection-tips', 'main'],
-      ['rewards', 'main+mini'], ['shop', 'main'], ['rest', 'mini'], ['main rest', 'main'],
+      ['rewards', 'main+mini'], ['shop', 'main'], ['rest', 'mini'],
     ]);
   });
 });

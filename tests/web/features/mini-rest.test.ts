@@ -2,15 +2,13 @@
 // The small window's page from its start, hidden as the app starts it: its
 // shop is built when it first shows and given back a while after it hides,
 // while the main window's events still reach its shoppers, its counters and
-// its news all along; the main window in the tray keeps its shop longer, and
-// not while it is arranged or shows the street.
+// its news all along; the main window in the tray keeps its shop.
 import { beforeEach, afterEach, describe, expect, it, vi } from 'vitest';
 import { MemoryAccount } from '../../../web/data/memory-account';
 import { installSeams, type ShellEvent } from '../../../web/data/seams';
 import type { ActivityEvent } from '../../../web/data/types';
-import { MAIN_REST_AFTER_MS, REST_AFTER_MS } from '../../../web/features/rest';
+import { REST_AFTER_MS } from '../../../web/features/rest';
 import { startController, type Controller } from '../../../web/main/controller';
-import { arrange, isArranging } from '../../../web/scene/scene-operations';
 import { event, visitor } from '../scene/support';
 import { useWholePage } from './support/whole-page';
 
@@ -151,34 +149,12 @@ describe('the small window builds its shop while shown', () => {
     expect([built, released - before, c.scene.shop !== null]).toEqual([1, 0, true]);
   });
 
-  it('the main window in the tray keeps its shop a while longer, then gives it back until shown', async () => {
+  it('the main window in the tray keeps its shop', async () => {
     hidden = false;
     const c = await startMini('main');
     const first = built;
-    const before = released;
     show(false);
-    await vi.advanceTimersByTimeAsync(MAIN_REST_AFTER_MS - 1000);
-    expect([built - first, released - before, c.scene.shop !== null, c.scene.resting]).toEqual([0, 0, true, false]);
-    await vi.advanceTimersByTimeAsync(1000);
-    expect([c.scene.shop, c.scene.resting, released - before]).toEqual([null, true, 1]);
-    // its shoppers go on walking while it rests
-    await walk();
-    show(true);
-    await vi.advanceTimersByTimeAsync(1000);
-    expect([built - first, c.scene.shop !== null, c.scene.resting]).toEqual([1, true, false]);
-  });
-
-  it.each([
-    ['showing the street', (c: Controller) => void (c.scene.street = true)],
-    ['being arranged', (c: Controller) => arrange(c.scene, true)],
-  ])('the main window in the tray keeps its shop while %s', async (_, leave) => {
-    hidden = false;
-    const c = await startMini('main');
-    leave(c);
-    expect(c.scene.street || isArranging(c.scene)).toBe(true);
-    const first = built;
-    show(false);
-    await vi.advanceTimersByTimeAsync(MAIN_REST_AFTER_MS * 2);
+    await vi.advanceTimersByTimeAsync(REST_AFTER_MS * 2);
     expect([built - first, c.scene.shop !== null, c.scene.resting]).toEqual([0, true, false]);
   });
 });

@@ -1,22 +1,18 @@
-// A window's shop stands while it shows: hidden a while, its scene gives
-// back everything only the picture needs, and its shoppers go their rounds
-// unseen, so the counters, the news and the notifications still follow the
-// checks; showing it builds it again over its last picture. The main window
-// waits longer in the tray, as it is the one a user comes back to, and keeps
-// its shop while it is being arranged or shows the street.
+// The small window's shop stands while it shows: hidden a while, its scene
+// gives back everything only the picture needs, and its shoppers go their
+// rounds unseen, so the counters and the news still follow the main window;
+// showing it builds it again. (The main window keeps its shop in the tray:
+// its process was not seen to shrink after a rest, and a rebuild costs
+// seconds when it comes back.)
 import { DisposableStore, Holder, type Disposable } from '../../base/lifecycle';
 import type { Scheduler } from '../../base/scheduler';
 import { seams } from '../../data/seams';
-import { MAIN_WINDOW, MINI_WINDOW, type Feature, type SceneView } from '../contract';
+import { MINI_WINDOW, type Feature, type SceneView } from '../contract';
 
-/** Hidden this long, the small window's shop is given back; a window brought back sooner finds it standing. */
+/** Hidden this long, the shop is given back; a window brought back sooner finds it standing. */
 export const REST_AFTER_MS = 300_000;
-/** The main window's wait in the tray (or minimised) before it gives its shop back. */
-export const MAIN_REST_AFTER_MS = 180_000;
 
-type Resting = Pick<SceneView, 'rest' | 'wake'> & Partial<Pick<SceneView, 'street' | 'phases'>>;
-
-export function restWhileHidden(scene: Resting, schedule: Scheduler, afterMs = REST_AFTER_MS): Disposable {
+export function restWhileHidden(scene: Pick<SceneView, 'rest' | 'wake'>, schedule: Scheduler): Disposable {
   const own = new DisposableStore();
   const pending = own.add(new Holder<Disposable>());
   const follow = (hidden: boolean): void => {
@@ -25,10 +21,8 @@ export function restWhileHidden(scene: Resting, schedule: Scheduler, afterMs = R
       void scene.wake();
       return;
     }
-    pending.value ??= schedule.after(afterMs, () => {
+    pending.value ??= schedule.after(REST_AFTER_MS, () => {
       pending.value = null;
-      // a street shown or a shop being arranged stays as the user left it
-      if (scene.street || scene.phases?.arranging.some()) return;
       scene.rest();
     });
   };
@@ -41,10 +35,4 @@ export const restFeature: Feature = {
   name: 'rest',
   windows: MINI_WINDOW,
   install: (context) => restWhileHidden(context.scene, context.schedule),
-};
-
-export const mainRestFeature: Feature = {
-  name: 'main rest',
-  windows: MAIN_WINDOW,
-  install: (context) => restWhileHidden(context.scene, context.schedule, MAIN_REST_AFTER_MS),
 };
