@@ -237,7 +237,7 @@ private:
             "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
         // The engine weighs each web process's memory by reading all of its
         // /proc/self/smaps, a tenth of a second in a page that holds a shop:
-        // every 30 s by default, most of what a page hidden in the tray costs.
+        // every 30 s by default, a sixth of what a page hidden in the tray cost.
         // Every few minutes is soon enough for a tray app to give memory back.
         WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
         webkit_memory_pressure_settings_set_poll_interval(pressure, kMemoryCheckSeconds);
