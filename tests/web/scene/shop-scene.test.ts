@@ -441,7 +441,7 @@ describe('building', () => {
     const models: ModelSet = { ...NO_MODELS, complete: false };
     const asked: boolean[] = [];
     models.more = () => {
-      asked.push(r.stage.querySelector<HTMLElement>('.loading-veil')!.hidden);
+      asked.push(r.stage.querySelector<HTMLElement>('.loading-veil')!.hidden === true);
       return Promise.resolve();
     };
     const s = new ShopScene(r.stage, events(), { ...r.parts, loadModels: () => Promise.resolve(models) });
