@@ -550,10 +550,7 @@ export class ShopScene {
 
   /** The town for a build whose shop is shown, warmed while the shop is drawn, then drawn in. */
   private async townBehind(n: number, made: BuildContext, models: ModelSet | null): Promise<void> {
-    // the town's houses load once the shop is shown and its card gone: their parsing and
-    // uploads would hold back the card's fade, whose timers then come seconds late
-    await this.loading.gone();
-    if (n !== this.building || this.disposed) return;
+    // the town's houses load once the shop is shown
     await models?.more?.();
     if (n !== this.building || this.disposed) return;
     const since = momentNow();
