@@ -57,14 +57,6 @@ export class LoadingVeil {
     host.append(this.el);
   }
 
-  /** Resolves once the card is hidden: at once when it is, else when its fade-out ends. */
-  gone(): Promise<void> {
-    if (this.el.hidden) return Promise.resolve();
-    return new Promise((done) => this.whenGone.push(done));
-  }
-
-  private whenGone: (() => void)[] = [];
-
   /** A card up for a build that has not ended yet. */
   private get up(): boolean {
     return this.shown && this.ending === 0;
@@ -175,9 +167,6 @@ export class LoadingVeil {
     if (!this.fading(turn) || this.shown) return;
     this.el.hidden = true;
     this.ending = 0;
-    const waiting = this.whenGone;
-    this.whenGone = [];
-    for (const done of waiting) done();
     const next = this.showNext;
     this.showNext = 0;
     if (next === this.turn) this.show();

@@ -186,8 +186,6 @@ export class ShopScene {
   private readonly unlisten: () => void;
   private readonly sizeWatch: ResizeObserver | null;
   private readonly unwatchModels: () => void;
-  /** The first build's models, asked for before the renderer is made. */
-  private earlyModels: { look: LookId; type: StoreType; models: Promise<ModelSet> } | null = null;
   /** What each build makes, each given back when the next build replaces it or the scene ends. */
   private readonly held = {
     shop: new Holder<BuiltShop>((old) => {
@@ -222,16 +220,6 @@ export class ShopScene {
     this.loading = new LoadingVeil(stage);
     // the model files make up the first three quarters of the bar, the warm-up the rest
     this.unwatchModels = this.parts.watchModelLoads((ended, begun) => this.loading.step(0.75 * ended / Math.max(1, begun)));
-    // the model files are fetched while the renderer is made
-    if (LOOK_IDS.includes(this.look) && !first.resting) {
-      try {
-        const models = this.parts.loadModels(this.look, this.storeType);
-        models.catch(() => {});
-        this.earlyModels = { look: this.look, type: this.storeType, models };
-      } catch {
-        // the build asks again, and builds without models if that fails too
-      }
-    }
 
     // 2. renderer
     const since = momentNow();
@@ -480,11 +468,9 @@ export class ShopScene {
 
     // 2. the look's models
     let models: ModelSet | null = null;
-    const early = this.earlyModels;
-    this.earlyModels = null;
     if (LOOK_IDS.includes(look)) {
       try {
-        models = await (early && early.look === look && early.type === this.storeType ? early.models : this.parts.loadModels(look, this.storeType));
+        models = await this.parts.loadModels(look, this.storeType);
       } catch {
         models = null;
       }
@@ -574,10 +560,7 @@ export class ShopScene {
 
   /** The town for a build whose shop is shown, warmed while the shop is drawn, then drawn in. */
   private async townBehind(n: number, made: BuildContext, models: ModelSet | null): Promise<void> {
-    // the town's houses load once the shop is shown and its card gone: their parsing and
-    // uploads would hold back the card's fade, whose timers then come seconds late
-    await this.loading.gone();
-    if (n !== this.building || this.disposed) return;
+    // the town's houses load once the shop is shown
     await models?.more?.();
     if (n !== this.building || this.disposed) return;
     const since = momentNow();

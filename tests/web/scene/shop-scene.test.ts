@@ -507,23 +507,6 @@ describe('building', () => {
     expect(s.loading.k).toBe(1);
   });
 
-  it('asks for the town\u2019s houses only once the first build\u2019s card has gone', async () => {
-    const models: ModelSet = { ...NO_MODELS, complete: false };
-    const asked: boolean[] = [];
-    models.more = () => {
-      asked.push(r.stage.querySelector<HTMLElement>('.loading-veil')!.hidden);
-      return Promise.resolve();
-    };
-    const s = new ShopScene(r.stage, events(), { ...r.parts, loadModels: () => Promise.resolve(models) });
-    scenes.push(s);
-    // the build is done with its first frame; the card is still on its way out
-    await vi.advanceTimersByTimeAsync(0);
-    expect(s.ready).toBe(true);
-    expect(asked).toEqual([]);
-    await settle();
-    expect(asked).toEqual([true]);
-  });
-
   it('carries shoppers over onto new figures: one on the stairs to their foot, leavers dropped', async () => {
     const ev = events();
     const s = open(r, ev);
